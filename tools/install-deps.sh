@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need; silent when all are present.
+set -euo pipefail
+packages=(cmake ninja-build g++ pkg-config zlib1g-dev libpng-dev libfreetype-dev libflac-dev
+          libmpg123-dev libfftw3-dev libbz2-dev libx11-dev libgtest-dev libgmock-dev
+          libbenchmark-dev python3 fonts-dejavu-core locales)
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
