@@ -1,10 +1,35 @@
+# vandrel_add_folders(DIR ...): add_subdirectory for each folder that exists, in order.
+macro(vandrel_add_folders)
+    foreach(dir ${ARGN})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endmacro()
+
 # Helpers shared by the subsystem folders.
 
 # vandrel_library(NAME [LINKS ...]): a static library from every .cpp below the
 # current folder, with the repository root on the include path.
 function(vandrel_library name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    # Sub-folders with a CMakeLists.txt of their own are targets of their own.
+    set(sources "")
+    foreach(src ${all_sources})
+        get_filename_component(dir ${src} DIRECTORY)
+        set(own TRUE)
+        while(NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+            if(EXISTS ${dir}/CMakeLists.txt)
+                set(own FALSE)
+                break()
+            endif()
+            get_filename_component(dir ${dir} DIRECTORY)
+        endwhile()
+        if(own)
+            list(APPEND sources ${src})
+        endif()
+    endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

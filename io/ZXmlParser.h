@@ -1,0 +1,164 @@
+#pragma once
+// The one small, forgiving markup reader of the system.
+//
+// ZMLParser::Parse pulls tokens from a ZTextTokenizer and reports element boundaries and
+// runs of character data to virtual callbacks. Character data comes whitespace-normalised
+// (each blank run, line ends included, one space). Attribute values are double-quoted or
+// bare; a leading declaration's "encoding" switches the reader's codec; comments, CDATA
+// sections and other "<!" constructs are read past (CDATA content is reported as text).
+// Syntax errors throw "Invalid file contents. " plus the specific text (code 256).
+//
+// ZLibraryInternals::ZXMLParser builds a ZXmlItem tree from the events.
+
+#include <cstdint>
+
+#include "core/ZEncoding.h"
+#include "core/ZException.h"
+#include "core/ZList.h"
+#include "core/ZObject.h"
+#include "core/ZString.h"
+#include "core/ZTextReader.h"
+#include "core/ZTextTokenizer.h"
+#include "core/ZTranslate.h"
+#include "io/ZXmlAttribute.h"
+#include "io/ZXmlEntities.h"
+
+class ZXmlItem;
+
+// Throws "Invalid file contents. " followed by the translated specific text (code 256).
+[[noreturn]] void ZThrowMarkupError(const char* specific);
+
+// The tokenizer classes the reader needs: no separators but codes 0 to 32, and the six
+// specials < > " / ! =.
+void ZSetMarkupClasses(ZTextTokenizer& tokenizer);
+
+template <class TAttribute = ZAttribute, class TList = ZList<TAttribute, 2>>
+class ZMLParser : public ZObject {
+public:
+    using AttributeList = TList;
+
+    // An opening (closing false) or closing element; true stops the parse successfully.
+    virtual bool OnElement(const ZString& name, TList& attributes, bool closing) = 0;
+    // A run of character data; true stops the parse successfully.
+    virtual bool OnText(const ZString& text) { return false; }
+
+    // Reads until a callback answers true (true) or the data ends (true when any markup
+    // construct was read).
+    bool Parse(ZTextTokenizer& tokenizer);
+
+private:
+    static void InsertSorted(TList& list, const ZString& name, const ZString& value) {
+        // Before the first attribute that does not compare smaller, so a repeated name goes
+        // in front of the earlier one.
+        int32_t i = 0;
+        int32_t count = list.GetCount();
+        while (i < count && ZString::CompareNoCase(list[i]->name, name) < 0)
+            ++i;
+        list.Insert(i, new TAttribute(name, value));
+    }
+
+    static void SwitchEncoding(ZTextTokenizer& tokenizer, const TList& attributes) {
+        for (const TAttribute* attribute : attributes) {
+            if (ZString::CompareNoCase(attribute->name, "encoding") != 0) continue;
+            if (ZTextReader* reader = tokenizer.GetReader())
+                reader->SetCodec(ZEncoding::GetCodec(attribute->value));
+            return;
+        }
+    }
+};
+
+template <class TAttribute, class TList>
+bool ZMLParser<TAttribute, TList>::Parse(ZTextTokenizer& tokenizer) {
+    int32_t constructs = 0;
+    TList attributes;
+    for (;;) {
+        ZString text = tokenizer.ReadWordsUntil(u'<');
+        ZXmlDecodeEntities(text);
+        if (!text.IsEmpty() && OnText(text)) return true;
+        if (tokenizer.IsAtEnd()) return constructs > 0;
+
+        char16_t c = tokenizer.NextSpecial();
+        ++constructs;
+        if (c == 0) {
+            ZString name = tokenizer.NextToken();
+            if (name.IsEmpty()) ZThrowMarkupError("No element name found.");
+            bool selfClosed = false;
+            for (;;) {
+                char16_t s = tokenizer.NextSpecial();
+                if (s == u'/') {
+                    if (tokenizer.NextSpecial() != u'>')
+                        ZThrowMarkupError("Invalid element finishing sequence.");
+                    if (OnElement(name, attributes, false)) return true;
+                    selfClosed = true;
+                    break;
+                }
+                if (s == u'>') break;
+                if (s != 0) ZThrowMarkupError("Special character found where attribute expected.");
+                ZString attributeName = tokenizer.NextToken();
+                if (ZString::CompareNoCase(attributeName, "?") == 0) {
+                    if (tokenizer.NextSpecial() != u'>')
+                        ZThrowMarkupError("Invalid special element sequence.");
+                    selfClosed = true;
+                    break;
+                }
+                if (tokenizer.NextSpecial() != u'=')
+                    ZThrowMarkupError("Invalid character found where attribute expected.");
+                ZString value;
+                if (tokenizer.NextSpecial() == u'"')
+                    value = tokenizer.ReadUntil(u'"', false);
+                else
+                    value = tokenizer.NextToken(); // a bare value
+                ZXmlDecodeEntities(value);
+                InsertSorted(attributes, attributeName, value);
+            }
+            if (name.GetChar(0) == u'?')
+                SwitchEncoding(tokenizer, attributes); // a declaration reaches no callback
+            else if (OnElement(name, attributes, selfClosed))
+                return true;
+            attributes.Clear();
+        } else if (c == u'/') {
+            ZString name = tokenizer.NextToken();
+            if (tokenizer.NextSpecial() != u'>') ZThrowMarkupError("Invalid closing element syntax.");
+            attributes.Clear();
+            if (OnElement(name, attributes, true)) return true;
+        } else if (c == u'!') {
+            char16_t d = tokenizer.NextNonBlank();
+            if (d == u'-') {
+                tokenizer.ReadUntilText("-->");
+            } else if (d == u'[') {
+                ZString kind = tokenizer.ReadWordsUntil(u'[');
+                ZString content = tokenizer.ReadUntilText("]]>");
+                if (ZString::CompareNoCase(kind, "CDATA") == 0) {
+                    content.Trim();
+                    if (!content.IsEmpty() && OnText(content)) return true;
+                }
+            } else {
+                tokenizer.ReadUntil(u'>', true);
+            }
+        }
+        // Any other special right after "<" is read past.
+    }
+}
+
+namespace ZLibraryInternals {
+
+// Deepest element nesting a document may have. Trees are written, copied and destroyed
+// recursively, so a crafted document nested far deeper would overflow the stack.
+constexpr int32_t ZXmlMaxDepth = 1000;
+
+// Builds the tree below root from the parser's events; elements nested deeper than
+// ZXmlMaxDepth throw "Invalid file contents. XML elements are nested too deeply.".
+class ZXMLParser : public ZMLParser<ZAttribute, ZAttributeList> {
+public:
+    explicit ZXMLParser(ZXmlItem* root) : root_(root), current_(nullptr), depth_(0) {}
+
+    bool OnElement(const ZString& name, ZAttributeList& attributes, bool closing) override;
+    bool OnText(const ZString& text) override;
+
+private:
+    ZXmlItem* root_;
+    ZXmlItem* current_;
+    int32_t depth_;
+};
+
+} // namespace ZLibraryInternals
