@@ -15,25 +15,25 @@
 // the end of the process after all of them, so that it runs before their destructors.
 
 enum class ZStartupRow : int {
-    LogFrequencyLimits = 1,    // ends of the equalizer's logarithmic frequency axis
-    ModulatorLock = 2,         // lock of the modulator processing and its editor
-    MultiParameterLock = 3,    // lock of the multiparameter processing and its editor
-    BandPointColors = 4,       // the ten band-point colours
-    BandPointImages = 5,       // the six band-point bitmaps
-    GlobalResourceBlock = 6,   // registration of the built-in resource block
-    DefaultGlobalLock = 7,     // the library's own global lock
-    EventProcessor = 8,        // the global event processor
-    TableCodecs = 9,           // the 28 code-page codecs (constant data: no initialiser runs)
-    EncodingNameMap = 10,      // the codec name lookup (built on first use)
-    CodePageTables = 11,       // the 28 code-page tables (constant data)
+    LogFrequencyLimits = 1,      // ends of the equalizer's logarithmic frequency axis
+    ModulatorLock = 2,           // lock of the modulator processing and its editor
+    MultiParameterLock = 3,      // lock of the multiparameter processing and its editor
+    BandPointColors = 4,         // the ten band-point colours
+    BandPointImages = 5,         // the six band-point bitmaps
+    GlobalResourceBlock = 6,     // registration of the built-in resource block
+    DefaultGlobalLock = 7,       // the library's own global lock
+    EventProcessor = 8,          // the global event processor
+    TableCodecs = 9,             // the 28 code-page codecs (constant data: no initialiser runs)
+    EncodingNameMap = 10,        // the codec name lookup (built on first use)
+    CodePageTables = 11,         // the 28 code-page tables (constant data)
     NoteReferenceFrequency = 12, // 440 * 2^0.25
-    SocketStartup = 13,        // the network start-up object
-    RandomState = 14,          // the process-wide random state, seeded from the millisecond clock
-    RandomSeeds = 15,          // the two 64-bit seeds from the load time
-    SystemFontList = 16,       // the system font list (its exit function only)
-    XmlLoader = 17,            // the markup creator registry
-    DocumentationInserts = 18, // the extra documentation files of the documentation generator
-    InvalidatorThread = 19,    // the repaint-scheduler thread object (not started)
+    SocketStartup = 13,          // the network start-up object
+    RandomState = 14,            // the process-wide random state, seeded from the millisecond clock
+    RandomSeeds = 15,            // the two 64-bit seeds from the load time
+    SystemFontList = 16,         // the system font list (its exit function only)
+    XmlLoader = 17,              // the markup creator registry
+    DocumentationInserts = 18,   // the extra documentation files of the documentation generator
+    InvalidatorThread = 19,      // the repaint-scheduler thread object (not started)
 };
 
 #define ZSTARTUP_PRIORITY(row) (1000 + static_cast<int>(row))

@@ -1,0 +1,20 @@
+#pragma once
+// The plug-in's module class: a ZWindowsModule whose help texts live in "DocEffects" and which
+// lists the extra documentation files of the documentation generator.
+
+#include "core/module/ZWindowsModule.h"
+
+class Module : public ZWindowsModule {
+public:
+    // The extra documentation files, in the documentation folder under the global data path, in
+    // the order the generator uses them: equalizer, LFO, multiparameter, MIDI.
+    static constexpr const char* DocumentationInsertFiles[4] = {"InsertEqualizer.txt", "InsertLFO.txt",
+                                                                "InsertMultiParameter.txt", "InsertMIDI.txt"};
+
+    // Documentation folder "DocEffects", ZControlDefaultFlag = 1, ZWindowsModule::Initialize, then
+    // the four documentation files appended to ZDocumentationInserts.
+    void Initialize() override;
+};
+
+// The plug-in's module factory (installed at load by the plug-in's start-up, see ZPluginStartup.cpp).
+ZModule* ZCreatePluginModule();

@@ -1,0 +1,49 @@
+#pragma once
+// The module of a deliverable with windows: it owns the window-system root ZWindows when it
+// created it, and offers the three window services "ZWindowsConfiguration",
+// "ZWindowsCreateStyle" and "ZWindowsRegisterStyle".
+
+#include <cstdint>
+
+#include "core/module/ZModule.h"
+
+class ZWindows;
+class ZBaseStyle;
+class ZWindowSystemMSWindows;
+
+class ZWindowsModule : public ZModule {
+public:
+    ZWindowsModule();
+    // Deletes the global ZWindows when this module created it and it still exists.
+    ~ZWindowsModule() override;
+
+    // ZModule::DLLLoaded, then hands the library the global ZWindows (service
+    // "ZWindowsConfiguration") when there is one.
+    void DLLLoaded(ZLibrary& library) override;
+    // ZModule::Initialize, then the three window services.
+    void Initialize() override;
+    // 0 in the base.
+    virtual int32_t CreateStyle(const ZString& name);
+    // Nothing in the base.
+    virtual void RegisterStyle(bool on);
+
+    // When no global ZWindows exists: creates one with this module, the style and the window
+    // system (either may be null), makes it the global one and remembers that this module made it.
+    void EnsureWindows(ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem);
+    bool CreatedWindows() const { return createdWindows_ != 0; }
+
+private:
+    uint8_t createdWindows_ = 0;
+};
+
+// Unfinished: stand-in until the window system (gui/) lands. The global window-system root, the
+// byte every control copies into its flags, and the two hooks through which the module creates
+// and deletes the root; gui/ installs the hooks (tests install their own).
+extern ZWindows* ZGlobalWindows;
+extern uint8_t ZControlDefaultFlag;
+struct ZWindowsHooks {
+    ZWindows* (*create)(ZWindowsModule* module, ZBaseStyle* style,
+                        ZWindowSystemMSWindows* windowSystem) = nullptr;
+    void (*destroy)(ZWindows* windows) = nullptr;
+};
+void ZSetWindowsHooks(const ZWindowsHooks& hooks);

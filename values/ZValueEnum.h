@@ -1,0 +1,110 @@
+#pragma once
+// Values that hold one member of a fixed enumeration and show and store it by its name. The
+// names and the lookup of a name come from the enumeration's name table.
+
+#include <cstdint>
+
+#include "gui/ZContentRef.h"
+#include "io/ZXmlItem.h"
+#include "values/ZBoundValue.h"
+#include "values/ZEnumNameTable.h"
+#include "values/ZValue.h"
+#include "values/ZValueDefinition.h"
+#include "values/ZValueList.h"
+
+template <class E>
+class ZValueEnum : public ZValue {
+public:
+    using Names = ZEnumNameTable<E>;
+    static constexpr int32_t Count = Names::Count;
+
+    // The binding is taken as given (no clamping); its index becomes the default.
+    explicit ZValueEnum(ZBoundValue<int32_t> bound) : binding_(ZBoundValue<int32_t>::Embed(bound)) {
+        default_ = *binding_.target;
+    }
+    ~ZValueEnum() override = default;
+
+    // An enumeration stores what it shows (the text callback's text when it has one).
+    ZString GetText() const override { return GetDisplayText(); }
+    void SetText(const ZString& text) override { SetFromDisplayText(text); }
+    bool SetToDefault() override { return AssignClamped(default_); }
+    void Load(ZXmlItem& item) override {
+        ZValue::Load(item);
+        Clamp();
+    }
+
+    // "id", then the members named by "default" and "value" (an empty or unknown name gives the
+    // enumeration's fallback member), then Clamp.
+    void LoadDefinition(ZXmlItem& item) override {
+        ZValue::LoadDefinition(item);
+        ZString text;
+        const bool hasDefault = ZValueDefinition::GetAttribute(item, "default", text);
+        if (hasDefault) {
+            default_ = static_cast<int32_t>(Names::Find(text));
+            Assign(default_);
+        }
+        if (ZValueDefinition::GetAttribute(item, "value", text)) {
+            Assign(static_cast<int32_t>(Names::Find(text)));
+            if (!hasDefault) default_ = *binding_.target;
+        }
+        Clamp();
+    }
+
+    ZString FormatValue() const override { return Names::GetName(*binding_.target); }
+
+    ZContentRef GetDisplayContentAt01(double x) const override {
+        if (Count <= 0) return ZContentRef();
+        return MakeContent(
+            Names::GetName(ZValueIndexSteps::Limit(ZValueIndexSteps::IndexAt01(x, Count), Count)));
+    }
+
+    // The member of the name; never fails (the fallback member for an empty or unknown name).
+    bool ParseText(const ZString& text) override {
+        const int32_t before = *binding_.target;
+        Assign(static_cast<int32_t>(Names::Find(text)));
+        return *binding_.target != before;
+    }
+
+    void Clamp() override {
+        int32_t& v = *binding_.target;
+        const int32_t limited = ZValueIndexSteps::Limit(v, Count);
+        if (limited != v) {
+            v = limited;
+            binding_.assigned = true;
+        }
+    }
+
+    bool Step(int32_t n, int32_t) override { return AssignClamped(int64_t(*binding_.target) + n); }
+    bool StepBy(int32_t n) override { return AssignClamped(int64_t(*binding_.target) + n); }
+    double Get01() const override { return ZValueIndexSteps::Get01(*binding_.target, Count); }
+    bool Set01(double x) override { return AssignClamped(ZValueIndexSteps::IndexAt01(x, Count)); }
+    int32_t GetStepCount() const override { return Count; }
+
+    ZContentRef GetStepContent(int32_t i) const override {
+        if (i < 0 || i >= Count) return ZContentRef();
+        return MakeContent(Names::GetName(i));
+    }
+
+    // Menus of steps pass only indexes of members; any other index is limited like Clamp.
+    bool SetStep(int32_t i) override { return AssignClamped(i); }
+
+    int32_t GetIndex() const { return *binding_.target; }
+    E GetMember() const { return static_cast<E>(*binding_.target); }
+    bool IsAssigned() const { return binding_.assigned; }
+    int32_t GetDefault() const { return default_; }
+
+private:
+    void Assign(int32_t index) {
+        *binding_.target = index;
+        binding_.assigned = true;
+    }
+    bool AssignClamped(int64_t index) {
+        const int32_t before = *binding_.target;
+        Assign(static_cast<int32_t>(index < INT32_MIN ? INT32_MIN : index > INT32_MAX ? INT32_MAX : index));
+        Clamp();
+        return *binding_.target != before;
+    }
+
+    ZBoundValue<int32_t> binding_;
+    int32_t default_;
+};
