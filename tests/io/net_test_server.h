@@ -1,0 +1,170 @@
+#pragma once
+// A small TCP server on 127.0.0.1 for the network tests: a thread that accepts a bounded
+// number of connections on a port chosen by the system and runs a scripted handler for each.
+// Every wait is bounded in time, so a failing client cannot hang a test.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ZException.h"
+#include "core/ZString.h"
+
+namespace nettest {
+
+// The text as UTF-8 bytes.
+inline std::string Str(const ZString& text) {
+    ZBuffer utf8 = text.ToUTF8();
+    return std::string(reinterpret_cast<const char*>(utf8.GetData()), size_t(utf8.GetSize()));
+}
+
+// Runs body and answers the message of the ZException it throws ("" when none), and its code.
+template <typename F>
+std::string ThrownMessage(F body, int32_t* code = nullptr) {
+    try {
+        body();
+    } catch (const ZException& e) {
+        if (code) *code = e.GetCode();
+        return Str(e.GetMessage());
+    }
+    return "";
+}
+
+// Waits up to ms for the descriptor to become readable.
+inline bool WaitReadable(int fd, int ms) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, ms) > 0;
+}
+
+// Sends all bytes, ignoring a peer that went away.
+inline void SendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += size_t(n);
+    }
+}
+
+// Closes the connection with a reset instead of an orderly close.
+inline void Reset(int fd) {
+    linger hard{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
+    ::close(fd);
+}
+
+// Reads a request: the header up to the blank line and, when it names a Content-Length, the
+// body. Gives up after ms without data.
+inline std::string ReadRequest(int fd, int ms = 3000) {
+    std::string data;
+    char chunk[4096];
+    size_t wanted = std::string::npos;
+    for (int rounds = 0; rounds < 100000; ++rounds) {
+        if (wanted == std::string::npos) {
+            size_t end = data.find("\n\n");
+            if (end != std::string::npos) {
+                size_t at = data.find("Content-Length: ");
+                size_t length = at != std::string::npos && at < end ? std::stoul(data.substr(at + 16)) : 0;
+                wanted = end + 2 + length;
+            }
+        }
+        if (wanted != std::string::npos && data.size() >= wanted) break;
+        if (!WaitReadable(fd, ms)) break;
+        ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) break;
+        data.append(chunk, size_t(n));
+    }
+    return data;
+}
+
+class RawServer {
+public:
+    // handler(fd, index) runs for each accepted connection in turn; the server closes fd
+    // afterwards unless the handler returns false (it closed or reset it itself).
+    using Handler = std::function<bool(int fd, int index)>;
+
+    explicit RawServer(Handler handler, int connections = 1, int acceptMS = 5000)
+        : handler_(std::move(handler)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        where.sin_port = 0;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&where), sizeof(where));
+        ::listen(listener_, 8);
+        socklen_t length = sizeof(where);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&where), &length);
+        port_ = ntohs(where.sin_port);
+        thread_ = std::thread([this, connections, acceptMS] {
+            for (int i = 0; i < connections; ++i) {
+                if (!WaitReadable(listener_, acceptMS)) break;
+                int fd = ::accept(listener_, nullptr, nullptr);
+                if (fd < 0) break;
+                {
+                    std::lock_guard<std::mutex> hold(lock_);
+                    ++accepted_;
+                }
+                if (handler_(fd, i)) ::close(fd);
+            }
+        });
+    }
+    ~RawServer() { Stop(); }
+
+    // Waits for the thread (bounded by its own accept time-out).
+    void Stop() {
+        if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) ::close(listener_);
+        listener_ = -1;
+    }
+    uint16_t Port() const { return port_; }
+    int Accepted() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return accepted_;
+    }
+    // Requests recorded by handlers through Record.
+    void Record(const std::string& request) {
+        std::lock_guard<std::mutex> hold(lock_);
+        requests_.push_back(request);
+    }
+    std::vector<std::string> Requests() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return requests_;
+    }
+
+private:
+    Handler handler_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+    std::mutex lock_;
+    int accepted_ = 0;
+    std::vector<std::string> requests_;
+};
+
+// A port on 127.0.0.1 with nothing listening on it.
+inline uint16_t UnusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof(where));
+    socklen_t length = sizeof(where);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length);
+    ::close(fd);
+    return ntohs(where.sin_port);
+}
+
+} // namespace nettest
