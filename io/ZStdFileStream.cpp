@@ -71,6 +71,8 @@ void ZStdFileStream::ThrowWriteError() {
 }
 
 void ZStdFileStream::Open(const ZString& path, uint8_t flags) {
+    // A replacement abandoned after a failed write has been reported by that write.
+    if (!temporary_.empty() && failed_) Finalize(false);
     Close();
     if (!path.IsEmpty()) path_ = path;
     FILE* file = nullptr;
@@ -143,10 +145,14 @@ bool ZStdFileStream::Finalize(bool commit) {
 }
 
 void ZStdFileStream::Close() {
+    // A replacement whose write failed is not committed, and closing says so rather than
+    // pretending the file was saved.
+    bool abandoned = !temporary_.empty() && failed_;
     if (!temporary_.empty() && !Finalize(!failed_)) ThrowWriteError();
     if (read_) std::fclose(read_);
     if (write_ && write_ != read_) std::fclose(write_);
     read_ = write_ = nullptr;
+    if (abandoned) ThrowWriteError();
 }
 
 void ZStdFileStream::PrepareRead() {

@@ -47,8 +47,8 @@ public:
     // when the file cannot be opened or created.
     virtual void Open(const ZString& path, uint8_t flags);
     // Closes the handles. A replacement is renamed over its target here; when that
-    // fails the temporary file goes and "Error writing to file "{0}". Probably disk
-    // full." (code 256) is thrown.
+    // fails, or when a write to it failed before, the temporary file goes and "Error
+    // writing to file "{0}". Probably disk full." (code 256) is thrown.
     virtual void Close();
 
     const ZString& GetPath() const { return path_; }

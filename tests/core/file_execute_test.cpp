@@ -166,9 +166,10 @@ TEST_F(FileExecute, DocumentsGoToTheOpenerAsOneArgument) {
     EXPECT_EQ(ZFile::Execute(Z(full), nullptr, ZString(), true), 0);
     // A relative name opens in the working folder.
     EXPECT_EQ(ZFile::Execute(Z(name), nullptr, Z((root / "work").string()), true), 0);
-    EXPECT_EQ(Records(),
-              (std::vector<std::string>{"xdg-open cwd=" + (root / "work").string() + " [" + name + "]",
-                                        "xdg-open cwd=" + savedCwd + " [" + full + "]"}));
+    std::vector<std::string> expected{"xdg-open cwd=" + (root / "work").string() + " [" + name + "]",
+                                      "xdg-open cwd=" + savedCwd + " [" + full + "]"};
+    std::sort(expected.begin(), expected.end()); // Records() are sorted; paths decide the order
+    EXPECT_EQ(Records(), expected);
     EXPECT_FALSE(fs::exists(root / "work/x"));
 }
 
