@@ -60,20 +60,21 @@ public:
             const T next = j + 1 < binCount ? bins[j + 1] : bins[j];
             output[i] = std::pow(next, f) * std::pow(bins[j], T(1) - f);
         }
-        // Aggregated part: the bins from the previous point's bin up to this point's.
+        // Aggregated part: the bins that lie between the previous point and this one, above
+        // the previous point's position up to this point's (bin k sits at position k).
         for (; i < count; ++i) {
             const int a = static_cast<int>(positions_[i - 1]);
-            const int b = std::min(static_cast<int>(positions_[i]), binCount);
+            const int b = std::min(static_cast<int>(positions_[i]), binCount - 1);
             if (a >= b) {
                 // Points that share a bin (held at the top of the range) get nothing.
                 std::fill(output + i, output + count, T(0));
                 return;
             }
             if (maximum) {
-                output[i] = *std::max_element(bins + a, bins + b);
+                output[i] = *std::max_element(bins + a + 1, bins + b + 1);
             } else {
                 T sum = T(0);
-                for (int k = a; k < b; ++k)
+                for (int k = a + 1; k <= b; ++k)
                     sum += bins[k];
                 output[i] = sum / (b - a);
             }

@@ -51,7 +51,9 @@ public:
 };
 
 // Finds x in [a, b] where the monotonic function object f gives the target: bisects until
-// |f(lo) - target| <= tolerance or the interval has closed, and answers the lower end.
+// |f(lo) - target| <= tolerance or the interval has closed, and answers the lower end. A step
+// that would leave the interval as it was (its midpoint rounds to one of its ends) ends the
+// search too, so a tolerance finer than the function's precision cannot make it loop for ever.
 template <class F>
 double ZSolveBisection(double target, double a, double b, F f, double tolerance) {
     double lo = a, hi = b;
@@ -60,8 +62,10 @@ double ZSolveBisection(double target, double a, double b, F f, double tolerance)
         const double m = (lo + hi) / 2;
         const double v = f(m);
         if ((d < target) == (v > target)) {
+            if (m >= hi) break;
             hi = m;
         } else {
+            if (m <= lo) break;
             lo = m;
             d = v;
         }

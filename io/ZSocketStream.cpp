@@ -210,6 +210,10 @@ void ZTCPClient::ConnectResolved(uint16_t port) {
             } else {
                 socklen_t length = sizeof(error);
                 if (::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+                // A refused connection reports ECONNREFUSED; a reset means the connection was
+                // made and the peer dropped it before we looked, as a blocking connect would
+                // have succeeded: the next read or write sees the end.
+                if (error == ECONNRESET) error = 0;
             }
         }
     }

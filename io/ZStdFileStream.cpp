@@ -128,7 +128,9 @@ bool ZStdFileStream::Finalize(bool commit) {
     temporary.swap(temporary_);
     FILE* file = write_;
     bool ok = commit;
-    if (ok && file) ok = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
+    // The error flag also tells of a buffer flush that failed inside a seek or a size
+    // measurement: the caller may have caught that error, but the file is incomplete.
+    if (ok && file) ok = !std::ferror(file) && std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
     if (file) {
         if (std::fclose(file) != 0) ok = false;
         if (read_ == file) read_ = nullptr;

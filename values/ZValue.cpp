@@ -98,6 +98,10 @@ int32_t ZValue::GetStepIndex() const {
     if (n <= 1) return 0;
     const double r = Get01() * double(n - 1);
     if (!(r == r)) return 0;
+    // A value held outside its range (a bound index set from outside) still names a step that
+    // exists, so a selector never looks past its items.
+    if (r <= 0) return 0;
+    if (r >= double(n - 1)) return n - 1;
     const double f = std::floor(r);
     return int32_t(f) + (r - f >= 0.5 ? 1 : 0);
 }

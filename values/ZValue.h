@@ -57,7 +57,8 @@ public:
     virtual int32_t GetMenuColumns() const;
     virtual bool SetStep(int32_t i);
 
-    // The index of the current step (rounded half up); 0 below two steps.
+    // The index of the current step (rounded half up), limited to 0..GetStepCount()-1; 0 below
+    // two steps.
     int32_t GetStepIndex() const;
 
     ZValueTextCallback GetTextCallback() const { return callback_; }

@@ -49,13 +49,31 @@ TEST(FrequencyMap, InterpolatesGeometricallyThenTakesTheBinMaximum) {
         ASSERT_NEAR(out[i], std::exp(0.01 * pos[i]), 1e-4 * out[i]) << i;
     ASSERT_GT(i, 10);
     ASSERT_LT(i, 1000);
+    // A point aggregates the bins above the previous point's position up to its own.
     for (; i < 1024; ++i) {
         const int a = int(pos[i - 1]), b = int(pos[i]);
-        ASSERT_FLOAT_EQ(out[i], bins[b - 1]) << i;
+        ASSERT_FLOAT_EQ(out[i], bins[b]) << i;
         double sum = 0;
-        for (int k = a; k < b; ++k)
+        for (int k = a + 1; k <= b; ++k)
             sum += bins[k];
         ASSERT_NEAR(mean[i], sum / (b - a), 1e-4 * mean[i]) << i;
+    }
+}
+
+TEST(FrequencyMap, ABinShowsAtTheFirstPointAtOrAboveIt) {
+    // A loud bin in the aggregated part belongs to the point whose interval (previous position,
+    // own position] holds it: the bin just below a point's position shows at that point.
+    const int n = 4096;
+    Map map;
+    map.Configure(n, 48000.0, 20.0, 20000.0, 1024);
+    const float* pos = map.GetPositions();
+    for (int point : {700, 850, 1000}) {
+        const int bin = int(pos[point]);
+        std::vector<float> bins(n / 2, 1e-3f), out(1024);
+        bins[bin] = 1.0f;
+        map.Map(bins.data(), out.data(), true);
+        EXPECT_EQ(std::max_element(out.begin(), out.end()) - out.begin(), point);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 1.0f), 1) << point;
     }
 }
 
@@ -81,9 +99,9 @@ TEST(FrequencyMap, PointsSharingABinAndAllLaterOnesAreZero) {
         EXPECT_EQ(out[i], 0.0f) << i;
 }
 
-// Gives the test access to the analyzer's scratch buffer, which Setup sizes.
+// An analyzer set up for spectra of bins values (Setup sizes the deharmonization scratch).
 struct DeharmonizingAnalyzer : Analyzer {
-    explicit DeharmonizingAnalyzer(int bins) { deharmonizeScratch_.resize(bins); }
+    explicit DeharmonizingAnalyzer(int bins) { Setup(44100.0, 2 * bins, 20000); }
 };
 
 TEST(Deharmonize, Amounts) {

@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "analyzer/ZButterworthCascade.h"
+#include "analyzer/ZSpectralAnalyzerAdvancedT.h"
 #include "analyzer/ZSpectralAnalyzerT.h"
 #include "analyzer/dsp/ZFFTSpec.h"
 #include "analyzer/dsp/ZGaussianSmoother.h"
@@ -88,9 +90,9 @@ namespace {
 
 using Analyzer = ZSpectralAnalyzerT<float, 1024>;
 
-// The scratch buffer is sized when the analyzer is set up.
+// An analyzer set up for spectra of bins values (Setup sizes the deharmonization scratch).
 struct DeharmonizingAnalyzer : Analyzer {
-    explicit DeharmonizingAnalyzer(int bins) { deharmonizeScratch_.resize(bins); }
+    explicit DeharmonizingAnalyzer(int bins) { Setup(44100.0, 2 * bins, 20000); }
 };
 
 // Allocations made by f.
@@ -189,6 +191,69 @@ TEST(NoAllocation, AnalyzerPieces) {
                   cascade.Process(states, spectrum.data(), result.data(), 2048);
               }),
               0);
+}
+
+// A listener that fetches a spectrum after every frame, as the sonogram does.
+struct FetchingListener : Analyzer::Listener {
+    ZSpectralAnalyzerAdvancedT<float, 1024>* analyzer = nullptr;
+    std::vector<float> spectrum = std::vector<float>(1024);
+    int lines = 0;
+    void OnSpectrumLine(Analyzer::Input& input) override {
+        analyzer->ComputeSpectrum(input, spectrum.data(), 0, 0.3);
+        ++lines;
+    }
+};
+
+TEST(NoAllocation, FeedingAndFetching) {
+    using Advanced = ZSpectralAnalyzerAdvancedT<float, 1024>;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::uniform_int_distribution<int> blockSize(1, 4096);
+    std::vector<float> signal(4096);
+    for (float& v : signal)
+        v = noise(random);
+    std::vector<float> out(1024);
+
+    for (int n : {1024, 16384})
+        for (bool superResolution : {false, true})
+            for (double rate : {48000.0, 192000.0}) {
+                Advanced a;
+                a.Setup(rate, n, 20000);
+                Analyzer::InputSettings settings;
+                settings.averageTime = 0.5;
+                settings.overlapFraction = 0.75;
+                settings.superResolution = superResolution;
+                settings.logarithmic = true;
+                for (bool& enabled : settings.processorEnabled)
+                    enabled = true;
+                a.ConfigureInput(a.GetInput1(), settings);
+                a.ConfigureInput(a.GetInput2(), settings);
+                FetchingListener listener;
+                listener.analyzer = &a;
+                listener.Attach(a.GetInput1());
+                std::vector<int> sizes;
+                for (long total = 0; total < 10 * static_cast<long>(rate); total += sizes.back())
+                    sizes.push_back(blockSize(random));
+
+                // From the first block on: the cascades make their states in place.
+                const long allocations = Allocations([&] {
+                    for (size_t i = 0; i < sizes.size(); ++i) {
+                        if (i % 16 == 15) {
+                            a.WriteSilence(a.GetInput1(), sizes[i]);
+                            a.WriteSilence(a.GetInput2(), sizes[i]);
+                        } else {
+                            a.WriteInput(a.GetInput1(), signal.data(), sizes[i]);
+                            a.WriteInput(a.GetInput2(), signal.data(), sizes[i]);
+                        }
+                        if (i % 64 == 0)
+                            for (int slot = 0; slot < 4; ++slot)
+                                a.ComputeSpectrum(a.GetInput2(), out.data(), slot, 0.5);
+                    }
+                    a.ResetInput(a.GetInput1());
+                });
+                EXPECT_EQ(allocations, 0) << n << " " << superResolution << " " << rate;
+                EXPECT_GT(listener.lines, 10);
+            }
 }
 
 } // namespace

@@ -207,6 +207,9 @@ TEST(GetCodec, NamesInAnyCase) {
         ASSERT_NE(codec, nullptr) << c.name;
         EXPECT_EQ(ZString::Compare(codec->GetName(), ZString(c.codec)), 0) << c.name;
     }
+    // The two Unicode names compare as every name does: accents fold to their base letter.
+    EXPECT_EQ(ZEncoding::GetCodec(Owned(u"\u00DCtf-8")), &UTF8());
+    EXPECT_EQ(ZEncoding::GetCodec(Owned(u"\u00FBTF16")), &UTF16());
 }
 
 TEST(GetCodec, UnknownNamesThrow) {

@@ -53,8 +53,7 @@ const std::map<std::string, Reference>& References() {
         r["Apple Roman"] = {"MACINTOSH", {0xC6, 0xF0}};
         std::set<int> roman8;
         for (int b = 0x80; b <= 0x9F; ++b)
-            roman8.insert(b);
-        roman8.insert(0xFF);
+            roman8.insert(b); // 0xFF is undefined in the C library's table as in ours
         r["roman8"] = {"HP-ROMAN8", roman8};
         return r;
     }();
@@ -79,9 +78,12 @@ TEST(CodePages, UpperHalvesMatchTheSystemConverters) {
         for (int b = 0x80; b <= 0xFF; ++b) {
             char16_t theirs = SystemDecode(cd, uint8_t(b));
             char16_t ours = page.upper[b - 0x80];
-            // Only the deliberate departures may differ (checked on their own below).
+            // The tables agree everywhere but at the deliberate departures, and there they
+            // really do differ (their values are checked on their own below).
             if (!found->second.departures.count(b)) {
                 EXPECT_EQ(ours, theirs) << name << " byte " << std::hex << b;
+            } else {
+                EXPECT_NE(ours, theirs) << name << " byte " << std::hex << b << " departs no more";
             }
         }
         iconv_close(cd);
@@ -92,9 +94,10 @@ TEST(CodePages, TheDeliberateDepartures) {
     auto page = [](const char* name) -> const ZCodePage& {
         return static_cast<const ZEncoding::TableCodec*>(ZEncoding::GetCodec(ZString(name)))->GetCodePage();
     };
-    EXPECT_EQ(page("greek").upper[0xA4 - 0x80], 0xFFFD);
-    EXPECT_EQ(page("greek").upper[0xAA - 0x80], 0xFFFD);
+    for (int b : {0xA4, 0xA5, 0xAA})
+        EXPECT_EQ(page("greek").upper[b - 0x80], 0xFFFD) << std::hex << b;
     EXPECT_EQ(page("hebrew").upper[0xAF - 0x80], 0x203E);
+    EXPECT_EQ(page("hebrew").upper[0xFD - 0x80], 0xFFFD);
     EXPECT_EQ(page("hebrew").upper[0xFE - 0x80], 0xFFFD);
     EXPECT_EQ(page("Apple Roman").upper[0xDB - 0x80], 0x20AC);
     EXPECT_EQ(page("Apple Roman").upper[0xC6 - 0x80], 0x2206);

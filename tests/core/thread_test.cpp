@@ -146,6 +146,18 @@ TEST(ZThread, StartAndEndTable) {
     }
 }
 
+// Counts its body and end hook where they outlive the object.
+std::atomic<int> heldBodies{0}, heldEnds{0};
+
+class Held : public ZThread {
+protected:
+    int32_t Thread() override {
+        ++heldBodies;
+        return 0;
+    }
+    void OnThreadEnd() override { ++heldEnds; }
+};
+
 TEST(ZThread, DestroyingSuspendedOrRunningObjectsDoesNotWaitForThePeriod) {
     {
         auto* suspended = new Worker(Worker::Loop, 5000);
@@ -153,6 +165,21 @@ TEST(ZThread, DestroyingSuspendedOrRunningObjectsDoesNotWaitForThePeriod) {
         auto start = Clock::now();
         delete suspended; // the gate opens, the entry sees the flag and returns
         EXPECT_LT(MillisecondsSince(start), 2000);
+    }
+    // Held at the gate, with or without a stop first: destroying it lets the entry go without
+    // running the body or the end hook, and returns.
+    for (bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "stopped, then destroyed" : "destroyed");
+        heldBodies = 0;
+        heldEnds = 0;
+        auto* held = new Held;
+        held->CreateSystemThread();
+        if (stopFirst) held->Stop();
+        auto start = Clock::now();
+        delete held;
+        EXPECT_LT(MillisecondsSince(start), 2000);
+        EXPECT_EQ(heldBodies.load(), 0);
+        EXPECT_EQ(heldEnds.load(), 0);
     }
     std::atomic<int> bodies{0};
     {

@@ -246,6 +246,16 @@ TEST(ZSolveBisection, FindsTheTargetAndStopsAtOnceWithinTheTolerance) {
     EXPECT_NEAR(ZSolveBisection(
                     0.5, 0.0, 1.0, [](double x) { return 1 - x; }, 1e-9),
                 0.5, 1e-8);
+    // A tolerance no double reaches: the search ends once the interval cannot be split, at the
+    // lower of the two neighbouring doubles around the root.
+    for (double tolerance : {0.0, 1e-300}) {
+        double x = ZSolveBisection(2.0, 0.0, 2.0, square, tolerance);
+        EXPECT_LE(x * x, 2.0) << tolerance;
+        EXPECT_GT(std::nextafter(x, 3.0) * std::nextafter(x, 3.0), 2.0) << tolerance;
+    }
+    EXPECT_NEAR(ZSolveBisection(
+                    1e9, 1e6, 1e12, [](double x) { return x; }, 0.0),
+                1e9, 1e-6);
 }
 
 TEST(Complex, Division) {

@@ -319,6 +319,10 @@ TEST(StyleResources, ResourcesOutsideTheDataBlockStopTheBuild) {
                 ADD_FAILURE() << c.second << " was accepted";
             } catch (const ZException& e) {
                 EXPECT_EQ(Message(e), c.message) << c.second;
+                // A bad placement is invalid file contents, like every reader's bad data.
+                if (Message(e).rfind("Invalid file contents. ", 0) == 0) {
+                    EXPECT_EQ(e.GetCode(), 256) << c.second;
+                }
             }
             // The resources built before the bad one stay; nothing after it is built.
             EXPECT_EQ(Ids(resources), std::vector<std::string>{"a"}) << c.second;

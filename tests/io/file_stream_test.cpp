@@ -195,9 +195,13 @@ TEST(StdFileStream, ExceptionWhileWritingKeepsTheOldFile) {
 }
 
 // In a child process whose files may not grow past 1 KiB, replaces the file with count
-// bytes; exits 10 when Write threw the disk-full error, 11 when Close did, 12 when the
-// destructor ended the stream silently, 0 when nothing failed, 1 for anything else.
-int SaveUnderFileSizeLimit(const fs::path& file, size_t count, bool close) {
+// bytes; exits 10 when Write threw the disk-full error (and, with close, Close reported it
+// again instead of passing for a save), 11 when only Close did, 12 when the destructor
+// ended the stream silently, 13 when Close passed after a failed write, 0 when nothing
+// failed, 1 for anything else.
+// With seekFirst, a seek between the write and the close flushes the buffered bytes, fails,
+// and the caller swallows that error.
+int SaveUnderFileSizeLimit(const fs::path& file, size_t count, bool close, bool seekFirst = false) {
     pid_t child = ::fork();
     if (child == 0) {
         ::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG instead of killing us
@@ -212,6 +216,20 @@ int SaveUnderFileSizeLimit(const fs::path& file, size_t count, bool close) {
                 stream.Write(bytes.data(), int32_t(bytes.size()));
             } catch (const ZException& e) {
                 status = streamtest::Utf8(e.GetMessage()) == expected && e.GetCode() == 256 ? 10 : 1;
+            }
+            if (status == 1 && seekFirst) {
+                try {
+                    stream.Seek(0, ZStream::FromStart);
+                } catch (const ZException&) {
+                }
+            }
+            if (status == 10 && close) {
+                try {
+                    stream.Close();
+                    status = 13; // reported a save that did not happen
+                } catch (const ZException& e) {
+                    if (streamtest::Utf8(e.GetMessage()) != expected || e.GetCode() != 256) status = 13;
+                }
             }
             if (status == 1 && !close) status = 12;
             if (status == 1) {
@@ -237,13 +255,15 @@ TEST(StdFileStream, FailedSaveLeavesTheOldFileByteForByte) {
         size_t count;
         bool close;
         int expected; // where the failure shows: 10 in Write, 11 in Close, 12 nowhere (destructor)
-    } cases[] = {{100000, true, 10}, {3000, true, 11}, {3000, false, 12}};
+        bool seekFirst = false;
+    } cases[] = {{100000, true, 10}, {100000, false, 10},    {3000, true, 11},
+                 {3000, false, 12},  {3000, true, 11, true}, {3000, false, 12, true}};
     for (const Case& c : cases) {
         fs::path folder = streamtest::TestFolder();
         fs::path file = folder / "settings.xml";
         Bytes old = streamtest::SampleText(700, 4);
         streamtest::WriteFile(file, old);
-        EXPECT_EQ(SaveUnderFileSizeLimit(file, c.count, c.close), c.expected) << c.count;
+        EXPECT_EQ(SaveUnderFileSizeLimit(file, c.count, c.close, c.seekFirst), c.expected) << c.count;
         EXPECT_EQ(streamtest::ReadFile(file), old) << c.count;
         EXPECT_EQ(Names(folder), std::vector<std::string>{"settings.xml"}) << c.count;
     }

@@ -86,6 +86,7 @@ TEST(Enum, StoreAndLoad) {
 
     // A bound member outside the range is corrected by the first clamping operation.
     member = 17;
+    EXPECT_EQ(v.GetStepIndex(), 4); // a selector still finds a member it has
     v.Clamp();
     EXPECT_EQ(member, 4);
     member = -2;
@@ -182,6 +183,41 @@ TEST(List, RefusedTextKeepsIndexAndFlag) {
     ZXmlItem empty;
     t.Load(empty);
     EXPECT_EQ(t.GetIndex(), 1);
+}
+
+ZString& Bracketed(ZString& result, ZValue& value, const ZString& text) {
+    auto& list = static_cast<ZValueTextList&>(value);
+    if (text.IsEmpty()) result = ZString("[") + list.GetItem(list.GetIndex()) + ZString("]");
+    return result;
+}
+
+TEST(List, LoadClampsAndStorageIgnoresTheCallback) {
+    const char* const items[] = {"Left", "Right"};
+    int32_t index = 0;
+    ZValueTextList v(ZBoundValue<int32_t>(&index), items, 2);
+    v.SetTextCallback(Bracketed);
+    EXPECT_EQ(Utf8(v.GetDisplayText()), "[Left]");
+
+    // Storage is the item text, not what the callback shows, and loads without the callback.
+    index = 1;
+    ZXmlItem item;
+    v.Store(item);
+    EXPECT_EQ(AttributeOf(item, "value"), "Right");
+    item.SetAttribute("value", "LEFT");
+    v.Load(item);
+    EXPECT_EQ(index, 0);
+
+    // A stored text that names no item leaves the index, and Load still brings it into the list.
+    struct Case {
+        int32_t before;
+        int32_t after;
+    } cases[] = {{9, 1}, {-3, 0}, {1, 1}};
+    item.SetAttribute("value", "nowhere");
+    for (const Case& c : cases) {
+        index = c.before;
+        v.Load(item);
+        EXPECT_EQ(index, c.after) << c.before;
+    }
 }
 
 TEST(List, CountBeyondTheStringListShowsNothingThere) {

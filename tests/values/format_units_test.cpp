@@ -7,6 +7,7 @@
 
 #include "equalizer/filters/ZFilterTypeHasPercentQ.h"
 #include "tests/values/format_text.h"
+#include "values/ZEnumNames.h"
 #include "values/ZFormatUnits.h"
 
 namespace {
@@ -128,8 +129,13 @@ TEST(FormatUnits, FilterTypeAndSlope) {
           Case{0, 1, " ", "Peak"}, Case{6, 4, " ", "High-pass (24 dB/oct)"},
           Case{9, 1, " ", "All-pass (12 dB/oct)"}, Case{11, 1, " ", ""}, Case{-1, 1, " ", ""}})
         EXPECT_EQ(Utf8(ZFormatFilterTypeAndSlope(c.type, c.slope, ZString(c.separator))), c.text) << c.type;
-    // The display names are apart from the stored ones: type 1 is shown "Low-shelf".
+    // The display names are apart from the stored ones: type 1 is stored "LowShelf" and shown
+    // "Low-shelf", and a shown name read back as a stored one is no filter type at all.
+    EXPECT_EQ(Utf8(ZFilterTypeName(1)), "LowShelf");
     EXPECT_EQ(Utf8(ZFilterTypeDisplayName(1)), "Low-shelf");
+    EXPECT_EQ(ZEnumNameTable<ZAudioFilters::FilterType>::Find(ZString("LowShelf")), ZAudioFilters::LowShelf);
+    EXPECT_EQ(ZEnumNameTable<ZAudioFilters::FilterType>::Find(ZFilterTypeDisplayName(1)),
+              ZAudioFilters::Peak);
 }
 
 TEST(FormatUnits, QOnItsCurveOrAsPercentage) {

@@ -55,7 +55,17 @@ TEST(ValueInterface, StepIndexRoundsHalfUp) {
         int32_t steps;
         double position;
         int32_t index;
-    } cases[] = {{5, 0.625, 3}, {5, 0.6, 2}, {5, 0.0, 0}, {5, 1.0, 4}, {1, 1.0, 0}, {0, 0.7, 0}, {2, 0.5, 1}};
+    } cases[] = {{5, 0.625, 3},
+                 {5, 0.6, 2},
+                 {5, 0.0, 0},
+                 {5, 1.0, 4},
+                 {1, 1.0, 0},
+                 {0, 0.7, 0},
+                 {2, 0.5, 1},
+                 // a position outside 0..1 (a value held outside its range) names an end step
+                 {5, 4.25, 4},
+                 {5, -0.5, 0},
+                 {5, 1e300, 4}};
     for (const Case& c : cases) {
         ProbeValue v;
         v.steps = c.steps;

@@ -1,0 +1,9 @@
+#include "analyzer/ZSpectralAnalyzerEnums.h"
+
+ZString ZSpectralAnalyzerChannelModeName(int32_t value) {
+    return ZEnumNameTable<ZSpectralAnalyzerChannelMode>::GetName(value);
+}
+
+ZString ZSpectralAnalyzerFFTSizeName(int32_t value) {
+    return ZEnumNameTable<ZSpectralAnalyzerFFTSize>::GetName(value);
+}
