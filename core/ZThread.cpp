@@ -25,6 +25,8 @@ struct ZThread::Block {
     bool gateOpen = false;
     bool bodyDone = false;  // the entry has passed the body (or skipped it)
     bool abandoned = false; // the object let the thread go: it must not be touched again
+    bool ending = false;    // the object is ending the thread from outside: it deletes itself no more
+    bool deleting = false;  // the entry has set about deleting its self-deleting object
     bool finished = false;  // the entry is about to return
     int32_t exitCode = 0;
     pid_t tid = 0;
@@ -187,12 +189,13 @@ bool ZThread::WaitForEnd(int32_t ms) {
     return true;
 }
 
-void ZThread::EndSystemThread(int32_t ms) {
+bool ZThread::EndSystemThread(int32_t ms) {
     std::shared_ptr<Block> b = block_;
     b->SetStop(true);
     b->wake.Unlock();
     b->OpenGate();
     bool letGo = false;
+    bool entryDeletes = false;
     if (system_->thread.get_id() == std::this_thread::get_id()) {
         // Ended from its own thread (a self-deleting object, or a body ending itself): the entry
         // must not touch the object after its body unless it is deleting it itself.
@@ -201,13 +204,21 @@ void ZThread::EndSystemThread(int32_t ms) {
         letGo = true;
     } else {
         std::unique_lock<std::mutex> l(b->m);
-        if (ms < 0)
-            b->cv.wait(l, [&] { return b->finished; });
-        else
-            b->cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return b->finished; });
-        if (!b->finished && !b->bodyDone) {
-            b->abandoned = true;
+        // From here on the entry leaves a self-deleting object to whoever ends it; one whose entry
+        // is already deleting it waits for the thread mutex held here, so it is not waited for.
+        b->ending = true;
+        if (b->deleting) {
+            entryDeletes = true;
             letGo = true;
+        } else {
+            if (ms < 0)
+                b->cv.wait(l, [&] { return b->finished; });
+            else
+                b->cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return b->finished; });
+            if (!b->finished && !b->bodyDone) {
+                b->abandoned = true;
+                letGo = true;
+            }
         }
     }
     if (letGo) {
@@ -219,6 +230,7 @@ void ZThread::EndSystemThread(int32_t ms) {
         exitCode_ = b->exitCode;
     }
     system_.reset();
+    return entryDeletes;
 }
 
 void ZThread::Terminate() {
@@ -226,9 +238,9 @@ void ZThread::Terminate() {
     {
         ZSynchronizerGuard guard(threadMutex_);
         if (!system_) return;
-        EndSystemThread(UnloadJoinMS);
+        bool entryDeletes = EndSystemThread(UnloadJoinMS);
         ResetState();
-        deleteNow = selfDeleting_ && !destroying_;
+        deleteNow = selfDeleting_ && !destroying_ && !entryDeletes;
     }
     if (deleteNow) delete this;
 }
@@ -299,7 +311,13 @@ void ZThread::Entry(std::shared_ptr<Block> block, ZThread* object) {
                     object->OnThreadEndEvent.Post(processor, params);
                     processor->Notify();
                 }
-                if (object->selfDeleting_) delete object;
+                bool deleteSelf = false;
+                if (object->selfDeleting_) {
+                    // Not while the object is being ended from outside: that side deletes it.
+                    std::lock_guard<std::mutex> l(block->m);
+                    deleteSelf = block->deleting = !block->ending;
+                }
+                if (deleteSelf) delete object;
             }
         }
     } catch (const ZException&) {

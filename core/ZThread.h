@@ -104,7 +104,9 @@ private:
     void ReplaceBlock();
     // Stops, wakes and lets go the thread, then joins it for at most ms (-1: no limit); a thread
     // that has not finished its body by then is detached and the object gets a fresh block.
-    void EndSystemThread(int32_t ms);
+    // True when the thread had already set about deleting its self-deleting object: it is then
+    // detached at once (its destructor waits for the thread mutex) and deletes the object itself.
+    bool EndSystemThread(int32_t ms);
 
     std::unique_ptr<System> system_; // the system thread, null while none exists
     std::atomic<int32_t> result_{-2};

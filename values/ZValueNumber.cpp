@@ -243,7 +243,9 @@ bool ZValueNumber<T, U, I, L>::StepBy(int32_t n) {
     } else if constexpr (L == 1) {
         const T before = GetValue();
         double x = Get01() + n * 0.001;
-        if (x < 0) x = 0;
+        // A value the position cannot express (a stored frequency of 0 or below has no
+        // logarithm) steps from the bottom instead of turning into NaN.
+        if (!(x >= 0)) x = 0;
         if (x > 1) x = 1;
         Set01(x);
         binding_.assigned = true;

@@ -68,7 +68,9 @@ bool ZValueScaleSqr::Step(int32_t n, int32_t level) {
 
 bool ZValueScaleSqr::StepBy(int32_t n) {
     double x = Get01() + n * 0.001;
-    if (x < 0) x = 0;
+    // A value the position cannot express (a stored frequency of 0 or below has no
+    // logarithm) steps from the bottom instead of turning into NaN.
+    if (!(x >= 0)) x = 0;
     if (x > 1) x = 1;
     return Set01(x);
 }

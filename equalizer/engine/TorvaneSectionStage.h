@@ -1,9 +1,7 @@
 #pragma once
 // The processing members of the equalizer engine: the band section table, the graph's high- and
-// low-pass cascades and the channel cascade that runs them over one channel's block.
-// Unfinished: TorvaneBase and TorvaneProcessor (band model, settings step, section-list update)
-// come with the band model; they hold this stage and TorvaneProcessor::ProcessChannel forwards to
-// ProcessChannel here.
+// low-pass cascades and the channel cascade that runs them over one channel's block. The engine
+// (TorvaneBase) holds one stage; TorvaneProcessor::ProcessChannel forwards to ProcessChannel here.
 
 #include <vector>
 

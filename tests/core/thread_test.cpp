@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <string>
@@ -279,6 +280,54 @@ TEST(ZThread, ASelfDeletingObjectDeletesItselfOnItsThread) {
     t->SetSelfDeleting(true);
     t->Start();
     EXPECT_TRUE(Eventually([] { return selfDeleted.load() == 1; }));
+}
+
+// Terminating a self-deleting object from outside deletes it exactly once, whether its body ends
+// during the bounded wait (the entry must then leave the deletion to the terminating side, which
+// holds the thread mutex that the destructor takes) or only after it (the thread is let go).
+std::atomic<int> slowDeleted{0};
+
+class SlowSelfDeleting : public ZThread {
+public:
+    explicit SlowSelfDeleting(int32_t ms) : ms_(ms) { SetSelfDeleting(true); }
+    ~SlowSelfDeleting() override { ++slowDeleted; }
+    std::atomic<bool> started{false};
+
+protected:
+    int32_t Thread() override {
+        started = true;
+        ZThread::Sleep(ms_); // touches nothing of the object afterwards
+        return 0;
+    }
+
+private:
+    int32_t ms_;
+};
+
+TEST(ZThread, TerminatingASelfDeletingObjectDeletesItOnce) {
+    struct Case {
+        const char* name;
+        int32_t bodyMS;
+    } cases[] = {
+        {"the body ends during the wait", ZThread::UnloadJoinMS / 2},
+        {"the body outlasts the wait", ZThread::UnloadJoinMS * 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slowDeleted = 0;
+        auto* t = new SlowSelfDeleting(c.bodyMS);
+        t->Start();
+        ASSERT_TRUE(Eventually([&] { return t->started.load(); }));
+        // On a thread of its own, so that a hang fails the test instead of stopping it.
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        std::thread([t, returned] {
+            t->Terminate();
+            *returned = true;
+        }).detach();
+        ASSERT_TRUE(Eventually([&] { return returned->load(); })) << "Terminate did not return";
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.bodyMS + 50)); // the body ends
+        EXPECT_EQ(slowDeleted.load(), 1);
+    }
 }
 
 // A body that ignores its stop flag: it runs on after its object was destroyed, and once it

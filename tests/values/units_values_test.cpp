@@ -7,6 +7,7 @@
 #include "gui/ZContentRef.h"
 #include "io/ZXmlItem.h"
 #include "tests/values/format_text.h"
+#include "values/ZValueScale.h"
 #include "values/ZValueUnits.h"
 
 namespace {
@@ -67,6 +68,26 @@ TEST(UnitValues, FrequencyIsLogarithmic) {
     EXPECT_EQ(point.Get01(), 1);
     f.SetValue(2);
     EXPECT_NEAR(f.Get01(), -1.0 / 3, 1e-12);
+}
+
+TEST(UnitValues, FrequencyStoredAtZeroOrBelowStepsFromTheBottom) {
+    // Loaded as stored (no clamping), such a value has no logarithmic position; a step used to
+    // turn it into NaN, directly and through a scale view.
+    for (const char* stored : {"0", "-5"}) {
+        ZXmlItem item;
+        item.SetAttribute(ZString("value"), ZString(stored));
+        ZValueFrequency f(ZBoundValue<double>(1000.0), 20, 20000);
+        f.Load(item);
+        ASSERT_EQ(f.GetValue(), ZString::ToDouble(ZString(stored))) << stored;
+        EXPECT_TRUE(f.StepBy(1)) << stored;
+        EXPECT_DOUBLE_EQ(f.GetValue(), 20) << stored;
+
+        ZValueFrequency inner(ZBoundValue<double>(1000.0), 20, 20000);
+        inner.Load(item);
+        ZValueScaleSqr view(&inner, false);
+        EXPECT_TRUE(view.StepBy(1)) << stored;
+        EXPECT_DOUBLE_EQ(inner.GetValue(), 20) << stored;
+    }
 }
 
 TEST(UnitValues, FrequencyDefinitionRecomputesTheLogarithms) {

@@ -1,0 +1,295 @@
+#include "equalizer/engine/TorvaneBase.h"
+
+#include <cmath>
+
+#include "core/ZRandomState.h"
+#include "core/ZString.h"
+#include "equalizer/engine/TorvaneBandImages.h"
+#include "io/ZXmlItem.h"
+#include "values/ZEnumNames.h"
+#include "values/ZFormatUnits.h"
+
+namespace {
+
+double Limit(double v, double low, double high) {
+    return v < low ? low : (v > high ? high : v);
+}
+int32_t LimitInt(int64_t v, int32_t low, int32_t high) {
+    return v < low ? low : (v > high ? high : int32_t(v));
+}
+
+// A real attribute into value when present; a text that is no finite number gives `fallback`.
+void LoadReal(ZXmlItem& item, const ZString& name, double& value, double fallback) {
+    if (!item.HasAttribute(name)) return;
+    const double v = ZString::ToDouble(item.GetAttribute());
+    value = std::isfinite(v) ? v : fallback;
+}
+// An integer attribute, or the default when absent.
+int64_t LoadInt(ZXmlItem& item, const ZString& name, int64_t defaultValue) {
+    if (!item.HasAttribute(name)) return defaultValue;
+    return ZString::ToInt64(item.GetAttribute());
+}
+
+// Written when it differs from the default (reals within 1e-50), removed otherwise; absent on
+// load gives the default.
+void StoreReal(const ZStoreArchive& archive, const ZString& name, double& value, double defaultValue) {
+    ZXmlItem& item = *archive.item;
+    if (archive.IsSaving()) {
+        if (std::fabs(value - defaultValue) < 1e-50)
+            item.RemoveAttribute(name);
+        else
+            item.SetAttribute(name, value);
+    } else {
+        value = defaultValue;
+        LoadReal(item, name, value, defaultValue);
+    }
+}
+void StoreInt(const ZStoreArchive& archive, const ZString& name, int32_t& value, int32_t defaultValue,
+              int32_t low, int32_t high) {
+    ZXmlItem& item = *archive.item;
+    if (archive.IsSaving()) {
+        if (value == defaultValue)
+            item.RemoveAttribute(name);
+        else
+            item.SetAttribute(name, value);
+    } else {
+        value = LimitInt(LoadInt(item, name, defaultValue), low, high);
+    }
+}
+// A switch written only when it differs from its default, as 1 or 0.
+void StoreFlag(const ZStoreArchive& archive, const ZString& name, uint8_t& flag, bool defaultOn) {
+    ZXmlItem& item = *archive.item;
+    if (archive.IsSaving()) {
+        if ((flag != 0) == defaultOn)
+            item.RemoveAttribute(name);
+        else
+            item.SetAttribute(name, int32_t(flag != 0 ? 1 : 0));
+    } else {
+        flag = LoadInt(item, name, defaultOn ? 1 : 0) != 0 ? 1 : 0;
+    }
+}
+
+double DrawUnit() {
+    return double((ZRandomState::Step() >> 16) & 0x7fff) / 32767.0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// BandPoint
+
+void TorvaneBase::BandPoint::StorePoint(const ZStoreArchive& archive) {
+    ZXmlItem& item = *archive.item;
+    if (archive.IsSaving()) {
+        item.SetAttribute("x", x);
+        item.SetAttribute("y", y);
+    } else {
+        LoadReal(item, "x", x, x);
+        LoadReal(item, "y", y, y);
+    }
+    StoreFlag(archive, "enabled", enabled, true);
+}
+
+void TorvaneBase::BandPoint::Store(const ZStoreArchive& archive) {
+    StorePoint(archive);
+    ZXmlItem& item = *archive.item;
+    if (archive.IsSaving()) {
+        item.SetAttribute("q", ZString::FromDouble(ZQFromNormalized(q), 6));
+        item.SetAttribute("type", ZFilterTypeName(type < 0 || type > 8 ? 0 : type));
+    } else {
+        // A missing Q reads as the text "0", that is Q 0, which the limit makes q = 1.
+        const double shown = ZString::ToDouble(item.GetAttribute("q", ZString()));
+        q = std::isfinite(shown) ? ZNormalizedFromQ(shown) : ZDefaultNormalizedQ;
+        if (item.HasAttribute("type"))
+            type = ZEnumNameTable<ZAudioFilters::FilterType>::Find(item.GetAttribute());
+    }
+    StoreInt(archive, "Order", order, 0, 0, 9);
+    StoreReal(archive, "Harmonics.Depth", harmonicsDepth, 0);
+    StoreInt(archive, "Harmonics.MaxCount", harmonicsMaximum, 16, 1, 16);
+    StoreReal(archive, "Harmonics.Semitones", harmonicsSemitones, 12);
+    StoreFlag(archive, "Harmonics.Linear", harmonicsLinear, false);
+    StoreFlag(archive, "L", left, true);
+    StoreFlag(archive, "R", right, true);
+    const ZStoreArchive harmonics = archive.SubArchive("Harmonics");
+    for (int i = 0; i < HarmonicCount; ++i)
+        StoreFlag(harmonics, ZString("Item") + ZString::FromInt64(i), harmonicFlags[i], true);
+    if (archive.IsLoading()) Limit();
+}
+
+void TorvaneBase::BandPoint::Limit() {
+    // Stored values come from outside: a band key beyond its range would overflow the section
+    // table (order), blow up the harmonic gains (depth) or leave inf/NaN in the filter memory.
+    if (!std::isfinite(x)) x = MinPosition;
+    if (!std::isfinite(y)) y = 0;
+    if (!std::isfinite(q)) q = ZDefaultNormalizedQ;
+    if (!std::isfinite(harmonicsDepth)) harmonicsDepth = 0;
+    if (!std::isfinite(harmonicsSemitones)) harmonicsSemitones = 12;
+    x = ::Limit(x, MinPosition, MaxPosition);
+    y = ::Limit(y, MinGain, MaxGain);
+    q = ::Limit(q, 0, 1);
+    type = LimitInt(type, 0, 8);
+    order = LimitInt(order, 0, 9);
+    harmonicsDepth = ::Limit(harmonicsDepth, -1, 1);
+    harmonicsMaximum = LimitInt(harmonicsMaximum, 1, 16);
+    harmonicsSemitones = ::Limit(harmonicsSemitones, 1, 48);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ZValueQ
+
+TorvaneBase::ZValueQ::ZValueQ(double* qValue)
+    : ZValueNumber<double, double, 0, 0>(ZBoundValue<double>(qValue), 0.0, 1.0) {}
+
+ZString TorvaneBase::ZValueQ::FormatValue() const {
+    return ZFormatQ(GetValue());
+}
+
+bool TorvaneBase::ZValueQ::ParseText(const ZString& text) {
+    const double shown = ZString::ToDouble(text);
+    if (std::isnan(shown)) return false;
+    return AssignClamped(ZNormalizedFromQ(shown));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TorvaneBase
+
+TorvaneBase::TorvaneBase(bool parallelSupport) : parallelSupported(parallelSupport) {
+    for (double& v : automationCache)
+        v = -1;
+    stage.highPass.count = 10;
+    stage.lowPass.count = 10;
+    ResetBands(true);
+    TorvaneLoadBandImages();
+}
+
+TorvaneBase::~TorvaneBase() {
+    FreeDisplayBuffers();
+}
+
+void TorvaneBase::FreeDisplayBuffers() {
+    for (auto& band : bandCurves)
+        for (auto& curve : band)
+            std::vector<float>().swap(curve);
+    std::vector<float>().swap(sharedCurve);
+    for (int i = 0; i < 2; ++i) {
+        if (displayObjectOwned[i]) delete displayObjects[i];
+        displayObjects[i] = nullptr;
+        displayObjectOwned[i] = 0;
+    }
+}
+
+void TorvaneBase::ApplySettings(const Settings& settings) {
+    RefreshAutomationCache();
+    sampleRate = settings.sampleRate;
+    wetFactor = float(settings.wet);
+    stage.parallelMode = settings.parallelMode;
+    Update();
+}
+
+void TorvaneBase::ResetBands(bool force) {
+    if (!force && bands_.size() == size_t(BandCount)) return;
+    while (bands_.size() < size_t(BandCount))
+        bands_.push_back(std::make_unique<BandPoint>());
+    bands_.resize(BandCount);
+    for (int i = 0; i < BandCount; ++i) {
+        BandPoint& b = *bands_[size_t(i)];
+        b.q = ZDefaultNormalizedQ;
+        b.type = i == 0 ? ZAudioFilters::LowShelf
+                        : (i == BandCount - 1 ? ZAudioFilters::HighShelf : ZAudioFilters::Peak);
+        b.order = 0;
+        b.harmonicsDepth = 0;
+        b.harmonicsMaximum = 16;
+        b.harmonicsSemitones = 12;
+        for (uint8_t& f : b.harmonicFlags)
+            f = 1;
+        b.harmonicsLinear = 0;
+        b.left = 1;
+        b.right = 1;
+        b.y = 0;
+        b.enabled = i == 3 ? 1 : 0;
+        b.x = MinPosition + (MaxPosition - MinPosition) * (i + 1) / 7;
+    }
+}
+
+void TorvaneBase::RandomizeBands(double amount) {
+    for (auto& band : bands_) {
+        BandPoint& b = *band;
+        b.x = ::Limit(b.x + 3 * amount * (2 * DrawUnit() - 1), MinPosition, MaxPosition);
+        b.y = ::Limit(b.y + 24 * amount * (2 * DrawUnit() - 1), MinGain, MaxGain);
+        b.q = ::Limit(b.q + amount * (2 * DrawUnit() - 1), 0, 1);
+        if (amount + 1e-50 >= 0.5) {
+            b.type = int32_t((ZRandomState::Step() >> 16) % 9);
+            b.enabled = uint8_t(((ZRandomState::Step() >> 16) & 0x7fff) % 2);
+        }
+    }
+}
+
+void TorvaneBase::Store(const ZStoreArchive& archive) {
+    if (archive.IsLoading()) {
+        ResetBands(true);
+        for (auto& band : bands_)
+            band->enabled = 0;
+    }
+    const ZStoreArchive graph = archive.SubArchive("Graph");
+    if (archive.IsSaving()) {
+        graph.item->RemoveSubItems("point");
+        for (auto& band : bands_)
+            band->Store(ZStoreArchive(archive.direction, graph.item->AddSubItem("point")));
+    } else {
+        // The list takes one band per "point" item; a count other than six is replaced by the
+        // defaults below, so such a list is not built at all.
+        int32_t count = 0;
+        ZXmlItemIterator counter(graph.item, "point");
+        while (counter.Next())
+            ++count;
+        if (count == BandCount) {
+            ZXmlItemIterator points(graph.item, "point");
+            for (auto& band : bands_)
+                band->Store(ZStoreArchive(archive.direction, points.Next()));
+        } else {
+            bands_.clear();
+        }
+    }
+    areasGraph.Store(archive.SubArchive("Areas"));
+    ResetBands(false);
+
+    ZXmlItem& item = *archive.item;
+    StoreFlag(archive, "AutoListenEnabled", autoListen, false);
+    if (archive.IsSaving()) {
+        if (std::fabs(highPassLine.position - MinPosition) < 1e-50)
+            item.RemoveAttribute("HighPassF");
+        else
+            item.SetAttribute("HighPassF", highPassLine.position);
+        item.SetAttribute("HighPassType", ZHighPassSlopeName(highPassOrder));
+        if (std::fabs(lowPassLine.position - MaxPosition) < 1e-50)
+            item.RemoveAttribute("LowPassF");
+        else
+            item.SetAttribute("LowPassF", lowPassLine.position);
+        item.SetAttribute("LowPassType", ZLowPassSlopeName(lowPassOrder));
+    } else {
+        // The line positions are limited to the graph's range like the bands'.
+        highPassLine.position = MinPosition;
+        LoadReal(item, "HighPassF", highPassLine.position, MinPosition);
+        highPassLine.position = ::Limit(highPassLine.position, MinPosition, MaxPosition);
+        if (item.HasAttribute("HighPassType"))
+            highPassOrder = ZEnumNameTable<ZHighPassSlope>::Find(item.GetAttribute());
+        lowPassLine.position = MaxPosition;
+        LoadReal(item, "LowPassF", lowPassLine.position, MaxPosition);
+        lowPassLine.position = ::Limit(lowPassLine.position, MinPosition, MaxPosition);
+        if (item.HasAttribute("LowPassType"))
+            lowPassOrder = ZEnumNameTable<ZLowPassSlope>::Find(item.GetAttribute());
+    }
+}
+
+void TorvaneBase::Update() {
+    stage.highPassOn = false;
+    stage.lowPassOn = false;
+    if ((autoListen && selectedBand >= 0) || pointListening) return;
+    if (!(sampleRate > 0)) return;
+    const double highF = std::pow(10.0, highPassLine.position);
+    stage.highPassOn = highF >= 21;
+    stage.highPass.DesignHighPass(highF, sampleRate, highPassOrder);
+    const double lowF = std::pow(10.0, lowPassLine.position);
+    stage.lowPassOn = lowF <= 19999;
+    stage.lowPass.DesignLowPass(lowF, sampleRate, lowPassOrder);
+}

@@ -1,0 +1,138 @@
+#include "graphics/ZAlphaMask.h"
+
+#include <cstring>
+
+#include "core/ZException.h"
+#include "core/ZStream.h"
+#include "core/ZTranslate.h"
+#include "io/ZMemoryStream.h"
+
+namespace {
+
+[[noreturn]] void ThrowInvalidMask(const char* specific) {
+    ZThrow(ZTranslate("Invalid file contents. ") + ZTranslate(specific), ZException::InvalidData);
+}
+
+int32_t ReadFully(ZStream& stream, void* buffer, int32_t count) {
+    uint8_t* p = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        const int32_t n = stream.Read(p + done, count - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+void ReadRequired(ZStream& stream, void* buffer, int32_t count) {
+    if (ReadFully(stream, buffer, count) < count) ZThrowStreamReadError();
+}
+
+int32_t ReadInt32(ZStream& stream) {
+    uint8_t b[4];
+    ReadRequired(stream, b, 4);
+    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+int64_t BytesLeft(ZStream& stream) {
+    try {
+        const int64_t size = stream.GetSize();
+        const int64_t position = stream.GetPosition();
+        if (size <= 0 || position < 0) return -1;
+        return size > position ? size - position : 0;
+    } catch (const ZException&) {
+        return -1;
+    }
+}
+
+} // namespace
+
+ZAlphaMask::ZAlphaMask() = default;
+
+ZAlphaMask::~ZAlphaMask() {
+    Release();
+}
+
+void ZAlphaMask::Release() {
+    if (tiles_) {
+        const size_t count = size_t(tilesAcross_) * size_t(tilesDown_);
+        for (size_t i = 0; i < count; ++i)
+            delete[] tiles_[i].block;
+        delete[] tiles_;
+    }
+    tiles_ = nullptr;
+    tilesAcross_ = 0;
+    tilesDown_ = 0;
+    spans_.clear();
+    spans_.shrink_to_fit();
+    width_ = 0;
+    height_ = 0;
+    clip_ = ZRect{0, 0, -1, -1};
+}
+
+void ZAlphaMask::SetSize(int32_t width, int32_t height) {
+    Release();
+    if (width <= 0 || height <= 0) return;
+    const int32_t across = int32_t((int64_t(width) + 15) >> 4);
+    const int32_t down = int32_t((int64_t(height) + 15) >> 4);
+    const int64_t count = int64_t(across) * down;
+    if (count > (int64_t(1) << 28)) ZThrow(ZTranslate("Out of memory."));
+    tiles_ = new ZAlphaMaskTile[size_t(count)];
+    tilesAcross_ = across;
+    tilesDown_ = down;
+    width_ = width;
+    height_ = height;
+    clip_ = ZRect{0, 0, width - 1, height - 1};
+}
+
+void ZAlphaMask::SetValue(int32_t x, int32_t y, uint8_t value) {
+    ZAlphaMaskTile& t = GetTile(x >> 4, y >> 4);
+    if (!t.block) {
+        if (value == t.value) return;
+        t.block = new uint8_t[256];
+        std::memset(t.block, t.value, 256);
+    }
+    t.block[((y & 15) << 4) | (x & 15)] = value;
+}
+
+void ZAlphaMask::LoadFromStream(ZStream& stream) {
+    const int32_t width = ReadInt32(stream);
+    const int32_t height = ReadInt32(stream);
+    uint8_t ignored[12];
+    ReadRequired(stream, ignored, 12);
+    if (width < 0 || height < 0) ThrowInvalidMask("Invalid alpha mask size.");
+    // Every tile record takes at least 8 bytes and "MASK" follows: a grid that the rest of a
+    // stream of known size cannot hold is refused before anything is sized.
+    const int64_t across = (int64_t(width) + 15) >> 4;
+    const int64_t down = (int64_t(height) + 15) >> 4;
+    const int64_t left = BytesLeft(stream);
+    if (left >= 0 && across * down * 8 + 4 > left) ZThrowStreamReadError();
+
+    SetSize(width, height);
+    const int64_t count = int64_t(tilesAcross_) * tilesDown_;
+    for (int64_t i = 0; i < count; ++i) {
+        ZAlphaMaskTile& tile = tiles_[i];
+        const int32_t state = ReadInt32(stream);
+        if (state == 0) {
+            tile.value = uint8_t(ReadInt32(stream));
+        } else if (state == 1) {
+            if (!tile.block) {
+                tile.block = new uint8_t[256];
+                std::memset(tile.block, tile.value, 256);
+            }
+            ReadRequired(stream, tile.block, 256);
+        } else {
+            ThrowInvalidMask("Invalid sector state.");
+        }
+    }
+    uint8_t terminator[4];
+    ReadRequired(stream, terminator, 4);
+    if (std::memcmp(terminator, "MASK", 4) != 0) ThrowInvalidMask("No alpha mask terminator found.");
+}
+
+void ZAlphaMask::LoadFromData(const void* data, int32_t size) {
+    ZMemoryStream stream;
+    // The stream works on the caller's block and never frees it.
+    stream.Attach(const_cast<void*>(data), size);
+    LoadFromStream(stream);
+}

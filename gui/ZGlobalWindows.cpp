@@ -1,0 +1,3 @@
+#include "gui/ZGlobalWindows.h"
+
+ZWindows* ZGlobalWindows = nullptr;

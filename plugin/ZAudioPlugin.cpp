@@ -1,0 +1,384 @@
+#include "plugin/ZAudioPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZRandomState.h"
+
+namespace {
+
+// The entry wrapper of the parameter operations: a ZException gives the neutral result, anything
+// else is reported with the operation's name first.
+template <class R, class F>
+R Guarded(const char* where, R neutral, F&& body) {
+    try {
+        return body();
+    } catch (const ZException&) {
+        return neutral;
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+        return neutral;
+    }
+}
+
+template <class F>
+void GuardedVoid(const char* where, F&& body) {
+    try {
+        body();
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+    }
+}
+
+double NextUniform() {
+    return double((ZRandomState::Step() >> 16) & 0x7FFF) / 32767.0;
+}
+
+} // namespace
+
+// Adapter base.
+
+void ZAudioPlugin::AutomationAdapter::SetValueIfChanged(int32_t i, double value, bool fromEditor) {
+    if (std::fabs(value - GetValue(i)) >= 1e-50) SetValue(i, value, fromEditor);
+}
+
+void ZAudioPlugin::AutomationAdapter::Randomize(double amount) {
+    GuardedVoid("ZAudioPlugin::AutomationAdapter::Randomize", [&] {
+        if (!IsRandomizable()) return;
+        for (int32_t i = 0; i < count; ++i) {
+            const double r = NextUniform();
+            double x;
+            if (amount < 1) {
+                x = GetValue(i) + (r - 0.5) * 2 * amount;
+                x = std::clamp(x, 0.0, 1.0);
+            } else {
+                x = r;
+            }
+            SetValue(i, x, true);
+        }
+    });
+}
+
+void ZAudioPlugin::AutomationAdapter::SendAutomation(int32_t i) {
+    GuardedVoid("ZAudioPlugin::AutomationAdapter::SendAutomation", [&] {
+        if (!plugin) return;
+        const double v = plugin->GetParameter(first + i);
+        plugin->SendAutomationToHost(first + i, v);
+    });
+}
+
+void ZAudioPlugin::AutomationAdapter::SendAutomationValue(int32_t i, double value) {
+    GuardedVoid("ZAudioPlugin::AutomationAdapter::SendAutomationValue", [&] {
+        if (plugin) plugin->SendAutomationToHost(first + i, value);
+    });
+}
+
+void ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange(int32_t i, double value) {
+    GuardedVoid("ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange", [&] {
+        if (!plugin) return;
+        const double nudged = value > 1e-10 ? value - 1e-10 : value + 1e-10;
+        plugin->SendAutomationToHost(first + i, nudged);
+        plugin->SendAutomationToHost(first + i, value);
+    });
+}
+
+void ZAudioPlugin::AutomationAdapter::SendAllAutomation() {
+    GuardedVoid("ZAudioPlugin::AutomationAdapter::SendAllAutomation", [&] {
+        if (!plugin) return;
+        for (int32_t i = 0; i < count; ++i) {
+            const double v = plugin->GetParameter(first + i);
+            plugin->SendAutomationToHost(first + i, v);
+        }
+    });
+}
+
+// The plug-in.
+
+ZAudioPlugin::ZAudioPlugin() : makerName("Orvanel") {}
+
+ZAudioPlugin::~ZAudioPlugin() {
+    idTable_.Clear();
+    legacyTable_.Clear();
+    pending_.clear();
+    // Adapters the plug-in does not own (ready-made ones of the effect) stay their owner's.
+    for (AutomationAdapter* a : adapters_)
+        if (a->owned) delete a;
+    adapters_.clear();
+}
+
+void ZAudioPlugin::AddAutomationAdapter(AutomationAdapter* adapter) {
+    adapters_.push_back(adapter);
+}
+
+void ZAudioPlugin::RebuildParameterIndex() {
+    if (compatibilityMode_)
+        std::stable_sort(
+            adapters_.begin(), adapters_.end(),
+            [](const AutomationAdapter* a, const AutomationAdapter* b) { return a->sortKey < b->sortKey; });
+    std::stable_partition(adapters_.begin(), adapters_.end(),
+                          [](const AutomationAdapter* a) { return !a->temporary; });
+
+    int32_t total = 0;
+    int32_t visible = 0;
+    bool anyInterpolated = false;
+    for (AutomationAdapter* a : adapters_) {
+        for (int32_t i = 0; i < a->count && !anyInterpolated; ++i)
+            if (a->IsInterpolated(i)) anyInterpolated = true;
+        a->first = total;
+        total += a->count;
+        if (!a->temporary) visible += a->count;
+    }
+    totalCount_ = total;
+    visibleCount_ = visible;
+    interpolation_.clear();
+    interpolated_.clear();
+    if (anyInterpolated) {
+        interpolation_.resize(size_t(total));
+        for (size_t p = 0; p < adapters_.size(); ++p) {
+            AutomationAdapter* a = adapters_[p];
+            for (int32_t i = 0; i < a->count; ++i) {
+                InterpolationRecord& r = interpolation_[size_t(a->first + i)];
+                r.adapter = int32_t(p);
+                r.local = i;
+                r.interpolated = a->IsInterpolated(i);
+                if (r.interpolated) {
+                    interpolated_.push_back(a->first + i);
+                    r.previous = a->GetValue(i);
+                }
+            }
+        }
+    }
+    // Identifiers follow the numbering.
+    ZSynchronizerGuard guard(tablesLock_);
+    idTableBuilt_ = false;
+    legacyTableBuilt_ = false;
+}
+
+void ZAudioPlugin::DestroyTemporaryAutomationAdapters() {
+    {
+        ZSynchronizerGuard guard(pendingLock_);
+        pending_.clear();
+    }
+    {
+        ZSynchronizerGuard guard(tablesLock_);
+        idTableBuilt_ = false;
+        legacyTableBuilt_ = false;
+    }
+    for (size_t k = adapters_.size(); k-- > 0;) {
+        AutomationAdapter* a = adapters_[k];
+        if (!a->temporary) continue;
+        adapters_.erase(adapters_.begin() + std::ptrdiff_t(k));
+        if (a->owned) delete a;
+    }
+    // Until the caller renumbers, no index reaches a removed adapter.
+    totalCount_ = 0;
+    visibleCount_ = 0;
+    interpolation_.clear();
+    interpolated_.clear();
+}
+
+ZAudioPlugin::AutomationAdapter* ZAudioPlugin::FindAdapter(int32_t g, int32_t& local) const {
+    if (g < 0 || g >= totalCount_ || adapters_.empty()) return nullptr;
+    // The last adapter whose first index is not above g; empty adapters share the next one's first
+    // index and so are passed over.
+    auto it = std::upper_bound(adapters_.begin(), adapters_.end(), g,
+                               [](int32_t key, const AutomationAdapter* a) { return key < a->first; });
+    if (it == adapters_.begin()) return nullptr;
+    AutomationAdapter* a = *(it - 1);
+    if (g >= a->first + a->count) return nullptr;
+    local = g - a->first;
+    return a;
+}
+
+int32_t ZAudioPlugin::GetParameterCount() {
+    return visibleCount_;
+}
+
+void ZAudioPlugin::SetParameter(int32_t g, double value, bool fromEditor) {
+    GuardedVoid("ZAudioPlugin::SetParameter", [&] {
+        int32_t i;
+        if (AutomationAdapter* a = FindAdapter(g, i)) a->SetValue(i, value, fromEditor);
+    });
+}
+
+void ZAudioPlugin::SetParameterIfChanged(int32_t g, double value, bool fromEditor) {
+    GuardedVoid("ZAudioPlugin::SetParameterIfChanged", [&] {
+        int32_t i;
+        if (AutomationAdapter* a = FindAdapter(g, i))
+            if (std::fabs(a->GetValue(i) - value) > 1e-7) a->SetValue(i, value, fromEditor);
+    });
+}
+
+double ZAudioPlugin::GetParameter(int32_t g) {
+    return Guarded("ZAudioPlugin::GetParameter", 0.0, [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->GetValue(i) : 0.0;
+    });
+}
+
+ZString ZAudioPlugin::GetParameterName(int32_t g) {
+    return Guarded("ZAudioPlugin::GetParameterName", ZString(), [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->GetName(i) : ZString();
+    });
+}
+
+ZString ZAudioPlugin::GetParameterID(int32_t g) {
+    return Guarded("ZAudioPlugin::GetParameterID", ZString(), [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        if (!a) return ZString();
+        return ZString::JoinDash(ZString::JoinDash(a->name, a->GetNamePrefix(i)), a->GetName(i));
+    });
+}
+
+ZString ZAudioPlugin::GetParameterValueName(int32_t g) {
+    return Guarded("ZAudioPlugin::GetParameterValueName", ZString(), [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->GetValueName(i) : ZString();
+    });
+}
+
+ZString ZAudioPlugin::GetParameterValueNameFrom01(int32_t g, double value) {
+    return Guarded("ZAudioPlugin::GetParameterValueNameFrom01", ZString(), [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->GetValueNameFrom01(i, value) : ZString();
+    });
+}
+
+double ZAudioPlugin::ParseParameterValueName(int32_t g, const ZString& text) {
+    return Guarded("ZAudioPlugin::ParseParameterValueName", 0.0, [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->ParseValueName(i, text) : 0.0;
+    });
+}
+
+ZString ZAudioPlugin::GetParameterUnitsName(int32_t g) {
+    return Guarded("ZAudioPlugin::GetParameterUnitsName", ZString(), [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->GetUnitsName(i) : ZString();
+    });
+}
+
+int32_t ZAudioPlugin::GetParameterType(int32_t g) {
+    return Guarded("ZAudioPlugin::GetParameterType", int32_t(1), [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->GetType(i) : int32_t(1);
+    });
+}
+
+double ZAudioPlugin::GetParameterDefaultValue(int32_t g) {
+    return Guarded("ZAudioPlugin::GetParameterDefaultValue", 0.5, [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->GetDefaultValue(i) : 0.5;
+    });
+}
+
+void ZAudioPlugin::SendAutomationToHost(int32_t index, double value) {
+    if (hostAdapter_) hostAdapter_->SendAutomation(index, value);
+}
+
+void ZAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) {
+    GuardedVoid("ZAudioPlugin::NeedUpdateEditor", [&] {
+        ZSynchronizerGuard guard(pendingLock_);
+        if (std::find(pending_.begin(), pending_.end(), adapter) == pending_.end())
+            pending_.push_back(adapter);
+    });
+}
+
+int32_t ZAudioPlugin::GetPendingEditorUpdateCount() {
+    ZSynchronizerGuard guard(pendingLock_);
+    return int32_t(pending_.size());
+}
+
+void ZAudioPlugin::BuildIdentifierTable() {
+    idTable_.Clear();
+    for (int32_t g = 0; g < totalCount_; ++g)
+        idTable_.Add(GetParameterID(g), g);
+    idTableBuilt_ = true;
+}
+
+void ZAudioPlugin::BuildLegacyTable() {
+    legacyTable_.Clear();
+    for (int32_t g = 0; g < totalCount_; ++g) {
+        ZString id = GetParameterID(g);
+        id.ReplaceNoCase(ZString("- Shape - Shape"), ZString("Shape"));
+        id.ReplaceNoCase(ZString(" - "), ZString(" "));
+        legacyTable_.Add(id, g);
+    }
+    legacyTableBuilt_ = true;
+}
+
+int32_t ZAudioPlugin::FindParameterByID(const ZString& id) {
+    if (id.IsEmpty()) return 0;
+    ZSynchronizerGuard guard(tablesLock_);
+    if (!idTableBuilt_) BuildIdentifierTable();
+    intptr_t found;
+    if (idTable_.Find(id, found)) return int32_t(found);
+    if (idTable_.Find(ZString("Band 1 ") + id, found)) return int32_t(found);
+    return -1;
+}
+
+ZString ZAudioPlugin::ToLegacyName(const ZString& name) {
+    ZString text = name;
+    for (;;) {
+        const int32_t a = text.Find(char16_t('('));
+        if (a < 0) break;
+        const int32_t b = text.Find(char16_t(')'), a + 1);
+        if (b < 0) break;
+        const ZString inner = text.Mid(a + 1, b - a - 1);
+        // The start of the last capitalised word before the parenthesis.
+        int32_t start = 0;
+        for (int32_t p = a - 1; p > 0; --p) {
+            const char16_t c = text[p];
+            if (c >= 'A' && c <= 'Z' && text[p - 1] <= ' ') {
+                start = p;
+                break;
+            }
+        }
+        // The blank before the parenthesis, the parenthesis and its content go.
+        const int32_t from = a > 0 ? a - 1 : 0;
+        text.Remove(from, b - from + 1);
+        if (start > text.GetLength()) start = text.GetLength();
+        text.Insert(start, inner + ZString(" "));
+    }
+    return text;
+}
+
+int32_t ZAudioPlugin::FindParameterByName(const ZString& name, ZString* foundID) {
+    const int32_t direct = FindParameterByID(name);
+    if (direct >= 0) return direct;
+    const ZString legacy = ToLegacyName(name);
+    intptr_t found = -1;
+    {
+        ZSynchronizerGuard guard(tablesLock_);
+        if (!legacyTableBuilt_) BuildLegacyTable();
+        if (!legacyTable_.Find(legacy, found) && !legacyTable_.Find(ZString("Band 1 ") + legacy, found))
+            found = -1;
+    }
+    if (found >= 0) {
+        if (foundID) *foundID = GetParameterID(int32_t(found));
+        return int32_t(found);
+    }
+    int32_t best = 0;
+    int32_t bestIndex = 0;
+    for (int32_t g = 1; g < totalCount_; ++g) {
+        const int32_t s = ZString::WordSimilarity(legacy, GetParameterID(g));
+        if (s > best) {
+            best = s;
+            bestIndex = g;
+        }
+    }
+    if (foundID) *foundID = GetParameterID(bestIndex);
+    return bestIndex;
+}

@@ -1,0 +1,174 @@
+#pragma once
+// The host-facing plug-in: the parameter API over automation adapters.
+//
+// Every parameter a host sees belongs to an automation adapter that contributes a run of
+// consecutive parameters. The plug-in keeps the adapters in host order, numbers their parameters
+// into one global index and answers each parameter call through the adapter behind the index.
+//
+// Unfinished: the MIDI dispatcher (slots 0-11), the processing wrapper, the editor and its update
+// thread, the configuration files, channels and buses, and the state come with the plug-in base's
+// owner; this holds the adapter list, the index, slots 12-27, automation to the host, the pending
+// editor updates, the processing lock and the lookups by identifier and name.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ZEventTarget.h"
+#include "core/ZLock.h"
+#include "core/ZObject.h"
+#include "core/ZString.h"
+#include "core/ZStringHashTable.h"
+#include "plugin/ZAudioPluginAdapter.h"
+
+class ZAudioPlugin : public ZObject {
+public:
+    // Base of every adapter. i is always the adapter-local index, values are normalised to 0..1.
+    class AutomationAdapter : public ZEventTarget {
+    public:
+        AutomationAdapter() = default;
+        ~AutomationAdapter() override = default;
+
+        virtual void* Reserved1() { return nullptr; }
+        virtual void Reserved2() {}
+        virtual void SetValue(int32_t i, double value, bool fromEditor) {}
+        // SetValue when the value differs from GetValue by at least 1e-50.
+        virtual void SetValueIfChanged(int32_t i, double value, bool fromEditor);
+        virtual double GetValue(int32_t i) { return 0.0; }
+        virtual ZString GetName(int32_t i) { return ZString(); }
+        virtual ZString GetLabel(int32_t i) { return GetName(i); }
+        virtual ZString GetNamePrefix(int32_t i) { return namePrefix; }
+        virtual ZString GetValueName(int32_t i) { return ZString(); }
+        virtual ZString GetValueNameFrom01(int32_t i, double value) { return ZString(); }
+        virtual double ParseValueName(int32_t i, const ZString& text) { return ZString::ToDouble(text); }
+        virtual ZString GetUnitsName(int32_t i) { return ZString(); }
+        virtual bool IsInterpolated(int32_t i) { return false; }
+        virtual void SetInterpolating(int32_t i, bool on) {}
+        // 1 real, 2 integer, 3 choice, 4 boolean.
+        virtual int32_t GetType(int32_t i) { return 1; }
+        virtual double GetDefaultValue(int32_t i) { return 0.5; }
+        // Subscribes to the events of the editor that shows the adapter's object, when one is open.
+        virtual void AttachEditor() {}
+        // Refreshes the editor's display of the adapter's parameters.
+        virtual void UpdateEditor() {}
+        virtual bool IsRandomizable() { return true; }
+        // Moves every parameter randomly by up to amount (1 or more: a fresh value each).
+        virtual void Randomize(double amount);
+
+        // Automation to the host; nothing while the adapter has no plug-in.
+        void SendAutomation(int32_t i);
+        void SendAutomationValue(int32_t i, double value);
+        // The value nudged by 1e-10 first, so that the host registers a change.
+        void SendAutomationValueWithChange(int32_t i, double value);
+        void SendAllAutomation();
+
+        int32_t count = 1; // parameters this adapter contributes
+        int32_t first = 0; // global index of its first parameter
+        bool owned = true; // the plug-in deletes it (with the list, or when it is removed as temporary)
+        bool temporary = false;
+        ZAudioPlugin* plugin = nullptr;
+        ZString name;       // first part of every identifier of its parameters
+        ZString namePrefix; // what the base's GetNamePrefix returns
+        int32_t sortKey = 0;
+    };
+
+    // One per parameter in global order, kept while some parameter is interpolated.
+    struct InterpolationRecord {
+        int32_t adapter = 0; // position in the list
+        int32_t local = 0;
+        double previous = 0.0;
+        bool interpolated = false;
+    };
+
+    ZAudioPlugin();
+    ~ZAudioPlugin() override;
+    ZAudioPlugin(const ZAudioPlugin&) = delete;
+    ZAudioPlugin& operator=(const ZAudioPlugin&) = delete;
+
+    // Adapter list and index.
+    void AddAutomationAdapter(AutomationAdapter* adapter);
+    // Numbers the parameters. With the compatibility mode on, the list is first sorted by sort key
+    // (stable). Visible adapters come first and temporary ones after them, so that adding or removing
+    // temporary adapters never moves what the host sees.
+    void RebuildParameterIndex();
+    // Removes the temporary adapters (deleting the owned ones) and clears the pending updates and
+    // the name tables. The caller rebuilds the index afterwards.
+    void DestroyTemporaryAutomationAdapters();
+    // The adapter that holds global index g (first <= g < first + count), or null; local gets g - first.
+    AutomationAdapter* FindAdapter(int32_t g, int32_t& local) const;
+
+    int32_t GetAdapterCount() const { return int32_t(adapters_.size()); }
+    AutomationAdapter* GetAdapter(int32_t i) const { return adapters_[i]; }
+    int32_t GetTotalParameterCount() const { return totalCount_; }
+
+    // Parameter operations (g is a global index; outside 0..total-1 they give their neutral result).
+    virtual int32_t GetParameterCount();
+    virtual void OnParametersChanged() {}
+    virtual void SetParameter(int32_t g, double value, bool fromEditor);
+    virtual void SetParameterIfChanged(int32_t g, double value, bool fromEditor);
+    virtual double GetParameter(int32_t g);
+    virtual ZString GetParameterName(int32_t g);
+    virtual ZString GetParameterID(int32_t g);
+    virtual ZString GetParameterShortName(int32_t g) { return ZString(); }
+    virtual ZString GetParameterValueName(int32_t g);
+    virtual ZString GetParameterValueNameFrom01(int32_t g, double value);
+    virtual double ParseParameterValueName(int32_t g, const ZString& text);
+    virtual ZString GetParameterUnitsName(int32_t g);
+    virtual bool Reserved24(intptr_t) { return false; }
+    virtual void Reserved25(intptr_t, intptr_t) {}
+    virtual int32_t GetParameterType(int32_t g);
+    virtual double GetParameterDefaultValue(int32_t g);
+
+    // Hands index and value to the host adapter.
+    virtual void SendAutomationToHost(int32_t index, double value);
+
+    // Queues the adapter once for an editor refresh.
+    void NeedUpdateEditor(AutomationAdapter* adapter);
+    int32_t GetPendingEditorUpdateCount();
+
+    // The global index of the parameter with this identifier (also with "Band 1 " before it); 0
+    // for an empty identifier, -1 when none.
+    int32_t FindParameterByID(const ZString& id);
+    // By identifier, then by the older naming, then the most similar identifier (0 at worst).
+    int32_t FindParameterByName(const ZString& name, ZString* foundID = nullptr);
+
+    ZLock& GetProcessingLock() { return processingLock_; }
+    ZLock& GetStateLock() { return stateLock_; }
+    ZLock& GetEditorLock() { return editorLock_; }
+
+    bool GetAutomationCompatibilityMode() const { return compatibilityMode_; }
+    void SetAutomationCompatibilityMode(bool on) { compatibilityMode_ = on; }
+
+    void SetHostAdapter(ZAudioPluginAdapter* adapter) { hostAdapter_ = adapter; }
+    ZAudioPluginAdapter* GetHostAdapter() const { return hostAdapter_; }
+
+    const std::vector<InterpolationRecord>& GetInterpolationRecords() const { return interpolation_; }
+    const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
+
+    ZString productName;
+    ZString makerName;
+    int32_t maxLFOBlockSize = 256;
+
+private:
+    // The old form of a name: "Word (Inner)" becomes "Inner Word".
+    static ZString ToLegacyName(const ZString& name);
+    void BuildIdentifierTable();
+    void BuildLegacyTable();
+
+    int32_t totalCount_ = 0;
+    int32_t visibleCount_ = 0;
+    ZAudioPluginAdapter* hostAdapter_ = nullptr;
+    ZLock stateLock_;
+    ZLock processingLock_;
+    ZLock editorLock_;
+    std::vector<AutomationAdapter*> adapters_; // owned
+    std::vector<AutomationAdapter*> pending_;
+    ZLock pendingLock_;
+    ZStringHashTable<32> idTable_;
+    ZStringHashTable<32> legacyTable_;
+    bool idTableBuilt_ = false;
+    bool legacyTableBuilt_ = false;
+    ZLock tablesLock_; // the name tables are built on whichever thread asks first
+    bool compatibilityMode_ = true;
+    std::vector<InterpolationRecord> interpolation_;
+    std::vector<int32_t> interpolated_;
+};

@@ -1,0 +1,165 @@
+#pragma once
+// The effect side: the base of a product effect, its description with the parameter lists, and
+// the effect host through which the shell reaches it.
+//
+// Unfinished: the message tables in both directions are only as far as the parameter list needs
+// them (attach, description, setup, parameter change); the storing, loading and range operations of
+// the descriptions, the audio-effect operations and the effect system come with the plug-in base's
+// owner.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ZEventTarget.h"
+#include "core/ZLock.h"
+#include "core/ZString.h"
+#include "core/module/ZModule.h"
+#include "shell/objects/ZAdapterState.h"
+#include "values/ZPluginParameterInfo.h"
+
+class ZXmlItem;
+class ZStoreArchive;
+
+// A whole object exposed as several host parameters (a generator, an ADSR, an envelope), or a
+// ready-made adapter of the effect.
+struct ZPluginSpecialParameterInfo {
+    enum Kind : int32_t {
+        SignalGenerator = 0,
+        SignalGeneratorWithHarmonics = 1,
+        ADSR = 2,
+        Envelope = 3,
+        EnvelopeGraph = 4,
+        ReadyMadeAdapter = 5,
+    };
+    int32_t kind = SignalGenerator;
+    ZString name;
+    ZString secondNamePart;
+    ZString firstNamePart;
+    ZString text;
+    void* object = nullptr;      // the object, or for kind 5 the adapter itself
+    void* editorPlace = nullptr; // where the shell keeps the object's editor while it is open
+    void* extra = nullptr;       // used by kind 3
+    int32_t tag = 0;
+
+    ZString GetFullName() const { return ZString::JoinDash(firstNamePart, secondNamePart); }
+};
+
+struct ZPluginDescription {
+    enum : uint8_t {
+        ListHasExternal = 0x80, // first byte: the effect also has external lists
+        UpdateNeeded = 0x04,    // second byte: the effect wants its Update before the next block
+    };
+    uint8_t flags[2] = {0x22, 0};
+    // Adapters point into these lists: fill them before the shell builds its parameters. A
+    // description's assignment copies only its identity and value, so the lists are grown, never
+    // rearranged by inserting or erasing.
+    std::vector<ZPluginParameterInfo> parameters;
+    std::vector<ZPluginSpecialParameterInfo> specials;
+    std::vector<ZPluginParameterInfo*> externalParameters;
+    std::vector<ZPluginSpecialParameterInfo*> externalSpecials;
+    std::vector<void*> presetParameters;
+    int32_t channelCount = 1;
+    int32_t counts[2] = {1, 1};
+    int32_t reserved1 = 0;
+    ZAdapterState adapterState;
+    ZAdapterState* adapterStateInUse = &adapterState;
+    int32_t reserved2 = -1;
+    int32_t reserved3 = 0;
+    int32_t largestBlockSize = 2147483647;
+    double channelGains[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+
+    ZPluginDescription() = default;
+    ZPluginDescription(const ZPluginDescription&) = delete;
+    ZPluginDescription& operator=(const ZPluginDescription&) = delete;
+};
+
+using ZPluginHostCallback = intptr_t (*)(intptr_t hostHandle, int32_t message, ZServiceParams* params);
+using ZEffectInterfaceFunction = intptr_t (*)(intptr_t effectHandle, int32_t message, ZServiceParams* params);
+
+class ZPlugin : public ZEventTarget {
+public:
+    ZPlugin();
+    ~ZPlugin() override;
+    ZPlugin(const ZPlugin&) = delete;
+    ZPlugin& operator=(const ZPlugin&) = delete;
+
+    virtual intptr_t HandleMessage(int32_t message, ZServiceParams* params);
+    virtual ZPlugin* SetHost(intptr_t hostHandle, ZPluginHostCallback callback);
+    virtual void Setup() {}
+    // Every real description: reset value = value.
+    virtual void ResetSmoothing();
+    // Description index d changed, or -1 when a whole object changed.
+    virtual void OnParameterChanged(int32_t d) {}
+    virtual void Update() {}
+    virtual void CreateEditor(intptr_t parent) {}
+    virtual void DestroyEditor(intptr_t parent) {}
+    virtual bool SaveSettings(ZXmlItem& item) { return false; }
+    virtual bool LoadSettings(ZXmlItem& item) { return false; }
+    virtual void StoreExtra(ZStoreArchive& archive) {}
+    virtual void SaveParameterRange(int32_t first, ZXmlItem& item) {}
+    virtual void LoadParameterRange(int32_t first, ZXmlItem& item) {}
+    virtual void OnLoaded() {}
+    virtual void OnMessage13() {}
+    virtual int32_t OnMessage14(intptr_t) { return -1; }
+    // Randomises every randomizable description by up to amount, then Update.
+    virtual int32_t Randomize(double amount);
+    virtual void RandomizePresetParameters() {}
+    virtual void ReleasePresetParameters() {}
+    virtual int32_t OnMessage20(intptr_t, intptr_t) { return -1; }
+
+    // Update and clear the flag, when the update-needed flag is set.
+    void UpdateIfNeeded();
+    void SetUpdateNeeded() { description.flags[1] |= ZPluginDescription::UpdateNeeded; }
+    bool IsUpdateNeeded() const { return (description.flags[1] & ZPluginDescription::UpdateNeeded) != 0; }
+
+    ZSynchronizer* GetLockInUse() const { return lockInUse; }
+
+    ZPluginHostCallback hostCallback = nullptr;
+    intptr_t hostHandle = 0;
+    ZLock effectLock;
+    ZSynchronizer* lockInUse; // the effect lock until the shell links its processing lock
+    ZPluginDescription description;
+};
+
+class ZPluginSystem;
+
+class ZPluginHost : public ZEventTarget {
+public:
+    using Notification = void (*)(ZPluginHost* host);
+    using Notification3 = void (*)(ZPluginHost* host, int32_t value);
+
+    ZPluginHost() = default;
+    ~ZPluginHost() override = default;
+    ZPluginHost(const ZPluginHost&) = delete;
+    ZPluginHost& operator=(const ZPluginHost&) = delete;
+
+    virtual bool Attach() = 0;
+    virtual void PrepareHost() {}
+    // The effect's messages to the host.
+    virtual intptr_t HandleEffectMessage(int32_t message, ZServiceParams* params);
+    virtual intptr_t OnHostMessage0(intptr_t) { return -1; }
+
+    // Sends message 0 with {this host, callback}; keeps the answer as the effect handle. True when
+    // the attach failed (no effect).
+    bool Attach(ZPluginHostCallback callback);
+    // Sends a message to the effect (-1 without an interface function).
+    intptr_t Send(int32_t message, ZServiceParams* params);
+
+    ZEffectInterfaceFunction interfaceFunction = nullptr;
+    intptr_t effectHandle = 0;
+    ZString libraryPath;
+    void* libraryHandle = nullptr;
+    Notification notifications[7] = {}; // messages 1, 2, 4, 5, 6, 7 (slot message - 1)
+    Notification3 notification3 = nullptr;
+    ZPluginDescription* description = nullptr;
+    ZString name;
+    ZPluginSystem* system = nullptr;
+    uint8_t flag = 1;
+    ZString texts[8];
+};
+
+class ZAudioEffectPluginHost : public ZPluginHost {
+public:
+    bool Attach() override { return ZPluginHost::Attach(&ZAudioEffectPluginHost::HostCallback); }
+    static intptr_t HostCallback(intptr_t hostHandle, int32_t message, ZServiceParams* params);
+};
