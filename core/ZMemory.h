@@ -23,14 +23,18 @@ void ZSetMemoryFunctions(const ZMemoryFunctionTable& table);
 // The five defaults: ZAlloc, ZFree, ZRealloc and two functions that do nothing.
 const ZMemoryFunctionTable& ZDefaultMemoryFunctions();
 
-// Allocates size bytes with the runtime library; throws "Out of memory." (code 0) on failure.
+// Allocates size bytes; throws "Out of memory." (code 0) on failure. With the default table the
+// block comes from the runtime library, with a host's table from the host's Alloc. Either way the
+// block records the Free that matches the heap it came from.
 void* ZAlloc(uint32_t size);
-// Frees a block with the runtime library; a null block throws "NULL cannot be released." (code 0).
+// Frees a block of ZAlloc through the Free it recorded, whatever the table holds now; a null block
+// throws "NULL cannot be released." (code 0).
 void ZFree(void* block);
 // Size 0 frees a non-null block through the table's Free and returns null; a null block is
 // allocated through the table's Alloc; otherwise the block is resized by the table's Realloc
 // when that is not ZRealloc itself, else with the runtime library (throws "Out of memory.",
-// code 0, leaving the old block valid).
+// code 0, leaving the old block valid). A block of ZAlloc that a host's heap made is moved to a new
+// block of ZAlloc on that last road.
 void* ZRealloc(void* block, uint32_t size);
 // The do-nothing function of the reserved slots.
 void ZMemoryReservedFunction();

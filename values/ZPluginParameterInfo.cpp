@@ -203,3 +203,18 @@ void ZPluginParameterInfo::Randomize(ZPluginParameterInfo& d, bool force, double
     d.Clamp();
     if (d.kind == KindReal) d.v.real.reset = d.v.real.value;
 }
+
+bool ZPluginParameterInfo::GetRamp(int32_t n, double& start, double& step) {
+    const double current = v.real.value;
+    double& previous = v.real.reset;
+    if (std::fabs(current - previous) < 1e-50 || n <= 0) {
+        start = current;
+        step = 0;
+        if (n <= 0) previous = current;
+        return false;
+    }
+    start = previous;
+    step = (current - previous) / n;
+    previous = current;
+    return true;
+}

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/ZVector.h"
-#include "equalizer/engine/ZParameterRamp.h"
 #include "equalizer/engine/ZPercentDisplay.h"
 
 namespace {
@@ -77,7 +76,6 @@ void TorvaneProcessorPlugin::DefineParameters(ZPluginSpecialParameterInfo& bands
         p->SetFloat("Gain", ZString("gain") + prefix, GainHelp, -24, 24, 0, "{+0.2} dB");
         p->flags &= ~uint32_t(0x20 | 0x40);
         p->flags |= 0x02u << 16;
-        gainPrevious_ = p->v.real.value;
     }
     if (ZPluginParameterInfo* p = Parameter(SlotSaturation))
         p->SetFloat("Soft saturation", ZString("SoftSaturation") + prefix, SaturationHelp, 0, 1, 0, ZString(),
@@ -126,7 +124,7 @@ void TorvaneProcessorPlugin::ProcessChannels(const float* const* inputs, float* 
 void TorvaneProcessorPlugin::ApplyOutputGain(ZPluginParameterInfo& gain, float* const* outputs,
                                              int32_t channelCount, int32_t n) {
     double start = 0, step = 0;
-    const bool moved = ZGetParameterRamp(gain, gainPrevious_, n, start, step);
+    const bool moved = gain.GetRamp(n, start, step);
     const double to = std::pow(10.0, gain.v.real.value / 20);
     if (moved) {
         const double from = std::pow(10.0, start / 20);

@@ -65,5 +65,4 @@ private:
     void ApplyOutputGain(ZPluginParameterInfo& gain, float* const* outputs, int32_t channelCount, int32_t n);
 
     std::unique_ptr<TorvaneChannelState[]> channels_;
-    double gainPrevious_ = 0; // the gain parameter's previous value, dB
 };

@@ -107,4 +107,33 @@ TEST_F(MemoryTable, ReplacedAllocWithDefaultRealloc) {
     ZRealloc(p, 0);
 }
 
+TEST_F(MemoryTable, BlocksReturnToTheHeapThatMadeThem) {
+    // Made with our own table, freed after a host replaced it: the host's heap never sees it.
+    char* ours = static_cast<char*>(ZAlloc(24));
+    std::memcpy(ours, "ours", 5);
+    UseTaggedHeap();
+    char* theirs = static_cast<char*>(ZAlloc(40));
+    std::memcpy(theirs, "theirs", 7);
+    ZFree(ours);
+    EXPECT_EQ(TaggedHeap::calls, (std::vector<std::string>{"alloc"}));
+    // Made by the host's heap, freed after our table came back: it goes back to the host's Free.
+    ZSetMemoryFunctions(ZDefaultMemoryFunctions());
+    ZFree(theirs);
+    EXPECT_EQ(TaggedHeap::calls, (std::vector<std::string>{"alloc", "free"}));
+}
+
+TEST_F(MemoryTable, ReallocMovesAHostBlockToTheCurrentHeap) {
+    UseTaggedHeap();
+    char* p = static_cast<char*>(ZAlloc(8));
+    std::memcpy(p, "1234567", 8);
+    ZSetMemoryFunctions(ZDefaultMemoryFunctions());
+    p = static_cast<char*>(ZRealloc(p, 4096));
+    EXPECT_STREQ(p, "1234567");
+    EXPECT_EQ(TaggedHeap::calls, (std::vector<std::string>{"alloc", "free"}));
+    p = static_cast<char*>(ZRealloc(p, 4)); // shrinking on the runtime road keeps the prefix
+    EXPECT_EQ(std::memcmp(p, "1234", 4), 0);
+    ZFree(p);
+    EXPECT_EQ(TaggedHeap::calls.size(), 2u);
+}
+
 } // namespace

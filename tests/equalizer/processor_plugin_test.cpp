@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "equalizer/engine/TorvaneProcessorPlugin.h"
-#include "equalizer/engine/ZParameterRamp.h"
 #include "equalizer/engine/ZPercentDisplay.h"
 #include "io/ZXmlItem.h"
 #include "plugin/ZAudioPlugin.h"
@@ -228,21 +227,21 @@ TEST(ProcessorPlugin, LinkedTextsAskThePluginAndFallBackOnReentry) {
 TEST(ProcessorPlugin, RampReportsAMoveOnceThenNone) {
     ZPluginParameterInfo p;
     p.SetFloat("Gain", "gain", "", -24, 24, 0);
-    double previous = 0, start = -1, step = -1;
-    EXPECT_FALSE(ZGetParameterRamp(p, previous, 64, start, step));
+    double start = -1, step = -1;
+    EXPECT_FALSE(p.GetRamp(64, start, step));
     EXPECT_EQ(start, 0);
     EXPECT_EQ(step, 0);
     p.v.real.value = 6;
-    EXPECT_TRUE(ZGetParameterRamp(p, previous, 64, start, step));
+    EXPECT_TRUE(p.GetRamp(64, start, step));
     EXPECT_EQ(start, 0);
     EXPECT_EQ(step, 6.0 / 64);
-    EXPECT_EQ(previous, 6);
-    EXPECT_FALSE(ZGetParameterRamp(p, previous, 64, start, step));
+    EXPECT_EQ(p.v.real.reset, 6);
+    EXPECT_FALSE(p.GetRamp(64, start, step));
     EXPECT_EQ(start, 6);
     EXPECT_EQ(step, 0);
     // An empty block moves nothing and divides by nothing.
     p.v.real.value = -6;
-    EXPECT_FALSE(ZGetParameterRamp(p, previous, 0, start, step));
+    EXPECT_FALSE(p.GetRamp(0, start, step));
     EXPECT_TRUE(std::isfinite(step));
 }
 
