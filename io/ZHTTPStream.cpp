@@ -26,6 +26,15 @@ void TrimControls(ZString& text) {
     ZThrow(ZTranslate("HTTP reply is too large."), ZException::HTTP);
 }
 
+// The path a relative Location points to: one starting with "/" stands for itself, any other
+// is taken from the folder of the requested path (a redirect from /dir/page to "next" goes
+// to /dir/next, "../up" to /up).
+ZString ResolveRedirectPath(const ZString& requested, const ZString& location) {
+    if (!location.IsEmpty() && location[0] == '/') return location;
+    ZString folder = ZFile::ExtractDirectory(requested);
+    return ZFile::ResolveRelativePath(folder.IsEmpty() ? ZString("/") : folder, location);
+}
+
 } // namespace
 
 ZHTTPStream::ZHTTPStream() = default;
@@ -178,7 +187,7 @@ bool ZHTTPStream::TakeRedirect() {
         bool sameHost = ZString::CompareNoCase(host, host_) == 0 && port == requestPort_;
         if (!sameHost && (!allowOtherHosts_ || method_ != MethodGet)) return false;
     } else {
-        path = ZFile::ResolveRelativePath(path_, location);
+        path = ResolveRedirectPath(path_, location);
     }
     query_.Clear();
     ConnectTo(host, path, port);

@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "core/ZEventTarget.h"
+#include "core/ZFormat.h"
 #include "core/ZLock.h"
 #include "core/ZObject.h"
 #include "core/ZString.h"
 #include "core/ZStringHashTable.h"
 #include "plugin/ZAudioPluginAdapter.h"
+
+class ZXmlItem;
+struct ZStoreArchive;
 
 class ZAudioPlugin : public ZObject {
 public:
@@ -144,9 +148,56 @@ public:
     const std::vector<InterpolationRecord>& GetInterpolationRecords() const { return interpolation_; }
     const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
 
+    // The whole state (the shell stores everything; the base keeps nothing of its own).
+    // Unfinished: the refresh of an open editor after loading comes with the editor management.
+    virtual void Store(ZStoreArchive& archive) {}
+
+    // The product name with every character of code 32 or below removed.
+    ZString GetNameWithoutSpaces() const;
+
+    // Configuration files (ZAudioPluginConfiguration.cpp). "ZPluginConfiguration.xml" is shared by
+    // the maker's plug-ins, "GlobalConfiguration.xml" belongs to this product. Every access reads
+    // the file anew; every change writes it back at once.
+    static ZString GetPluginConfigurationFolder();
+    ZString GetGlobalConfigurationFolder() const;
+    // Never throw: a missing or broken file gives the empty "Configuration" root. True unless the
+    // file exists but cannot be used.
+    bool LoadGlobalConfiguration(ZXmlItem& root);
+    bool LoadPluginConfiguration(ZXmlItem& root);
+    // Throw ZException when the file cannot be written (the old file stays).
+    void SaveGlobalConfiguration(ZXmlItem& root);
+    void SavePluginConfiguration(ZXmlItem& root);
+
+    bool GetSurroundSetting();
+    void SetSurroundSetting(bool on);
+    bool GetConfirmationEnabled();
+    void SetConfirmationEnabled(bool on);
+    // Reads the stored mode into the process-wide tablet flag (unchanged when none is stored).
+    uint8_t GetTabletMode();
+    // Sets the process-wide tablet flag and stores it.
+    void SetTabletMode(uint8_t mode);
+    // 0 "Sliders", 1 "Knobs", 2 "Buttons"; the default editor mode when none is stored.
+    int32_t GetEditorMode();
+    void SetEditorMode(int32_t mode);
+    // (0, 0) when none is stored; the width limited to the work area less 31 pixels.
+    ZIntPair GetDefaultEditorSize();
+    void SetDefaultEditorSize(int32_t width, int32_t height);
+    // The editor's size as the default, when an editor exists.
+    void SaveEditorSizeAsDefault();
+    void ResetDefaultEditorSize();
+    // The whole state as the default settings of every new instance. Errors are reported, never
+    // thrown; a file that cannot be read is left as it is.
+    void SetDefaultSettingsToCurrent();
+    // Loads the default settings into the plug-in; false when there are none or they fail.
+    bool LoadDefaultSettings();
+    // The size of the open editor; false without one.
+    // Unfinished: answered by the editor management.
+    virtual bool GetEditorSize(int32_t& width, int32_t& height) { return false; }
+
     ZString productName;
     ZString makerName;
     int32_t maxLFOBlockSize = 256;
+    int32_t defaultEditorMode = 0;
 
 private:
     // The old form of a name: "Word (Inner)" becomes "Inner Word".

@@ -149,6 +149,14 @@ TEST(CipherBlowfish, KeysFromTextStreamAndGenerator) {
     key.Seek(0, ZStream::FromStart);
     Bytes back = ReadBack<ZBlowfishStream>(Contents(out), [&](ZBlowfishStream& c) { c.ReadKey(key, true); });
     EXPECT_EQ(block, back);
+    // A short key stream replaces only the bytes it holds.
+    ZMemoryStream four;
+    four.Write("ABCD", 4);
+    four.Seek(0, ZStream::FromStart);
+    ZBlowfishStream partial(out);
+    partial.SetKeyText(ZString("0123456789"));
+    partial.ReadKey(four, false);
+    EXPECT_EQ(0, std::memcmp(partial.GetKey(), "ABCD456789\0\0", 12));
     // The same seed gives the same key.
     ZMemoryStream sink;
     ZBlowfishStream again(sink);

@@ -159,10 +159,34 @@ TEST(HttpRedirect, RelativeLocationIsResolvedAgainstTheFirstPath) {
     std::vector<std::string> got = peer.Finish();
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(0u, got[0].find("GET /first?q=1 HTTP/1.0\n"));
-    // The location is resolved against the first path as a folder path is (so "/other"
-    // below "/first"); the query is not sent again.
-    EXPECT_EQ(0u, got[1].find("GET /first/other HTTP/1.0\nHost: 127.0.0.1:" + P(peer.Port()) + "\n"))
-        << got[1];
+    // The query is not sent again.
+    EXPECT_EQ(0u, got[1].find("GET /other HTTP/1.0\nHost: 127.0.0.1:" + P(peer.Port()) + "\n")) << got[1];
+
+    // A Location with a leading "/" is the new path; any other is taken from the folder of
+    // the requested path.
+    struct Case {
+        const char* path;
+        const char* location;
+        const char* requested;
+    } cases[] = {
+        {"/dir/page", "/other", "/other"},
+        {"/dir/page", "next", "/dir/next"},
+        {"/dir/page", "../up", "/up"},
+        {"/a/b/c.php", "d/e?x=1", "/a/b/d/e?x=1"},
+        {"/", "b", "/b"},
+        {"/dir/", "f", "/dir/f"},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer moved(
+            {std::string("HTTP/1.0 301 Moved\nLocation: ") + c.location + "\n\n", "HTTP/1.0 200 OK\n\n"});
+        ZHTTPStream redirected;
+        redirected.Get(ZString("127.0.0.1"), ZString::Copy8Bit(c.path), {}, moved.Port());
+        EXPECT_TRUE(redirected.SendRequest(1)) << c.path << " " << c.location;
+        std::vector<std::string> requests = moved.Finish();
+        ASSERT_EQ(2u, requests.size()) << c.path << " " << c.location;
+        EXPECT_EQ(0u, requests[1].find(std::string("GET ") + c.requested + " HTTP/1.0\n"))
+            << c.path << " " << c.location << ": " << requests[1];
+    }
 }
 
 TEST(HttpRedirect, NoneAllowedOrExhaustedAnswersFalse) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
@@ -156,6 +159,26 @@ TEST(NetSocket, StalledServerEndsInTimeOut) {
     int32_t code = 0;
     EXPECT_EQ("The network connection timed out.", ThrownMessage([&] { client.Read(buffer, 8); }, &code));
     EXPECT_EQ(512, code);
+    client.CloseSocket();
+}
+
+TEST(NetSocket, ServerThatNeverReadsEndsAWriteInTimeOut) {
+    std::atomic<bool> done{false};
+    nettest::RawServer server([&](int, int) {
+        // Holds the connection open without reading until the client has given up.
+        for (int i = 0; i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return true;
+    });
+    ZTCPClient client;
+    client.SetTimeout(200);
+    client.Connect(server.Port(), ZString("127.0.0.1"));
+    std::vector<char> large(64 * 1024 * 1024, 'c');
+    int32_t code = 0;
+    EXPECT_EQ("The network connection timed out.",
+              ThrownMessage([&] { client.Write(large.data(), int32_t(large.size())); }, &code));
+    EXPECT_EQ(512, code);
+    done = true;
     client.CloseSocket();
 }
 
