@@ -184,7 +184,7 @@ bool ZHTTPStream::TakeRedirect() {
         // Only plain http; another scheme (https among them) is not followed.
         if (ZString::CompareNoCase(location, 0, ZString("http://"), 0, 7) != 0) return false;
         ZParseURL(location, host, path, port);
-        bool sameHost = ZString::CompareNoCase(host, host_) == 0 && port == requestPort_;
+        bool sameHost = ZSameURLHost(host, host_) && port == requestPort_;
         if (!sameHost && (!allowOtherHosts_ || method_ != MethodGet)) return false;
     } else {
         path = ResolveRedirectPath(path_, location);

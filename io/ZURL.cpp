@@ -80,3 +80,15 @@ ZString ZURLEncodeFormValue(const ZString& text) {
     }
     return out;
 }
+
+bool ZSameURLHost(const ZString& a, const ZString& b) {
+    int32_t length = a.GetLength();
+    if (length != b.GetLength()) return false;
+    for (int32_t i = 0; i < length; ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char16_t(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char16_t(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}

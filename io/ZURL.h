@@ -17,3 +17,6 @@ ZString ZURLEncode(const ZString& text);
 // Form values: the UTF-8 bytes of the text, letters and digits as they are, every other
 // byte as "%XX".
 ZString ZURLEncodeFormValue(const ZString& text);
+// Whether two host names name the same host: equal but for the case of ASCII letters. (The
+// framework's text comparisons also fold accents, which would make other hosts match.)
+bool ZSameURLHost(const ZString& a, const ZString& b);

@@ -63,6 +63,10 @@ intptr_t ZPlugin::HandleMessage(int32_t message, ZServiceParams* params) {
     }
 }
 
+ZPluginHost::~ZPluginHost() {
+    if (ownsEffect && effectHandle && effectHandle != -1) delete reinterpret_cast<ZPlugin*>(effectHandle);
+}
+
 intptr_t ZPluginHost::HandleEffectMessage(int32_t message, ZServiceParams* params) {
     switch (message) {
     case 0:
@@ -103,4 +107,30 @@ intptr_t ZPluginHost::Send(int32_t message, ZServiceParams* params) {
 intptr_t ZAudioEffectPluginHost::HostCallback(intptr_t hostHandle, int32_t message, ZServiceParams* params) {
     auto* host = reinterpret_cast<ZPluginHost*>(hostHandle);
     return host ? host->HandleEffectMessage(message, params) : -1;
+}
+
+int32_t ZAudioEffectPluginHost::Create(ZPluginSystem* system, ZEffectInterfaceFunction function, const ZString& name,
+                                       ZAudioEffectPluginHost** out) {
+    if (!function) return 4;
+    auto* host = new ZAudioEffectPluginHost;
+    host->interfaceFunction = function;
+    host->ownsEffect = system != nullptr;
+    if (host->Attach()) {
+        delete host;
+        return 5;
+    }
+    ZServiceParams params;
+    intptr_t description = host->Send(2, &params);
+    if (!description || description == -1) {
+        delete host;
+        return 6;
+    }
+    host->description = reinterpret_cast<ZPluginDescription*>(description);
+    host->PrepareHost();
+    ZServiceParams setup;
+    host->Send(3, &setup);
+    host->system = system;
+    host->name = name;
+    if (out) *out = host;
+    return 0;
 }

@@ -121,7 +121,15 @@ public:
     ZPluginDescription description;
 };
 
-class ZPluginSystem;
+// The effect system a host is created through.
+// Unfinished: nothing in the system fills its texts, settings, list and counters yet.
+class ZPluginSystem : public ZObject {
+public:
+    ZPluginSystem() = default;
+    ~ZPluginSystem() override = default;
+    ZPluginSystem(const ZPluginSystem&) = delete;
+    ZPluginSystem& operator=(const ZPluginSystem&) = delete;
+};
 
 class ZPluginHost : public ZEventTarget {
 public:
@@ -129,7 +137,8 @@ public:
     using Notification3 = void (*)(ZPluginHost* host, int32_t value);
 
     ZPluginHost() = default;
-    ~ZPluginHost() override = default;
+    // A host created through a system deletes its effect.
+    ~ZPluginHost() override;
     ZPluginHost(const ZPluginHost&) = delete;
     ZPluginHost& operator=(const ZPluginHost&) = delete;
 
@@ -156,10 +165,17 @@ public:
     ZPluginSystem* system = nullptr;
     uint8_t flag = 1;
     ZString texts[8];
+    bool ownsEffect = false; // set by a creation through a system
 };
 
 class ZAudioEffectPluginHost : public ZPluginHost {
 public:
+    // A host on the interface function: attach, message 2 (the description), PrepareHost, message
+    // 3. 0 with the host in out; 4 without a function; 5 when the attach fails and 6 when the
+    // effect gives no description (the host, with its effect, deleted in both).
+    static int32_t Create(ZPluginSystem* system, ZEffectInterfaceFunction function, const ZString& name,
+                          ZAudioEffectPluginHost** out);
+
     bool Attach() override { return ZPluginHost::Attach(&ZAudioEffectPluginHost::HostCallback); }
     static intptr_t HostCallback(intptr_t hostHandle, int32_t message, ZServiceParams* params);
 };

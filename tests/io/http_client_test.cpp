@@ -464,6 +464,19 @@ TEST(HttpUrl, Helpers) {
     EXPECT_EQ("a%20b", Str(ZURLEncode(ZString("a b"))));
     EXPECT_EQ("%41", Str(ZURLEncode(ZString(high))));
     EXPECT_EQ("Az09%2D%5F%2E%7E", Str(ZURLEncode(ZString("Az09-_.~"))));
+    // Hosts compare without ASCII case only: an accented letter names another host.
+    struct HostCase {
+        const char16_t* a;
+        const char16_t* b;
+        bool same;
+    } hosts[] = {
+        {u"LocalHost", u"localhost", true},       {u"127.0.0.1", u"127.0.0.1", true},
+        {u"localhost", u"l\u00F3calhost", false}, {u"a.org", u"\u00E4.org", false},
+        {u"127.0.0.1", u"127.0.0.10", false},     {u"", u"", true},
+    };
+    for (const HostCase& c : hosts)
+        EXPECT_EQ(c.same, ZSameURLHost(ZString(c.a), ZString(c.b))) << Str(ZString(c.b));
+
     EXPECT_EQ("x%C3%A9%C5%81", Str(ZURLEncodeFormValue(
                                    ZString(std::u16string({u'x', char16_t(233), char16_t(0x141)}).c_str()))));
 }
