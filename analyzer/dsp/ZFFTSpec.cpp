@@ -13,7 +13,7 @@
 namespace {
 
 // The library's planner is not thread-safe: plans are made and destroyed under this lock.
-// It is never destroyed, so specifications that outlive static destruction can still go.
+// It is never destroyed, so FFT set-ups that outlive static destruction can still go.
 std::mutex& PlannerLock() {
     static std::mutex* lock = new std::mutex;
     return *lock;

@@ -6,7 +6,7 @@
 // Forward is unscaled: X_k = sum of x_j e^(-2 pi i jk/n), so a cosine at bin k gives n/2
 // in element 2k and a sine gives -n/2 in element 2k+1. Inverse reads the same layout, is
 // unscaled too (n times the signal) and then applies the factor described at Inverse.
-// Transforms use the specification's own buffers: one thread at a time per specification.
+// Transforms use the set-up's own buffers: one thread at a time per set-up object.
 
 struct fftwf_plan_s;
 

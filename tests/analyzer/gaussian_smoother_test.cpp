@@ -91,6 +91,9 @@ TEST(GaussianSmoother, FFTPathMatchesTheDirectSum) {
             ASSERT_NEAR(viaFFT[i], expected[i], 2e-5) << i;
             ASSERT_NEAR(direct[i], expected[i], 2e-6) << i;
         }
+        // The transform rounds differently from the sum: only above 30 taps per side does the
+        // allowed path leave the direct one.
+        EXPECT_EQ(viaFFT != direct, smoother.GetHalfWidth() > 30);
     }
 }
 

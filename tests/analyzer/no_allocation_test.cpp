@@ -108,6 +108,7 @@ TEST(NoAllocation, CounterSeesAllocations) {
 #if !defined(__SANITIZE_ADDRESS__)
     ZFFTSpec fft;
     EXPECT_GT(Allocations([&] { fft.Init(1024); }), 0); // the library's aligned buffers
+    EXPECT_EQ(Allocations([&] { fft.Init(1024); }), 0); // unchanged size: the plans stay
 #endif
 }
 

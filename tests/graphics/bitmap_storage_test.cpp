@@ -72,6 +72,15 @@ TEST(ZBitmap, TooLargeFailsCleanly) {
     EXPECT_EQ(b.GetWidth(), 0);
     EXPECT_EQ(ErrorOf([&] { b.SetSize(32768, 32768, false); }), "Out of memory.");
     EXPECT_EQ(b.GetWidth(), 0);
+    // Indexed: the palette block is freed again (the leak check reports it otherwise).
+    ZBitmap indexed;
+    indexed.SetSizeIndexed(4, 4, nullptr);
+    EXPECT_EQ(ErrorOf([&] { indexed.SetSizeIndexed(32768, 32768, nullptr); }),
+              "Could not create system bitmap with direct access.");
+    EXPECT_EQ(indexed.GetStorage(), nullptr);
+    EXPECT_EQ(indexed.GetWidth(), 0);
+    EXPECT_FALSE(indexed.IsIndexed());
+    EXPECT_EQ(indexed.GetClipRect(), kEmptyClip);
 }
 
 TEST(ZBitmap, ClipRectangles) {

@@ -268,6 +268,42 @@ TEST(ZBitmapPNG, CorruptFilesFailOrLoad) {
     }
 }
 
+// A memory stream whose reads and writes throw once a byte budget is spent, as a failing
+// disk or connection does.
+class FailingStream : public BytesStream {
+public:
+    FailingStream(const Bytes& bytes, int64_t budget) : BytesStream(bytes), budget_(budget) {}
+    void Write(const void* data, int32_t count) override {
+        Spend(count);
+        BytesStream::Write(data, count);
+    }
+    int32_t Read(void* buffer, int32_t count) override {
+        Spend(count);
+        return BytesStream::Read(buffer, count);
+    }
+
+private:
+    void Spend(int32_t count) {
+        budget_ -= count;
+        if (budget_ < 0) ZThrow("Device failed.");
+    }
+    int64_t budget_;
+};
+
+TEST(ZBitmapPNG, StreamErrorsBecomeCoderErrors) {
+    ZBitmap b(40, 30, true);
+    for (int i = 0; i < 40 * 30; ++i)
+        b.GetPixels()[i] = ZColor(uint32_t(i * 2654435761u));
+    const Bytes whole = Save(b);
+    for (int64_t budget : {int64_t(0), int64_t(20), int64_t(whole.size() / 2), int64_t(whole.size() - 1)}) {
+        FailingStream out({}, budget);
+        EXPECT_EQ(ErrorOf([&] { b.SaveToPng(out); }), "Error loading a PNG file.") << budget;
+        FailingStream in(whole, budget);
+        ZBitmap back;
+        EXPECT_EQ(ErrorOf([&] { back.LoadPNG(in); }), "Error loading a PNG file.") << budget;
+    }
+}
+
 TEST(ZBitmapPNG, FileWrappers) {
     const std::string path = (streamtest::TestFolder() / "picture.png").string();
     ZBitmap b(3, 2, true);

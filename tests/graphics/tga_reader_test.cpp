@@ -183,6 +183,14 @@ TEST(ZBitmapTGA, HeaderFields) {
     m.imageType = 9;
     Load(mapped, Tga(m, {1, 2, 3, 4, 5, 6, 7, 8, 0x82, 1}));
     EXPECT_TRUE(SameColor(PixelAt(mapped, 2, 0), ZColor(7, 6, 5, 8)));
+    // Entries of neither 24 nor 32 bits are read past and all come out opaque black.
+    m.imageType = 1;
+    m.entrySize = 48;
+    Load(mapped, Tga(m, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1, 5}));
+    ASSERT_EQ(mapped.GetWidth(), 3);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_TRUE(SameColor(PixelAt(mapped, x, 0), ZColor(0, 0, 0, 255))) << x;
+    EXPECT_EQ(mapped.GetIndices()[2], 5); // the indices follow the 12 bytes of entries
 }
 
 TEST(ZBitmapTGA, Errors) {

@@ -197,6 +197,30 @@ TEST_F(Dispatch, ExtensionsChooseTheReader) {
     mp3.LoadFromFile(Put("take.bin", audiotest::Fixture("mpeg_mono_22050.mp3")));
     EXPECT_EQ(mp3.GetSampleRate(), 22050);
     EXPECT_GT(mp3.GetFrameCount(), 0);
+    // Each reader also works over the file stream itself (its size, position and end).
+    struct Real {
+        const char* name;
+        const char* fixture;
+        audiotest::Reader reader;
+        int channels, rate, frames; // frames -1: only compared with the direct read
+    };
+    const Real reals[] = {{"tune.FLAC", "flac_s16_stereo.flac", &ZAudioSample::ReadFlac, 2, 44100, 1000},
+                          {"tune.Aiff", "aiff_s16_stereo.aiff", &ZAudioSample::ReadAiff, 2, 44100, 4},
+                          {"tune.mp3", "mpeg_mono_22050.mp3", &ZAudioSample::ReadMpeg, 1, 22050, -1},
+                          {"tune", "flac_11025.flac", &ZAudioSample::ReadFlac, 1, 11025, 1000}};
+    for (const Real& r : reals) {
+        ZAudioSample loaded, direct;
+        loaded.LoadFromFile(Put(r.name, audiotest::Fixture(r.fixture)));
+        audiotest::ReadBytes(direct, r.reader, audiotest::Fixture(r.fixture));
+        EXPECT_EQ(loaded.GetChannelCount(), r.channels) << r.name;
+        EXPECT_EQ(loaded.GetSampleRate(), r.rate) << r.name;
+        if (r.frames >= 0) EXPECT_EQ(loaded.GetFrameCount(), r.frames) << r.name;
+        ASSERT_EQ(loaded.GetFrameCount(), direct.GetFrameCount()) << r.name;
+        for (int c = 0; c < r.channels; ++c)
+            EXPECT_EQ(std::memcmp(loaded.GetData(c), direct.GetData(c), size_t(direct.GetFrameCount()) * 4),
+                      0)
+                << r.name;
+    }
     // "flac" and "zaf" also lead straight to their readers.
     const ZString flac = Put("song.flac", wav);
     EXPECT_EQ(ErrorOf([&] { s.LoadFromFile(flac); }), "Could not load flac file.");

@@ -126,6 +126,27 @@ TEST(ZMpegReader, RiffDataChunk) {
     EXPECT_EQ(MpegError(negative), kPrefix + "Invalid MPEG header in WAVe file.");
 }
 
+TEST(ZMpegReader, InfoBlockIsSkippedByItsLength) {
+    const Bytes bare = Fixture("mpeg_sine_stereo.mp3");
+    Bytes info;
+    Append(info, "INFO");
+    AppendBE32(info, 300);
+    info.resize(info.size() + 300, 0xFF); // sync-like bytes: only the length may skip them
+    Append(info, bare);
+    EXPECT_EQ(Frames(info), Frames(bare));
+    Bytes negative = info;
+    negative[4] = 0x80;
+    EXPECT_EQ(MpegError(negative), kPrefix + "Invalid MPEG header in WAVe file.");
+    EXPECT_EQ(MpegError(Bytes{'I', 'N', 'F', 'O', 0, 0}), kPrefix + "Invalid MPEG header in WAVe file.");
+}
+
+TEST(ZMpegReader, HeaderWithoutADecodableFrame) {
+    // The probe accepts the header; the decoder finds no frame to open the stream with.
+    Bytes file = {0xFF, 0xFB, 0x90, 0x64};
+    file.resize(64, 0);
+    EXPECT_EQ(MpegError(file), kPrefix + "Error decompressing MPEG stream.");
+}
+
 TEST(ZMpegReader, MonoMpeg2) {
     ZAudioSample s;
     Decode(s, Fixture("mpeg_mono_22050.mp3"));
