@@ -192,3 +192,33 @@ void ZCopyStream(ZStream& source, ZStream& target) {
 void ZThrowStreamReadError() {
     ZThrow(ZTranslate("Could not read required data from stream."), ZException::InvalidData);
 }
+
+void ZThrowInvalidFileContents(const char* specific) {
+    ZThrow(ZTranslate("Invalid file contents. ") + ZTranslate(specific), ZException::InvalidData);
+}
+
+int32_t ZReadFully(ZStream& stream, void* buffer, int32_t count) {
+    uint8_t* p = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        const int32_t n = stream.Read(p + done, count - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+void ZReadRequired(ZStream& stream, void* buffer, int32_t count) {
+    if (ZReadFully(stream, buffer, count) < count) ZThrowStreamReadError();
+}
+
+int64_t ZStreamBytesLeft(ZStream& stream) {
+    try {
+        const int64_t size = stream.GetSize();
+        const int64_t position = stream.GetPosition();
+        if (size <= 0 || position < 0) return -1;
+        return size > position ? size - position : 0;
+    } catch (const ZException&) {
+        return -1;
+    }
+}

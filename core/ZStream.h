@@ -68,3 +68,13 @@ void ZCopyStream(ZStream& source, ZStream& target);
 
 // Throws "Could not read required data from stream." (code 256).
 [[noreturn]] void ZThrowStreamReadError();
+
+// Throws the file readers' error (code 256): "Invalid file contents. " and the specific text,
+// both translated.
+[[noreturn]] void ZThrowInvalidFileContents(const char* specific);
+// Reads until count bytes arrived or the stream gives no more; returns the bytes read.
+int32_t ZReadFully(ZStream& stream, void* buffer, int32_t count);
+// Reads exactly count bytes or throws "Could not read required data from stream.".
+void ZReadRequired(ZStream& stream, void* buffer, int32_t count);
+// Bytes between the stream's position and its end, or -1 when the stream cannot tell.
+int64_t ZStreamBytesLeft(ZStream& stream);

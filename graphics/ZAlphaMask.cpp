@@ -9,40 +9,10 @@
 
 namespace {
 
-[[noreturn]] void ThrowInvalidMask(const char* specific) {
-    ZThrow(ZTranslate("Invalid file contents. ") + ZTranslate(specific), ZException::InvalidData);
-}
-
-int32_t ReadFully(ZStream& stream, void* buffer, int32_t count) {
-    uint8_t* p = static_cast<uint8_t*>(buffer);
-    int32_t done = 0;
-    while (done < count) {
-        const int32_t n = stream.Read(p + done, count - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
-}
-
-void ReadRequired(ZStream& stream, void* buffer, int32_t count) {
-    if (ReadFully(stream, buffer, count) < count) ZThrowStreamReadError();
-}
-
 int32_t ReadInt32(ZStream& stream) {
     uint8_t b[4];
-    ReadRequired(stream, b, 4);
+    ZReadRequired(stream, b, 4);
     return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-}
-
-int64_t BytesLeft(ZStream& stream) {
-    try {
-        const int64_t size = stream.GetSize();
-        const int64_t position = stream.GetPosition();
-        if (size <= 0 || position < 0) return -1;
-        return size > position ? size - position : 0;
-    } catch (const ZException&) {
-        return -1;
-    }
 }
 
 } // namespace
@@ -99,13 +69,13 @@ void ZAlphaMask::LoadFromStream(ZStream& stream) {
     const int32_t width = ReadInt32(stream);
     const int32_t height = ReadInt32(stream);
     uint8_t ignored[12];
-    ReadRequired(stream, ignored, 12);
-    if (width < 0 || height < 0) ThrowInvalidMask("Invalid alpha mask size.");
+    ZReadRequired(stream, ignored, 12);
+    if (width < 0 || height < 0) ZThrowInvalidFileContents("Invalid alpha mask size.");
     // Every tile record takes at least 8 bytes and "MASK" follows: a grid that the rest of a
     // stream of known size cannot hold is refused before anything is sized.
     const int64_t across = (int64_t(width) + 15) >> 4;
     const int64_t down = (int64_t(height) + 15) >> 4;
-    const int64_t left = BytesLeft(stream);
+    const int64_t left = ZStreamBytesLeft(stream);
     if (left >= 0 && across * down * 8 + 4 > left) ZThrowStreamReadError();
 
     SetSize(width, height);
@@ -120,14 +90,14 @@ void ZAlphaMask::LoadFromStream(ZStream& stream) {
                 tile.block = new uint8_t[256];
                 std::memset(tile.block, tile.value, 256);
             }
-            ReadRequired(stream, tile.block, 256);
+            ZReadRequired(stream, tile.block, 256);
         } else {
-            ThrowInvalidMask("Invalid sector state.");
+            ZThrowInvalidFileContents("Invalid sector state.");
         }
     }
     uint8_t terminator[4];
-    ReadRequired(stream, terminator, 4);
-    if (std::memcmp(terminator, "MASK", 4) != 0) ThrowInvalidMask("No alpha mask terminator found.");
+    ZReadRequired(stream, terminator, 4);
+    if (std::memcmp(terminator, "MASK", 4) != 0) ZThrowInvalidFileContents("No alpha mask terminator found.");
 }
 
 void ZAlphaMask::LoadFromData(const void* data, int32_t size) {

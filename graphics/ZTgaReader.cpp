@@ -12,36 +12,6 @@
 
 namespace {
 
-[[noreturn]] void ThrowInvalidTga(const char* specific) {
-    ZThrow(ZTranslate("Invalid file contents. ") + ZTranslate(specific), ZException::InvalidData);
-}
-
-int32_t ReadFully(ZStream& stream, void* buffer, int32_t count) {
-    uint8_t* p = static_cast<uint8_t*>(buffer);
-    int32_t done = 0;
-    while (done < count) {
-        const int32_t n = stream.Read(p + done, count - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
-}
-
-void ReadRequired(ZStream& stream, void* buffer, int32_t count) {
-    if (ReadFully(stream, buffer, count) < count) ZThrowStreamReadError();
-}
-
-int64_t BytesLeft(ZStream& stream) {
-    try {
-        const int64_t size = stream.GetSize();
-        const int64_t position = stream.GetPosition();
-        if (size <= 0 || position < 0) return -1;
-        return size > position ? size - position : 0;
-    } catch (const ZException&) {
-        return -1;
-    }
-}
-
 ZColor DecodePixel(const uint8_t* p, int32_t depth) {
     switch (depth) {
     case 32:
@@ -72,15 +42,15 @@ void DecodeRunLength(ZStream& stream, uint8_t* out, int64_t count, int32_t size)
     uint8_t value[4];
     while (done < count) {
         uint8_t packet;
-        ReadRequired(stream, &packet, 1);
+        ZReadRequired(stream, &packet, 1);
         int64_t n = (packet & 127) + 1;
         if (n > count - done) n = count - done;
         if (packet & 0x80) {
-            ReadRequired(stream, value, size);
+            ZReadRequired(stream, value, size);
             for (int64_t i = 0; i < n; ++i, out += size)
                 std::memcpy(out, value, size_t(size));
         } else {
-            ReadRequired(stream, out, int32_t(n * size));
+            ZReadRequired(stream, out, int32_t(n * size));
             out += n * size;
         }
         done += n;
@@ -92,7 +62,7 @@ void DecodeRunLength(ZStream& stream, uint8_t* out, int64_t count, int32_t size)
 void ZBitmap::LoadTGA(ZStream& stream, bool system) {
     Release();
     uint8_t h[18];
-    if (ReadFully(stream, h, 18) < 18) ThrowInvalidTga("No TGA header present.");
+    if (ZReadFully(stream, h, 18) < 18) ZThrowInvalidFileContents("No TGA header present.");
     if (h[0]) stream.Seek(h[0], ZStream::FromCurrent);
 
     const bool mapped = h[1] != 0;
@@ -103,10 +73,10 @@ void ZBitmap::LoadTGA(ZStream& stream, bool system) {
     const int32_t height = int16_t(uint16_t(h[14] | h[15] << 8));
     const int32_t depth = h[16];
     if (mapped) {
-        if (mapLength > 256 || entrySize < 24) ThrowInvalidTga("Invalid TGA header.");
-        if (depth != 8) ThrowInvalidTga("Invalid TGA header.");
+        if (mapLength > 256 || entrySize < 24) ZThrowInvalidFileContents("Invalid TGA header.");
+        if (depth != 8) ZThrowInvalidFileContents("Invalid TGA header.");
     } else if (depth != 8 && depth != 16 && depth != 24 && depth != 32) {
-        ThrowInvalidTga("Invalid TGA header.");
+        ZThrowInvalidFileContents("Invalid TGA header.");
     }
     if (width <= 0 || height <= 0) return;
 
@@ -115,7 +85,7 @@ void ZBitmap::LoadTGA(ZStream& stream, bool system) {
     const int32_t entries = mapLength > 0 ? mapLength : 0;
     const int32_t pixelBytes = mapped ? 1 : depth / 8;
     // Refuse an image that the rest of a stream of known size cannot hold, before sizing.
-    const int64_t left = BytesLeft(stream);
+    const int64_t left = ZStreamBytesLeft(stream);
     if (left >= 0 &&
         (mapped ? int64_t(entries) * entryBytes : 0) + LeastBytes(count, pixelBytes, runLength) > left)
         ZThrowStreamReadError();
@@ -127,7 +97,7 @@ void ZBitmap::LoadTGA(ZStream& stream, bool system) {
             c = ZColor(0, 0, 0, 255);
         uint8_t entry[8];
         for (int32_t i = 0; i < entries; ++i) {
-            ReadRequired(stream, entry, entryBytes > 8 ? 8 : entryBytes);
+            ZReadRequired(stream, entry, entryBytes > 8 ? 8 : entryBytes);
             if (entryBytes > 8) stream.Seek(entryBytes - 8, ZStream::FromCurrent);
             if (entrySize == 24)
                 palette[i] = ZColor(entry[2], entry[1], entry[0], 255);
@@ -139,7 +109,7 @@ void ZBitmap::LoadTGA(ZStream& stream, bool system) {
         if (runLength)
             DecodeRunLength(stream, indices, count, 1);
         else
-            ReadRequired(stream, indices, int32_t(count));
+            ZReadRequired(stream, indices, int32_t(count));
     } else {
         SetSize(width, height, system);
         ZColor* pixels = GetPixels();
@@ -155,7 +125,7 @@ void ZBitmap::LoadTGA(ZStream& stream, bool system) {
             const int32_t perPiece = int32_t(sizeof(row)) / pixelBytes;
             for (int64_t i = 0; i < count;) {
                 const int32_t n = count - i < perPiece ? int32_t(count - i) : perPiece;
-                ReadRequired(stream, row, n * pixelBytes);
+                ZReadRequired(stream, row, n * pixelBytes);
                 for (int32_t j = 0; j < n; ++j)
                     pixels[i + j] = DecodePixel(row + j * pixelBytes, depth);
                 i += n;

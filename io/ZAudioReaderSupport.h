@@ -3,16 +3,8 @@
 
 #include <cstdint>
 
-class ZStream;
+#include "core/ZStream.h"
 
-// Throws ZException code 256: "Invalid file contents. " and the specific text, both translated.
-[[noreturn]] void ZThrowInvalidAudioFile(const char* specific);
-// Bytes between the stream's position and its end, or -1 when the stream cannot tell.
-int64_t ZAudioBytesLeft(ZStream& stream);
-// Reads until count bytes arrived or the stream gives no more; returns the bytes read.
-int32_t ZAudioReadFully(ZStream& stream, void* buffer, int32_t count);
-// Reads exactly count bytes or throws "Could not read required data from stream.".
-void ZAudioReadRequired(ZStream& stream, void* buffer, int32_t count);
 // Forward skip from the current position.
 void ZAudioSkip(ZStream& stream, int64_t count);
 

@@ -15,36 +15,6 @@
 
 // ---- helpers of the readers ------------------------------------------------------------------
 
-void ZThrowInvalidAudioFile(const char* specific) {
-    ZThrow(ZTranslate("Invalid file contents. ") + ZTranslate(specific), ZException::InvalidData);
-}
-
-int64_t ZAudioBytesLeft(ZStream& stream) {
-    try {
-        int64_t size = stream.GetSize();
-        int64_t position = stream.GetPosition();
-        if (size <= 0 || position < 0) return -1;
-        return size > position ? size - position : 0;
-    } catch (const ZException&) {
-        return -1;
-    }
-}
-
-int32_t ZAudioReadFully(ZStream& stream, void* buffer, int32_t count) {
-    uint8_t* p = static_cast<uint8_t*>(buffer);
-    int32_t done = 0;
-    while (done < count) {
-        int32_t n = stream.Read(p + done, count - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
-}
-
-void ZAudioReadRequired(ZStream& stream, void* buffer, int32_t count) {
-    if (ZAudioReadFully(stream, buffer, count) < count) ZThrowStreamReadError();
-}
-
 void ZAudioSkip(ZStream& stream, int64_t count) {
     // In pieces that every stream's offset arithmetic holds (memory streams take 32 bits).
     while (count > 0) {
@@ -73,8 +43,8 @@ void ZAudioSample::Clear() {
 void ZAudioSample::SetSize(int32_t channels, int32_t frames) {
     if (channels == channels_ && frames == frames_ && data_[0]) return;
     Clear();
-    if (channels < 1 || channels > MaxChannels) ZThrowInvalidAudioFile("Invalid channel count.");
-    if (frames < 0) ZThrowInvalidAudioFile("Invalid frame count.");
+    if (channels < 1 || channels > MaxChannels) ZThrowInvalidFileContents("Invalid channel count.");
+    if (frames < 0) ZThrowInvalidFileContents("Invalid frame count.");
     channels_ = channels;
     const size_t bytes = (size_t(frames) + 2) * sizeof(float);
     for (int32_t c = 0; c < channels; ++c) {
@@ -125,7 +95,7 @@ void ZAudioSample::SetFromInterleaved(const void* data, int32_t byteCount, int32
                                       bool isFloat) {
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
         ZThrow("Invalid source bitrate.", ZException::General);
-    if (channels < 1 || channels > MaxChannels) ZThrowInvalidAudioFile("Invalid channel count.");
+    if (channels < 1 || channels > MaxChannels) ZThrowInvalidFileContents("Invalid channel count.");
     if (byteCount < 0) byteCount = 0;
     const int32_t bytes = bits / 8;
     const int32_t frames = byteCount / (channels * bytes);

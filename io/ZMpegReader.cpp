@@ -63,7 +63,8 @@ struct OutputBlock {
 
 void Decode(ZAudioSample& sample, mp3dec::binfile& source) {
     mp3dec::ZMpegFrameInfo info;
-    if (!mp3dec::ZProbeMpegHeader(source, info)) ZThrowInvalidAudioFile("Error initializing MPEG decoder.");
+    if (!mp3dec::ZProbeMpegHeader(source, info))
+        ZThrowInvalidFileContents("Error initializing MPEG decoder.");
     sample.SetSampleRate(info.sampleRate);
 
     static std::once_flag initialised;
@@ -72,7 +73,7 @@ void Decode(ZAudioSample& sample, mp3dec::binfile& source) {
     DecoderHandle decoder;
     int error = MPG123_OK;
     decoder.handle = mpg123_new(nullptr, &error);
-    if (!decoder.handle) ZThrowInvalidAudioFile("Error decompressing MPEG stream.");
+    if (!decoder.handle) ZThrowInvalidFileContents("Error decompressing MPEG stream.");
     mpg123_param(decoder.handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_format_none(decoder.handle);
     const long* rates = nullptr;
@@ -82,12 +83,12 @@ void Decode(ZAudioSample& sample, mp3dec::binfile& source) {
         mpg123_format(decoder.handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_replace_reader_handle(decoder.handle, SourceRead, SourceSeek, nullptr) != MPG123_OK ||
         mpg123_open_handle(decoder.handle, &source) != MPG123_OK)
-        ZThrowInvalidAudioFile("Error decompressing MPEG stream.");
+        ZThrowInvalidFileContents("Error decompressing MPEG stream.");
     long rate = 0;
     int channels = 0, encoding = 0;
     if (mpg123_getformat(decoder.handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
         channels < 1)
-        ZThrowInvalidAudioFile("Error decompressing MPEG stream.");
+        ZThrowInvalidFileContents("Error decompressing MPEG stream.");
 
     sample.SetSampleRate(int32_t(rate));
     sample.SetSourceWidth(16);
@@ -123,7 +124,7 @@ void ZAudioSample::ReadMpeg(ZStream& stream) {
 
     if (got == 4 && word == 0x000001BA) {
         mp3dec::binfileSystemStream demux(file, 0xC0);
-        if (!demux.Open()) ZThrowInvalidAudioFile("MPEG stream header error.");
+        if (!demux.Open()) ZThrowInvalidFileContents("MPEG stream header error.");
         Decode(*this, demux);
         demux.Close();
     } else if (got == 4 && std::memcmp(head, "RIFF", 4) == 0) {
@@ -131,8 +132,8 @@ void ZAudioSample::ReadMpeg(ZStream& stream) {
         uint8_t field[4];
         for (;;) {
             uint8_t id[4];
-            if (file.Read(id, 4) < 4) ZThrowInvalidAudioFile("Invalid MPEG header in WAVe file.");
-            if (file.Read(field, 4) < 4) ZThrowInvalidAudioFile("Invalid MPEG header in WAVe file.");
+            if (file.Read(id, 4) < 4) ZThrowInvalidFileContents("Invalid MPEG header in WAVe file.");
+            if (file.Read(field, 4) < 4) ZThrowInvalidFileContents("Invalid MPEG header in WAVe file.");
             const int32_t length = int32_t(ZReadLE32(field));
             if (std::memcmp(id, "data", 4) == 0) {
                 mp3dec::binfileSubRange range(file, length);
@@ -140,22 +141,22 @@ void ZAudioSample::ReadMpeg(ZStream& stream) {
                 range.Close();
                 break;
             }
-            if (length < 0) ZThrowInvalidAudioFile("Invalid MPEG header in WAVe file.");
+            if (length < 0) ZThrowInvalidFileContents("Invalid MPEG header in WAVe file.");
             file.Skip(length);
         }
     } else if (got == 4 && std::memcmp(head, "INFO", 4) == 0) {
         file.Skip(4);
         uint8_t field[4];
-        if (file.Read(field, 4) < 4) ZThrowInvalidAudioFile("Invalid MPEG header in WAVe file.");
+        if (file.Read(field, 4) < 4) ZThrowInvalidFileContents("Invalid MPEG header in WAVe file.");
         const int32_t length = int32_t(ZReadBE32(field));
-        if (length < 0) ZThrowInvalidAudioFile("Invalid MPEG header in WAVe file.");
+        if (length < 0) ZThrowInvalidFileContents("Invalid MPEG header in WAVe file.");
         file.Skip(length);
         Decode(*this, file);
     } else if (got >= 3 && std::memcmp(head, "ID3", 3) == 0) {
         uint8_t tag[10];
         file.Read(tag, 4);     // "ID3" and the major version
         file.Read(tag + 4, 2); // revision and flags
-        if (file.Read(tag + 6, 4) < 4) ZThrowInvalidAudioFile("Error initializing MPEG decoder.");
+        if (file.Read(tag + 6, 4) < 4) ZThrowInvalidFileContents("Error initializing MPEG decoder.");
         const int64_t size = int64_t(tag[6]) * (1 << 21) + int64_t(tag[7]) * (1 << 14) +
                              int64_t(tag[8]) * (1 << 7) + int64_t(tag[9]);
         file.Skip(size);

@@ -2,10 +2,6 @@
 
 #include "io/ZXmlItem.h"
 
-void ZThrowMarkupError(const char* specific) {
-    ZThrow(ZTranslate("Invalid file contents. ") + ZTranslate(specific), ZException::InvalidData);
-}
-
 void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
     tokenizer.SetClasses(nullptr, "<>\"/!=");
 }
@@ -14,7 +10,7 @@ namespace ZLibraryInternals {
 
 bool ZXMLParser::OnElement(const ZString& name, ZAttributeList& attributes, bool closing) {
     if (!closing) {
-        if (++depth_ > ZXmlMaxDepth) ZThrowMarkupError("XML elements are nested too deeply.");
+        if (++depth_ > ZXmlMaxDepth) ZThrowInvalidFileContents("XML elements are nested too deeply.");
         if (!current_) {
             current_ = root_;
             root_->SetName(name);
@@ -25,7 +21,7 @@ bool ZXMLParser::OnElement(const ZString& name, ZAttributeList& attributes, bool
         return false;
     }
     if (!current_ || ZString::CompareNoCase(current_->Name(), name) != 0)
-        ZThrowMarkupError("Invalid closing element name.");
+        ZThrowInvalidFileContents("Invalid closing element name.");
     --depth_;
     // The root may itself sit in a tree: its closing tag ends the parse either way.
     if (current_ == root_) {

@@ -16,6 +16,7 @@
 #include "core/ZException.h"
 #include "core/ZList.h"
 #include "core/ZObject.h"
+#include "core/ZStream.h"
 #include "core/ZString.h"
 #include "core/ZTextReader.h"
 #include "core/ZTextTokenizer.h"
@@ -24,9 +25,6 @@
 #include "io/ZXmlEntities.h"
 
 class ZXmlItem;
-
-// Throws "Invalid file contents. " followed by the translated specific text (code 256).
-[[noreturn]] void ZThrowMarkupError(const char* specific);
 
 // The tokenizer classes the reader needs: no separators but codes 0 to 32, and the six
 // specials < > " / ! =.
@@ -81,28 +79,28 @@ bool ZMLParser<TAttribute, TList>::Parse(ZTextTokenizer& tokenizer) {
         ++constructs;
         if (c == 0) {
             ZString name = tokenizer.NextToken();
-            if (name.IsEmpty()) ZThrowMarkupError("No element name found.");
+            if (name.IsEmpty()) ZThrowInvalidFileContents("No element name found.");
             bool selfClosed = false;
             for (;;) {
                 char16_t s = tokenizer.NextSpecial();
                 if (s == u'/') {
                     if (tokenizer.NextSpecial() != u'>')
-                        ZThrowMarkupError("Invalid element finishing sequence.");
+                        ZThrowInvalidFileContents("Invalid element finishing sequence.");
                     if (OnElement(name, attributes, false)) return true;
                     selfClosed = true;
                     break;
                 }
                 if (s == u'>') break;
-                if (s != 0) ZThrowMarkupError("Special character found where attribute expected.");
+                if (s != 0) ZThrowInvalidFileContents("Special character found where attribute expected.");
                 ZString attributeName = tokenizer.NextToken();
                 if (ZString::CompareNoCase(attributeName, "?") == 0) {
                     if (tokenizer.NextSpecial() != u'>')
-                        ZThrowMarkupError("Invalid special element sequence.");
+                        ZThrowInvalidFileContents("Invalid special element sequence.");
                     selfClosed = true;
                     break;
                 }
                 if (tokenizer.NextSpecial() != u'=')
-                    ZThrowMarkupError("Invalid character found where attribute expected.");
+                    ZThrowInvalidFileContents("Invalid character found where attribute expected.");
                 ZString value;
                 if (tokenizer.NextSpecial() == u'"')
                     value = tokenizer.ReadUntil(u'"', false);
@@ -118,7 +116,7 @@ bool ZMLParser<TAttribute, TList>::Parse(ZTextTokenizer& tokenizer) {
             attributes.Clear();
         } else if (c == u'/') {
             ZString name = tokenizer.NextToken();
-            if (tokenizer.NextSpecial() != u'>') ZThrowMarkupError("Invalid closing element syntax.");
+            if (tokenizer.NextSpecial() != u'>') ZThrowInvalidFileContents("Invalid closing element syntax.");
             attributes.Clear();
             if (OnElement(name, attributes, true)) return true;
         } else if (c == u'!') {

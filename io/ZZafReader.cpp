@@ -10,7 +10,7 @@
 void ZAudioSample::ReadZaf(ZStream& stream) {
     Clear();
     uint8_t header[60];
-    if (ZAudioReadFully(stream, header, 60) < 60) ZThrowInvalidAudioFile("No ZAF header found.");
+    if (ZReadFully(stream, header, 60) < 60) ZThrowInvalidFileContents("No ZAF header found.");
     const int32_t rate = int32_t(ZReadLE32(header + 36));
     const int32_t channels = int32_t(ZReadLE32(header + 40));
     const int32_t frames = int32_t(ZReadLE32(header + 44));
@@ -18,10 +18,11 @@ void ZAudioSample::ReadZaf(ZStream& stream) {
     std::memcpy(&scale, header + 48, 4);
     if (std::memcmp(header, "ZAF1", 4) != 0 || rate <= 0 || channels <= 0 || frames <= 0 ||
         channels > MaxChannels)
-        ZThrowInvalidAudioFile("Invalid ZAF header.");
+        ZThrowInvalidFileContents("Invalid ZAF header.");
     // Samples beyond the end of a stream of known size are refused before anything is sized.
-    const int64_t left = ZAudioBytesLeft(stream);
-    if (left >= 0 && int64_t(frames) * channels * 4 > left) ZThrowInvalidAudioFile("Could not load samples.");
+    const int64_t left = ZStreamBytesLeft(stream);
+    if (left >= 0 && int64_t(frames) * channels * 4 > left)
+        ZThrowInvalidFileContents("Could not load samples.");
 
     SetZafScale(scale);
     SetSampleRate(rate);
@@ -35,8 +36,8 @@ void ZAudioSample::ReadZaf(ZStream& stream) {
         float* data = GetData(c);
         for (int32_t i = 0; i < frames; i += kPiece) {
             const int32_t n = frames - i < kPiece ? frames - i : kPiece;
-            if (ZAudioReadFully(stream, data + i, n * 4) < n * 4)
-                ZThrowInvalidAudioFile("Could not load samples.");
+            if (ZReadFully(stream, data + i, n * 4) < n * 4)
+                ZThrowInvalidFileContents("Could not load samples.");
             for (int32_t j = i; j < i + n; ++j) {
                 int32_t v;
                 std::memcpy(&v, data + j, 4);
