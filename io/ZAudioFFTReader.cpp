@@ -1,5 +1,7 @@
 #include "io/ZAudioFFTReader.h"
 
+#include <cstring>
+
 #include "analyzer/dsp/ZFFTSpec.h"
 
 ZAudioFFTReader::ZAudioFFTReader() : input_(new float[MaxFFTSize]()), work_(new float[MaxFFTSize]()) {
@@ -25,6 +27,38 @@ void ZAudioFFTReader::Configure() {
 }
 
 void ZAudioFFTReader::OnSpectrum(int32_t, float*) {}
+
+void ZAudioFFTReader::Write(const float* samples, int32_t n) {
+    const int32_t size = fftSize_;
+    if (size < 2 || size > MaxFFTSize || samples == nullptr) return;
+    if (window_.GetLength() != size || window_.GetType() != HannWindow) window_.Generate(size, HannWindow);
+    int32_t kept = keptSamples_;
+    if (kept < 0 || kept >= size) kept = 0;
+    if (fillCount_ > size) fillCount_ = size;
+    if (fillCount_ < 0) fillCount_ = 0;
+    float* input = input_.get();
+    float* work = work_.get();
+    while (n > 0) {
+        int32_t take = size - fillCount_;
+        if (take > n) take = n;
+        std::memcpy(input + fillCount_, samples, size_t(take) * sizeof(float));
+        fillCount_ += take;
+        samples += take;
+        n -= take;
+        if (fillCount_ < size) break;
+
+        const float* w = window_.GetPoints();
+        for (int32_t i = 0; i < size; ++i)
+            work[i] = input[i] * w[i];
+        ZFFTSpec& spec = GetFFTSpec();
+        spec.Forward(work);
+        for (int32_t i = 0; i < size; ++i)
+            work[i] += 1e-15f;
+        OnSpectrum(size, work);
+        std::memmove(input, input + (size - kept), size_t(kept) * sizeof(float));
+        fillCount_ = kept;
+    }
+}
 
 ZFFTSpec& ZAudioFFTReader::GetFFTSpec() {
     if (!spec_) spec_.reset(new ZFFTSpec);

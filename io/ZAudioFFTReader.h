@@ -1,9 +1,6 @@
 #pragma once
 // Cuts a stream of float samples into overlapping frames, windows each frame, transforms it
 // with the real forward FFT and hands the spectrum to a virtual handler.
-//
-// Unfinished: the frame loop (Write) comes with the equalizer effect's DSP blocks; this class
-// holds the data, construction and configuration it works on.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +28,12 @@ public:
     virtual void Configure();
     // Receives each transformed frame (size, packed spectrum); nothing in the base class.
     virtual void OnSpectrum(int32_t size, float* spectrum);
+
+    // Appends n samples. Each time a whole frame has been collected it is windowed into the work
+    // buffer, transformed (forward, unscaled), raised by 1e-15 and handed to OnSpectrum; the last
+    // kept samples of the frame then move to the front and collecting goes on after them. A frame
+    // size outside 2 .. 32768 collects nothing.
+    void Write(const float* samples, int32_t n);
 
     int32_t GetFFTSize() const { return fftSize_; }
     // A power of two up to 32768; takes effect with Configure.

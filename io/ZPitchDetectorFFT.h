@@ -1,9 +1,7 @@
 #pragma once
-// The FFT reader whose spectrum handler estimates the fundamental frequency of the signal.
-//
-// Unfinished: the pitch step (the spectrum handler's analysis, peak search and confirmation)
-// comes with the equalizer effect's DSP blocks; here are its state, construction,
-// configuration and Initialize.
+// The FFT reader whose spectrum handler estimates the fundamental frequency of the signal: a
+// phase-vocoder frequency per bin, a peak search with a harmonic product and an octave-down check,
+// a confirmation over consecutive frames and an optional glide limit. A pitch of 0 means none yet.
 
 #include <cstdint>
 
@@ -33,6 +31,7 @@ public:
 
     // The reader's Configure, then Initialize with the stored rate.
     void Configure() override;
+    // The pitch step of one frame (m points, packed spectrum).
     void OnSpectrum(int32_t size, float* spectrum) override;
 
     // Sets the rate, forgets the pitch and the countdown, derives the confirmation frame
@@ -56,8 +55,17 @@ public:
     int32_t GetConfirmationCount() const { return confirmationCount_; }
     bool IsSmoothingOn() const { return smoothingOn_; }
     double GetMaximumStep() const { return maximumStep_; }
+    double GetCandidate() const { return candidate_; }
+
+    // The peak search over the magnitudes of the last frame: the bin of the fundamental, or -1
+    // when the frame is too weak (largest magnitude not above 1).
+    int32_t FindPeakBin(int32_t bins);
 
 private:
+    // Phases, instantaneous frequencies of the search bins and magnitudes of h bins.
+    void AnalyseSpectrum(const float* spectrum, int32_t h);
+    void SetPitch(double f);
+
     int32_t sampleRate_ = 44100;
     double pitch_ = 0.0;
     double levelGate_ = -1.0;

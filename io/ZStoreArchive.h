@@ -12,6 +12,7 @@
 // - variable lists append one sub-item per element and load through ZXmlItemIterator;
 // - binary payloads go through ZXmlItem::SetTextFromStream / GetTextToStream.
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/ZString.h"
@@ -35,6 +36,49 @@ struct ZStoreArchive {
     // A sub-archive of the same direction on the sub-item of that name (added when missing).
     ZStoreArchive SubArchive(const ZString& name) const {
         return ZStoreArchive(direction, item->GetOrAddSubItem(name));
+    }
+
+    // Numbered arrays: element i under prefix + the decimal index first + i ("Item0", "Item1", ...).
+    // Floats are written with six digits after the point and an absent one reads 0. A byte that is
+    // zero exactly when the default is zero is not written (an attribute left from before is
+    // removed) and an absent one reads the default; a stored byte is limited to 0..255. Loading
+    // also takes the older form, a sub-item of the element's name whose "value" is required.
+    void StoreFloatArray(float* values, int count, const ZString& prefix, int first = 0) const {
+        for (int i = 0; i < count; ++i) {
+            const ZString name = prefix + ZString::FromInt64(first + i);
+            if (IsSaving()) {
+                item->SetAttribute(name, values[i]);
+                continue;
+            }
+            double v = 0;
+            if (const ZXmlItem* old = item->FindSubItem(name))
+                v = ZString::ToDouble(old->GetRequiredAttribute("value"));
+            else if (item->HasAttribute(name))
+                v = ZString::ToDouble(item->GetAttribute());
+            values[i] = std::isfinite(v) ? float(v) : 0.0f;
+        }
+    }
+    void StoreFloatArray32(float* values, const ZString& prefix, int first = 0) const {
+        StoreFloatArray(values, 32, prefix, first);
+    }
+    void StoreByteArray(unsigned char* values, int count, const ZString& prefix, int first,
+                        unsigned char defaultValue) const {
+        for (int i = 0; i < count; ++i) {
+            const ZString name = prefix + ZString::FromInt64(first + i);
+            if (IsSaving()) {
+                if ((values[i] == 0) == (defaultValue == 0))
+                    item->RemoveAttribute(name);
+                else
+                    item->SetAttribute(name, int32_t(values[i]));
+                continue;
+            }
+            int64_t v = defaultValue;
+            if (const ZXmlItem* old = item->FindSubItem(name))
+                v = ZString::ToInt64(old->GetRequiredAttribute("value"));
+            else if (item->HasAttribute(name))
+                v = ZString::ToInt64(item->GetAttribute());
+            values[i] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
     }
 
     uint8_t direction = Load; // non-zero: save

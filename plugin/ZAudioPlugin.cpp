@@ -96,7 +96,9 @@ void ZAudioPlugin::AutomationAdapter::SendAllAutomation() {
 
 // The plug-in.
 
-ZAudioPlugin::ZAudioPlugin() : makerName("Orvanel") {}
+ZAudioPlugin::ZAudioPlugin() : makerName("Orvanel") {
+    LoadBuiltInPrograms();
+}
 
 ZAudioPlugin::~ZAudioPlugin() {
     idTable_.Clear();
@@ -281,6 +283,31 @@ double ZAudioPlugin::GetParameterDefaultValue(int32_t g) {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetDefaultValue(i) : 0.5;
+    });
+}
+
+bool ZAudioPlugin::IsParameterRandomizable(int32_t g) {
+    return Guarded("ZAudioPlugin::IsParameterRandomizable", false, [&] {
+        int32_t i;
+        AutomationAdapter* a = FindAdapter(g, i);
+        return a ? a->IsRandomizable() : false;
+    });
+}
+
+int32_t ZAudioPlugin::GetRandomModulationTarget(const ZStringList& excluded) {
+    return Guarded("ZAudioPlugin::GetRandomModulationTarget", int32_t(-1), [&] {
+        std::vector<int32_t> candidates;
+        for (int32_t g = 0; g < totalCount_; ++g) {
+            if (!IsParameterRandomizable(g)) continue;
+            const ZString id = GetParameterID(g);
+            bool skip = false;
+            for (int32_t k = 0; k < excluded.GetCount() && !skip; ++k)
+                skip = !excluded[k].IsEmpty() && id.Find(excluded[k]) >= 0;
+            if (!skip && IsParameterModulatable(g)) candidates.push_back(g);
+        }
+        if (candidates.empty()) return int32_t(-1);
+        const uint32_t r = (ZRandomState::Step() >> 16) & 0x7FFF;
+        return candidates[r % candidates.size()];
     });
 }
 

@@ -5,10 +5,12 @@
 // consecutive parameters. The plug-in keeps the adapters in host order, numbers their parameters
 // into one global index and answers each parameter call through the adapter behind the index.
 //
-// Unfinished: the MIDI dispatcher (slots 0-11), the processing wrapper, the editor and its update
-// thread, the configuration files, channels and buses, and the state come with the plug-in base's
-// owner; this holds the adapter list, the index, slots 12-27, automation to the host, the pending
-// editor updates, the processing lock and the lookups by identifier and name.
+// It also holds the base object's small services (ZAudioPluginBase.cpp) and the configuration
+// files (ZAudioPluginConfiguration.cpp).
+//
+// Unfinished: the MIDI dispatcher (slots 0-9), the processing wrapper, oversampling, latency and
+// gain compensation, the editor and its update thread come with their owners; their slots keep the
+// base behaviour here.
 
 #include <cstdint>
 #include <vector>
@@ -21,8 +23,20 @@
 #include "core/ZStringHashTable.h"
 #include "plugin/ZAudioPluginAdapter.h"
 
-class ZXmlItem;
+#include "core/ZStringList.h"
+#include "io/ZXmlItem.h"
+
+class ZStream;
 struct ZStoreArchive;
+
+// The host's time information as the plug-in hands it on; negative values: the host gave none.
+struct ZTimeInfo {
+    double tempo = -1.0;
+    double songPosition = -1.0;
+    double barStart = -1.0;
+    int32_t numerator = -1;
+    int32_t denominator = -1;
+};
 
 class ZAudioPlugin : public ZObject {
 public:
@@ -125,6 +139,12 @@ public:
     // Hands index and value to the host adapter.
     virtual void SendAutomationToHost(int32_t index, double value);
 
+    // The adapter's IsRandomizable (false outside the index).
+    bool IsParameterRandomizable(int32_t g);
+    // A random randomizable, modulatable parameter whose identifier contains none of the excluded
+    // texts (case-sensitive); -1 when there is none.
+    int32_t GetRandomModulationTarget(const ZStringList& excluded);
+
     // Queues the adapter once for an editor refresh.
     void NeedUpdateEditor(AutomationAdapter* adapter);
     int32_t GetPendingEditorUpdateCount();
@@ -147,6 +167,55 @@ public:
 
     const std::vector<InterpolationRecord>& GetInterpolationRecords() const { return interpolation_; }
     const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
+
+    // The base object (ZAudioPluginBase.cpp).
+    // Unfinished: the MIDI dispatcher, the processing wrapper, oversampling, latency, gain
+    // compensation and the editor keep the base behaviour here until their owners land.
+    virtual void SendNote(int32_t deltaFrames, int32_t channel, int32_t note, double velocity, bool on);
+    // Hands the bytes to the host adapter.
+    virtual void SendMIDIEvent(int32_t deltaFrames, const unsigned char* bytes);
+    // Host channels per bus, or the bus width W while the host has not told.
+    int32_t GetKnownChannelsPerBus() const {
+        return hostChannelsPerBus < 0 ? channelsPerBus : hostChannelsPerBus;
+    }
+    virtual int32_t GetInputChannelCount();
+    virtual int32_t GetSideChainChannelCount();
+    virtual int32_t GetOutputChannelCountIfInputs();
+    virtual int32_t GetOutputChannelCount();
+    virtual int32_t GetInputBusCount();
+    virtual int32_t GetOutputBusCount();
+    virtual void OnEditorIdle() {}
+    // Unfinished: the preparation of the processing comes with its owner.
+    virtual void InitProcessing() {}
+    virtual int32_t GetProcessingLatency() { return 0; }
+    // Read as the tail length.
+    virtual int32_t GetEffectValue() { return -1; }
+    virtual void UpdateLatency() {}
+    virtual double GetOutputGain() { return -1.0; }
+    virtual void ProcessPassThroughChannel(float* buffer, int32_t count, bool) {}
+    virtual void Process(float** inputs, float** outputs, int32_t count) {}
+    virtual void ProcessUpdate() {}
+    virtual void PreProcess(float** inputs, float** outputs, int32_t count, bool replacing) {}
+    virtual void PostProcess(float** inputs, float** outputs, int32_t count, bool replacing) {}
+    virtual void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) {}
+    virtual bool ApplyGainCorrection(const double& gain) { return false; }
+    virtual void CreateEditorContents() {}
+    virtual void OnEditorDestroy() {}
+    virtual void SetEditorOpen(bool open) { editorOpen = open; }
+    virtual bool IsParameterModulatable(int32_t index) { return true; }
+
+    void SetSampleRate(int32_t hostRate);
+    // Stores both; InitProcessing when the larger of the two changes the host channels per bus.
+    void SetHostChannelsPerBus(int32_t inputs, int32_t outputs);
+    void GetTimeInfo(ZTimeInfo& out) const;
+    // The tail in host samples (a factor above 1 adds the filters' 16384).
+    int32_t GetTailSamples();
+    // The "preset" items of the document in the stream become the program list; an error keeps
+    // the previous list.
+    void LoadProgramList(ZStream& stream);
+    // Under the state, editor and processing locks (in this order): the factor, then InitProcessing.
+    void SetOversamplingFactor(int32_t factor);
+    const std::vector<ZXmlItem*>& GetProgramList() const { return programList_; }
 
     // The whole state (the shell stores everything; the base keeps nothing of its own).
     // Unfinished: the refresh of an open editor after loading comes with the editor management.
@@ -199,12 +268,57 @@ public:
     int32_t maxLFOBlockSize = 256;
     int32_t defaultEditorMode = 0;
 
+    // The MIDI state's time information.
+    double tempo = 120.0;
+    double beatPosition = 0.0;
+    double barStart = 0.0;
+    int32_t numerator = 4;
+    int32_t denominator = 4;
+    int32_t processingSampleRate = 44100;
+    double cycleStart = -1.0;
+    double cycleEnd = -1.0;
+
+    ZStringList inputChannelNames;  // one per host input channel
+    ZStringList outputChannelNames; // one per host output channel
+    int32_t hostChannelsPerBus = -1;
+    int32_t hostInputChannelsPerBus = -1;
+    int32_t hostOutputChannelsPerBus = -1;
+    int32_t channelsPerBus = 2; // W
+    int32_t busStride = 8;
+    bool receivesMIDI = false;
+    bool sendsMIDI = false;
+    bool wantsTimeInfo = true;
+    int32_t oversamplingFactor = 1;
+    bool fftOversamplingFilters = true;
+    bool gainCompensationRequested = false;
+    bool playing = false;
+    bool bypass = false;
+    int32_t bypassLatency = 0;
+    int32_t hostSampleRate = 44100;
+    bool editorPrepared = false;
+    bool editorOpen = false;
+    int32_t minimalEditorSize[2] = {0, 0};
+    int32_t subBlockLimit = 2147483647;
+    ZString hostFormatName;
+    int32_t requestedChannelMode = 0;
+    int32_t channelMode = 0;
+    int32_t effectChannelCount = 0;
+    int32_t busChannelCount = 0;
+    int32_t processedChannelsPerBus = 0; // P
+
 private:
     // The old form of a name: "Word (Inner)" becomes "Inner Word".
     static ZString ToLegacyName(const ZString& name);
     void BuildIdentifierTable();
     void BuildLegacyTable();
 
+    // The programs of the module's "zpresets" resource, when it has one.
+    void LoadBuiltInPrograms();
+    // Loads the programs document from the stream and lists its "preset" items.
+    void ReadPrograms(ZStream& stream);
+
+    ZXmlItem programs_;
+    std::vector<ZXmlItem*> programList_;
     int32_t totalCount_ = 0;
     int32_t visibleCount_ = 0;
     ZAudioPluginAdapter* hostAdapter_ = nullptr;

@@ -88,7 +88,8 @@ bool ZAudioPlugin::GetConfirmationEnabled() {
 }
 
 void ZAudioPlugin::SetConfirmationEnabled(bool on) {
-    PluginFile().Change([&](ZXmlItem& root) { root.SetAttribute("ConfirmationEnabled", int32_t(on ? 1 : 0)); });
+    PluginFile().Change(
+        [&](ZXmlItem& root) { root.SetAttribute("ConfirmationEnabled", int32_t(on ? 1 : 0)); });
 }
 
 uint8_t ZAudioPlugin::GetTabletMode() {
@@ -126,9 +127,8 @@ int32_t ZAudioPlugin::GetEditorMode() {
 
 void ZAudioPlugin::SetEditorMode(int32_t mode) {
     if (mode < 0 || mode > 2) mode = 0;
-    ZPluginConfigurationFile(GetGlobalConfigurationFolder(), GlobalConfigurationName).Change([&](ZXmlItem& root) {
-        root.SetAttribute("EditorMode", EditorModeNames[mode]);
-    });
+    ZPluginConfigurationFile(GetGlobalConfigurationFolder(), GlobalConfigurationName)
+        .Change([&](ZXmlItem& root) { root.SetAttribute("EditorMode", EditorModeNames[mode]); });
 }
 
 ZIntPair ZAudioPlugin::GetDefaultEditorSize() {
@@ -148,9 +148,8 @@ ZIntPair ZAudioPlugin::GetDefaultEditorSize() {
 void ZAudioPlugin::SetDefaultEditorSize(int32_t width, int32_t height) {
     ZString text = ZFormat("{0.6},{1.6}").Arg(int64_t(width)).Arg(int64_t(height)).ToString();
     ZString key = ZString("DefaultSize") + GetNameWithoutSpaces();
-    ZPluginConfigurationFile(GetGlobalConfigurationFolder(), GlobalConfigurationName).Change([&](ZXmlItem& root) {
-        root.SetAttribute(key, text);
-    });
+    ZPluginConfigurationFile(GetGlobalConfigurationFolder(), GlobalConfigurationName)
+        .Change([&](ZXmlItem& root) { root.SetAttribute(key, text); });
 }
 
 void ZAudioPlugin::SaveEditorSizeAsDefault() {
@@ -160,18 +159,18 @@ void ZAudioPlugin::SaveEditorSizeAsDefault() {
 
 void ZAudioPlugin::ResetDefaultEditorSize() {
     ZString key = ZString("DefaultSize") + GetNameWithoutSpaces();
-    ZPluginConfigurationFile(GetGlobalConfigurationFolder(), GlobalConfigurationName).Change([&](ZXmlItem& root) {
-        root.RemoveAttribute(key);
-    });
+    ZPluginConfigurationFile(GetGlobalConfigurationFolder(), GlobalConfigurationName)
+        .Change([&](ZXmlItem& root) { root.RemoveAttribute(key); });
 }
 
 void ZAudioPlugin::SetDefaultSettingsToCurrent() {
     try {
         ZXmlDocument document("Settings");
         Store(document);
-        ZPluginConfigurationFile(GetGlobalConfigurationFolder(), GlobalConfigurationName).Change([&](ZXmlItem& root) {
-            root.GetOrAddSubItem("DefaultSettings")->SetTextFromItem(document.GetRoot(), true);
-        });
+        ZPluginConfigurationFile(GetGlobalConfigurationFolder(), GlobalConfigurationName)
+            .Change([&](ZXmlItem& root) {
+                root.GetOrAddSubItem("DefaultSettings")->SetTextFromItem(document.GetRoot(), true);
+            });
     } catch (const ZException& e) {
         ZDebugReport(e.GetMessage());
     } catch (...) {

@@ -1,6 +1,31 @@
 #include "plugin/ZPlugin.h"
 
+#include <charconv>
 #include <cmath>
+#include <dlfcn.h>
+
+#include "io/ZStoreArchive.h"
+#include "io/ZXmlItem.h"
+
+namespace {
+
+bool StrippedCharacter(char16_t c) {
+    return c <= 32 || (c >= '0' && c <= '9');
+}
+
+// Six decimals, whatever the locale.
+ZString FixedSix(double value) {
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, 6);
+    *result.ptr = 0;
+    return ZString::Copy8Bit(text);
+}
+
+int64_t ReadInteger(const ZXmlItem& item, const ZString& key, int64_t defaultValue) {
+    return ZString::ToInt64(item.GetAttribute(key, ZString::FromInt64(defaultValue)));
+}
+
+} // namespace
 
 ZPlugin::ZPlugin() : lockInUse(&effectLock) {}
 
@@ -25,6 +50,140 @@ int32_t ZPlugin::Randomize(double amount) {
     return 0;
 }
 
+ZString ZPlugin::GetParameterKey(const ZPluginParameterInfo& d, bool stripDigits) {
+    ZString key = ZString("parameter") + d.key;
+    if (!stripDigits) return key;
+    int32_t start = 0;
+    int32_t end = key.GetLength();
+    while (start < end && StrippedCharacter(key[start]))
+        ++start;
+    while (end > start && StrippedCharacter(key[end - 1]))
+        --end;
+    return key.Mid(start, end - start);
+}
+
+void ZPlugin::SaveParameter(ZXmlItem& item, ZPluginParameterInfo& d, bool stripDigits) {
+    const ZString key = GetParameterKey(d, stripDigits);
+    switch (d.kind) {
+    case ZPluginParameterInfo::KindReal:
+        item.SetAttribute(key, d.v.real.value);
+        break;
+    case ZPluginParameterInfo::KindInt:
+        item.SetAttribute(key, d.v.integer.value);
+        break;
+    case ZPluginParameterInfo::KindChoice:
+        item.SetAttribute(key + "Enum", d.GetChoiceName(d.v.choice.value));
+        break;
+    case ZPluginParameterInfo::KindBool:
+        item.SetAttribute(key, int32_t(d.v.boolean.value));
+        break;
+    case ZPluginParameterInfo::KindGroup:
+        if (d.v.group.state) item.SetAttribute(key, int32_t(*d.v.group.state));
+        break;
+    case ZPluginParameterInfo::KindText:
+        item.SetAttribute(key, d.textValue);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZPlugin::LoadParameter(ZXmlItem& item, ZPluginParameterInfo& d, bool stripDigits) {
+    const ZString key = GetParameterKey(d, stripDigits);
+    switch (d.kind) {
+    case ZPluginParameterInfo::KindReal:
+        d.v.real.value = ZString::ToDouble(item.GetAttribute(key, FixedSix(d.v.real.defaultValue)));
+        d.Clamp();
+        break;
+    case ZPluginParameterInfo::KindInt:
+        d.v.integer.value = int32_t(ReadInteger(item, key, d.v.integer.defaultValue));
+        d.Clamp();
+        break;
+    case ZPluginParameterInfo::KindChoice: {
+        ZPluginParameterInfo::Choice& choice = d.v.choice;
+        const ZString enumKey = key + "Enum";
+        if (item.HasAttribute(enumKey)) {
+            const ZString text = item.GetAttribute();
+            choice.value = choice.defaultIndex;
+            choice.loadedByText = 1;
+            for (int32_t i = 0; i < choice.count; ++i)
+                if (ZString::CompareNoCase(d.GetChoiceName(i), text) == 0) {
+                    choice.value = i;
+                    break;
+                }
+        } else {
+            choice.loadedByText = 0;
+            choice.value = int32_t(ReadInteger(item, key, choice.defaultIndex));
+        }
+        d.Clamp();
+        break;
+    }
+    case ZPluginParameterInfo::KindBool:
+        d.v.boolean.value = uint8_t(ReadInteger(item, key, d.v.boolean.defaultValue));
+        break;
+    case ZPluginParameterInfo::KindGroup:
+        // The switch lives in its owner, which keeps no default of its own here: off.
+        if (d.v.group.state) *d.v.group.state = uint8_t(ReadInteger(item, key, 0));
+        break;
+    case ZPluginParameterInfo::KindText:
+        d.textValue = item.GetAttribute(key, ZString());
+        break;
+    default:
+        break;
+    }
+}
+
+bool ZPlugin::SaveSettings(ZXmlItem& item) {
+    for (ZPluginParameterInfo& d : description.parameters)
+        SaveParameter(item, d, false);
+    ZStoreArchive archive(ZStoreArchive::Save, &item);
+    StoreExtra(archive);
+    return false;
+}
+
+bool ZPlugin::LoadSettings(ZXmlItem& item) {
+    for (ZPluginParameterInfo& d : description.parameters)
+        LoadParameter(item, d, false);
+    {
+        ZSynchronizerGuard guard(lockInUse, -1);
+        ZStoreArchive archive(ZStoreArchive::Load, &item);
+        StoreExtra(archive);
+    }
+    OnLoaded();
+    Update();
+    ResetSmoothing();
+    return false;
+}
+
+void ZPlugin::SaveParameterRange(int32_t first, ZXmlItem& item) {
+    const int32_t count = int32_t(description.parameters.size());
+    const int32_t start = first < 0 ? 0 : first;
+    for (int32_t i = start; i < count; ++i) {
+        ZPluginParameterInfo& d = description.parameters[size_t(i)];
+        if (i > start && d.kind == ZPluginParameterInfo::KindGroup) break;
+        SaveParameter(item, d, true);
+    }
+}
+
+void ZPlugin::LoadParameterRange(int32_t first, ZXmlItem& item) {
+    const int32_t count = int32_t(description.parameters.size());
+    const int32_t start = first < 0 ? 0 : first;
+    for (int32_t i = start; i < count; ++i) {
+        ZPluginParameterInfo& d = description.parameters[size_t(i)];
+        if (i > start && d.kind == ZPluginParameterInfo::KindGroup) break;
+        LoadParameter(item, d, true);
+    }
+    OnLoaded();
+    Update();
+    ResetSmoothing();
+    NotifyParametersChanged();
+}
+
+void ZPlugin::NotifyParametersChanged() {
+    ZServiceParams params;
+    if (hostCallback) hostCallback(hostHandle, 2, &params);
+}
+
 void ZPlugin::UpdateIfNeeded() {
     if (!IsUpdateNeeded()) return;
     Update();
@@ -36,6 +195,13 @@ intptr_t ZPlugin::HandleMessage(int32_t message, ZServiceParams* params) {
     switch (message) {
     case 0:
         return reinterpret_cast<intptr_t>(SetHost(arg(0), reinterpret_cast<ZPluginHostCallback>(arg(1))));
+    case 1: {
+        // Whoever holds the lock in use (a block being processed) finishes first.
+        lockInUse->Lock(-1);
+        lockInUse->Unlock();
+        delete this;
+        return 0;
+    }
     case 2:
         return reinterpret_cast<intptr_t>(&description);
     case 3:
@@ -49,6 +215,16 @@ intptr_t ZPlugin::HandleMessage(int32_t message, ZServiceParams* params) {
             Update();
         return 0;
     }
+    case 5:
+        CreateEditor(arg(0));
+        return 0;
+    case 6:
+        DestroyEditor(arg(0));
+        return 0;
+    case 11:
+        return arg(0) && SaveSettings(*reinterpret_cast<ZXmlItem*>(arg(0))) ? 1 : 0;
+    case 12:
+        return arg(0) && LoadSettings(*reinterpret_cast<ZXmlItem*>(arg(0))) ? 1 : 0;
     case 13:
         OnMessage13();
         return 0;
@@ -64,7 +240,46 @@ intptr_t ZPlugin::HandleMessage(int32_t message, ZServiceParams* params) {
 }
 
 ZPluginHost::~ZPluginHost() {
-    if (ownsEffect && effectHandle && effectHandle != -1) delete reinterpret_cast<ZPlugin*>(effectHandle);
+    // The effect goes before the library that holds its code.
+    if (ownsEffect && effectHandle && effectHandle != -1) {
+        ZServiceParams none;
+        Send(1, &none);
+    }
+    if (libraryHandle) dlclose(libraryHandle);
+}
+
+intptr_t ZAudioEffectPlugin::HandleMessage(int32_t message, ZServiceParams* params) {
+    const auto arg = [&](int k) { return params ? params->pairs[k].pointer : intptr_t(0); };
+    switch (message) {
+    case 100: {
+        const double* rate = reinterpret_cast<const double*>(arg(1));
+        int32_t result = SetFormat(int32_t(arg(0)), rate ? *rate : 0.0);
+        Update();
+        ResetSmoothing();
+        return result;
+    }
+    case 101:
+        Process(reinterpret_cast<void*>(arg(0)), reinterpret_cast<float**>(arg(1)),
+                reinterpret_cast<float**>(arg(2)), int32_t(arg(3)));
+        return 0;
+    case 102:
+        return OnMessage102();
+    case 103:
+        return GetProcessingLatency();
+    case 104:
+        OnMessage104(arg(0));
+        return 0;
+    case 105:
+        return GetEffectValue();
+    case 106:
+        ProcessUpdate();
+        return 0;
+    case 107:
+        InitProcessingGUI();
+        return 0;
+    default:
+        return ZPlugin::HandleMessage(message, params);
+    }
 }
 
 intptr_t ZPluginHost::HandleEffectMessage(int32_t message, ZServiceParams* params) {
@@ -109,8 +324,8 @@ intptr_t ZAudioEffectPluginHost::HostCallback(intptr_t hostHandle, int32_t messa
     return host ? host->HandleEffectMessage(message, params) : -1;
 }
 
-int32_t ZAudioEffectPluginHost::Create(ZPluginSystem* system, ZEffectInterfaceFunction function, const ZString& name,
-                                       ZAudioEffectPluginHost** out) {
+int32_t ZAudioEffectPluginHost::Create(ZPluginSystem* system, ZEffectInterfaceFunction function,
+                                       const ZString& name, ZAudioEffectPluginHost** out) {
     if (!function) return 4;
     auto* host = new ZAudioEffectPluginHost;
     host->interfaceFunction = function;
@@ -133,4 +348,14 @@ int32_t ZAudioEffectPluginHost::Create(ZPluginSystem* system, ZEffectInterfaceFu
     host->name = name;
     if (out) *out = host;
     return 0;
+}
+
+intptr_t ZAudioEffectPluginHost::ForwardMessage105() {
+    ZServiceParams none;
+    return Send(105, &none);
+}
+
+void ZAudioEffectPluginHost::ForwardMessage106() {
+    ZServiceParams none;
+    Send(106, &none);
 }

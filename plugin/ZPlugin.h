@@ -2,10 +2,7 @@
 // The effect side: the base of a product effect, its description with the parameter lists, and
 // the effect host through which the shell reaches it.
 //
-// Unfinished: the message tables in both directions are only as far as the parameter list needs
-// them (attach, description, setup, parameter change); the storing, loading and range operations of
-// the descriptions, the audio-effect operations and the effect system come with the plug-in base's
-// owner.
+// Unfinished: the effect system holds nothing yet (nothing in the system fills it).
 
 #include <cstdint>
 #include <vector>
@@ -93,11 +90,17 @@ public:
     virtual void Update() {}
     virtual void CreateEditor(intptr_t parent) {}
     virtual void DestroyEditor(intptr_t parent) {}
-    virtual bool SaveSettings(ZXmlItem& item) { return false; }
-    virtual bool LoadSettings(ZXmlItem& item) { return false; }
+    // Every description (whole identifiers), then StoreExtra; false.
+    virtual bool SaveSettings(ZXmlItem& item);
+    // Every description, StoreExtra under the lock in use, then OnLoaded, Update, ResetSmoothing;
+    // false.
+    virtual bool LoadSettings(ZXmlItem& item);
     virtual void StoreExtra(ZStoreArchive& archive) {}
-    virtual void SaveParameterRange(int32_t first, ZXmlItem& item) {}
-    virtual void LoadParameterRange(int32_t first, ZXmlItem& item) {}
+    // The descriptions from first on, up to the next group opener (a kind-5 description after the
+    // first), with trailing numbers stripped from the keys.
+    virtual void SaveParameterRange(int32_t first, ZXmlItem& item);
+    // The same range loaded, then OnLoaded, Update, ResetSmoothing and NotifyParametersChanged.
+    virtual void LoadParameterRange(int32_t first, ZXmlItem& item);
     virtual void OnLoaded() {}
     virtual void OnMessage13() {}
     virtual int32_t OnMessage14(intptr_t) { return -1; }
@@ -106,6 +109,16 @@ public:
     virtual void RandomizePresetParameters() {}
     virtual void ReleasePresetParameters() {}
     virtual int32_t OnMessage20(intptr_t, intptr_t) { return -1; }
+
+    // The stored form of one description: the key is "parameter" and the identifier; stripping
+    // removes blanks and digits from both ends of the key, so that identifiers that differ only in
+    // a trailing number share one key.
+    static ZString GetParameterKey(const ZPluginParameterInfo& d, bool stripDigits);
+    static void SaveParameter(ZXmlItem& item, ZPluginParameterInfo& d, bool stripDigits);
+    // Missing attributes give the defaults, numbers are clamped, unknown choice texts keep the default.
+    static void LoadParameter(ZXmlItem& item, ZPluginParameterInfo& d, bool stripDigits);
+    // Message 2 to the host, with an empty record.
+    void NotifyParametersChanged();
 
     // Update and clear the flag, when the update-needed flag is set.
     void UpdateIfNeeded();
@@ -119,6 +132,24 @@ public:
     ZLock effectLock;
     ZSynchronizer* lockInUse; // the effect lock until the shell links its processing lock
     ZPluginDescription description;
+};
+
+// The contract of an audio effect: messages 100 to 107 on top of the base's.
+class ZAudioEffectPlugin : public ZPlugin {
+public:
+    intptr_t HandleMessage(int32_t message, ZServiceParams* params) override;
+
+    // Message 100 (A0 channel count, A1 pointer to the sample rate), then Update and ResetSmoothing.
+    virtual int32_t SetFormat(int32_t channels, double sampleRate) { return 0; }
+    virtual void InitProcessingGUI() {}
+    // Message 101: time information, input and output channel arrays, sample count.
+    virtual void Process(void* timeInfo, float** inputs, float** outputs, int32_t count) {}
+    virtual void ProcessUpdate() {}
+    virtual int32_t OnMessage102() { return 0; }
+    virtual int32_t GetProcessingLatency() { return 0; }
+    // The tail length.
+    virtual int32_t GetEffectValue() { return 0; }
+    virtual void OnMessage104(intptr_t) {}
 };
 
 // The effect system a host is created through.
@@ -137,7 +168,8 @@ public:
     using Notification3 = void (*)(ZPluginHost* host, int32_t value);
 
     ZPluginHost() = default;
-    // A host created through a system deletes its effect.
+    // A host created through a system deletes its effect (message 1); then a library handle the
+    // host holds is closed.
     ~ZPluginHost() override;
     ZPluginHost(const ZPluginHost&) = delete;
     ZPluginHost& operator=(const ZPluginHost&) = delete;
@@ -177,5 +209,8 @@ public:
                           ZAudioEffectPluginHost** out);
 
     bool Attach() override { return ZPluginHost::Attach(&ZAudioEffectPluginHost::HostCallback); }
+    // Messages 105 (its answer returned) and 106 to the effect, each with an empty record.
+    intptr_t ForwardMessage105();
+    void ForwardMessage106();
     static intptr_t HostCallback(intptr_t hostHandle, int32_t message, ZServiceParams* params);
 };

@@ -1,5 +1,18 @@
 #include "shell/ZSignalGenerator.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/ZRandomState.h"
+#include "io/ZStoreArchive.h"
+#include "io/ZXmlItem.h"
+#include "shell/objects/ZEnvelopeComputer.h"
+
 namespace {
 
 // Stored presets and markup name the shapes with these texts, spelling included.
@@ -9,11 +22,146 @@ const char* const ZSignalGeneratorShapeNames[ZSignalGenerator::ShapeCount] = {
     "Noise",          "Mess",
 };
 
+constexpr int32_t N = ZSignalGenerator::TableSize;
+constexpr int32_t M = ZSignalGenerator::StepShapeSize;
+
+struct ShapeLibrary {
+    std::vector<float> shapes = std::vector<float>(size_t(ZSignalGenerator::ShapeCount) * N);
+    std::vector<float> steps = std::vector<float>(size_t(ZSignalGenerator::StepShapeCount) * M);
+    float* Shape(int32_t i) { return shapes.data() + size_t(i) * N; }
+    float* Step(int32_t i) { return steps.data() + size_t(i) * M; }
+};
+
+ShapeLibrary& Library() {
+    static ShapeLibrary library;
+    return library;
+}
+
+std::once_flag libraryBuilt;
+
+double Sign(double v) {
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+// Computed for the first half, each half symmetric about its centre, the second half negated.
+template <typename F>
+void OddSymmetric(float* out, F rise) {
+    for (int32_t i = 0; i < N / 2; ++i) {
+        const int32_t k = i <= N / 4 ? i : N / 2 - i;
+        out[i] = float(rise(k));
+        out[i + N / 2] = -out[i];
+    }
+}
+
+void BuildShapes(ShapeLibrary& lib) {
+    const double twoPi = 2 * M_PI;
+    OddSymmetric(lib.Shape(0), [](int32_t k) { return std::pow(k / 2048.0, 4); });
+    OddSymmetric(lib.Shape(1), [](int32_t k) { return k / 2048.0; });
+    for (int32_t i = 0; i < N; ++i) {
+        const double s = std::sin(twoPi * i / N);
+        const auto sk = [&](double k) { return std::sin(twoPi * k * i / N); };
+        lib.Shape(2)[i] = float(Sign(s) * std::pow(std::fabs(s), 8));
+        lib.Shape(3)[i] = float(Sign(s) * std::pow(std::fabs(s), 4));
+        lib.Shape(4)[i] = float(Sign(s) * s * s);
+        lib.Shape(5)[i] = float(s);
+        const double harmonics = 0.5 * sk(1) + 0.3 * sk(2) + 0.1 * sk(4);
+        lib.Shape(6)[i] = float(harmonics);
+        lib.Shape(7)[i] = float(harmonics + 0.05 * sk(8) + 0.02 * sk(16));
+        double dis = 0.3 * sk(1) + 0.2 * sk(1.1) + 0.2 * sk(1.2) + 0.2 * sk(1.3) + 0.1 * sk(1.4);
+        if (i < 1024) dis *= i / 1023.0;
+        if (i >= N - 1024) dis *= (N - 1 - i) / 1023.0;
+        lib.Shape(8)[i] = float(dis);
+        lib.Shape(9)[i] = float(Sign(s) * std::sqrt(std::fabs(s)));
+        lib.Shape(10)[i] = float(Sign(s) * std::pow(std::fabs(s), 0.2));
+        lib.Shape(11)[i] = i < N / 2 ? 1.0f : -1.0f;
+        lib.Shape(12)[i] = float(1 - double(i) / N);
+        lib.Shape(13)[i] = float(1 - double(i) / (N / 2));
+    }
+    // The rectangle's two edges are ramps of 16 points.
+    for (int32_t k = 0; k < 16; ++k) {
+        lib.Shape(11)[k] = float(k / 15.0);
+        lib.Shape(11)[N / 2 + k] = float(-k / 15.0);
+    }
+    uint32_t s = 0;
+    for (int32_t i = 0; i < N; ++i) {
+        s = s * 214013u + 2531011u;
+        lib.Shape(14)[i] = float(((s >> 16) & 0x7fff) * 2.0 / 32767 - 1);
+    }
+    uint32_t v = 0;
+    for (int32_t i = 0; i < N; ++i) {
+        lib.Shape(15)[i] = float(((v ^ 0xccdd1122u) % 1000000u) * 2e-6 - 1);
+        v += 1111917978u;
+    }
+}
+
+void BuildStepShapes(ShapeLibrary& lib) {
+    const auto fill = [&](int32_t index, auto f) {
+        for (int32_t i = 0; i < M; ++i)
+            lib.Step(index)[i] = float(f(i / 1023.0, i));
+    };
+    const auto backwards = [&](int32_t index, int32_t partner) {
+        for (int32_t i = 0; i < M; ++i)
+            lib.Step(index)[i] = lib.Step(partner)[M - 1 - i];
+    };
+    fill(0, [](double, int32_t) { return 1.0; });
+    fill(1, [](double x, int32_t) { return x; });
+    fill(3, [](double x, int32_t) { return x * x; });
+    fill(5, [](double x, int32_t) { return std::pow(x, 4); });
+    fill(7, [](double x, int32_t) { return std::sqrt(x); });
+    fill(9, [](double x, int32_t) { return std::pow(x, 0.25); });
+    fill(11, [](double x, int32_t) { return 0.5 + 0.5 * std::sin(M_PI * x - M_PI / 2); });
+    fill(13, [](double x, int32_t) { return std::pow(0.5 + 0.5 * std::cos(M_PI * x - M_PI / 2), 8); });
+    fill(15, [](double, int32_t i) { return i < 512 ? 0.0 : 1.0; });
+    for (int32_t up = 1; up <= 15; up += 2)
+        backwards(up + 1, up);
+    fill(17, [](double x, int32_t) { return 1 - std::fabs(2 * x - 1); });
+    fill(18, [](double x, int32_t) { return std::fabs(2 * x - 1); });
+    fill(19, [](double x, int32_t) { return 0.5 + 0.5 * std::sin(2 * M_PI * x - M_PI / 2); });
+    fill(20, [](double x, int32_t) { return 0.5 - 0.5 * std::sin(2 * M_PI * x - M_PI / 2); });
+    for (int32_t set = 0; set < 2; ++set) {
+        const double e = set == 0 ? 1.6 : 0.625;
+        const int32_t first = set == 0 ? 21 : 25;
+        fill(first, [e](double x, int32_t) { return std::pow(x, e); });
+        for (int32_t k = 2; k <= 4; ++k)
+            fill(first + k - 1, [e, k](double x, int32_t) {
+                const double f = k * x - std::floor(k * x);
+                return std::pow(f, e) * (0.8 + 0.2 * x);
+            });
+        for (int32_t k = 0; k < 4; ++k)
+            backwards(first + 8 + k, first + k);
+    }
+}
+
+std::atomic<uint64_t> seed64{0};
+std::atomic<bool> seed64Set{false};
+
+uint64_t CurrentSeed() {
+    if (!seed64Set.load()) {
+        seed64.store(ZRandomSeeds.second);
+        seed64Set.store(true);
+    }
+    return seed64.load();
+}
+
+// One number of the process-wide 32-bit generator: (s >> 16) & 0x7fff.
+int32_t Draw() {
+    return int32_t((ZRandomState::Step() >> 16) & 0x7fff);
+}
+double DrawUnit() {
+    return Draw() / 32767.0;
+}
+
 } // namespace
 
 ZString ZSignalGenerator::GetShapeName(int32_t i) {
     if (i < 0 || i >= ShapeCount) return ZString();
     return ZString(ZSignalGeneratorShapeNames[i]);
+}
+
+ZString ZSignalGenerator::GetModeName(int32_t mode) {
+    if (mode == Normal) return ZString("Normal");
+    if (mode == Harmonics) return ZString("Harmonics");
+    return ZString();
 }
 
 void ZSignalGenerator::SplitIndexFraction(double x, int32_t& index, double& fraction) {
@@ -27,4 +175,739 @@ void ZSignalGenerator::SplitIndexFraction(double x, int32_t& index, double& frac
         index = static_cast<int32_t>(x);
         fraction = x - index;
     }
+}
+
+void ZSignalGenerator::InitShapeTables() {
+    std::call_once(libraryBuilt, [] {
+        BuildShapes(Library());
+        BuildStepShapes(Library());
+    });
+}
+
+const float* ZSignalGenerator::GetShapeTable(int32_t i) {
+    InitShapeTables();
+    return Library().Shape(std::clamp(i, 0, ShapeCount - 1));
+}
+
+const float* ZSignalGenerator::GetStepShapeTable(int32_t i) {
+    InitShapeTables();
+    return Library().Step(std::clamp(i, 0, StepShapeCount - 1));
+}
+
+void ZSignalGenerator::RenderSteps(float* destination, const float* values, const uint8_t* types, int32_t n,
+                                   double depth, bool bipolar) {
+    n = std::clamp(n, 1, MaxSteps);
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t begin = int32_t(int64_t(N) * k / n), end = int32_t(int64_t(N) * (k + 1) / n);
+        const int32_t m = end - begin;
+        const double f = values[k] * depth;
+        const int32_t type = types[k] < StepShapeCount ? types[k] : 0;
+        float* out = destination + begin;
+        if (type == 0) {
+            std::fill(out, out + m, float(f));
+            continue;
+        }
+        const float* shape = GetStepShapeTable(type);
+        for (int32_t j = 0; j < m; ++j) {
+            const double s = shape[int64_t(j) * M / m];
+            out[j] = float(bipolar ? (f + 1) * s - 1 : f * s);
+        }
+    }
+}
+
+void ZSignalGenerator::RandomizeHarmonics(ZSignalGeneratorSample& h, double a) {
+    if (a < 1) {
+        struct Setting {
+            double* value;
+            double lo;
+        };
+        const Setting settings[] = {
+            {&h.Harmonicity, -1}, {&h.Slope, -1},     {&h.Fullness, 0}, {&h.FundamentalMinimum, 0},
+            {&h.Sharpen, -1},     {&h.Noise, 0},      {&h.Clean, 0},    {&h.Compress, 0},
+            {&h.Harmonize, 0},    {&h.SampleRatio, 0}};
+        for (const Setting& s : settings) {
+            const double moved = *s.value + a * (Draw() - 16383) / 16384.0;
+            *s.value = std::clamp(moved, s.lo, 1.0);
+        }
+        return;
+    }
+    h.Harmonicity = 2 * std::sqrt(DrawUnit()) - 1;
+    const double slope = DrawUnit();
+    h.Slope = 2 * slope * slope - 1;
+    h.Fullness = DrawUnit();
+    h.FundamentalMinimum = std::sqrt(DrawUnit());
+    h.Seed = NextSeed();
+    // Each post-process setting is on for about half of the draws.
+    const auto sometimes = [] { return DrawUnit() <= 0.5 ? DrawUnit() : 0.0; };
+    h.Sharpen = 2 * sometimes() - 1;
+    h.Noise = sometimes();
+    h.Clean = sometimes();
+    h.Compress = sometimes();
+    h.Harmonize = sometimes();
+    h.SampleRatio = sometimes();
+}
+
+uint64_t ZSignalGenerator::NextSeed() {
+    const uint64_t next = CurrentSeed() * 214013ull + 2531011ull;
+    seed64.store(next);
+    return next;
+}
+
+void ZSignalGenerator::SetSeed(uint64_t seed) {
+    seed64.store(seed);
+    seed64Set.store(true);
+}
+
+uint64_t ZSignalGenerator::GetSeed() {
+    return CurrentSeed();
+}
+
+void ZSignalGenerator::LoadStepPreset(ZXmlItem& item, float* stepValues, int32_t& stepItemCount,
+                                      uint8_t* stepTypes) {
+    if (item.HasAttribute("Count")) {
+        // A preset's count sizes the shape load below: kept within the 32 steps.
+        const int64_t count = ZString::ToInt64(item.GetAttribute());
+        stepItemCount = int32_t(std::clamp<int64_t>(count, 1, MaxSteps));
+    }
+    const ZStoreArchive archive(ZStoreArchive::Load, &item);
+    archive.StoreFloatArray32(stepValues, "Item", 0);
+    if (stepTypes) archive.StoreByteArray(stepTypes, std::clamp(stepItemCount, 1, MaxSteps), "Types", 0, 0);
+}
+
+double ZSignalGenerator::GetValue(double phase) const {
+    // Phases below 0 wrap like the others; a phase that is not a number reads the start.
+    const double p = std::isfinite(phase) ? phase * N : 0;
+    const double whole = std::floor(p);
+    const double t = p - whole;
+    int64_t i = int64_t(std::fmod(whole, double(N)));
+    if (i < 0) i += N;
+    return table[i] * (1 - t) + t * table[i + 1];
+}
+
+void ZResampleLinear(float* destination, int32_t count, const float* source, int32_t p) {
+    if (count <= 0 || p <= 0) return;
+    if (p == 1 || count == 1) {
+        std::fill(destination, destination + count, source[0]);
+        return;
+    }
+    if (count == p) {
+        std::copy(source, source + p, destination);
+        return;
+    }
+    const float first = source[0], last = source[p - 1];
+    const double step = double(p - 1) / (count - 1);
+    // Shrinking in place reads ahead of the writes; growing in place needs the source kept.
+    std::vector<float> kept;
+    if (destination == source && count > p) {
+        kept.assign(source, source + p);
+        source = kept.data();
+    }
+    double t = 0;
+    for (int32_t i = 1; i <= count - 2; ++i) {
+        t += step;
+        const int32_t j = std::min(int32_t(t), p - 2);
+        const double f = t - j;
+        destination[i] = float((1 - f) * source[j] + f * source[j + 1]);
+    }
+    destination[0] = first;
+    destination[count - 1] = last;
+}
+
+void ZNormalize01(float* destination, const float* source, int32_t n) {
+    if (n <= 0) return;
+    const auto [lo, hi] = std::minmax_element(source, source + n);
+    const double mn = *lo, mx = *hi;
+    if (mx - mn < 1e-20) {
+        if (destination != source) std::copy(source, source + n, destination);
+        return;
+    }
+    const double k = 1 / (mx - mn);
+    for (int32_t i = 0; i < n; ++i)
+        destination[i] = float((source[i] - mn) * k);
+}
+
+namespace {
+
+bool Full(double depth) {
+    return depth >= 0.99999;
+}
+bool On(double depth) {
+    return depth >= 0.00001;
+}
+
+// Linear interpolation of a period at position p, both neighbours taken modulo the period.
+float ReadWrapped(const float* a, double p) {
+    const double whole = std::floor(p);
+    const double f = p - whole;
+    int64_t j = int64_t(std::fmod(whole, double(N)));
+    if (j < 0) j += N;
+    const int64_t k = (j + 1) % N;
+    return float((1 - f) * a[j] + f * a[k]);
+}
+
+ZEnvelope::Point FixedPoint(double x, double y, uint8_t extra) {
+    ZEnvelope::Point p(x, y);
+    p.flags |= extra;
+    return p;
+}
+
+// The host parameters' order of the ten harmonics settings (the bipolar ones are 0, 1 and 5).
+double* HarmonicsSetting(ZSignalGeneratorSample& h, int32_t i) {
+    double* const fields[ZSignalGenerator::HarmonicsSettingCount] = {
+        &h.Harmonicity, &h.Slope, &h.Fullness, &h.FundamentalMinimum, &h.SampleRatio,
+        &h.Sharpen,     &h.Noise, &h.Clean,    &h.Compress,           &h.Harmonize};
+    return fields[i];
+}
+
+} // namespace
+
+ZSignalGeneratorTransformations::ZSignalGeneratorTransformations() {
+    Transform.points = {FixedPoint(0, 0, ZEnvelope::Point::FixedX),
+                        FixedPoint(1, 1, ZEnvelope::Point::FixedX)};
+    AmplitudeTransform.xMin = -1;
+    AmplitudeTransform.yMin = -1;
+    AmplitudeTransform.points = {FixedPoint(-1, -1, ZEnvelope::Point::FixedX),
+                                 FixedPoint(1, 1, ZEnvelope::Point::FixedX)};
+}
+
+ZSignalGenerator::ZSignalGenerator() {
+    InitShapeTables();
+    presets.name = ZString("ZSignalGenerator");
+    presets.owner = this;
+    envelope.yMin = -1;
+    const uint8_t fixed = ZEnvelope::Point::FixedX | ZEnvelope::Point::FixedY;
+    envelope.points = {FixedPoint(0, 0, fixed), ZEnvelope::Point(0.25, 1), ZEnvelope::Point(0.75, -1),
+                       FixedPoint(1, 0, fixed)};
+    for (int32_t i = 0; i < StepCount; ++i)
+        steps[i] = i % 2 ? -1.0f : 1.0f;
+    fft.Init(TableSize);
+    SetDefaults();
+    updateWaveTableCalls = 0; // counts the renders asked for after construction
+}
+
+ZSignalGenerator::ZSignalGenerator(const ZSignalGenerator& other) {
+    presets.name = ZString("ZSignalGenerator");
+    presets.owner = this;
+    fft.Init(TableSize);
+    *this = other;
+}
+
+ZSignalGenerator& ZSignalGenerator::operator=(const ZSignalGenerator& other) {
+    if (this == &other) return *this;
+    // The source's lock guards the copy, so that a render of it is never half read.
+    ZSynchronizerGuard guard(other.lock);
+    ratio = other.ratio;
+    span = other.span;
+    morph = other.morph;
+    std::copy(other.table, other.table + TableSize + 1, table);
+    std::copy(other.workA, other.workA + TableSize, workA);
+    std::copy(other.workB, other.workB + TableSize, workB);
+    std::copy(other.workC, other.workC + TableSize, workC);
+    mode = other.mode;
+    shape = other.shape;
+    length = other.length;
+    cycles = other.cycles;
+    envelope = other.envelope;
+    customMorph = other.customMorph;
+    hasCustomSample = other.hasCustomSample;
+    std::copy(other.customSample, other.customSample + TableSize, customSample);
+    customSampleDepth = other.customSampleDepth;
+    smoothness = other.smoothness;
+    smoother.SetWidth(smoothness * 256);
+    std::copy(other.steps, other.steps + StepCount, steps);
+    stepItemCount = other.stepItemCount;
+    std::copy(other.stepShapes, other.stepShapes + StepCount, stepShapes);
+    stepBaseLowest = other.stepBaseLowest;
+    stepAmount = other.stepAmount;
+    phase = other.phase;
+    skew = other.skew;
+    fullSkew = other.fullSkew;
+    halve = other.halve;
+    std::copy(other.shapeHarmonicLevels, other.shapeHarmonicLevels + ShapeHarmonicCount, shapeHarmonicLevels);
+    std::copy(other.shapeHarmonicPhases, other.shapeHarmonicPhases + ShapeHarmonicCount, shapeHarmonicPhases);
+    transformations = other.transformations;
+    harmonics = other.harmonics;
+    std::copy(other.harmonicsSettings, other.harmonicsSettings + HarmonicsSettingCount, harmonicsSettings);
+    std::copy(other.harmonicLevels, other.harmonicLevels + HarmonicCount, harmonicLevels);
+    std::copy(other.harmonicPhases, other.harmonicPhases + HarmonicCount, harmonicPhases);
+    waveTableToRebuild = other.waveTableToRebuild;
+    harmonicsToRegenerate = other.harmonicsToRegenerate;
+    lock = other.lock;
+    return *this;
+}
+
+void ZSignalGenerator::SetDefaults() {
+    customMorph = 0;
+    stepAmount = 0;
+    customSampleDepth = 0;
+    smoothness = 0;
+    mode = Normal;
+    stepBaseLowest = 1;
+    hasCustomSample = 0;
+    const uint64_t seed = NextSeed();
+    harmonics = ZSignalGeneratorSample();
+    harmonics.Seed = seed;
+    phase = skew = fullSkew = halve = 0;
+    std::fill(shapeHarmonicLevels, shapeHarmonicLevels + ShapeHarmonicCount, 0.0f);
+    std::fill(shapeHarmonicPhases, shapeHarmonicPhases + ShapeHarmonicCount, 0.0f);
+    transformations.TransformEnable = 0;
+    transformations.AmplitudeTransformEnable = 0;
+    UpdateWaveTable();
+}
+
+void ZSignalGenerator::UpdateWaveTable() {
+    ZSynchronizerGuard guard(lock);
+    waveTableToRebuild = false;
+    ++updateWaveTableCalls;
+    if (mode == Normal)
+        RenderNormal();
+    else if (mode == Harmonics)
+        RenderHarmonics();
+    table[N] = table[0];
+    ratio = cycles / length;
+    span = N * length / cycles;
+}
+
+void ZSignalGenerator::RenderNormal() {
+    float* A = workA;
+    float* B = workB;
+    float* C = workC;
+    int32_t t = 0;
+    SplitIndexFraction(std::clamp(shape, 0.0, double(ShapeCount - 1)), t, morph);
+    const float* s0 = GetShapeTable(t);
+    const float* s1 = GetShapeTable(t + 1);
+    const auto morphInto = [&](float* out) {
+        for (int32_t i = 0; i < N; ++i)
+            out[i] = float((1 - morph) * s0[i] + morph * s1[i]);
+    };
+    const double E = customMorph, S = stepAmount, X = hasCustomSample ? customSampleDepth : 0;
+    const auto drawnInto = [&](float* out) {
+        ZEnvelopeComputer computer(envelope);
+        computer.RenderFloat(out, 0, 1.0 / N, N);
+    };
+    const float* Q = customSample;
+
+    if (Full(X)) {
+        std::copy(Q, Q + N, A);
+    } else {
+        const float* T = nullptr;
+        if (On(S)) {
+            float* into = Full(S) && !On(X) ? A : C;
+            RenderSteps(into, steps, stepShapes, stepItemCount, S, stepBaseLowest != 0);
+            T = into;
+        }
+        if (On(S) && Full(S) && !On(X)) {
+            // A holds the steps.
+        } else if (Full(E) && !On(S) && !On(X)) {
+            drawnInto(A);
+        } else if (!On(E) && !On(S) && !On(X)) {
+            morphInto(A);
+        } else if (Full(E) && !On(X)) {
+            drawnInto(B);
+            for (int32_t i = 0; i < N; ++i)
+                A[i] = float(T[i] + (1 - S) * B[i]);
+        } else {
+            if (!Full(E) && !Full(S)) morphInto(A);
+            if (On(E) && !Full(S)) {
+                drawnInto(B);
+                for (int32_t i = 0; i < N; ++i)
+                    A[i] = float((1 - E) * A[i] + E * B[i]);
+            }
+            // The steps come scaled by S already, so they weigh S² here.
+            if (On(S))
+                for (int32_t i = 0; i < N; ++i)
+                    A[i] = float((1 - S) * A[i] + S * T[i]);
+            if (On(X))
+                for (int32_t i = 0; i < N; ++i)
+                    A[i] = float((1 - X) * A[i] + X * Q[i]);
+        }
+    }
+
+    if (std::fabs(phase) > 1e-50) {
+        int64_t f = int64_t(std::floor(phase * N + 0.5));
+        if (f < 0) f += N;
+        if (f >= 1 && f <= N - 1) {
+            std::copy(A, A + N, B);
+            for (int64_t i = 0; i < N; ++i)
+                A[i] = B[((i - f) % N + N) % N];
+        }
+    }
+    // Warps read the previous table at a position; positions outside the period wrap around.
+    const auto warp = [&](auto position) {
+        std::copy(A, A + N, B);
+        for (int32_t i = 0; i < N; ++i)
+            A[i] = ReadWrapped(B, position(i));
+    };
+    if (skew != 0) {
+        const double u = std::pow(3.0, skew), a = 2 * (u - 1), b = 3 * (1 - u);
+        warp([&](int32_t i) {
+            const double x = i / double(N - 1);
+            return ((a * x + b) * x + u) * x * (N - 1);
+        });
+    }
+    if (fullSkew != 0) {
+        const double e = std::pow(10.0, std::fabs(fullSkew));
+        warp([&](int32_t i) {
+            const double x = i / double(N - 1);
+            return (fullSkew > 0 ? std::pow(x, e) : 1 - std::pow(1 - x, e)) * (N - 1);
+        });
+    }
+    if (halve != 0) {
+        const int32_t f = int32_t(halve * -4094);
+        // The middle stays inside the period whatever a stored value says.
+        const int32_t e = std::clamp(N / 2 - f, 1, N - 1);
+        if (f != 0) {
+            std::copy(A, A + N, B);
+            ZResampleLinear(A, e, B, N / 2);
+            ZResampleLinear(A + e, N - e, B + N / 2, N / 2);
+        }
+    }
+    bool anyHarmonic = false;
+    for (float level : shapeHarmonicLevels)
+        anyHarmonic |= level != 0;
+    if (anyHarmonic) {
+        std::copy(A, A + N, B);
+        for (int32_t n = 2; n <= 8; ++n) {
+            const double a = shapeHarmonicLevels[n - 2];
+            if (a == 0) continue;
+            double p = std::fmod(double(shapeHarmonicPhases[n - 2]), 1.0);
+            if (p < 0) p += 1;
+            if (p == 0) {
+                for (int64_t i = 0; i < N; ++i)
+                    A[i] += float(a * B[(n * i) % N]);
+            } else {
+                const double w = p * N;
+                const int64_t g = int64_t(w);
+                const double d = w - g;
+                for (int64_t i = 0; i < N; ++i)
+                    A[i] += float(a * ((1 - d) * B[(g + n * i) % N] + d * B[(g + n * i + 1) % N]));
+            }
+        }
+    }
+    if (transformations.TransformEnable) {
+        ZEnvelopeComputer curve(transformations.Transform);
+        for (int32_t i = 0; i < N; ++i)
+            C[i] = float(curve.GetValue(i / double(N - 1)));
+        warp([&](int32_t i) { return double(N) * C[i]; });
+    }
+    if (smoothness != 0) {
+        smoother.SetWidth(smoothness * 256);
+        smoother.ProcessCircular(A, A, N, true);
+    }
+    double peak = 0.1;
+    for (int32_t i = 0; i < N; ++i)
+        peak = std::max(peak, double(std::fabs(A[i])));
+    for (int32_t i = 0; i < N; ++i)
+        table[i] = float(A[i] / peak);
+    if (transformations.AmplitudeTransformEnable) {
+        ZEnvelopeComputer curve(transformations.AmplitudeTransform);
+        for (int32_t i = 0; i < N; ++i) {
+            curve.Seek(table[i]);
+            table[i] = float(curve.GetValue(table[i]));
+        }
+    }
+}
+
+void ZSignalGenerator::RenderHarmonics() {
+    float* spectrum = workA;
+    std::fill(spectrum, spectrum + N, 0.0f);
+    const int32_t count = std::clamp(harmonics.Count, 0, ZSignalGeneratorSample::MaxCount);
+    for (int32_t k = 0; k < count; ++k) {
+        const double m = harmonics.Magnitudes[k], w = 2 * M_PI * harmonics.Phases[k];
+        spectrum[2 * (k + 1)] = float(m * m * std::sin(w));
+        spectrum[2 * (k + 1) + 1] = float(-m * m * std::cos(w));
+    }
+    fft.Inverse(spectrum);
+    double peak = 0;
+    for (int32_t i = 0; i < N; ++i)
+        peak = std::max(peak, double(std::fabs(spectrum[i])));
+    const double scale = peak > 1e-10 ? 1 / peak : 1;
+    for (int32_t i = 0; i < N; ++i)
+        table[i] = float(spectrum[i] * scale);
+}
+
+void ZSignalGenerator::UpdateIfChanged() {
+    if (!waveTableToRebuild) return;
+    if (harmonicsToRegenerate) RegenerateHarmonics();
+    UpdateWaveTable();
+}
+
+void ZSignalGenerator::SetHarmonicsFromWave(const float* wave) {
+    {
+        ZSynchronizerGuard guard(lock);
+        float* spectrum = workC;
+        std::copy(wave, wave + N, spectrum);
+        fft.Forward(spectrum);
+        for (int32_t i = 0; i < N; ++i)
+            spectrum[i] += 1e-15f;
+        constexpr int32_t K = ZSignalGeneratorSample::MaxCount;
+        double roots[K], angles[K];
+        double lo = 1e300, hi = -1e300;
+        for (int32_t k = 0; k < K; ++k) {
+            const double re = spectrum[2 * (k + 1)], im = spectrum[2 * (k + 1) + 1];
+            roots[k] = std::sqrt(std::sqrt(re * re + im * im));
+            angles[k] = std::atan2(im, re);
+            lo = std::min(lo, roots[k]);
+            hi = std::max(hi, roots[k]);
+        }
+        const bool spread = hi - lo > 1e-20;
+        for (int32_t k = 0; k < K; ++k) {
+            const double m = spread ? (roots[k] - lo) / (hi - lo) : roots[k];
+            harmonics.Magnitudes[k] = float(m);
+            double p = 0;
+            if (m > 0.001) {
+                p = std::fmod(angles[k] + M_PI / 2 + 2 * M_PI, 2 * M_PI) / (2 * M_PI);
+                if (p >= 0.99999) p = 0;
+            }
+            harmonics.Phases[k] = float(p);
+        }
+        mode = Harmonics;
+    }
+    UpdateWaveTable();
+}
+
+void ZSignalGenerator::FillStepValues(float value) {
+    std::fill(steps, steps + StepCount, value);
+}
+
+void ZSignalGenerator::RandomizeHarmonics(double amount) {
+    // The host parameters show the settings in their own order; the record follows them.
+    for (int32_t i = 0; i < HarmonicsSettingCount; ++i)
+        *HarmonicsSetting(harmonics, i) = harmonicsSettings[i];
+    RandomizeHarmonics(harmonics, amount);
+    for (int32_t i = 0; i < HarmonicsSettingCount; ++i)
+        harmonicsSettings[i] = *HarmonicsSetting(harmonics, i);
+    ++randomizeHarmonicsCalls;
+}
+
+void ZSignalGenerator::RegenerateHarmonics() {
+    harmonicsToRegenerate = false;
+    ++regenerateHarmonicsCalls;
+    GenerateHarmonics();
+}
+
+void ZSignalGenerator::GenerateHarmonics() {}
+
+namespace {
+
+// A real attribute: saved always, loaded when present (otherwise kept).
+void KeptReal(const ZStoreArchive& a, const char* name, double& value) {
+    if (a.IsSaving())
+        a.item->SetAttribute(name, value);
+    else if (a.item->HasAttribute(name)) {
+        const double v = ZString::ToDouble(a.item->GetAttribute());
+        if (std::isfinite(v)) value = v;
+    }
+}
+
+// A real attribute saved only when not 0 (an old one removed), 0 when absent.
+void NonZeroReal(const ZStoreArchive& a, const ZString& name, double& value) {
+    if (a.IsSaving()) {
+        if (value != 0)
+            a.item->SetAttribute(name, value);
+        else
+            a.item->RemoveAttribute(name);
+        return;
+    }
+    const double v = a.item->HasAttribute(name) ? ZString::ToDouble(a.item->GetAttribute()) : 0;
+    value = std::isfinite(v) ? v : 0;
+}
+
+void NonZeroFloat(const ZStoreArchive& a, const ZString& name, float& value) {
+    double v = value;
+    NonZeroReal(a, name, v);
+    value = float(v);
+}
+
+void NonZeroByte(const ZStoreArchive& a, const char* name, uint8_t& value) {
+    if (a.IsSaving()) {
+        if (value != 0)
+            a.item->SetAttribute(name, int32_t(value));
+        else
+            a.item->RemoveAttribute(name);
+        return;
+    }
+    const int64_t v = a.item->HasAttribute(name) ? ZString::ToInt64(a.item->GetAttribute()) : 0;
+    value = uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
+
+// A decimal integer saved always, loaded when present and limited to lo..hi.
+void KeptInt(const ZStoreArchive& a, const char* name, int32_t& value, int32_t lo, int32_t hi) {
+    if (a.IsSaving())
+        a.item->SetAttribute(name, value);
+    else if (a.item->HasAttribute(name))
+        value = int32_t(std::clamp<int64_t>(ZString::ToInt64(a.item->GetAttribute()), lo, hi));
+}
+
+// The 64-bit seed as written (decimal, all 64 bits); 0 when it does not parse.
+uint64_t ParseUInt64(const ZString& text) {
+    const ZBuffer bytes = text.ToUTF8();
+    const std::string digits(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(digits.c_str(), &end, 10);
+    return end && end != digits.c_str() ? uint64_t(v) : 0;
+}
+
+// An envelope child: on loading, a missing one keeps the envelope.
+void EnvelopeChild(const ZStoreArchive& a, const char* name, ZEnvelope& envelope) {
+    if (a.IsSaving()) {
+        ZXmlItem* child = a.item->GetOrAddSubItem(name);
+        while (child->GetSubItemCount() > 0)
+            child->GetSubItemAt(0)->Delete();
+        envelope.Store(ZStoreArchive(ZStoreArchive::Save, child));
+    } else if (ZXmlItem* child = a.item->FindSubItem(name)) {
+        envelope.Store(ZStoreArchive(ZStoreArchive::Load, child));
+    }
+}
+
+} // namespace
+
+void ZSignalGenerator::SaveSettings(ZXmlItem& item) {
+    ZSynchronizerGuard guard(lock);
+    item.SetAttribute("Mode", mode == Harmonics ? GetModeName(Harmonics) : GetModeName(Normal));
+    const ZStoreArchive a(ZStoreArchive::Save, &item);
+    if (mode != Harmonics) {
+        item.SetAttribute("value", shape);
+        item.SetAttribute("Smoothness", smoothness);
+        item.SetAttribute("EnvelopeDepth", customMorph);
+        EnvelopeChild(a, "Envelope", envelope);
+        ZXmlItem* step = item.GetOrAddSubItem("Step");
+        while (step->GetSubItemCount() > 0)
+            step->GetSubItemAt(0)->Delete();
+        const ZStoreArchive s(ZStoreArchive::Save, step);
+        const int32_t n = std::clamp(stepItemCount, 1, MaxSteps);
+        step->SetAttribute("StepItemCount", stepItemCount);
+        step->SetAttribute("StepDepth", stepAmount);
+        if (stepBaseLowest == 0)
+            step->SetAttribute("StepBaseLowest", int32_t(0));
+        else
+            step->RemoveAttribute("StepBaseLowest");
+        s.StoreFloatArray(steps, n, "Item", 0);
+        s.StoreByteArray(stepShapes, n, "Types", 0, 0);
+        if (hasCustomSample) {
+            ZXmlItem* sample = item.GetOrAddSubItem("CustomSample");
+            sample->SetAttribute("Depth", customSampleDepth);
+            sample->SetTextFromData(customSample, int32_t(sizeof(customSample)), true);
+        } else {
+            item.RemoveSubItems("CustomSample");
+        }
+        const ZStoreArchive o = a.SubArchive("Operations");
+        NonZeroReal(o, "Phase", phase);
+        NonZeroReal(o, "Skew", skew);
+        NonZeroReal(o, "FullSkew", fullSkew);
+        NonZeroReal(o, "Halve", halve);
+        for (int32_t k = 0; k < ShapeHarmonicCount; ++k) {
+            NonZeroFloat(o, ZString("Harmonic") + ZString::FromInt64(k + 2), shapeHarmonicLevels[k]);
+            NonZeroFloat(o, ZString("HarmonicPhase") + ZString::FromInt64(k + 2), shapeHarmonicPhases[k]);
+        }
+        NonZeroByte(o, "TransformEnable", transformations.TransformEnable);
+        NonZeroByte(o, "AmplitudeTransformEnable", transformations.AmplitudeTransformEnable);
+        EnvelopeChild(o, "Transform", transformations.Transform);
+        EnvelopeChild(o, "AmplitudeTransform", transformations.AmplitudeTransform);
+    } else {
+        const ZStoreArchive h = a.SubArchive("Harmonics");
+        ZSignalGeneratorSample& hs = harmonics;
+        const int32_t count = std::clamp(hs.Count, 0, ZSignalGeneratorSample::MaxCount);
+        h.item->SetAttribute("Count", count);
+        h.item->GetOrAddSubItem("Magnitudes")->SetTextFromData(hs.Magnitudes, count * 4, true);
+        h.item->GetOrAddSubItem("Phases")->SetTextFromData(hs.Phases, count * 4, true);
+        KeptReal(h, "Harmonicity", hs.Harmonicity);
+        KeptReal(h, "Slope", hs.Slope);
+        KeptReal(h, "Fullness", hs.Fullness);
+        KeptReal(h, "FundamentalMinimum", hs.FundamentalMinimum);
+        KeptReal(h, "SampleRatio", hs.SampleRatio);
+        KeptReal(h, "SamplePosition", hs.SamplePosition);
+        h.item->SetAttribute("Seed", hs.Seed);
+        h.item->SetAttribute("SampleFilePath", hs.SampleFilePath);
+        NonZeroReal(h, "PostProcess.Sharpen", hs.Sharpen);
+        NonZeroReal(h, "PostProcess.Noise", hs.Noise);
+        NonZeroReal(h, "PostProcess.Clean", hs.Clean);
+        NonZeroReal(h, "PostProcess.Compress", hs.Compress);
+        NonZeroReal(h, "PostProcess.Harmonize", hs.Harmonize);
+    }
+    presets.StoreCurrentPresetIndex(a);
+}
+
+void ZSignalGenerator::LoadSettings(ZXmlItem& item) {
+    {
+        ZSynchronizerGuard guard(lock);
+        const ZString modeText = item.GetAttribute("Mode", ZString());
+        mode = ZString::CompareNoCase(modeText, GetModeName(Harmonics)) == 0 ? Harmonics : Normal;
+        const ZStoreArchive a(ZStoreArchive::Load, &item);
+        if (mode == Normal) {
+            KeptReal(a, "value", shape);
+            KeptReal(a, "Smoothness", smoothness);
+            smoothness = std::clamp(smoothness, 0.0, 1.0);
+            customMorph = 0;
+            KeptReal(a, "EnvelopeDepth", customMorph);
+            EnvelopeChild(a, "Envelope", envelope);
+            if (ZXmlItem* step = item.FindSubItem("Step")) {
+                const ZStoreArchive s(ZStoreArchive::Load, step);
+                KeptInt(s, "StepItemCount", stepItemCount, 1, MaxSteps);
+                KeptReal(s, "StepDepth", stepAmount);
+                stepBaseLowest =
+                    step->HasAttribute("StepBaseLowest") && ZString::ToInt64(step->GetAttribute()) == 0 ? 0
+                                                                                                        : 1;
+                const int32_t n = std::clamp(stepItemCount, 1, MaxSteps);
+                s.StoreFloatArray(steps, n, "Item", 0);
+                s.StoreByteArray(stepShapes, n, "Types", 0, 0);
+            } else {
+                stepBaseLowest = 1;
+            }
+            if (ZXmlItem* sample = item.FindSubItem("CustomSample")) {
+                const ZStoreArchive cs(ZStoreArchive::Load, sample);
+                customSampleDepth = 0;
+                KeptReal(cs, "Depth", customSampleDepth);
+                sample->GetTextAsData(customSample, int32_t(sizeof(customSample)), true);
+                hasCustomSample = 1;
+            } else {
+                hasCustomSample = 0;
+                customSampleDepth = 0;
+            }
+            ZXmlItem* operations = item.FindSubItem("Operations");
+            ZXmlItem none;
+            const ZStoreArchive o(ZStoreArchive::Load, operations ? operations : &none);
+            NonZeroReal(o, "Phase", phase);
+            NonZeroReal(o, "Skew", skew);
+            NonZeroReal(o, "FullSkew", fullSkew);
+            NonZeroReal(o, "Halve", halve);
+            for (int32_t k = 0; k < ShapeHarmonicCount; ++k) {
+                NonZeroFloat(o, ZString("Harmonic") + ZString::FromInt64(k + 2), shapeHarmonicLevels[k]);
+                NonZeroFloat(o, ZString("HarmonicPhase") + ZString::FromInt64(k + 2), shapeHarmonicPhases[k]);
+            }
+            NonZeroByte(o, "TransformEnable", transformations.TransformEnable);
+            NonZeroByte(o, "AmplitudeTransformEnable", transformations.AmplitudeTransformEnable);
+            EnvelopeChild(o, "Transform", transformations.Transform);
+            EnvelopeChild(o, "AmplitudeTransform", transformations.AmplitudeTransform);
+        } else if (ZXmlItem* harmonicsItem = item.FindSubItem("Harmonics")) {
+            const ZStoreArchive h(ZStoreArchive::Load, harmonicsItem);
+            ZSignalGeneratorSample& hs = harmonics;
+            KeptInt(h, "Count", hs.Count, 0, ZSignalGeneratorSample::MaxCount);
+            if (ZXmlItem* magnitudes = harmonicsItem->FindSubItem("Magnitudes")) {
+                magnitudes->GetTextAsData(hs.Magnitudes, hs.Count * 4, true);
+                if (ZXmlItem* phases = harmonicsItem->FindSubItem("Phases"))
+                    phases->GetTextAsData(hs.Phases, hs.Count * 4, true);
+            } else {
+                // The older form: magnitudes and phases as numbered attributes.
+                h.StoreFloatArray(hs.Magnitudes, hs.Count, "X", 0);
+                h.StoreFloatArray(hs.Phases, hs.Count, "Y", 0);
+            }
+            KeptReal(h, "Harmonicity", hs.Harmonicity);
+            KeptReal(h, "Slope", hs.Slope);
+            KeptReal(h, "Fullness", hs.Fullness);
+            KeptReal(h, "FundamentalMinimum", hs.FundamentalMinimum);
+            KeptReal(h, "SampleRatio", hs.SampleRatio);
+            KeptReal(h, "SamplePosition", hs.SamplePosition);
+            if (harmonicsItem->HasAttribute("Seed")) hs.Seed = ParseUInt64(harmonicsItem->GetAttribute());
+            if (harmonicsItem->HasAttribute("SampleFilePath"))
+                hs.SampleFilePath = harmonicsItem->GetAttribute();
+            NonZeroReal(h, "PostProcess.Sharpen", hs.Sharpen);
+            NonZeroReal(h, "PostProcess.Noise", hs.Noise);
+            NonZeroReal(h, "PostProcess.Clean", hs.Clean);
+            NonZeroReal(h, "PostProcess.Compress", hs.Compress);
+            NonZeroReal(h, "PostProcess.Harmonize", hs.Harmonize);
+        }
+        presets.StoreCurrentPresetIndex(a);
+    }
+    UpdateWaveTable();
 }

@@ -1,24 +1,193 @@
 #pragma once
-// The signal generator's shape catalogue: the names of the 16 basic shapes by shape index and
-// the split of a shape position into two neighbouring shapes and a mix between them.
+// The signal generator: one waveform period rendered into a table of 8192 floats, read by phase.
+// In Normal mode the period is a morph of two built-in shapes, blended with a drawn period, a step
+// sequence and a custom sample, then reshaped by transformations; in Harmonics mode it is a sum
+// of up to 256 harmonics. Every render holds the generator's lock.
 //
-// Unfinished: the generator itself (wave table, step sequencer, harmonics, its settings and
-// their storage, rendering) is left for the owner of the modulation engine, who extends this
-// class rather than adding a second one.
+// Unfinished: the harmonics generator (GenerateHarmonics) belongs to the editors.
 
 #include <cstdint>
 
+#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZGaussianSmoother.h"
+#include "core/ZLock.h"
 #include "core/ZString.h"
+#include "presets/ZPresetManagerBase.h"
+#include "shell/objects/ZEnvelope.h"
+
+class ZXmlItem;
+
+// The harmonics mode data and the harmonics generator's settings.
+struct ZSignalGeneratorSample {
+    static constexpr int32_t MaxCount = 256;
+
+    int32_t Count = 32; // 0..256
+    float Magnitudes[MaxCount] = {1};
+    float Phases[MaxCount] = {}; // in periods
+    double Harmonicity = 0.5;
+    double Slope = -0.5;
+    double Fullness = 0.5;
+    double FundamentalMinimum = 0.75;
+    uint64_t Seed = 0;
+    double SampleRatio = 1;
+    double SamplePosition = 0.2;
+    ZString SampleFilePath;
+    double Sharpen = 0, Noise = 0, Clean = 0, Compress = 0, Harmonize = 0;
+};
+
+class ZSignalGenerator;
+
+// The x-warp and amplitude curves with their switches.
+struct ZSignalGeneratorTransformations {
+    ZSignalGeneratorTransformations();
+    uint8_t TransformEnable = 0;
+    uint8_t AmplitudeTransformEnable = 0;
+    ZEnvelope Transform;          // x 0..1, y 0..1
+    ZEnvelope AmplitudeTransform; // x -1..1, y -1..1
+};
 
 class ZSignalGenerator {
 public:
     static constexpr int32_t ShapeCount = 16;
+    static constexpr int32_t TableSize = 8192;
+    static constexpr int32_t StepShapeCount = 37;
+    static constexpr int32_t StepShapeSize = 1024;
+    static constexpr int32_t MaxSteps = 32;
+    static constexpr int32_t StepCount = MaxSteps;
+    static constexpr int32_t ShapeHarmonicCount = 7;
+    static constexpr int32_t HarmonicsSettingCount = 10;
+    static constexpr int32_t HarmonicCount = 64;
+
+    enum Mode : int32_t { Normal = 0, Harmonics = 1 };
+
+    ZSignalGenerator();
+    // A copy renders under the lock of the generator it was copied from.
+    ZSignalGenerator(const ZSignalGenerator& other);
+    ZSignalGenerator& operator=(const ZSignalGenerator& other);
 
     // The name of shape i ("Exponencial" .. "Mess"); empty outside 0..15.
     static ZString GetShapeName(int32_t i);
+    // "Normal", "Harmonics", or the empty text.
+    static ZString GetModeName(int32_t mode);
 
     // Splits a shape position into the lower shape index and the share of the next one:
     // below 0 (or not a number) gives (0, 0), 15 and above gives (14, 1), otherwise the integer
     // part and the rest.
     static void SplitIndexFraction(double x, int32_t& index, double& fraction);
+
+    // Builds the 16 shapes of 8192 floats and the 37 step shapes of 1024 floats once per process.
+    static void InitShapeTables();
+    // Shape i (0..15) and step shape i (0..36); the tables are built on first use.
+    static const float* GetShapeTable(int32_t i);
+    static const float* GetStepShapeTable(int32_t i);
+
+    // The step sequence over 8192 points: step k covers floor(8192 k / n) up to
+    // floor(8192 (k + 1) / n) - 1 at level values[k] * depth, shaped by its step shape; bipolar
+    // shapes rise from -1 instead of 0. n is used within 1..32 and a step-shape index beyond the
+    // table is flat.
+    static void RenderSteps(float* destination, const float* values, const uint8_t* types, int32_t n,
+                            double depth, bool bipolar);
+
+    // Moves the harmonics generator's settings randomly (amount below 1) or draws new ones.
+    static void RandomizeHarmonics(ZSignalGeneratorSample& settings, double amount);
+
+    // The process-wide 64-bit generator behind the harmonics seeds: seed * 214013 + 2531011.
+    static uint64_t NextSeed();
+    static void SetSeed(uint64_t seed);
+    static uint64_t GetSeed();
+
+    // The step data of a step-sequencer preset: "Count" when present (limited to 1..32), the 32
+    // step values under "Item", then the first count step shapes under "Types" (skipped when
+    // stepTypes is null). The step-sequencer editor loads its presets through it and then
+    // announces the change. Throws when an older "Item" sub-item lacks its "value".
+    static void LoadStepPreset(ZXmlItem& item, float* stepValues, int32_t& stepItemCount, uint8_t* stepTypes);
+
+    // The depths and switches back to their defaults (shape, drawn period, steps and curves
+    // keep theirs), a new seed, then a render.
+    void SetDefaults();
+    // Renders the table from the settings under the lock.
+    void UpdateWaveTable();
+    // Renders when the host parameters marked a change (regenerating the harmonics first when
+    // they asked for it).
+    void UpdateIfChanged();
+    // Analyses one period of 8192 floats into the 256 magnitudes and phases and switches to
+    // Harmonics.
+    void SetHarmonicsFromWave(const float* wave);
+    // The stored form: only the current mode's settings are written; loading reads only the
+    // loaded mode's settings and renders.
+    void SaveSettings(ZXmlItem& item);
+    void LoadSettings(ZXmlItem& item);
+    // Sets all 32 step values.
+    void FillStepValues(float value);
+    // The host parameters' randomisation of the harmonics settings.
+    void RandomizeHarmonics(double amount);
+    // The host parameters' request to regenerate the harmonics from their settings.
+    void RegenerateHarmonics();
+    // Unfinished: the harmonics generator belongs to the editors; it leaves the harmonics as
+    // they are.
+    void GenerateHarmonics();
+
+    // The table read at a phase in periods with linear interpolation (the guard element serves
+    // index 8192).
+    double GetValue(double phase) const;
+
+    // Settings, with the names the host parameters use.
+    double ratio = 1;
+    double span = TableSize;
+    double morph = 0;
+    float table[TableSize + 1] = {};
+    int32_t mode = Normal;
+    double shape = 5; // shape position 0..15 (clamped when rendering)
+    double length = 1;
+    int32_t cycles = 1;
+    ZEnvelope envelope;     // the drawn period, x 0..1, y -1..1
+    double customMorph = 0; // weight of the drawn period
+    uint8_t hasCustomSample = 0;
+    float customSample[TableSize] = {};
+    double customSampleDepth = 0;
+    double smoothness = 0;              // 0..1, smoothing width / 256
+    float steps[StepCount] = {};        // step levels -1..1
+    int32_t stepItemCount = 8;          // used within 1..32
+    uint8_t stepShapes[StepCount] = {}; // step shape per step, 0 flat
+    uint8_t stepBaseLowest = 1;
+    double stepAmount = 0; // weight of the step sequence
+    double phase = 0;      // the period's rotation, in periods
+    double skew = 0;
+    double fullSkew = 0;
+    double halve = 0;
+    float shapeHarmonicLevels[ShapeHarmonicCount] = {}; // added harmonics 2..8
+    float shapeHarmonicPhases[ShapeHarmonicCount] = {}; // their phases, in periods
+    ZSignalGeneratorTransformations transformations;
+    ZSignalGeneratorSample harmonics;
+    // The harmonics generator's settings and harmonics as the host parameters show them.
+    double harmonicsSettings[HarmonicsSettingCount] = {};
+    float harmonicLevels[HarmonicCount] = {};
+    float harmonicPhases[HarmonicCount] = {};
+    bool waveTableToRebuild = false;    // set by the host parameters
+    bool harmonicsToRegenerate = false; // set with it when the harmonics are to be regenerated
+
+    ZSynchronizer* lock = &ownLock;
+    ZPresetManagerBase presets; // named "ZSignalGenerator", bound to the generator; not copied
+
+    // How often the host parameters had the table rendered and the harmonics moved.
+    int32_t updateWaveTableCalls = 0;
+    int32_t randomizeHarmonicsCalls = 0;
+    int32_t regenerateHarmonicsCalls = 0;
+
+private:
+    void RenderNormal();
+    void RenderHarmonics();
+
+    ZLock ownLock;
+    ZGaussianSmoother smoother;
+    ZFFTSpec fft;
+    float workA[TableSize] = {};
+    float workB[TableSize] = {};
+    float workC[TableSize] = {};
 };
+
+// Resamples p source points onto count destination points, keeping the first and the last.
+void ZResampleLinear(float* destination, int32_t count, const float* source, int32_t p);
+// Maps the buffer linearly so that its minimum becomes 0 and its maximum 1; a constant buffer is
+// copied unchanged. Source and destination may be the same.
+void ZNormalize01(float* destination, const float* source, int32_t n);

@@ -93,6 +93,35 @@ void ZGaussianSmoother::Smooth(float* output, const float* input, int count, boo
     }
 }
 
+void ZGaussianSmoother::ProcessCircular(float* output, const float* input, int count, bool allowFFT) {
+    if (count <= 0) return;
+    const int n = halfWidth_;
+    const bool useFFT = allowFFT && n > 30;
+    const int length = PrepareFFTKernel(count, useFFT);
+    float* w = work_.data();
+    for (int i = 0; i < length; ++i) {
+        const int j = ((i - n) % count + count) % count;
+        w[i] = input[j];
+    }
+    if (useFFT) {
+        fft_.Forward(w);
+        for (int i = 0; i < length; ++i)
+            w[i] += 1e-15f;
+        ZFFTMultiplyPacked(w, w, kernelSpectrum_.data(), length);
+        fft_.Inverse(w);
+        std::copy(w + 2 * n, w + 2 * n + count, output);
+        return;
+    }
+    const float* k = kernel_.data();
+    std::fill(output, output + count, 0.0f);
+    for (int j = 0; j <= 2 * n; ++j) {
+        const float tap = k[j];
+        const float* p = w + j;
+        for (int i = 0; i < count; ++i)
+            output[i] += tap * p[i];
+    }
+}
+
 void ZGaussianSmoother::SmoothMaximum(float* output, const float* input, int count) {
     if (count <= 0) return;
     const int n = halfWidth_;

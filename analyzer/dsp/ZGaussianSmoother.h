@@ -24,6 +24,9 @@ public:
     // extended by repeating the first and last value. FFT convolution is used when allowed
     // and the half width exceeds 30.
     void Smooth(float* output, const float* input, int count, bool allowFFT);
+    // The same average over a periodic series: the series is extended by wrapping around (its
+    // end before its start, its start after its end). output may be the input.
+    void ProcessCircular(float* output, const float* input, int count, bool allowFFT);
     // Gaussian-weighted maximum: the centre weighs 1 and a value at distance k weighs
     // exp(-(2k/w)^2). output may be the input.
     void SmoothMaximum(float* output, const float* input, int count);

@@ -4,6 +4,7 @@
 
 #include "core/ZRandomState.h"
 #include "core/ZString.h"
+#include "equalizer/engine/TorvaneBandAdapter.h"
 #include "equalizer/engine/TorvaneBandImages.h"
 #include "io/ZXmlItem.h"
 #include "values/ZEnumNames.h"
@@ -153,7 +154,8 @@ bool TorvaneBase::ZValueQ::ParseText(const ZString& text) {
 // ---------------------------------------------------------------------------------------------
 // TorvaneBase
 
-TorvaneBase::TorvaneBase(bool parallelSupport) : parallelSupported(parallelSupport) {
+TorvaneBase::TorvaneBase(bool parallelSupport)
+    : parallelSupported(parallelSupport), automationAdapter_(std::make_unique<AutomationAdapterType>(this)) {
     for (double& v : automationCache)
         v = -1;
     stage.highPass.count = 10;
@@ -176,6 +178,73 @@ void TorvaneBase::FreeDisplayBuffers() {
         displayObjects[i] = nullptr;
         displayObjectOwned[i] = 0;
     }
+}
+
+void TorvaneBase::ImportLegacySettings(ZXmlItem& item) {
+    auto limit = [](double v, double lo, double hi) {
+        if (!(v >= lo)) return lo; // also NaN
+        return v > hi ? hi : v;
+    };
+    auto real = [&item](const char* name, const char* fallback) {
+        return ZString::ToDouble(item.GetAttribute(ZString(name), ZString(fallback)));
+    };
+    auto integer = [&item](const char* name, const char* fallback) {
+        return ZString::ToInt64(item.GetAttribute(ZString(name), ZString(fallback)), 10);
+    };
+    if (bands_.size() != size_t(BandCount)) ResetBands(true);
+
+    if (item.HasAttribute(ZString("parameterhighfreq"))) {
+        struct Legacy {
+            int32_t band;
+            const char* shelf; // null: always a peak
+            int32_t shelfType;
+            const char* frequency;
+            const char* gain;
+            const char* q;
+        };
+        static const Legacy legacy[3] = {
+            {0, "parameterlowshelf", ZAudioFilters::LowShelf, "parameterlowfreq", "parameterlowgain",
+             "parameterlowq"},
+            {5, "parameterhighshelf", ZAudioFilters::HighShelf, "parameterhighfreq", "parameterhighgain",
+             "parameterhighq"},
+            {3, nullptr, ZAudioFilters::Peak, "parametermidfreq", "parametermiddlegain", "parametermiddleq"},
+        };
+        for (const Legacy& l : legacy) {
+            BandPoint& b = *bands_[size_t(l.band)];
+            b.type = l.shelf && integer(l.shelf, "0") != 0 ? l.shelfType : int32_t(ZAudioFilters::Peak);
+            // Positions are log10 Hz; a band without one sits at 1 kHz.
+            b.x = limit(real(l.frequency, "3"), MinPosition, MaxPosition);
+            b.y = limit(real(l.gain, "0"), MinGain, MaxGain);
+            b.q = limit(std::pow((real(l.q, "1") - 20) / 19.95, 4.0), 0, 1);
+            b.enabled = 1;
+        }
+    }
+
+    if (integer("halfgain", "1") != 0)
+        for (auto& band : bands_)
+            band->y = limit(2 * band->y, MinGain, MaxGain);
+}
+
+void TorvaneBase::RefreshAutomationCache() {
+    for (int32_t i = 0; i < AutomationParameterCount; ++i)
+        automationCache[i] = automationAdapter_->GetValue(i);
+}
+
+void TorvaneBase::OnBandEdited(int32_t band, int32_t kind) {
+    if (band < 0 || band >= BandCount) return;
+    if (kind >= 0 && kind < AutomationAdapterType::KindCount)
+        automationAdapter_->NotifyChanged(band, kind, kind);
+    else
+        automationAdapter_->NotifyChanged(band, 0, AutomationAdapterType::KindCount - 1);
+    Update();
+    automationAdapter_->RefreshBands();
+}
+
+void TorvaneBase::OnBandPointChanged(int32_t band) {
+    if (band < 0 || band >= BandCount) return;
+    automationAdapter_->NotifyChanged(band, 0, AutomationAdapterType::KindCount - 1);
+    Update();
+    UpdateBandControls(band);
 }
 
 void TorvaneBase::ApplySettings(const Settings& settings) {
@@ -236,8 +305,8 @@ void TorvaneBase::Store(const ZStoreArchive& archive) {
         for (auto& band : bands_)
             band->Store(ZStoreArchive(archive.direction, graph.item->AddSubItem("point")));
     } else {
-        // The list takes one band per "point" item; a count other than six is replaced by the
-        // defaults below, so such a list is not built at all.
+        // The list takes one band per "point" item; a count other than six gives the six default
+        // bands. The band objects themselves stay: bound values and windows point into them.
         int32_t count = 0;
         ZXmlItemIterator counter(graph.item, "point");
         while (counter.Next())
@@ -247,7 +316,7 @@ void TorvaneBase::Store(const ZStoreArchive& archive) {
             for (auto& band : bands_)
                 band->Store(ZStoreArchive(archive.direction, points.Next()));
         } else {
-            bands_.clear();
+            ResetBands(true);
         }
     }
     areasGraph.Store(archive.SubArchive("Areas"));

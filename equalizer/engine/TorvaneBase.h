@@ -4,10 +4,11 @@
 // state document. TorvaneProcessor adds the section-list update, TorvaneProcessorPlugin the
 // binding to its effect and the channel states.
 //
+// The band automation adapter (TorvaneBandAdapter.h) is a member, made with the engine.
+//
 // Unfinished: the display members (shape graphs, axes, repaint invalidator, band graph control,
-// band settings window, band point images, automation adapter) belong to the band editor and the
-// automation adapter; they are held here empty. RefreshAutomationCache is the hook the adapter
-// fills; OnBandEdited and the band-changed handler come with it.
+// band settings window, band point images) and the per-band control registry belong to the band
+// editor; they are held here empty, and the control refreshes do nothing until it lands.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "equalizer/filters/ZBandMapping.h"
 #include "io/ZStoreArchive.h"
 #include "values/ZValueNumber.h"
+
+class ZXmlItem;
 
 class TorvaneBase : public ZEventTarget {
 public:
@@ -94,9 +97,22 @@ public:
         TorvaneSectionStage::FreeFilterStates(state);
     }
 
-    // Refreshes the automation adapter's cache of band parameter values.
-    // Unfinished: the adapter fills this; until then the cache keeps its values.
-    virtual void RefreshAutomationCache() {}
+    // The 42 band parameters of the host.
+    class AutomationAdapterType;
+    AutomationAdapterType& GetAutomationAdapter() { return *automationAdapter_; }
+
+    // Refreshes the adapter's cache of band parameter values (value i = the adapter's value i).
+    virtual void RefreshAutomationCache();
+
+    // A band control changed (kind 0 .. 6, or -1 for all seven): the changed values go to the
+    // host, the engine updates and the band controls are refreshed.
+    void OnBandEdited(int32_t band, int32_t kind = -1);
+    // A band point moved in the band graph: every changed value of the band goes to the host, the
+    // engine updates and the band's controls are refreshed.
+    void OnBandPointChanged(int32_t band);
+    // Sets the band's type icon and enables its controls by its type; nothing without an editor.
+    // Unfinished: the control work comes with the band editor.
+    void UpdateBandControls(int32_t band) {}
 
     // Refreshes the adapter cache, takes the settings and runs Update.
     void ApplySettings(const Settings& settings);
@@ -107,6 +123,11 @@ public:
     void RandomizeBands(double amount);
     // The engine's part of the state document.
     void Store(const ZStoreArchive& archive);
+    // What a state load does after Store: a document of the older three-band format (it has
+    // "parameterhighfreq") sets bands 0, 3 and 5 from its attributes and enables them; then, unless
+    // the document carries "halfgain" 0, every band's gain is doubled. Values are limited to the
+    // band ranges (an unreadable number reads 0, a missing low or middle frequency gives 1 kHz).
+    void ImportLegacySettings(ZXmlItem& item);
 
     BandPoint& GetBand(int32_t i) { return *bands_[size_t(i)]; }
     const BandPoint& GetBand(int32_t i) const { return *bands_[size_t(i)]; }
@@ -150,4 +171,5 @@ public:
 
 protected:
     std::vector<std::unique_ptr<BandPoint>> bands_;
+    std::unique_ptr<AutomationAdapterType> automationAdapter_;
 };

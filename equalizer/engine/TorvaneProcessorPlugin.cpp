@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZVector.h"
+#include "equalizer/engine/TorvaneBandAdapter.h"
 #include "equalizer/engine/ZPercentDisplay.h"
 
 namespace {
@@ -65,8 +66,8 @@ void TorvaneProcessorPlugin::DefineParameters(ZPluginSpecialParameterInfo& bands
                                               const ZString& prefix) {
     bandsGroup.kind = ZPluginSpecialParameterInfo::ReadyMadeAdapter;
     bandsGroup.name = "Bands";
-    // Unfinished: the band automation adapter comes with its owner; the group refers to it then.
-    bandsGroup.object = nullptr;
+    // The shell registers the ready-made adapter; the engine keeps owning it.
+    bandsGroup.object = static_cast<ZAudioPlugin::AutomationAdapter*>(&GetAutomationAdapter());
 
     if (ZPluginParameterInfo* p = Parameter(SlotDryWet)) {
         p->SetFloat("Dry/wet", ZString("depth") + prefix, DryWetHelp, 0, 1, 1, ZString(), ZPercentDisplay);

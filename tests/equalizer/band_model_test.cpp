@@ -238,8 +238,14 @@ TEST(BandModel, EngineLoadTakesSixPointsAndResetsOtherCounts) {
         }
         auto e = Engine();
         e->GetBand(2).y = 9; // any earlier state is replaced
+        const Band* before[6];
+        for (int i = 0; i < 6; ++i)
+            before[i] = &e->GetBand(i);
         e->Store(ZStoreArchive(ZStoreArchive::Load, &doc.root));
         ASSERT_EQ(e->GetBandCount(), 6);
+        // The same band objects: values bound to a band's fields stay valid across a load.
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(&e->GetBand(i), before[i]) << count << " band " << i;
         auto fresh = Engine();
         for (int i = 0; i < 6; ++i) {
             const Band& b = e->GetBand(i);

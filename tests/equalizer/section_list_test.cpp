@@ -64,6 +64,7 @@ TEST(SectionList, HarmonicSeriesSerialParallelAndWithoutParallelSupport) {
         {"parallel, not compensated", true, 2, {1000, 2000, 4000, 8000, 16000, 62.5, 125, 250, 500}},
         {"engine without parallel support", false, 1, {1000, 2000, 4000, 8000, 16000}},
         {"engine without parallel support, serial", false, 0, {1000, 2000, 4000, 8000, 16000}},
+        {"engine without parallel support, not compensated", false, 2, {1000, 2000, 4000, 8000, 16000}},
     };
     for (const Case& c : cases) {
         Fixture f(c.parallelSupport, c.mode);

@@ -189,6 +189,11 @@ TEST(ZVec, EdgeCasesOfMaxAbsAndClamp) {
         EXPECT_EQ(m, 0);
         ZVecMaxAbs(v, 2, &m); // below four elements: the plain loop
         EXPECT_EQ(m, 3);
+        // The framework's wrapper: the routine from four elements, 0 for none.
+        EXPECT_EQ(ZVector::MaxAbs(v, 4), 3);
+        EXPECT_EQ(ZVector::MaxAbs(v, 2), 3);
+        EXPECT_EQ(ZVector::MaxAbs(v, 0), 0);
+        EXPECT_EQ(ZVector::MaxAbs(v, -3), 0);
 
         alignas(16) float c[21];
         Fill(c, 21, 9);

@@ -101,10 +101,12 @@ TEST_F(Configuration, SettersWriteTheExpectedTextsAndGettersReadThemBack) {
     plugin.SetEditorMode(2);
     plugin.SetDefaultEditorSize(600, 580);
 
-    EXPECT_EQ(ReadFile(pluginFile_), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                     "<Configuration ConfirmationEnabled=\"0\" Surround=\"1\" TabletMode=\"1\"/>\n");
-    EXPECT_EQ(ReadFile(globalFile_), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                     "<Configuration DefaultSizeVandrel=\"600,580\" EditorMode=\"Buttons\"/>\n");
+    EXPECT_EQ(ReadFile(pluginFile_),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Configuration ConfirmationEnabled=\"0\" Surround=\"1\" TabletMode=\"1\"/>\n");
+    EXPECT_EQ(ReadFile(globalFile_),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Configuration DefaultSizeVandrel=\"600,580\" EditorMode=\"Buttons\"/>\n");
 
     ZTabletMode = 0;
     StoringPlugin other;
@@ -145,7 +147,9 @@ TEST_F(Configuration, ReadingRules) {
 
 TEST_F(Configuration, ResetDefaultEditorSizeRemovesOnlyItsAttribute) {
     CreateFolder(root_ + "/Orvanel/Vandrel");
-    WriteFile(globalFile_, "<Configuration DefaultSizeOther=\"1,2\" DefaultSizeVandrel=\"600,580\" EditorMode=\"Knobs\"/>");
+    WriteFile(
+        globalFile_,
+        "<Configuration DefaultSizeOther=\"1,2\" DefaultSizeVandrel=\"600,580\" EditorMode=\"Knobs\"/>");
     StoringPlugin plugin;
     plugin.ResetDefaultEditorSize();
     EXPECT_EQ(ReadFile(globalFile_), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -225,8 +229,9 @@ TEST_F(Configuration, AChangeWaitsForTheLockOfAnotherInstance) {
     }
     writer.join();
     EXPECT_TRUE(done.load());
-    EXPECT_EQ(ReadFile(pluginFile_), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                     "<Configuration ConfirmationEnabled=\"0\" Surround=\"0\" TabletMode=\"1\"/>\n");
+    EXPECT_EQ(ReadFile(pluginFile_),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Configuration ConfirmationEnabled=\"0\" Surround=\"0\" TabletMode=\"1\"/>\n");
 }
 
 } // namespace

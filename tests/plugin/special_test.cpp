@@ -136,6 +136,7 @@ TEST(ParamSpecial, StepShapesStayOnNamedShapes) {
     EXPECT_EQ(Utf8(t.GetValueName(1)), "Linear down");
     f.generator.stepShapes[3] = 200; // a stored byte beyond the names
     EXPECT_EQ(Utf8(t.GetValueName(3)), "Wobble 4 mirror");
+    EXPECT_DOUBLE_EQ(t.GetValue(3), 36.0 / 37);
     EXPECT_DOUBLE_EQ(t.ParseValueName(0, ZString("5")), 5.0 / 37);
     EXPECT_DOUBLE_EQ(t.ParseValueName(0, ZString("99")), 36.0 / 37);
     EXPECT_DOUBLE_EQ(t.ParseValueName(0, ZString("-3")), 0.0);
@@ -320,9 +321,11 @@ TEST(ParamSpecial, SeededRandomize) {
 
     Harmonics h;
     f.Bind(h);
+    const int32_t tablesBefore = f.generator.updateWaveTableCalls;
     h.Randomize(0.3);
     EXPECT_EQ(f.generator.randomizeHarmonicsCalls, 1);
     EXPECT_EQ(f.generator.regenerateHarmonicsCalls, 1);
+    EXPECT_EQ(f.generator.updateWaveTableCalls, tablesBefore + 1);
 }
 
 TEST(ParamSpecial, RunTimeVariantReportsToItsListeners) {

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "core/ZException.h"
+#include "shell/objects/ZEnvelope.h"
 #include "tests/shell/ParamShellFixture.h"
 #include "values/parameters/ZParameterAdapters.h"
+#include "values/parameters/ZSpecialParameters.h"
 
 namespace {
 
@@ -120,6 +122,46 @@ TEST(BuildParams, SpecialAdaptersCountsAndTags) {
         f.shell.CreateParameters(f.host, &f.effect, f.shell.table, &f.shell.panel, ZString());
         EXPECT_EQ(f.shell.GetAdapter(0)->sortKey, tag);
         EXPECT_EQ(f.shell.GetAdapter(1)->sortKey, detail);
+    }
+}
+
+TEST(BuildParams, EnvelopeKindsAndUnknownKinds) {
+    ZEnvelope envelope;
+    envelope.points = {{0.0, 0.0}, {0.5, 0.25}, {1.0, 1.0}};
+    ZEnvelopeGraph graph;
+    graph.envelope = &envelope;
+    int32_t extra = 0;
+    struct Case {
+        int32_t kind;
+        void* object;
+        int32_t adapters, parameters;
+    };
+    const Case cases[] = {{ZPluginSpecialParameterInfo::Envelope, &envelope, 1, 20},
+                          {ZPluginSpecialParameterInfo::EnvelopeGraph, &graph, 1, 20},
+                          {6, &envelope, 0, 0}};
+    for (const Case& c : cases) {
+        FixtureShell f;
+        f.effect.description.parameters.clear();
+        f.effect.description.specials.resize(1);
+        ZPluginSpecialParameterInfo& s = f.effect.description.specials[0];
+        s.kind = c.kind;
+        s.name = "Curve";
+        s.object = c.object;
+        s.extra = &extra;
+        f.shell.CreateParameters(f.host, &f.effect, f.shell.table, &f.shell.panel, ZString());
+        ASSERT_EQ(f.shell.GetAdapterCount(), c.adapters) << c.kind;
+        if (!c.adapters) continue;
+        using EnvelopeAdapter =
+            ParameterEnvelopeT<ParameterEnvelopeBase_EnvelopeT<ZEnvelope, ZEnvelopeGraph>>;
+        if (auto* a = dynamic_cast<EnvelopeAdapter*>(f.shell.GetAdapter(0))) EXPECT_EQ(a->extra, &extra);
+        f.shell.RebuildParameterIndex();
+        EXPECT_EQ(f.shell.GetTotalParameterCount(), c.parameters);
+        EXPECT_EQ(Utf8(f.shell.GetParameterID(5)), "Curve - Point 2 Y");
+        // Both kinds edit the envelope itself: directly, or the one the graph shows.
+        EXPECT_DOUBLE_EQ(f.shell.GetParameter(5), 0.25);
+        f.shell.SetParameter(5, 0.75, false);
+        EXPECT_DOUBLE_EQ(envelope.points[1].y, 0.75);
+        envelope.points[1].y = 0.25;
     }
 }
 

@@ -299,7 +299,8 @@ public:
         this->WriteGenerator(quiet, false, [&](auto& g) { g.stepShapes[i] = uint8_t(PositionOf(x)); });
     }
     double GetValue(int32_t i) override {
-        return ZSpecialDetail::InRange(i, Count) ? this->object->stepShapes[i] / 37.0 : 0.0;
+        // A stored byte beyond the named shapes reads as the last one, so the host stays in 0..1.
+        return ZSpecialDetail::InRange(i, Count) ? Limit(this->object->stepShapes[i]) / 37.0 : 0.0;
     }
     ZString GetValueName(int32_t i) override {
         return ZSpecialDetail::InRange(i, Count) ? ZStepShapeName(Limit(this->object->stepShapes[i]))

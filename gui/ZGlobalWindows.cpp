@@ -1,3 +1,0 @@
-#include "gui/ZGlobalWindows.h"
-
-ZWindows* ZGlobalWindows = nullptr;

@@ -1,0 +1,87 @@
+#include "platform/vst3/CPluginFactory.h"
+
+#include <cstring>
+
+namespace Vst3 {
+
+void ZVst3CopyText(char* field, const char* text, size_t size) {
+    std::memset(field, 0, size);
+    if (text) std::strncpy(field, text, size - 1);
+}
+
+CPluginFactory::CPluginFactory(const PFactoryInfo& info) : info_(info) {}
+
+CPluginFactory::~CPluginFactory() {
+    if (place_ && *place_ == this) *place_ = nullptr;
+}
+
+bool CPluginFactory::registerClass(const PClassInfo2& info, CreateFunction create, void* context) {
+    if (!create) return false;
+    classes_.push_back({info, create, context});
+    return true;
+}
+
+tresult CPluginFactory::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    if (FUnknown::iid.Is(iid) || IPluginFactory::iid.Is(iid) || IPluginFactory2::iid.Is(iid)) {
+        *obj = static_cast<IPluginFactory2*>(this);
+        addRef();
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+uint32 CPluginFactory::addRef() {
+    return ++references_;
+}
+
+uint32 CPluginFactory::release() {
+    uint32 left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+tresult CPluginFactory::getFactoryInfo(PFactoryInfo* info) {
+    if (!info) return kInvalidArgument;
+    *info = info_;
+    return kResultOk;
+}
+
+int32 CPluginFactory::countClasses() {
+    return int32(classes_.size());
+}
+
+tresult CPluginFactory::getClassInfo(int32 index, PClassInfo* info) {
+    if (!info || index < 0 || index >= countClasses()) return kInvalidArgument;
+    const PClassInfo2& source = classes_[size_t(index)].info;
+    std::memcpy(info->cid, source.cid, sizeof(TUID));
+    info->cardinality = source.cardinality;
+    std::memcpy(info->category, source.category, sizeof(info->category));
+    std::memcpy(info->name, source.name, sizeof(info->name));
+    return kResultOk;
+}
+
+tresult CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info) {
+    if (!info || index < 0 || index >= countClasses()) return kInvalidArgument;
+    *info = classes_[size_t(index)].info;
+    return kResultOk;
+}
+
+tresult CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    *obj = nullptr;
+    if (!cid || !iid) return kInvalidArgument;
+    for (const Entry& entry : classes_) {
+        if (std::memcmp(entry.info.cid, cid, sizeof(TUID)) != 0) continue;
+        FUnknown* instance = entry.create(entry.context);
+        if (!instance) return kOutOfMemory;
+        // The creator's reference goes; the caller keeps the one queryInterface added.
+        tresult result = instance->queryInterface(iid, obj);
+        instance->release();
+        return result == kResultOk ? kResultOk : kNoInterface;
+    }
+    return kInvalidArgument;
+}
+
+} // namespace Vst3

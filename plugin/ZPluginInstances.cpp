@@ -1,0 +1,44 @@
+#include "plugin/ZPluginInstances.h"
+
+#include "core/ZGlobalLock.h"
+#include "core/module/ZModule.h"
+
+namespace {
+
+int32_t Vst2Count = 0;
+int32_t Vst3Count = 0;
+
+int32_t& CountOf(ZPluginInstanceKind kind) {
+    return kind == ZPluginInstanceKind::Vst2 ? Vst2Count : Vst3Count;
+}
+
+} // namespace
+
+ZLock& ZPluginInstanceLock() {
+    // Never destroyed: instances may still go while the process runs its exit functions.
+    static ZLock* const lock = new ZLock;
+    return *lock;
+}
+
+void ZEnsurePluginModule() {
+    ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
+    ZEnsureModuleInstance();
+}
+
+void ZCountPluginInstance(ZPluginInstanceKind kind) {
+    ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
+    ++CountOf(kind);
+}
+
+void ZUncountPluginInstance(ZPluginInstanceKind kind) {
+    ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
+    --CountOf(kind);
+    if (Vst2Count > 0 || Vst3Count > 0) return;
+    bool heldByHostProgram = ZGlobalLock::Get() != &ZGlobalLock::GetDefaultLock();
+    if (!heldByHostProgram) ZDestroyModuleInstance();
+}
+
+int32_t ZGetPluginInstanceCount(ZPluginInstanceKind kind) {
+    ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
+    return CountOf(kind);
+}

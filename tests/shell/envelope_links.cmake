@@ -1,0 +1,16 @@
+# The envelope, ADSR and evaluator tests run against the modulation objects.
+foreach(test envelope_test adsr_test evaluator_test)
+    if(TARGET shell_${test})
+        target_link_libraries(shell_${test} PRIVATE shell_objects)
+    endif()
+endforeach()
+# The table tests compare the step shapes with their names beside them.
+if(TARGET shell_tables_test)
+    target_link_libraries(shell_tables_test PRIVATE equalizer_stepshapes)
+endif()
+if(TARGET shell_generator_circular_test)
+    target_link_libraries(shell_generator_circular_test PRIVATE analyzer_dsp)
+endif()
+if(TARGET shell_generator_test)
+    target_link_libraries(shell_generator_test PRIVATE Threads::Threads)
+endif()
