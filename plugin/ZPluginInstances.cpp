@@ -15,9 +15,8 @@ int32_t& CountOf(ZPluginInstanceKind kind) {
 } // namespace
 
 ZLock& ZPluginInstanceLock() {
-    // Never destroyed: instances may still go while the process runs its exit functions.
-    static ZLock* const lock = new ZLock;
-    return *lock;
+    // Counts and the module's creation and destruction share the module's own lock.
+    return ZModuleInstanceLock();
 }
 
 void ZEnsurePluginModule() {
@@ -34,8 +33,9 @@ void ZUncountPluginInstance(ZPluginInstanceKind kind) {
     ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
     --CountOf(kind);
     if (Vst2Count > 0 || Vst3Count > 0) return;
-    bool heldByHostProgram = ZGlobalLock::Get() != &ZGlobalLock::GetDefaultLock();
-    if (!heldByHostProgram) ZDestroyModuleInstance();
+    // A host program that took the module through ZLibraryDLLInitialize holds it: only the
+    // library's detach deletes it then.
+    if (!ZModuleHeldByHostProgram()) ZDestroyModuleInstance();
 }
 
 int32_t ZGetPluginInstanceCount(ZPluginInstanceKind kind) {

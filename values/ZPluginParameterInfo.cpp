@@ -207,10 +207,14 @@ void ZPluginParameterInfo::Randomize(ZPluginParameterInfo& d, bool force, double
 bool ZPluginParameterInfo::GetRamp(int32_t n, double& start, double& step) {
     const double current = v.real.value;
     double& previous = v.real.reset;
-    if (std::fabs(current - previous) < 1e-50 || n <= 0) {
+    if (n <= 0) { // an empty block moves nothing and keeps the change for the next one
+        start = previous;
+        step = 0;
+        return false;
+    }
+    if (std::fabs(current - previous) < 1e-50) {
         start = current;
         step = 0;
-        if (n <= 0) previous = current;
         return false;
     }
     start = previous;

@@ -124,7 +124,7 @@ public:
     // How a real parameter moved since the last call, for a gain stage's ramp over n samples:
     // within 1e-50 of the previous value (the reset value), start = current, step = 0 and false;
     // otherwise start = previous, step = (current - previous) / n, previous = current and true.
-    // An empty block moves nothing.
+    // An empty block moves nothing and keeps the change for the next block.
     bool GetRamp(int32_t n, double& start, double& step);
 
     // The choice's name at index, or the empty text for an index outside the names.

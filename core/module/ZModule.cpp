@@ -175,11 +175,22 @@ void ZCreateModuleInstance() {
     }
 }
 
-void ZEnsureModuleInstance() {
-    // Created at the first call and never destroyed: instances may still be made while the
-    // process runs its exit functions.
+namespace {
+bool HeldByHostProgram = false;
+}
+
+ZLock& ZModuleInstanceLock() {
     static ZLock* const lock = new ZLock;
-    ZSynchronizerGuard guard(lock, -1);
+    return *lock;
+}
+
+bool ZModuleHeldByHostProgram() {
+    ZSynchronizerGuard guard(&ZModuleInstanceLock(), -1);
+    return HeldByHostProgram;
+}
+
+void ZEnsureModuleInstance() {
+    ZSynchronizerGuard guard(&ZModuleInstanceLock(), -1);
     if (ZModuleInstance) return;
     ZCreateModuleInstance();
     ZLoadGlobalResources();
@@ -201,6 +212,8 @@ void ZDestroyModuleInstance() {
 extern "C" ZModule* ZLibraryDLLInitialize(ZLibraryInitData* data) {
     try {
         if (!data) return nullptr;
+        ZSynchronizerGuard guard(&ZModuleInstanceLock(), -1);
+        HeldByHostProgram = true;
         if (data->memoryFunctions) ZSetMemoryFunctions(*data->memoryFunctions);
         ZGlobalLock::SetHostLock(data->globalLock);
         if (!ZModuleInstance) {

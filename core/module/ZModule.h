@@ -35,12 +35,14 @@ struct ZServiceParams {
 typedef int32_t (*ZServiceFunction)(ZModule* module, ZServiceParams& params);
 
 // A function of the host with its user data.
+class ZLock;
+
 struct ZHostCallback {
-    int32_t (*function)(intptr_t userData, int32_t message, void* pointer) = nullptr;
+    intptr_t (*function)(intptr_t userData, int32_t message, void* pointer) = nullptr;
     intptr_t userData = 0;
 
-    // The function's result, or -1 when no function is set.
-    int32_t Call(int32_t message, void* pointer) const {
+    // The function's result (pointer-sized), or -1 when no function is set.
+    intptr_t Call(int32_t message, void* pointer) const {
         return function ? function(userData, message, pointer) : -1;
     }
 };
@@ -141,8 +143,14 @@ void ZSetModuleFactory(ZModuleFactory factory);
 // Creates the module object, stores it in ZModuleInstance and gives it the instance handle the
 // library entry remembered (null: the program's own). Never throws.
 void ZCreateModuleInstance();
-// Called by every plug-in instantiation: under its own lock, when no module exists yet, creates
-// it, loads the built-in resources and initialises it.
+// The lock under which the module object is created, counted and destroyed (re-entrant, never
+// destroyed itself: instances may still come and go while the process runs its exit functions).
+ZLock& ZModuleInstanceLock();
+// True once a host program built on the framework took the module through ZLibraryDLLInitialize:
+// it then holds the module, which only the library's detach deletes.
+bool ZModuleHeldByHostProgram();
+// Called by every plug-in instantiation: under the module lock, when no module exists yet,
+// creates it, loads the built-in resources and initialises it.
 void ZEnsureModuleInstance();
 // Deletes the module object, when there is one, and clears ZModuleInstance. Never throws.
 void ZDestroyModuleInstance();

@@ -283,8 +283,8 @@ TEST(Library, UnloadedLibraryRefusesEveryCall) {
 TEST(HostCallback, CallsTheFunctionWithItsUserData) {
     ZHostCallback callback;
     EXPECT_EQ(callback.Call(3, nullptr), -1);
-    callback.function = [](intptr_t user, int32_t message, void* pointer) -> int32_t {
-        return int32_t(user) * 100 + message + (pointer ? 1 : 0);
+    callback.function = [](intptr_t user, int32_t message, void* pointer) -> intptr_t {
+        return user * 100 + message + (pointer ? 1 : 0);
     };
     callback.userData = 4;
     int x = 0;

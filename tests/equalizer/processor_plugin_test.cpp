@@ -26,7 +26,7 @@ struct Call {
 struct Recorder {
     TorvaneProcessorPlugin* engine = nullptr;
     std::vector<Call> calls;
-    static int32_t Function(intptr_t user, int32_t code, void* pointer) {
+    static intptr_t Function(intptr_t user, int32_t code, void* pointer) {
         auto* r = reinterpret_cast<Recorder*>(user);
         auto* params = static_cast<ZServiceParams*>(pointer);
         r->calls.push_back({code, params ? params->pairs[0].pointer : -1, r->engine->stage.activeSections});
@@ -243,6 +243,11 @@ TEST(ProcessorPlugin, RampReportsAMoveOnceThenNone) {
     p.v.real.value = -6;
     EXPECT_FALSE(p.GetRamp(0, start, step));
     EXPECT_TRUE(std::isfinite(step));
+    EXPECT_EQ(start, 6);
+    // ... and the next block still ramps the change.
+    EXPECT_TRUE(p.GetRamp(4, start, step));
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(step, -3);
 }
 
 TEST(ProcessorPlugin, BlockRunsCascadesThenGainThenSaturation) {
