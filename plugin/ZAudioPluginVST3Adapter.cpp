@@ -48,6 +48,8 @@ uint32 ZAudioPluginVST3Adapter::release() {
 tresult ZAudioPluginVST3Adapter::initialize(FUnknown*) {
     if (!plugin_) return kNotInitialized;
     if (!counted_) {
+        ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
+        ZEnsurePluginModule();
         counted_ = true;
         ZCountPluginInstance(ZPluginInstanceKind::Vst3);
     }

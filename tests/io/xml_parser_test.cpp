@@ -179,8 +179,10 @@ TEST(XmlParser, LoadingIntoASubItemStopsAtItsEnd) {
 TEST(XmlParser, NestingDepthIsLimited) {
     auto nested = [](int depth) {
         std::string xml;
-        for (int i = 0; i < depth; ++i) xml += "<a>";
-        for (int i = 0; i < depth; ++i) xml += "</a>";
+        for (int i = 0; i < depth; ++i)
+            xml += "<a>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</a>";
         return xml;
     };
     ZXmlItem ok;
@@ -190,7 +192,8 @@ TEST(XmlParser, NestingDepthIsLimited) {
               "Invalid file contents. XML elements are nested too deeply.");
     // Self-closed siblings do not add depth.
     std::string flat = "<a>";
-    for (int i = 0; i < 5000; ++i) flat += "<b/>";
+    for (int i = 0; i < 5000; ++i)
+        flat += "<b/>";
     flat += "</a>";
     ZXmlItem wide;
     EXPECT_EQ(ThrownMessage([&] { LoadText(wide, flat); }), "");

@@ -226,6 +226,38 @@ TEST(ParamAutomation, FindByIdentifierAndOlderNames) {
     EXPECT_EQ(Utf8(found), "Output");
 }
 
+TEST(ParamAutomation, FindByNameNearestAndDashForms) {
+    ZAudioPlugin plugin;
+    plugin.AddAutomationAdapter(
+        new Named({"Output", "Band 2 High Frequency", "Band 2 Low Gain", "Band 2 High Gain", "Band 3 - Q"}));
+    plugin.RebuildParameterIndex();
+    ZString found;
+    // No name matches: the identifier sharing the most words in a row wins over earlier, weaker ones.
+    EXPECT_EQ(plugin.FindParameterByName(ZString("Mid Band 2 High Gain Q"), &found), 3);
+    EXPECT_EQ(Utf8(found), "Band 2 High Gain");
+    // The older form of " - " is a plain blank.
+    EXPECT_EQ(plugin.FindParameterByName(ZString("Band 3 Q"), &found), 4);
+    EXPECT_EQ(Utf8(found), "Band 3 - Q");
+}
+
+TEST(ParamAutomation, LookupsForgetTemporaryAdaptersOnceTheyGo) {
+    ZAudioPlugin plugin;
+    plugin.AddAutomationAdapter(new Named({"Keep"}));
+    auto* temp = new Named({"Extra - Depth"});
+    temp->temporary = true;
+    plugin.AddAutomationAdapter(temp);
+    plugin.RebuildParameterIndex();
+    EXPECT_EQ(plugin.FindParameterByID(ZString("Extra - Depth")), 1);
+    EXPECT_EQ(plugin.FindParameterByName(ZString("Extra Depth")), 1);
+    plugin.DestroyTemporaryAutomationAdapters();
+    // Both tables are built anew: no lookup lands on the removed parameter.
+    EXPECT_EQ(plugin.FindParameterByID(ZString("Extra - Depth")), -1);
+    EXPECT_EQ(plugin.FindParameterByName(ZString("Extra Depth")), 0);
+    plugin.RebuildParameterIndex();
+    EXPECT_EQ(plugin.FindParameterByID(ZString("Keep")), 0);
+    EXPECT_EQ(plugin.FindParameterByID(ZString("Extra - Depth")), -1);
+}
+
 TEST(ParamAutomation, TablesBuiltOnceUnderConcurrentLookups) {
     ZAudioPlugin plugin;
     std::vector<std::string> names;

@@ -59,7 +59,8 @@ public:
 
 TEST(Protocol, EveryMessage) {
     Recording e;
-    e.description.parameters.resize(1);
+    e.description.parameters.resize(2);
+    e.description.parameters[1].flags &= ~uint32_t(ZPluginParameterInfo::FlagUpdateEffect);
     ZXmlItem item;
     item.SetName("Item");
     double amount = 0.25, rate = 48000;
@@ -83,6 +84,8 @@ TEST(Protocol, EveryMessage) {
         {3, p(), 0, {"Setup"}},
         {4, p(0), 0, {"Changed 0", "Update"}},
         {4, p(-1), 0, {"Changed -1", "Update"}},
+        {4, p(1), 0, {"Changed 1"}},           // a description that does not update the effect at once
+        {4, p(2), 0, {"Changed 2", "Update"}}, // past the descriptions
         {5, p(77), 0, {"CreateEditor 77"}},
         {6, p(77), 0, {"DestroyEditor 77"}},
         {11, p(reinterpret_cast<intptr_t>(&item)), 1, {"Save Item"}},

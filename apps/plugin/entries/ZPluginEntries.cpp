@@ -57,6 +57,9 @@ ZAudioPlugin* ZCreateOrvanelPlugin() {
 
 Vst2::ZAudioPluginVSTAdapter* ZCreateVst2Plugin(audioMasterCallback audioMaster) {
     try {
+        // The module, the instance and its count come as one step: a last instance closing on
+        // another thread meanwhile would otherwise take the module the new one is built on.
+        ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
         ZEnsurePluginModule();
         ZAudioPlugin* plugin = ZCreateOrvanelPlugin();
         if (!plugin) {
@@ -73,6 +76,9 @@ Vst2::ZAudioPluginVSTAdapter* ZCreateVst2Plugin(audioMasterCallback audioMaster)
 
 Vst3::FUnknown* ZCreateVst3Instance(void*) {
     try {
+        // As for VST 2.4; the count follows at the first initialize, which brings the module
+        // back should the last counted instance have taken it in between.
+        ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
         ZEnsurePluginModule();
         ZAudioPlugin* plugin = ZCreateOrvanelPlugin();
         if (!plugin) return nullptr;

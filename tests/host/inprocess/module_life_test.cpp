@@ -172,6 +172,51 @@ TEST_F(ModuleLife, TwoThreadsCreatingAtOnceMakeOneModule) {
     }
 }
 
+TEST_F(ModuleLife, ACreationBesideTheLastClosingKeepsAModule) {
+    // One thread closes the last instance while another creates the next: the new instance must
+    // never be left without a module.
+    for (int round = 0; round < 20; ++round) {
+        AEffect* last = NewVst2();
+        ASSERT_NE(last, nullptr);
+        AEffect* next = nullptr;
+        std::atomic<int> ready{0};
+        std::thread closer([&] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            Close(last);
+        });
+        std::thread creator([&] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            next = NewVst2();
+        });
+        closer.join();
+        creator.join();
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(ZModuleInstance, nullptr) << round;
+        EXPECT_EQ(ZGetPluginInstanceCount(Kind::Vst2), 1);
+        Close(next);
+        EXPECT_EQ(ZModuleInstance, nullptr);
+    }
+}
+
+TEST_F(ModuleLife, AVst3InstanceInitialisedAfterTheModuleWentBringsItBack) {
+    AEffect* only = NewVst2();
+    Vst3::FUnknown* idle = NewVst3(false);
+    Close(only); // the uninitialised instance does not hold the module
+    EXPECT_EQ(ZModuleInstance, nullptr);
+    Vst3::IComponent* component = nullptr;
+    idle->queryInterface(Vst3::IComponent::iid.bytes, reinterpret_cast<void**>(&component));
+    EXPECT_EQ(component->initialize(nullptr), Vst3::kResultOk);
+    component->release();
+    EXPECT_NE(ZModuleInstance, nullptr);
+    EXPECT_EQ(ZGetPluginInstanceCount(Kind::Vst3), 1);
+    idle->release();
+    EXPECT_EQ(ZModuleInstance, nullptr);
+}
+
 TEST_F(ModuleLife, FailedCreationReachesNoHost) {
     ZOrvanelEffectInterface = RefusingInterface;
     EXPECT_EQ(ZCreateOrvanelPlugin(), nullptr);
