@@ -5,16 +5,18 @@
 // consecutive parameters. The plug-in keeps the adapters in host order, numbers their parameters
 // into one global index and answers each parameter call through the adapter behind the index.
 //
-// It also holds the base object's small services (ZAudioPluginBase.cpp) and the configuration
-// files (ZAudioPluginConfiguration.cpp).
+// It also holds the base object's small services (ZAudioPluginBase.cpp), the configuration
+// files (ZAudioPluginConfiguration.cpp), the processing preparation with the latency and the
+// delay queues (ZAudioPluginPrepare.cpp) and the channel modes with the sub-blocks
+// (ZAudioPluginChannels.cpp).
 //
-// Unfinished: the MIDI dispatcher (slots 0-9), the processing wrapper, oversampling, latency and
-// gain compensation, the editor and its update thread come with their owners; their slots keep the
-// base behaviour here.
+// Unfinished: the MIDI dispatcher (slots 0-9), the block wrapper with its gain compensation, the
+// editor and its update thread come with their owners; their slots keep the base behaviour here.
 
 #include <cstdint>
 #include <vector>
 
+#include "core/ZArrayQueue.h"
 #include "core/ZEventTarget.h"
 #include "core/ZFormat.h"
 #include "core/ZLock.h"
@@ -22,6 +24,8 @@
 #include "core/ZString.h"
 #include "core/ZStringHashTable.h"
 #include "plugin/ZAudioPluginAdapter.h"
+#include "plugin/ZGainCompensation.h"
+#include "plugin/ZOversampler.h"
 
 #include "core/ZStringList.h"
 #include "io/ZXmlItem.h"
@@ -95,6 +99,11 @@ public:
         int32_t local = 0;
         double previous = 0.0;
         bool interpolated = false;
+        // The ramp of one block (ZAudioPluginChannels.cpp).
+        double current = 0.0;
+        double running = 0.0;
+        double step = 0.0;
+        bool changed = false;
     };
 
     ZAudioPlugin();
@@ -169,8 +178,8 @@ public:
     const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
 
     // The base object (ZAudioPluginBase.cpp).
-    // Unfinished: the MIDI dispatcher, the processing wrapper, oversampling, latency, gain
-    // compensation and the editor keep the base behaviour here until their owners land.
+    // Unfinished: the MIDI dispatcher, the block wrapper, gain compensation in the block and the
+    // editor keep the base behaviour here until their owners land.
     virtual void SendNote(int32_t deltaFrames, int32_t channel, int32_t note, double velocity, bool on);
     // Hands the bytes to the host adapter.
     virtual void SendMIDIEvent(int32_t deltaFrames, const unsigned char* bytes);
@@ -185,12 +194,27 @@ public:
     virtual int32_t GetInputBusCount();
     virtual int32_t GetOutputBusCount();
     virtual void OnEditorIdle() {}
-    // Unfinished: the preparation of the processing comes with its owner.
-    virtual void InitProcessing() {}
+    // Prepares the processing (ZAudioPluginPrepare.cpp): the processing rate, the channel mode
+    // and its counts, the oversamplers, the reported latency and the delay queues. Takes the
+    // editor lock, then the processing lock; never throws.
+    virtual void InitProcessing();
     virtual int32_t GetProcessingLatency() { return 0; }
     // Read as the tail length.
     virtual int32_t GetEffectValue() { return -1; }
-    virtual void UpdateLatency() {}
+    // Tells the host adapter when the total latency differs from the one last reported.
+    virtual void UpdateLatency();
+    // The latency in host samples: the effect's (at the processing rate) over the factor, plus
+    // the FIR filters' while up-sampling.
+    int32_t GetTotalLatency() { return oversamplers.GetTotalLatency(GetProcessingLatency()); }
+    ZOversampler* GetOversampler(int slot, bool sync) { return oversamplers.GetOversampler(slot, sync); }
+    // The queue that delays the channel that bypasses the effect in modes 1-4 on output bus b:
+    // the surround queue of slot b x 8 + 1 (mode 7 never runs at the same time).
+    ZArrayQueue<float>& GetPassThroughQueue(int bus) { return surroundQueues[bus * 8 + 1]; }
+    // A queue set to exactly n zeros.
+    static void SetQueueToZeros(ZArrayQueue<float>& queue, int32_t n);
+    // A queue brought to exactly n samples keeping its newest: zeros appended behind, or the
+    // oldest dropped.
+    static void SetQueueLength(ZArrayQueue<float>& queue, int32_t n);
     virtual double GetOutputGain() { return -1.0; }
     virtual void ProcessPassThroughChannel(float* buffer, int32_t count, bool) {}
     virtual void Process(float** inputs, float** outputs, int32_t count) {}
@@ -198,6 +222,14 @@ public:
     virtual void PreProcess(float** inputs, float** outputs, int32_t count, bool replacing) {}
     virtual void PostProcess(float** inputs, float** outputs, int32_t count, bool replacing) {}
     virtual void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) {}
+    // One block between the block wrapper and the effect (ZAudioPluginChannels.cpp): the channel
+    // mode applied and undone around the effect, the block cut into sub-blocks while parameters
+    // ramp. The arrays hold 128 slots, 8 per bus; pointer swaps are undone before return.
+    void ProcessChannels(float** inputs, float** outputs, int32_t count);
+    // Parameter ramps over a block: true when some interpolated parameter changed and ramps.
+    bool InterpolationPrepare(int32_t count);
+    void InterpolationProcess(int32_t count);
+    void InterpolationFinish();
     virtual bool ApplyGainCorrection(const double& gain) { return false; }
     virtual void CreateEditorContents() {}
     virtual void OnEditorDestroy() {}
@@ -306,6 +338,28 @@ public:
     int32_t busChannelCount = 0;
     int32_t processedChannelsPerBus = 0; // P
 
+    // Processing preparation (ZAudioPluginPrepare.cpp).
+    static constexpr int MaxBuses = 16;
+    static constexpr int SlotCount = 128; // MaxBuses x 8 channel slots
+    int32_t outputChannelsPerBus = 0;     // Q
+    int32_t inputChannelCount = 0;
+    int32_t sideChainChannelCount = 0;
+    bool requestedSurroundFlags[8] = {true, true, true, true, true, true, true, true};
+    bool activeSurroundFlags[8] = {true, true, true, true, true, true, true, true};
+    int32_t enabledSurroundCount = 8;
+    int32_t passThroughLatency = 0;
+    int32_t lastReportedLatency = 0;
+    bool gainCompensationRunning = false;
+    int32_t gainCompensationDelay = 0;
+    ZArrayQueue<float> bypassQueues[SlotCount];
+    ZArrayQueue<float> surroundQueues[SlotCount];
+    ZGainCompensation gainCompensation;
+
+    // Channel modes and sub-blocks (ZAudioPluginChannels.cpp).
+    bool interpolationReset = true; // the next block takes the parameters as they are, unramped
+    float* packedInputs[SlotCount] = {};
+    float* packedOutputs[SlotCount] = {};
+
 private:
     // The old form of a name: "Word (Inner)" becomes "Inner Word".
     static ZString ToLegacyName(const ZString& name);
@@ -336,4 +390,9 @@ private:
     bool compatibilityMode_ = true;
     std::vector<InterpolationRecord> interpolation_;
     std::vector<int32_t> interpolated_;
+
+public:
+    // After the settings and the processing lock it reads.
+    ZOversamplerSlots oversamplers{oversamplingFactor, fftOversamplingFilters, hostSampleRate,
+                                   processingLock_};
 };
