@@ -15,13 +15,6 @@
 
 namespace {
 
-// Stored presets and markup name the shapes with these texts, spelling included.
-const char* const ZSignalGeneratorShapeNames[ZSignalGenerator::ShapeCount] = {
-    "Exponencial",    "Triangle",     "Sine power 8",     "Sine power 4", "Sine square", "Sine", "Harmonics",
-    "More harmonics", "Disharmonics", "Sine square root", "Sine 4-root",  "Rectangle",   "Saw",  "Full saw",
-    "Noise",          "Mess",
-};
-
 constexpr int32_t N = ZSignalGenerator::TableSize;
 constexpr int32_t M = ZSignalGenerator::StepShapeSize;
 
@@ -153,28 +146,10 @@ double DrawUnit() {
 
 } // namespace
 
-ZString ZSignalGenerator::GetShapeName(int32_t i) {
-    if (i < 0 || i >= ShapeCount) return ZString();
-    return ZString(ZSignalGeneratorShapeNames[i]);
-}
-
 ZString ZSignalGenerator::GetModeName(int32_t mode) {
     if (mode == Normal) return ZString("Normal");
     if (mode == Harmonics) return ZString("Harmonics");
     return ZString();
-}
-
-void ZSignalGenerator::SplitIndexFraction(double x, int32_t& index, double& fraction) {
-    if (!(x >= 0)) {
-        index = 0;
-        fraction = 0;
-    } else if (x >= ShapeCount - 1) {
-        index = ShapeCount - 2;
-        fraction = 1;
-    } else {
-        index = static_cast<int32_t>(x);
-        fraction = x - index;
-    }
 }
 
 void ZSignalGenerator::InitShapeTables() {
@@ -762,6 +737,22 @@ void EnvelopeChild(const ZStoreArchive& a, const char* name, ZEnvelope& envelope
 
 } // namespace
 
+// The "Operations" item, both ways: the shape operations and the two transformations.
+void ZSignalGenerator::StoreOperations(const ZStoreArchive& o) {
+    NonZeroReal(o, "Phase", phase);
+    NonZeroReal(o, "Skew", skew);
+    NonZeroReal(o, "FullSkew", fullSkew);
+    NonZeroReal(o, "Halve", halve);
+    for (int32_t k = 0; k < ShapeHarmonicCount; ++k) {
+        NonZeroFloat(o, ZString("Harmonic") + ZString::FromInt64(k + 2), shapeHarmonicLevels[k]);
+        NonZeroFloat(o, ZString("HarmonicPhase") + ZString::FromInt64(k + 2), shapeHarmonicPhases[k]);
+    }
+    NonZeroByte(o, "TransformEnable", transformations.TransformEnable);
+    NonZeroByte(o, "AmplitudeTransformEnable", transformations.AmplitudeTransformEnable);
+    EnvelopeChild(o, "Transform", transformations.Transform);
+    EnvelopeChild(o, "AmplitudeTransform", transformations.AmplitudeTransform);
+}
+
 void ZSignalGenerator::SaveSettings(ZXmlItem& item) {
     ZSynchronizerGuard guard(lock);
     item.SetAttribute("Mode", mode == Harmonics ? GetModeName(Harmonics) : GetModeName(Normal));
@@ -791,19 +782,7 @@ void ZSignalGenerator::SaveSettings(ZXmlItem& item) {
         } else {
             item.RemoveSubItems("CustomSample");
         }
-        const ZStoreArchive o = a.SubArchive("Operations");
-        NonZeroReal(o, "Phase", phase);
-        NonZeroReal(o, "Skew", skew);
-        NonZeroReal(o, "FullSkew", fullSkew);
-        NonZeroReal(o, "Halve", halve);
-        for (int32_t k = 0; k < ShapeHarmonicCount; ++k) {
-            NonZeroFloat(o, ZString("Harmonic") + ZString::FromInt64(k + 2), shapeHarmonicLevels[k]);
-            NonZeroFloat(o, ZString("HarmonicPhase") + ZString::FromInt64(k + 2), shapeHarmonicPhases[k]);
-        }
-        NonZeroByte(o, "TransformEnable", transformations.TransformEnable);
-        NonZeroByte(o, "AmplitudeTransformEnable", transformations.AmplitudeTransformEnable);
-        EnvelopeChild(o, "Transform", transformations.Transform);
-        EnvelopeChild(o, "AmplitudeTransform", transformations.AmplitudeTransform);
+        StoreOperations(a.SubArchive("Operations"));
     } else {
         const ZStoreArchive h = a.SubArchive("Harmonics");
         ZSignalGeneratorSample& hs = harmonics;
@@ -866,19 +845,7 @@ void ZSignalGenerator::LoadSettings(ZXmlItem& item) {
             }
             ZXmlItem* operations = item.FindSubItem("Operations");
             ZXmlItem none;
-            const ZStoreArchive o(ZStoreArchive::Load, operations ? operations : &none);
-            NonZeroReal(o, "Phase", phase);
-            NonZeroReal(o, "Skew", skew);
-            NonZeroReal(o, "FullSkew", fullSkew);
-            NonZeroReal(o, "Halve", halve);
-            for (int32_t k = 0; k < ShapeHarmonicCount; ++k) {
-                NonZeroFloat(o, ZString("Harmonic") + ZString::FromInt64(k + 2), shapeHarmonicLevels[k]);
-                NonZeroFloat(o, ZString("HarmonicPhase") + ZString::FromInt64(k + 2), shapeHarmonicPhases[k]);
-            }
-            NonZeroByte(o, "TransformEnable", transformations.TransformEnable);
-            NonZeroByte(o, "AmplitudeTransformEnable", transformations.AmplitudeTransformEnable);
-            EnvelopeChild(o, "Transform", transformations.Transform);
-            EnvelopeChild(o, "AmplitudeTransform", transformations.AmplitudeTransform);
+            StoreOperations(ZStoreArchive(ZStoreArchive::Load, operations ? operations : &none));
         } else if (ZXmlItem* harmonicsItem = item.FindSubItem("Harmonics")) {
             const ZStoreArchive h(ZStoreArchive::Load, harmonicsItem);
             ZSignalGeneratorSample& hs = harmonics;

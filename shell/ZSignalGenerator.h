@@ -13,8 +13,10 @@
 #include "core/ZLock.h"
 #include "core/ZString.h"
 #include "presets/ZPresetManagerBase.h"
+#include "shell/names/ZSignalGeneratorShapes.h"
 #include "shell/objects/ZEnvelope.h"
 
+class ZStoreArchive;
 class ZXmlItem;
 
 // The harmonics mode data and the harmonics generator's settings.
@@ -46,9 +48,8 @@ struct ZSignalGeneratorTransformations {
     ZEnvelope AmplitudeTransform; // x -1..1, y -1..1
 };
 
-class ZSignalGenerator {
+class ZSignalGenerator : public ZSignalGeneratorShapes {
 public:
-    static constexpr int32_t ShapeCount = 16;
     static constexpr int32_t TableSize = 8192;
     static constexpr int32_t StepShapeCount = 37;
     static constexpr int32_t StepShapeSize = 1024;
@@ -65,15 +66,10 @@ public:
     ZSignalGenerator(const ZSignalGenerator& other);
     ZSignalGenerator& operator=(const ZSignalGenerator& other);
 
-    // The name of shape i ("Exponencial" .. "Mess"); empty outside 0..15.
-    static ZString GetShapeName(int32_t i);
     // "Normal", "Harmonics", or the empty text.
     static ZString GetModeName(int32_t mode);
 
-    // Splits a shape position into the lower shape index and the share of the next one:
-    // below 0 (or not a number) gives (0, 0), 15 and above gives (14, 1), otherwise the integer
-    // part and the rest.
-    static void SplitIndexFraction(double x, int32_t& index, double& fraction);
+    // GetShapeName, SplitIndexFraction and ShapeCount come from the shape catalogue.
 
     // Builds the 16 shapes of 8192 floats and the 37 step shapes of 1024 floats once per process.
     static void InitShapeTables();
@@ -175,6 +171,7 @@ public:
     int32_t regenerateHarmonicsCalls = 0;
 
 private:
+    void StoreOperations(const ZStoreArchive& o);
     void RenderNormal();
     void RenderHarmonics();
 

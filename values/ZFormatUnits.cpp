@@ -6,7 +6,7 @@
 #include "core/ZFormat.h"
 #include "core/ZStaticInit.h"
 #include "equalizer/filters/ZFilterTypeHasPercentQ.h"
-#include "shell/ZSignalGenerator.h"
+#include "shell/names/ZSignalGeneratorShapes.h"
 
 namespace {
 
@@ -180,15 +180,15 @@ ZString ZFormatTimeMS(double t) {
 ZString ZFormatSignalGeneratorShape(double x) {
     int32_t i = 0;
     double f = 0;
-    ZSignalGenerator::SplitIndexFraction(x, i, f);
+    ZSignalGeneratorShapes::SplitIndexFraction(x, i, f);
     const int64_t b = RoundHalfUp(100 * f);
-    if (b == 0) return ZSignalGenerator::GetShapeName(i);
-    if (b == 100) return ZSignalGenerator::GetShapeName(i + 1);
+    if (b == 0) return ZSignalGeneratorShapes::GetShapeName(i);
+    if (b == 100) return ZSignalGeneratorShapes::GetShapeName(i + 1);
     return ZFormat("{0}% {1}, {2}% {3}")
         .Arg(100 - b)
-        .Arg(ZSignalGenerator::GetShapeName(i))
+        .Arg(ZSignalGeneratorShapes::GetShapeName(i))
         .Arg(b)
-        .Arg(ZSignalGenerator::GetShapeName(i + 1))
+        .Arg(ZSignalGeneratorShapes::GetShapeName(i + 1))
         .ToString();
 }
 
