@@ -7,11 +7,11 @@
 //
 // It also holds the base object's small services (ZAudioPluginBase.cpp), the configuration
 // files (ZAudioPluginConfiguration.cpp), the processing preparation with the latency and the
-// delay queues (ZAudioPluginPrepare.cpp) and the channel modes with the sub-blocks
-// (ZAudioPluginChannels.cpp).
+// delay queues (ZAudioPluginPrepare.cpp), the channel modes with the sub-blocks
+// (ZAudioPluginChannels.cpp) and the block wrapper (ZAudioPluginBlock.cpp).
 //
-// Unfinished: the MIDI dispatcher (slots 0-9), the block wrapper with its gain compensation, the
-// editor and its update thread come with their owners; their slots keep the base behaviour here.
+// Unfinished: the MIDI dispatcher (slots 0-9), the editor and its update thread come with their owners; their
+// slots keep the base behaviour here.
 
 #include <cstdint>
 #include <vector>
@@ -178,8 +178,8 @@ public:
     const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
 
     // The base object (ZAudioPluginBase.cpp).
-    // Unfinished: the MIDI dispatcher, the block wrapper, gain compensation in the block and the
-    // editor keep the base behaviour here until their owners land.
+    // Unfinished: the MIDI dispatcher and the editor keep the base behaviour here until their
+    // owners land.
     virtual void SendNote(int32_t deltaFrames, int32_t channel, int32_t note, double velocity, bool on);
     // Hands the bytes to the host adapter.
     virtual void SendMIDIEvent(int32_t deltaFrames, const unsigned char* bytes);
@@ -360,6 +360,23 @@ public:
     float* packedInputs[SlotCount] = {};
     float* packedOutputs[SlotCount] = {};
 
+    // The block wrapper (ZAudioPluginBlock.cpp): the one entry of both host adapters for an audio
+    // block. replacing false adds the results to what the outputs hold. Never throws a
+    // ZException: a failure (the state lock busy above all) gives a silent block.
+    void ProcessBlock(float** inputs, float** outputs, int32_t count, bool replacing);
+    // Completes a pointer array of busCount buses: null slots take the slot before them or a
+    // filler (silence for inputs, scratch for outputs); a mono host input feeds both channels.
+    void FillChannelPointers(float** slots, int32_t hostPerBus, int32_t busCount, bool input, int32_t count);
+    // Grows the scratch buffer of every slot the block uses to count samples and points the
+    // scratch pointer array at them.
+    void EnsureScratchBuffers(int32_t count);
+    // The failed block: the first Q channels of every output bus zeroed when replacing.
+    void SilenceBlock(float** outputs, int32_t count, bool replacing);
+    // Gives a queue that holds samples room for count more without changing what it holds.
+    void ReserveQueue(ZArrayQueue<float>& queue, int32_t count);
+    float* scratchPointers[SlotCount] = {};
+    float* highRateOutputs[SlotCount] = {};
+
 private:
     // The old form of a name: "Word (Inner)" becomes "Inner Word".
     static ZString ToLegacyName(const ZString& name);
@@ -390,6 +407,14 @@ private:
     bool compatibilityMode_ = true;
     std::vector<InterpolationRecord> interpolation_;
     std::vector<int32_t> interpolated_;
+    // Block wrapper buffers; each only grows, to the next power of two at or above a block.
+    std::vector<float> silentInput_;
+    std::vector<float> scratchOutput_;
+    std::vector<float> queueScratch_;
+    std::vector<float> monoCopies_[MaxBuses];
+    std::vector<float> scratchChannels_[SlotCount];
+    int32_t blockInputBuses_ = 0;
+    int32_t blockOutputBuses_ = 0;
 
 public:
     // After the settings and the processing lock it reads.

@@ -1,0 +1,146 @@
+// The block wrapper allocates nothing once it has seen the largest block: counted with malloc and
+// operator new replaced.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "plugin/ZAudioPlugin.h"
+
+#if !defined(__SANITIZE_ADDRESS__)
+#define VANDREL_COUNT_ALLOCATIONS 1
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void __libc_free(void*);
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+void Count() {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" void* malloc(size_t n) {
+    Count();
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+    Count();
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    Count();
+    return __libc_realloc(p, n);
+}
+extern "C" void free(void* p) {
+    __libc_free(p);
+}
+
+void* operator new(size_t n) {
+    Count();
+    void* p = __libc_malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    __libc_free(p);
+}
+#endif
+
+namespace {
+
+class HalvingPlugin : public ZAudioPlugin {
+public:
+    int32_t GetProcessingLatency() override { return 100; }
+    void Process(float** inputs, float** outputs, int32_t count) override {
+        for (int c = 0; c < effectChannelCount; ++c)
+            if (inputs[c] && outputs[c])
+                for (int32_t i = 0; i < count; ++i)
+                    outputs[c][i] = inputs[c][i] * 0.5f;
+    }
+};
+
+} // namespace
+
+TEST(BlockWrapperAllocation, BlocksAllocateNothingAfterTheLargest) {
+#ifndef VANDREL_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#else
+    const int largest = 1024;
+    for (int factor : {1, 2})
+        for (int mode : {0, 6}) {
+            SCOPED_TRACE(testing::Message() << "factor " << factor << " mode " << mode);
+            HalvingPlugin p;
+            p.hostChannelsPerBus = p.hostInputChannelsPerBus = p.hostOutputChannelsPerBus = 2;
+            for (int i = 0; i < 2; ++i) {
+                p.inputChannelNames.Add("In");
+                p.outputChannelNames.Add("Out");
+            }
+            p.requestedChannelMode = mode;
+            p.oversamplingFactor = factor;
+            p.gainCompensationRequested = true;
+            p.InitProcessing();
+            std::vector<std::vector<float>> in(2, std::vector<float>(largest, 0.1f)), out = in;
+            float* inputs[128] = {};
+            float* outputs[128] = {};
+            auto block = [&](int n, bool replacing, bool inPlace) {
+                for (int c = 0; c < 2; ++c) {
+                    outputs[c] = out[c].data();
+                    inputs[c] = inPlace ? outputs[c] : in[c].data();
+                }
+                p.ProcessBlock(inputs, outputs, n, replacing);
+            };
+            block(largest, true, false);
+            allocations = 0;
+            counting = true;
+            for (bool bypass : {false, true}) {
+                p.bypass = bypass;
+                for (int n : {1, 64, 1000, largest, 17})
+                    for (bool replacing : {true, false})
+                        for (bool inPlace : {false, true})
+                            block(n, replacing, inPlace);
+            }
+            counting = false;
+            EXPECT_EQ(allocations.load(), 0);
+
+            // The busy state lock: its silent block allocates nothing either.
+            p.bypass = false;
+            std::atomic<bool> held{false}, release{false};
+            std::thread other([&] {
+                p.GetStateLock().Lock(-1);
+                held = true;
+                while (!release)
+                    std::this_thread::yield();
+                p.GetStateLock().Unlock();
+            });
+            while (!held)
+                std::this_thread::yield();
+            counting = true;
+            block(512, true, false);
+            block(512, false, false);
+            counting = false;
+            release = true;
+            other.join();
+            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_EQ(out[0][0], 0.0f);
+        }
+#endif
+}
