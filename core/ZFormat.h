@@ -28,7 +28,7 @@ public:
     };
 
     // Compiles the pattern; a pattern ending inside a placeholder throws
-    // "Formatting string ends in an argument specification." (code 0).
+    // the unterminated-placeholder error (code 0).
     explicit ZFormat(const ZString& pattern);
     explicit ZFormat(const char* pattern) : ZFormat(ZString(pattern)) {}
     ZFormat(const ZFormat& other) noexcept;

@@ -18,7 +18,7 @@ public:
     };
 
     // Copies the text and scans it with the pattern. A pattern ending inside a placeholder
-    // throws "Formatting string ends in an argument specification." (code 0).
+    // throws the unterminated-placeholder error of ZFormat (code 0).
     ZFormatScanner(const ZString& pattern, const ZString& text);
     ZFormatScanner(const ZFormatScanner& other) noexcept;
     ZFormatScanner& operator=(const ZFormatScanner& other) noexcept;

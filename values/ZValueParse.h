@@ -16,7 +16,7 @@ class ZValueParse {
 public:
     // One field of the text scanned with the pattern, read into the destination; false (the
     // destination unchanged) unless exactly one field was captured. A pattern that ends inside a
-    // placeholder throws "Formatting string ends in an argument specification." (code 0).
+    // placeholder throws the unterminated-placeholder error of ZFormat (code 0).
     static bool Scan(const ZString& pattern, const ZString& text, double& value);
     static bool Scan(const ZString& pattern, const ZString& text, int32_t& value);
     static bool Scan(const ZString& pattern, const ZString& text, int16_t& value);
