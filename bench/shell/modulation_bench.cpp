@@ -44,7 +44,8 @@ void RenderFloat(benchmark::State& state) {
     a.type = type;
     a.cx = 0.3;
     e.points = {a, b};
-    if (type == ZEnvelopePointSmooth1) e.points.insert(e.points.begin() + 1, ZEnvelope::Point(0.5, 0.8));
+    if (type == ZEnvelopePointSmooth1 || type == ZEnvelopePointSmooth2)
+        e.points.insert(e.points.begin() + 1, ZEnvelope::Point(0.5, 0.8));
     const bool was = ZCPUFeatures::PlainPathsForced();
     ZCPUFeatures::ForcePlainPaths(plain);
     ZEnvelopeComputer computer(e);
@@ -60,8 +61,8 @@ void RenderFloat(benchmark::State& state) {
 BENCHMARK(RenderFloat)
     ->ArgNames({"type", "plain"})
     ->ArgsProduct({{ZEnvelopePointMode1, ZEnvelopePointMode2, ZEnvelopePointMode3, ZEnvelopePointFree1,
-                    ZEnvelopePointDouble1, ZEnvelopePointSmooth1, ZEnvelopePointStairs, ZEnvelopePointPulses,
-                    ZEnvelopePointSaw, ZEnvelopePointTriangles, ZEnvelopePointSines},
+                    ZEnvelopePointDouble1, ZEnvelopePointSmooth1, ZEnvelopePointSmooth2, ZEnvelopePointStairs,
+                    ZEnvelopePointPulses, ZEnvelopePointSaw, ZEnvelopePointTriangles, ZEnvelopePointSines},
                    {0, 1}});
 
 void GetValueMovingCursor(benchmark::State& state) {

@@ -1,7 +1,8 @@
 #pragma once
-// The target-row types of the effect shell: the shell derives from this record, so the rows, the
-// range modes and the row container are reached as the shell's own nested names.
-//
-// Unfinished: the rows, the range modes and the row container come with the modulation targets.
+// The target-row types of the effect shell: the shell derives from ZShellTargetTypes, so the rows,
+// the range modes and the row container are reached as the shell's own nested names
+// (ZAudioEffectPluginToAudioPluginAdapter::ZParameterLink, ...).
 
-struct ZShellTargetTypes {};
+#include "shell/targets/ZParameterLink.h"
+#include "shell/targets/ZParameterToEditContainer.h"
+#include "shell/targets/ZShellTargetTypesFwd.h"

@@ -1,0 +1,193 @@
+#pragma once
+// The row container that modulators and multiparameters derive from: the target rows, the three
+// edit rows through which the host reaches rows 2 to 4, the row text conversion and the operations
+// every source shares.
+//
+// The container takes its source class's process-wide target lock (given at construction) around
+// every pass over the rows; the row text conversion takes no lock.
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/ZEventTarget.h"
+#include "core/ZFormat.h"
+#include "core/ZList.h"
+#include "core/ZLock.h"
+#include "core/ZObject.h"
+#include "core/ZString.h"
+#include "plugin/ZAudioPlugin.h"
+#include "shell/targets/ZParameterLink.h"
+#include "shell/targets/ZRowTextBindings.h"
+#include "values/ZParameterText.h"
+#include "values/ZPluginParameterInfo.h"
+
+class ZMenu;
+
+template <class T>
+class ZShellTargetTypes::ZParameterToEditContainer : public ZEventTarget {
+public:
+    static constexpr int32_t EditRowCount = 3;
+    enum EditField : int32_t { EditValue = 0, EditMaxValue = 1, EditRange = 2 };
+
+    explicit ZParameterToEditContainer(ZLock& lock) : targetLock(lock) {
+        static const char* const fieldNames[EditRowCount] = {"Value", "MaxValue", "Range"};
+        static const double defaults[EditRowCount] = {0.5, 0.5, 1.0};
+        for (int32_t r = 0; r < EditRowCount; ++r) {
+            const ZString prefix = ZFormat("Parameter {0} ").Arg(int64_t(r + 2)).ToString();
+            for (int32_t f = 0; f < EditRowCount; ++f) {
+                const ZString name = prefix + ZString(fieldNames[f]);
+                editRows[r][f].SetFloat(name, name, ZString(), 0, 1, defaults[f], ZString(),
+                                        &ZParameterTextPercent);
+                pushedEditValues[r * EditRowCount + f] = defaults[f];
+            }
+        }
+        textBinding = ZRowTextBindings::Add({this, &RowText});
+    }
+    ZParameterToEditContainer(const ZParameterToEditContainer&) = delete;
+    ZParameterToEditContainer& operator=(const ZParameterToEditContainer&) = delete;
+    ~ZParameterToEditContainer() override {
+        ZRowTextBindings::Remove(textBinding);
+        if (attachedObject && attachedOwned) delete attachedObject;
+        attachedObject = nullptr;
+    }
+
+    // The learn menu of the source and its commands; nothing here.
+    virtual void AddMenuItems(ZMenu* menu) {}
+    virtual void OnMenuCommand(int32_t command) {}
+
+    // Appends the row (the list owns it) with its value and max value on the row text conversion.
+    T* Add(T* row) {
+        ZSynchronizerGuard guard(targetLock);
+        BindRow(*row);
+        rows.Add(row);
+        return row;
+    }
+
+    // Every row's value and max value on the row text conversion (after every load).
+    void BindTargetCallbacks() {
+        ZSynchronizerGuard guard(targetLock);
+        for (T* row : rows)
+            BindRow(*row);
+    }
+
+    // Copies each edit description that changed since it was last pushed into the same field of
+    // its row (list index 1 to 3). For a row that does not exist the change is taken as pushed
+    // and nothing is written, so a row added later keeps its own values until the host moves
+    // the description again.
+    void UpdateTargetValues() {
+        ZSynchronizerGuard guard(targetLock);
+        for (int32_t r = 0; r < EditRowCount; ++r) {
+            T* row = rows.GetCount() > r + 1 ? rows[r + 1] : nullptr;
+            for (int32_t f = 0; f < EditRowCount; ++f) {
+                const double x = ZParameterLink::Read(editRows[r][f]);
+                double& pushed = pushedEditValues[r * EditRowCount + f];
+                if (std::fabs(x - pushed) < 1e-50) continue;
+                pushed = x;
+                if (row) Field(*row, f).v.real.value = x;
+            }
+        }
+    }
+
+    // Every row's value backup becomes its target's current value.
+    void BackupTargets() {
+        if (!owner) return;
+        ZSynchronizerGuard guard(targetLock);
+        for (T* row : rows)
+            row->valueBackup = owner->GetParameter(row->parameterIndex);
+    }
+
+    // Every enabled row with a value backup writes it back to its target.
+    void RestoreTargets() {
+        if (!owner) return;
+        ZSynchronizerGuard guard(targetLock);
+        for (T* row : rows)
+            if (row->parameterEnabled && row->valueBackup >= 0)
+                owner->SetParameter(row->parameterIndex, row->valueBackup, false);
+    }
+
+    // Restores the targets when the source is enabled, then clears its "Enabled" description and
+    // its enable switch (the two belong to the source).
+    void DisableAndRestore(ZPluginParameterInfo& enabled, uint8_t& enableSwitch) {
+        ZSynchronizerGuard guard(targetLock);
+        if (enabled.v.boolean.value) RestoreTargets();
+        enableSwitch = 0;
+        enabled.v.boolean.value = 0;
+    }
+
+    // The source's enable switch applied, under the owner's processing lock and the target lock:
+    // switched on, every row's value backup becomes its target's current value and "Enabled"
+    // comes on; switched off, "Enabled" goes off and every row's backup (when there is one) is
+    // written back to its target.
+    void ApplyEnableSwitch(bool on, ZPluginParameterInfo& enabled) {
+        if (!owner) return;
+        ZSynchronizerGuard processing(owner->GetProcessingLock());
+        ZSynchronizerGuard guard(targetLock);
+        enabled.v.boolean.value = on ? 1 : 0;
+        for (T* row : rows) {
+            if (on)
+                row->valueBackup = owner->GetParameter(row->parameterIndex);
+            else if (row->valueBackup >= 0)
+                owner->SetParameter(row->parameterIndex, row->valueBackup, false);
+        }
+    }
+
+    // The row text conversion on a description: the first row's target parameter's text of the
+    // value, or the value of a text. Entered again while it runs (the parameter asks back) it
+    // converts percent.
+    void ConvertRowText(ZString& result, ZPluginParameterInfo& d, const ZString& text) {
+        const bool parsing = !text.IsEmpty();
+        int32_t& depth = parsing ? parseDepth : formatDepth;
+        if (depth > 0 || !owner || rows.GetCount() == 0) {
+            ZParameterTextPercent(result, d, text);
+            return;
+        }
+        const int32_t index = rows[0]->parameterIndex;
+        ++depth;
+        try {
+            if (parsing) {
+                d.v.real.value = owner->ParseParameterValueName(index, text);
+                result = ZString();
+            } else {
+                result = owner->GetParameterValueNameFrom01(index, d.v.real.value);
+            }
+        } catch (...) {
+            --depth;
+            throw;
+        }
+        --depth;
+    }
+
+    // Sets the attached object; owned objects are deleted with the container.
+    void SetAttachedObject(ZObject* object, bool owned) {
+        attachedObject = object;
+        attachedOwned = owned;
+    }
+    int32_t GetTextBinding() const { return textBinding; }
+    ZLock& GetTargetLock() { return targetLock; }
+
+    ZList<T> rows;
+    // Edit row r (rows[r + 1]): value, max value and range, named "Parameter {r + 2} Value" ...
+    ZPluginParameterInfo editRows[EditRowCount][EditRowCount];
+    double pushedEditValues[EditRowCount * EditRowCount];
+    ZAudioPlugin* owner = nullptr; // the shell, set after construction
+    bool learning = false;
+    int32_t formatDepth = 0;
+    int32_t parseDepth = 0;
+    ZObject* attachedObject = nullptr;
+    bool attachedOwned = true;
+
+private:
+    static ZPluginParameterInfo& Field(T& row, int32_t f) {
+        return f == EditValue ? row.value : f == EditMaxValue ? row.maxValue : row.range;
+    }
+    void BindRow(T& row) {
+        ZRowTextBindings::Bind(row.value, textBinding);
+        ZRowTextBindings::Bind(row.maxValue, textBinding);
+    }
+    static void RowText(ZString& result, void* self, ZPluginParameterInfo& d, const ZString& text) {
+        static_cast<ZParameterToEditContainer*>(self)->ConvertRowText(result, d, text);
+    }
+
+    ZLock& targetLock;
+    int32_t textBinding = 0;
+};

@@ -1,0 +1,6 @@
+#include "shell/targets/ZShellTargetTypesFwd.h"
+#include "values/ZEnumNameTable.h"
+
+ZString ZRangeModeName(int32_t value) {
+    return ZEnumNameTable<ZRangeMode>::GetName(value);
+}
