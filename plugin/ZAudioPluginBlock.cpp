@@ -192,7 +192,8 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
         const int32_t inputBuses = haveInputs ? bi : 0;
         const int32_t buses = std::max(bi, bo);
         if (oversamplingFactor > 1 && inputs) {
-            const int32_t factor = oversamplingFactor;
+            // As the oversamplers take it: a stored factor is never trusted to size their buffers.
+            const int32_t factor = ZOversampler::ClampFactor(oversamplingFactor);
             for (int32_t b = 0; b < buses; ++b)
                 for (int32_t c = 0; c < q; ++c) {
                     const int32_t s = b * stride + c;

@@ -55,7 +55,7 @@ void ZAudioPlugin::InitProcessing() {
         ZSynchronizerGuard editor(editorLock_, -1);
         ZSynchronizerGuard processing(processingLock_, -1);
 
-        processingSampleRate = hostSampleRate * oversamplingFactor;
+        processingSampleRate = hostSampleRate * ZOversampler::ClampFactor(oversamplingFactor);
 
         // An unknown mode runs as plain stereo.
         channelMode = requestedChannelMode >= 0 && requestedChannelMode < 8 ? requestedChannelMode : 0;

@@ -3,37 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-template <int Block>
-void ZFFTFilterQueuesT<Block>::Reset() {
-    // Empty the queues through the tail, which is zeroed afterwards anyway: no allocation.
-    for (ZArrayQueue<float>* q : {&input, &output})
-        while (q->GetStored() > 0)
-            q->Read(tail, std::min(q->GetStored(), Block));
-    std::fill(tail, tail + Block, 0.0f);
-    output.AppendFill(0.0f, Block);
-}
-
-template struct ZFFTFilterQueuesT<512>;
-template struct ZFFTFilterQueuesT<2048>;
+#include "plugin/ZOversamplerKernels.h"
 
 ZOversampler::ZOversampler() {
     iir.count = IIRSections;
 }
 
 void ZOversampler::Configure() {
-    if (factor <= 1) return;
-    const double highRate = double(sampleRate) * factor;
+    const int32_t f = GetEffectiveFactor();
+    // Without a rate there is nothing to design for.
+    if (f <= 1 || sampleRate <= 0) return;
+    const double highRate = double(sampleRate) * f;
     if (fftFilters) {
-        useLongFilter = highRate > LongFilterRate;
-        // Unfinished: the low-pass design at 0.49 x the host rate (2049 or 513 taps) and its
-        // kernel spectrum.
-        if (useLongFilter) {
-            longUp.Reset();
-            longDown.Reset();
-        } else {
-            shortUp.Reset();
-            shortDown.Reset();
-        }
+        ConfigureFIR(highRate > LongFilterRate);
         return;
     }
     iirUp.Destroy();
@@ -41,9 +23,27 @@ void ZOversampler::Configure() {
     iir.DesignButterworth(ZAudioFilters::LowPass, IIRCutoffRatio * sampleRate, highRate, IIRSections);
 }
 
+void ZOversampler::ConfigureFIR(bool useLong) {
+    const float cutoff = FIRCutoffRatio * float(sampleRate);
+    const float highRate = float(double(sampleRate) * GetEffectiveFactor());
+    useLongFilter = useLong;
+    if (useLong) {
+        longFilter.DesignLowPass(cutoff, highRate, ZFFTConvolutionFilterLong::MaxTaps, -1.0, true);
+        longFilter.ComputeKernelSpectrum();
+        longUp.Reset();
+        longDown.Reset();
+    } else {
+        shortFilter.DesignLowPass(cutoff, highRate, ZFFTConvolutionFilter::MaxTaps, -1.0, true);
+        shortFilter.ComputeKernelSpectrum();
+        shortUp.Reset();
+        shortDown.Reset();
+    }
+}
+
 int32_t ZOversampler::GetFilterLatency() const {
-    if (factor <= 1 || !fftFilters) return 0;
-    return (useLongFilter ? LongFilterLatency : ShortFilterLatency) / factor;
+    const int32_t f = GetEffectiveFactor();
+    if (f <= 1 || !fftFilters) return 0;
+    return (useLongFilter ? LongFilterLatency : ShortFilterLatency) / f;
 }
 
 void ZOversampler::Grow(int32_t count) {
@@ -52,14 +52,23 @@ void ZOversampler::Grow(int32_t count) {
         highRateOutput_.AppendFill(count - highRateOutput_.GetCount(), 0.0f);
 }
 
+void ZOversampler::Filter(float* samples, int32_t n, bool up) {
+    if (!fftFilters)
+        iir.Run(up ? iirUp : iirDown, samples, samples, n);
+    else if (useLongFilter)
+        longFilter.Process(up ? longUp : longDown, samples, samples, n);
+    else
+        shortFilter.Process(up ? shortUp : shortDown, samples, samples, n);
+}
+
 void ZOversampler::Upsample(const float* input, int32_t n) {
     if (n <= 0) return;
     const int32_t f = GetEffectiveFactor();
     Grow(n * f);
-    // Unfinished: zero stuffing and the anti-aliasing filter; each sample is repeated instead.
     float* high = highRateInput_.GetItems();
-    for (int32_t i = 0; i < n; ++i)
-        std::fill(high + i * f, high + (i + 1) * f, input[i]);
+    ZZeroStuffSamples(input, n, high, f);
+    // At factor 1 nothing was designed: the samples pass as they are.
+    if (f > 1) Filter(high, n * f, true);
     std::fill(highRateOutput_.GetItems(), highRateOutput_.GetItems() + n * f, 0.0f);
 }
 
@@ -67,14 +76,14 @@ void ZOversampler::Downsample(float* output, int32_t n, bool add) {
     if (n <= 0) return;
     const int32_t f = GetEffectiveFactor();
     Grow(n * f);
-    // Unfinished: the anti-aliasing filter before decimating.
-    const float* high = highRateOutput_.GetItems();
+    float* high = highRateOutput_.GetItems();
+    if (f > 1) Filter(high, n * f, false);
     if (add)
         for (int32_t i = 0; i < n; ++i)
-            output[i] += high[i * f];
+            output[i] += high[size_t(i) * f];
     else
         for (int32_t i = 0; i < n; ++i)
-            output[i] = high[i * f];
+            output[i] = high[size_t(i) * f];
 }
 
 ZOversamplerSlots::ZOversamplerSlots(const int32_t& factor, const bool& fftFilters,
@@ -97,8 +106,9 @@ ZOversampler* ZOversamplerSlots::GetOversampler(int slot, bool sync) {
     ZOversampler* o = s.oversampler;
     if (sync) {
         ZSynchronizerGuard guard(processingLock_);
-        if (o->factor != factor_) {
-            o->factor = factor_;
+        const int32_t f = ZOversampler::ClampFactor(factor_);
+        if (o->factor != f) {
+            o->factor = f;
             o->Configure();
         }
         if (o->fftFilters != fftFilters_) {
@@ -114,7 +124,7 @@ ZOversampler* ZOversamplerSlots::GetOversampler(int slot, bool sync) {
 }
 
 int32_t ZOversamplerSlots::GetTotalLatency(int32_t effectLatency) {
-    const int32_t f = factor_ > 1 ? factor_ : 1;
+    const int32_t f = ZOversampler::ClampFactor(factor_);
     int32_t latency = effectLatency / f;
     if (f > 1) latency += GetOversampler(0, false)->GetFilterLatency();
     return latency;

@@ -3,61 +3,16 @@
 // before the channel modes and the effect, and brings it back down afterwards. Two anti-aliasing
 // filters: linear-phase FIR filters by FFT convolution (the high-quality choice, with a fixed
 // latency reported to the host) and a 20-pole Butterworth IIR low-pass (no added latency).
-//
-// Unfinished: the FIR filters' windowed-sinc design, kernel spectra and FFT convolution, and the
-// zero-stuffing and filtering in Upsample and Downsample, come with the oversampling work. Until
-// then Upsample repeats every sample factor times and Downsample takes back the first of each
-// group, without filtering and without latency, while GetTotalLatency already counts the FIR
-// filters' latency.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/ZArray.h"
-#include "core/ZArrayQueue.h"
 #include "core/ZLock.h"
 #include "core/ZObject.h"
 #include "equalizer/filters/ZBiquadCascade.h"
 #include "equalizer/filters/ZFilterState.h"
-
-// The queues of one FFT filter in one direction: the input waiting for a full block, the
-// filtered output and the overlap tail of the last block.
-template <int Block>
-struct ZFFTFilterQueuesT {
-    static constexpr int BlockSize = Block;
-
-    ZArrayQueue<float> input;
-    ZArrayQueue<float> output;
-    float tail[Block];
-
-    ZFFTFilterQueuesT() { Reset(); }
-    // Empties the input, zeroes the tail and leaves exactly one block of zeros in the output
-    // (the filter's block latency). Keeps the queues' storage.
-    void Reset();
-};
-using ZFFTFilterQueues = ZFFTFilterQueuesT<512>;
-using ZFFTFilterQueuesLong = ZFFTFilterQueuesT<2048>;
-
-// A linear-phase FIR low-pass applied by FFT convolution in blocks of Size / 2.
-// Unfinished: DesignLowPass, ComputeKernelSpectrum and Process come with the oversampling work.
-template <int Taps, int Size>
-struct ZFFTConvolutionFilterT {
-    static constexpr int MaxTaps = Taps;
-    static constexpr int FFTSize = Size;
-    static constexpr int BlockSize = Size / 2;
-
-    float kernel[Taps] = {};
-    int32_t kernelLength = 0;    // N
-    int32_t effectiveLength = 0; // Ne
-    ZArray<float> window;        // the cached Kaiser window
-    int32_t windowLength = 0;    // the length the cached window was computed for
-    int32_t windowKind = 0;      // 8 once computed
-    float windowSum = 0;
-    float windowSquareSum = 0;
-    double attenuation = 170.0; // dB
-    float kernelSpectrum[Size] = {};
-};
-using ZFFTConvolutionFilter = ZFFTConvolutionFilterT<513, 1024>;
-using ZFFTConvolutionFilterLong = ZFFTConvolutionFilterT<2049, 4096>;
+#include "plugin/ZOversamplerFIR.h"
 
 class ZOversampler : public ZObject {
 public:
@@ -65,11 +20,18 @@ public:
     static constexpr double LongFilterRate = 200000.0;
     // Latency of the FIR filters, up and down together, in high-rate samples: per direction one
     // block (the zeros the output queue starts with) plus the kernel centre.
-    static constexpr int32_t ShortFilterLatency = 2 * (512 + 256);
-    static constexpr int32_t LongFilterLatency = 2 * (2048 + 1024);
+    static constexpr int32_t ShortFilterLatency = 2 * ZFFTConvolutionFilter::Latency;
+    static constexpr int32_t LongFilterLatency = 2 * ZFFTConvolutionFilterLong::Latency;
+    static_assert(ShortFilterLatency == 1536 && LongFilterLatency == 6144);
+    // The FIR low-pass sits just below the host rate's Nyquist frequency.
+    static constexpr float FIRCutoffRatio = 0.49f;
     // The IIR low-pass sits at this share of the host rate (20000 Hz at 44100 Hz).
     static constexpr double IIRCutoffRatio = 0.45351473922902497;
     static constexpr int IIRSections = 10;
+    // The factor sizes the high-rate buffers: whatever a stored setting says, it is taken within
+    // 1 to 16.
+    static constexpr int32_t MaxFactor = 16;
+    static int32_t ClampFactor(int32_t f) { return std::clamp<int32_t>(f, 1, MaxFactor); }
 
     ZOversampler();
     ~ZOversampler() override = default;
@@ -78,19 +40,25 @@ public:
 
     // Designs the filters for the rate and factor and restarts them from silence; nothing while
     // the factor is 1 or less. FIR: the long filter when rate x factor is above 200000 Hz, else
-    // the short one, and its queues reset. IIR: both states cleared and the cascade designed as
-    // ten Butterworth low-pass sections at 0.4535 x the host rate, for the raised rate.
+    // the short one. IIR: both states cleared and the cascade designed as ten Butterworth
+    // low-pass sections at 0.4535 x the host rate, for the raised rate.
     void Configure();
-    // Fills the high-rate input with n x factor samples and clears the high-rate output, where the
-    // effect writes. Grows the buffers (the only allocation, for a longer block than before).
+    // The FIR part of Configure with the filter length given: designs the long (2049 taps) or the
+    // short (513 taps) low-pass at 0.49 x the host rate for the raised rate, computes its kernel
+    // spectrum, resets its queues in both directions and makes it the filter in use.
+    void ConfigureFIR(bool useLong);
+    // Fills the high-rate input with n x factor samples (zero stuffed and low-pass filtered) and
+    // clears the high-rate output, where the effect writes. Grows the buffers (the only
+    // allocation, for a longer block than before).
     void Upsample(const float* input, int32_t n);
-    // Brings the high-rate output back to n host samples into output, replacing or adding.
+    // Low-pass filters the high-rate output and brings it back to n host samples into output (the
+    // first of each group of factor), replacing or adding.
     void Downsample(float* output, int32_t n, bool add);
 
     float* GetHighRateInput() { return highRateInput_.GetItems(); }
     float* GetHighRateOutput() { return highRateOutput_.GetItems(); }
-    // The factor, at least 1.
-    int32_t GetEffectiveFactor() const { return factor > 1 ? factor : 1; }
+    // The factor, within 1 to 16.
+    int32_t GetEffectiveFactor() const { return ClampFactor(factor); }
     // The latency the FIR filters add, in host samples; 0 for the IIR road or a factor of 1.
     int32_t GetFilterLatency() const;
 
@@ -110,6 +78,8 @@ public:
 
 private:
     void Grow(int32_t count);
+    // The anti-aliasing filter of one direction, in place on n high-rate samples.
+    void Filter(float* samples, int32_t n, bool up);
 
     ZArray<float> highRateInput_;  // grown only
     ZArray<float> highRateOutput_; // grown only
@@ -129,11 +99,12 @@ public:
     ZOversamplerSlots& operator=(const ZOversamplerSlots&) = delete;
 
     // The slot's oversampler, created when missing. With sync, under the processing lock, the
-    // factor, the high-quality flag and the host rate are copied into it, each followed by
-    // Configure when it changed. A slot outside 0..127 throws "Index out of range.".
+    // factor (within 1 to 16), the high-quality flag and the host rate are copied into it, each
+    // followed by Configure when it changed. A slot outside 0..127 throws "Index out of range.".
     ZOversampler* GetOversampler(int slot, bool sync);
     // The latency in host samples: the effect's latency (at the processing rate) divided by the
-    // factor, plus slot 0's FIR filter latency while up-sampling; each term truncated.
+    // factor (within 1 to 16), plus slot 0's FIR filter latency while up-sampling; each term
+    // truncated.
     int32_t GetTotalLatency(int32_t effectLatency);
 
 private:

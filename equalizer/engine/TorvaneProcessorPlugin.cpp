@@ -6,6 +6,7 @@
 #include "core/ZVector.h"
 #include "equalizer/engine/TorvaneBandAdapter.h"
 #include "equalizer/engine/ZPercentDisplay.h"
+#include "plugin/ZApplyGainParameter.h"
 
 namespace {
 
@@ -110,7 +111,10 @@ void TorvaneProcessorPlugin::ProcessChannels(const float* const* inputs, float* 
         else if (inputs[c] != outputs[c])
             std::copy(inputs[c], inputs[c] + n, outputs[c]);
     }
-    if (ZPluginParameterInfo* gain = Parameter(SlotGain)) ApplyOutputGain(*gain, outputs, channelCount, n);
+    if (ZPluginParameterInfo* gain = Parameter(SlotGain)) {
+        const double unity = 1.0;
+        ZApplyGainParameter(*gain, const_cast<float**>(outputs), channelCount, n, &unity);
+    }
     if (ZPluginParameterInfo* saturation = Parameter(SlotSaturation)) {
         const double s = saturation->v.real.value;
         if (s - 1e-20 > 0) {
@@ -119,20 +123,5 @@ void TorvaneProcessorPlugin::ProcessChannels(const float* const* inputs, float* 
             for (int32_t c = 0; c < channelCount; ++c)
                 saturator.Process(outputs[c], n);
         }
-    }
-}
-
-void TorvaneProcessorPlugin::ApplyOutputGain(ZPluginParameterInfo& gain, float* const* outputs,
-                                             int32_t channelCount, int32_t n) {
-    double start = 0, step = 0;
-    const bool moved = gain.GetRamp(n, start, step);
-    const double to = std::pow(10.0, gain.v.real.value / 20);
-    if (moved) {
-        const double from = std::pow(10.0, start / 20);
-        for (int32_t c = 0; c < channelCount; ++c)
-            ZVector::MulRamp(outputs[c], outputs[c], n, float(from), float((to - from) / n));
-    } else if (std::fabs(to - 1) >= 1e-50) {
-        for (int32_t c = 0; c < channelCount; ++c)
-            ZVector::MulC(outputs[c], n, float(to));
     }
 }

@@ -2,10 +2,7 @@
 // The engine bound to its effect: the effect's global parameters by index, the host function that
 // hears of updates and band changes, the channel states and the saturator, and the engine's part
 // of the effect's block processing.
-//
-// Unfinished: the effect itself (messages, analyzer, state document, editor) comes with the
-// effect; the output gain runs through a stand-in of the plug-in base's gain stage until the
-// plug-in base's owner lands it.
+// The output gain runs through the plug-in base's gain stage.
 
 #include <cstdint>
 #include <memory>
@@ -61,8 +58,6 @@ private:
     ZPluginParameterInfo* Parameter(ParameterSlot slot) const {
         return parameters && parameterIndex[slot] >= 0 ? &parameters[parameterIndex[slot]] : nullptr;
     }
-    // Unfinished: stand-in for the plug-in base's gain stage.
-    void ApplyOutputGain(ZPluginParameterInfo& gain, float* const* outputs, int32_t channelCount, int32_t n);
 
     std::unique_ptr<TorvaneChannelState[]> channels_;
 };

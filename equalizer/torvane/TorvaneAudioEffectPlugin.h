@@ -1,22 +1,91 @@
 #pragma once
-// The product effect behind the plug-in's effect interface function.
+// The product effect behind the plug-in's effect interface function: the four global parameters,
+// the six-band engine with its saturator, and the spectrum analyzer. The shell drives it with the
+// messages 100 to 107 and the ZPlugin operations.
 //
-// Unfinished: the least effect the plug-in base needs: one parameter description of each kind and
-// no processing. The equalizer's bands, processing and editor come with the equalizer engine's
-// owner, who replaces this class.
+// Locks: the effect lock is the ZPlugin base's lock in use (the shell points it at its processing
+// lock). Process, Update, SetFormat, DestroyEditor, the analyzer's advance and the document part
+// of LoadSettings run under it. The effect never takes a window lock while it holds its own: after
+// a load the band-control refresh is posted to the GUI thread, which takes the editor window's
+// lock first and the effect lock, if at all, second.
+//
+// Unfinished: the editor (the effect's editor control and the window it lives in) comes with the
+// product's custom editor; until then the editor registers itself and its window's lock in the two
+// fields below, and the editor's repaint on a parameter change comes with it. The shell's state
+// record does not carry the analyzer-active flag yet; the effect keeps it here, on as the record's
+// reset leaves it.
 
+#include <cstdint>
+
+#include "core/ZERWLock.h"
+#include "core/ZEvent.h"
+#include "equalizer/engine/TorvaneProcessorPlugin.h"
+#include "equalizer/torvane/TorvaneAnalyzer.h"
 #include "plugin/ZPlugin.h"
+
+class ZXmlItem;
 
 class TorvaneAudioEffectPlugin : public ZAudioEffectPlugin {
 public:
+    // Indexes of the global parameters.
+    enum : int32_t { DryWet = 0, Gain = 1, SoftSaturation = 2, ParallelMode = 3, ParameterCount = 4 };
+
     TorvaneAudioEffectPlugin();
+    ~TorvaneAudioEffectPlugin() override;
 
-    // Bypass: the output is the input.
+    // With a sample rate: under the effect lock, the engine update from the parameters.
+    void Update() override;
+    // Under the effect lock: forgets the editor and frees the engine's display buffers; then the
+    // analyzer forgets its graph editor.
+    void DestroyEditor(intptr_t parent) override;
+    // The parameters, the engine, the "Analyzer" item and "halfgain" 0; false.
+    bool SaveSettings(ZXmlItem& item) override;
+    // Under the effect lock: the engine, the analyzer, the older three-band attributes, the gain
+    // doubling of documents without "halfgain" 0 and the parameters. Then, outside the lock, the
+    // refresh of the band controls is posted to the GUI thread. False.
+    bool LoadSettings(ZXmlItem& item) override;
+    // The randomisable global parameters (Gain is not), then the bands.
+    int32_t Randomize(double amount) override;
+
+    // Message 100: the format; frees the band-section filter states and gives the analyzer the
+    // effect lock and the rate.
+    int32_t SetFormat(int32_t channels, double rate) override;
+    // Message 101: the analyzer feed before or after the engine, the engine with its output gain
+    // and saturation, all under the effect lock. Inputs and outputs may be the same buffers.
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t count) override;
+    // Message 106 (GUI thread: the editor's timer and the idle call): repaints the analyzer's graph
+    // editor while the analyzer or its sonogram is on.
+    void ProcessUpdate() override;
+    // Message 102.
+    int32_t OnMessage102() override { return 1; }
+    // Message 103.
+    int32_t GetProcessingLatency() override { return 0; }
+    // Message 105: (active band sections + 1) x 1024.
+    int32_t GetEffectValue() override { return GetFilterSpan(); }
+    // Message 104.
+    void OnMessage104(intptr_t count) override { AdvanceAnalyzer(count); }
 
-    int32_t channels = 2;
-    double sampleRate = 44100.0;
-    uint8_t bypassHeldOutside = 0;
+    int32_t GetFilterSpan() const;
+    // Under the effect lock: the analyzer advances its graphs by count samples of silence.
+    void AdvanceAnalyzer(intptr_t count);
 
-    int32_t SetFormat(int32_t channelCount, double rate) override;
+    ZSynchronizer* GetEffectLock() const { return lockInUse; }
+    int32_t GetChannelCount() const { return channelCount; }
+    double GetSampleRate() const { return sampleRate; }
+
+    int32_t channelCount = 0;
+    double sampleRate = 0;
+    ZObject* editor = nullptr;            // the open editor, not owned
+    ZERWLock* editorWindowLock = nullptr; // the lock of the editor's window while it is open
+    uint8_t analyzerActive = 1;
+    TorvaneProcessorPlugin engine;
+    TorvaneAnalyzer analyzer;
+
+private:
+    // GUI thread: the controls of bands 0 to 5 under the editor window's lock.
+    void OnRefreshBandControls(ZOnNotifyParams* params);
+    // The engine's host notifications go to the shell through the effect's host.
+    static intptr_t EngineHostCall(intptr_t effect, int32_t message, void* params);
+
+    ZEvent<ZOnNotifyParams> refreshBandControls_;
 };

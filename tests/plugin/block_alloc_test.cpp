@@ -32,9 +32,16 @@ TEST(BlockWrapperAllocation, BlocksAllocateNothingAfterTheLargest) {
     GTEST_SKIP() << "the sanitizer owns the allocator";
 #else
     const int largest = 1024;
-    for (int factor : {1, 2})
+    // Host rate, the short FIR filter (factor 2), the long one (factor 8) and the IIR cascade.
+    struct Road {
+        int factor;
+        bool fft;
+    } roads[] = {{1, true}, {2, true}, {8, true}, {2, false}};
+    for (const Road& road : roads)
         for (int mode : {0, 6}) {
-            SCOPED_TRACE(testing::Message() << "factor " << factor << " mode " << mode);
+            const int factor = road.factor;
+            SCOPED_TRACE(testing::Message()
+                         << "factor " << factor << " fft " << road.fft << " mode " << mode);
             HalvingPlugin p;
             p.hostChannelsPerBus = p.hostInputChannelsPerBus = p.hostOutputChannelsPerBus = 2;
             for (int i = 0; i < 2; ++i) {
@@ -43,6 +50,7 @@ TEST(BlockWrapperAllocation, BlocksAllocateNothingAfterTheLargest) {
             }
             p.requestedChannelMode = mode;
             p.oversamplingFactor = factor;
+            p.fftOversamplingFilters = road.fft;
             p.gainCompensationRequested = true;
             p.InitProcessing();
             std::vector<std::vector<float>> in(2, std::vector<float>(largest, 0.1f)), out = in;

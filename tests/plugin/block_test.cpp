@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -173,7 +174,10 @@ TEST(BlockWrapper, DenormalOffsetOnEveryInputSampleInBypassToo) {
 }
 
 TEST(BlockWrapper, ReplacingOverwritesAccumulatingAddsOnBothRoads) {
-    // The effect halves 0.5 into 0.25; the host left 1.0 in the outputs.
+    // The effect halves 0.5 into 0.25; the host left 1.0 in the outputs. The up-sampled road's
+    // FIR filters delay by 1536 / factor host samples and take about as long again to settle, so
+    // there the blocks run until the filters have filled and the last two are checked (within the
+    // filters' ripple).
     struct Case {
         int factor;
         double outputGain;
@@ -188,16 +192,18 @@ TEST(BlockWrapper, ReplacingOverwritesAccumulatingAddsOnBothRoads) {
                      << "factor " << c.factor << " gain " << c.outputGain << " replacing " << c.replacing);
         Rig rig(1, 1, 48, 0, 0, c.factor);
         rig.p.outputGain = c.outputGain;
-        for (int block = 0; block < 2; ++block) {
+        const int blocks = c.factor > 1 ? 2 + 2 * 1536 / c.factor / 48 : 2;
+        for (int block = 0; block < blocks; ++block) {
             rig.FillIn(0.5f);
             rig.FillOut(1.0f);
             rig.Run(c.replacing);
+            if (block < blocks - 2) continue;
             for (int s : {0, 1})
                 for (float v : rig.out[s])
-                    ASSERT_NEAR(v, c.expected, 1e-6f);
+                    ASSERT_NEAR(v, c.expected, c.factor > 1 ? 1e-4f : 1e-6f);
         }
-        EXPECT_EQ(rig.p.pre, 2);
-        EXPECT_EQ(rig.p.post, 2);
+        EXPECT_EQ(rig.p.pre, blocks);
+        EXPECT_EQ(rig.p.post, blocks);
     }
 }
 
@@ -219,15 +225,20 @@ TEST(BlockWrapper, InPlaceModeZeroUsesHostBuffersOtherModesACopy) {
 }
 
 TEST(BlockWrapper, ExtraOutputBusReadsSilenceWhenUpsampledOrCopiedInPlace) {
-    // One input bus, two output buses: the inputs of bus 1 are never given by the host.
+    // One input bus, two output buses: the inputs of bus 1 are never given by the host. Up-sampled,
+    // the first bus is checked once the FIR filters have filled (768 host samples of delay at
+    // factor 2), and the silence of bus 1 carries the filters' 1e-15 offsets.
     struct Case {
         int factor;
         int mode;
         bool inPlace;
-    } cases[] = {{2, 0, false}, {1, 6, true}};
+        int32_t n;
+        int32_t checked;
+        float silence;
+    } cases[] = {{2, 0, false, 2048, 2000, 1e-12f}, {1, 6, true, 32, 3, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "factor " << c.factor << " mode " << c.mode);
-        Rig rig(1, 2, 32, 0, c.mode, c.factor);
+        Rig rig(1, 2, c.n, 0, c.mode, c.factor);
         rig.FillIn(0.5f);
         rig.FillOut(0.5f);
         // In place, only the first bus is shared; the adapter gives no inputs past it.
@@ -237,11 +248,11 @@ TEST(BlockWrapper, ExtraOutputBusReadsSilenceWhenUpsampledOrCopiedInPlace) {
             rig.inputs[s] =
                 c.inPlace ? (s < 2 ? rig.outputs[s] : nullptr) : (s < 2 ? rig.in[s].data() : nullptr);
         }
-        rig.p.ProcessBlock(rig.inputs, rig.outputs, 32, true);
-        EXPECT_NEAR(rig.out[0][3], 0.25f, 1e-6f);
+        rig.p.ProcessBlock(rig.inputs, rig.outputs, c.n, true);
+        EXPECT_NEAR(rig.out[0][size_t(c.checked)], 0.25f, 1e-4f);
         for (int s : {8, 9})
             for (float v : rig.out[s])
-                ASSERT_EQ(v, 0.0f);
+                ASSERT_LE(std::abs(v), c.silence);
     }
 }
 

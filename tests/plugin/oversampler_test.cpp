@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/ZException.h"
@@ -111,28 +113,47 @@ TEST(Oversampler, ConfigureRestartsTheFIRQueuesFromOneBlockOfZeros) {
     EXPECT_EQ(o.longUp.output.GetStored(), 2048);
 }
 
-TEST(Oversampler, StandInRepeatsSamplesAndTakesTheFirstOfEachGroupBack) {
-    ZOversampler o;
-    o.factor = 3;
-    const float in[2] = {1.5f, -2.0f};
-    o.Upsample(in, 2);
-    EXPECT_EQ(std::vector<float>(o.GetHighRateInput(), o.GetHighRateInput() + 6),
-              (std::vector<float>{1.5f, 1.5f, 1.5f, -2.0f, -2.0f, -2.0f}));
-    float* high = o.GetHighRateOutput();
-    for (int i = 0; i < 6; ++i) {
-        ASSERT_EQ(high[i], 0.0f);
-        high[i] = float(i);
+TEST(Oversampler, UpsampleClearsTheOutputAndDownsampleReplacesOrAdds) {
+    // Two oversamplers fed alike, on the FIR and on the IIR road: the one that adds gives what the
+    // host left plus exactly what the one that replaces gives, the first of each group of factor
+    // samples of the filtered high-rate output.
+    for (bool fft : {true, false}) {
+        SCOPED_TRACE(fft);
+        auto replacing = std::make_unique<ZOversampler>();
+        auto adding = std::make_unique<ZOversampler>();
+        for (ZOversampler* o : {replacing.get(), adding.get()}) {
+            o->factor = 3;
+            o->fftFilters = fft;
+            o->Configure();
+        }
+        std::vector<float> in(1000);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = float(std::sin(0.01 * double(i)));
+        std::vector<float> replaced(1000), added(1000, 10.0f);
+        for (ZOversampler* o : {replacing.get(), adding.get()}) {
+            o->Upsample(in.data(), 1000);
+            float* high = o->GetHighRateOutput();
+            for (int i = 0; i < 3000; ++i) {
+                ASSERT_EQ(high[i], 0.0f);
+                high[i] = o->GetHighRateInput()[i];
+            }
+        }
+        replacing->Downsample(replaced.data(), 1000, false);
+        adding->Downsample(added.data(), 1000, true);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(replaced[size_t(i)], replacing->GetHighRateOutput()[3 * i]);
+            ASSERT_EQ(added[size_t(i)], 10.0f + replaced[size_t(i)]);
+        }
+        // The filters ran: the slow sine came back at full height (the FIR road 512 samples late),
+        // not the raw zero stuffing (three times as high) nor silence.
+        float peak = 0;
+        for (int i = 300; i < 1000; ++i)
+            peak = std::max(peak, std::abs(replaced[size_t(i)]));
+        EXPECT_NEAR(peak, 1.0f, 1e-3f);
+        if (fft) EXPECT_NEAR(replaced[999], std::sin(0.01 * (999 - 512)), 1e-3);
+        // A longer block grows the buffers and clears the whole high-rate output.
+        std::vector<float> longer(4000, 0.25f);
+        replacing->Upsample(longer.data(), 4000);
+        EXPECT_EQ(replacing->GetHighRateOutput()[11999], 0.0f);
     }
-    float out[2] = {10, 20};
-    o.Downsample(out, 2, true);
-    EXPECT_EQ(out[0], 10.0f);
-    EXPECT_EQ(out[1], 23.0f);
-    o.Downsample(out, 2, false);
-    EXPECT_EQ(out[0], 0.0f);
-    EXPECT_EQ(out[1], 3.0f);
-    // A later, shorter block clears only what it uses and a longer one grows the buffers.
-    std::vector<float> longer(1000, 0.25f);
-    o.Upsample(longer.data(), 1000);
-    EXPECT_EQ(o.GetHighRateInput()[2999], 0.25f);
-    EXPECT_EQ(o.GetHighRateOutput()[2999], 0.0f);
 }

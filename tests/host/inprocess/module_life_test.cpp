@@ -263,7 +263,7 @@ TEST_F(ModuleLife, TheCreatedPluginIsInitialised) {
     item.SetAttribute("parameterGain", "-6.5");
     ZStoreArchive load(ZStoreArchive::Load, &item);
     plugin->Store(load);
-    EXPECT_EQ(plugin->effect->description.parameters[0].v.real.value, -6.5);
+    EXPECT_EQ(plugin->effect->description.parameters[1].v.real.value, -6.5);
 
     // The next instance reads the compatibility mode from the product's configuration.
     ZXmlItem root;
@@ -289,11 +289,11 @@ TEST_F(ModuleLife, EffectInterfaceOnANullHandle) {
     ASSERT_NE(handled, 0);
     EXPECT_NE(handled, made);
     EXPECT_EQ(reinterpret_cast<ZPlugin*>(handled)->hostHandle, 99);
-    // One description of each kind.
+    // The effect's four global descriptions: dry/wet, gain, saturation and the mode list.
     std::vector<int32_t> kinds;
     for (const ZPluginParameterInfo& d : reinterpret_cast<ZPlugin*>(made)->description.parameters)
         kinds.push_back(d.kind);
-    EXPECT_EQ(kinds, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{1, 1, 1, 3}));
     EXPECT_EQ(TorvaneAudioEffectPluginInterface(made, 1, nullptr), 0);
     EXPECT_EQ(TorvaneAudioEffectPluginInterface(handled, 1, nullptr), 0);
 }
