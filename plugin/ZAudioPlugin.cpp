@@ -181,6 +181,30 @@ void ZAudioPlugin::DestroyTemporaryAutomationAdapters() {
     interpolated_.clear();
 }
 
+void ZAudioPlugin::ClearAutomationAdapters() {
+    {
+        ZSynchronizerGuard guard(pendingLock_);
+        pending_.clear();
+    }
+    {
+        ZSynchronizerGuard guard(tablesLock_);
+        idTable_.Clear();
+        legacyTable_.Clear();
+        idTableBuilt_ = false;
+        legacyTableBuilt_ = false;
+    }
+    totalCount_ = 0;
+    visibleCount_ = 0;
+    interpolation_.clear();
+    interpolated_.clear();
+    while (!adapters_.empty()) {
+        AutomationAdapter* a = adapters_.back();
+        adapters_.pop_back();
+        if (a->owned) delete a;
+    }
+    std::vector<AutomationAdapter*>().swap(adapters_);
+}
+
 ZAudioPlugin::AutomationAdapter* ZAudioPlugin::FindAdapter(int32_t g, int32_t& local) const {
     if (g < 0 || g >= totalCount_ || adapters_.empty()) return nullptr;
     // The last adapter whose first index is not above g; empty adapters share the next one's first

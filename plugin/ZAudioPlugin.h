@@ -120,6 +120,9 @@ public:
     // Removes the temporary adapters (deleting the owned ones) and clears the pending updates and
     // the name tables. The caller rebuilds the index afterwards.
     void DestroyTemporaryAutomationAdapters();
+    // Removes every adapter, last first (deleting the owned ones), and frees the list; the
+    // numbering, the pending updates and the name tables are emptied with it.
+    void ClearAutomationAdapters();
     // The adapter that holds global index g (first <= g < first + count), or null; local gets g - first.
     AutomationAdapter* FindAdapter(int32_t g, int32_t& local) const;
 

@@ -1,13 +1,117 @@
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZTranslate.h"
+
 ZLock ZAudioEffectPluginToAudioPluginAdapter::ModulatorTargetsLock;
 ZLock ZAudioEffectPluginToAudioPluginAdapter::MultiParameterTargetsLock;
 
-ZAudioEffectPluginToAudioPluginAdapter::ZAudioEffectPluginToAudioPluginAdapter() = default;
+namespace {
 
-ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter() = default;
+// The entry wrapper: a ZException ends the call with the neutral result, anything else is
+// reported under the operation's name first.
+template <class R, class F>
+R Guarded(const char* where, R neutral, F&& body) {
+    try {
+        return body();
+    } catch (const ZException&) {
+        return neutral;
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+        return neutral;
+    }
+}
+
+template <class F>
+void GuardedVoid(const char* where, F&& body) {
+    try {
+        body();
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+    }
+}
+
+void SetTrigger(ZPluginParameterInfo& d, const char* name) {
+    d.SetFloat(ZString(name), ZString(name), ZString(), 0.0, 1.0, 0.0);
+    d.flags &= ~uint32_t(ZPluginParameterInfo::FlagRandomizable);
+}
+
+} // namespace
+
+ZAudioEffectPluginToAudioPluginAdapter::ZAudioEffectPluginToAudioPluginAdapter() {
+    SetTrigger(presetTriggerPrevious, "Preset trigger - previous");
+    SetTrigger(presetTriggerNext, "Preset trigger - next");
+    processingState.editorMode = &editorMode;
+    initProcessingEvent.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnInitProcessingEvent);
+    presetStepEvent.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnPresetStepEvent);
+    // Unfinished: the modulators' MIDI-reset processors join the base's MIDI processors once the
+    // base dispatches MIDI to sub-processors.
+}
+
+ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter() {
+    GuardedVoid("ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter", [&] {
+        // The adapters point into the effect's descriptions, so they go before the effect.
+        ClearAutomationAdapters();
+        // Pending GUI calls must not reach a destroyed shell.
+        initProcessingEvent.CancelPending();
+        presetStepEvent.CancelPending();
+        ZPluginHost* host = ownsEffectHost_ ? effectHost : nullptr;
+        effectHost = nullptr;
+        effect = nullptr;
+        delete host;
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::Initialize(const ZString& product, const ZString& maker,
+                                                        ZEffectInterfaceFunction function,
+                                                        int32_t editorWidth, int32_t editorHeight) {
+    try {
+        ZAudioEffectPluginHost* host = nullptr;
+        {
+            ZPluginSystem system;
+            if (ZAudioEffectPluginHost::Create(&system, function, product, &host) != 0 || !host)
+                ZThrow(ZTranslate(ZString("Error creating plugin.")), ZException::General);
+            // The system only served the creation; the host keeps owning its effect.
+            host->system = nullptr;
+        }
+        SetEffect(host, reinterpret_cast<ZPlugin*>(host->effectHandle));
+        ownsEffectHost_ = true;
+        defaultEditorSize[0] = editorWidth;
+        defaultEditorSize[1] = editorHeight;
+        productName = product;
+        makerName = maker;
+
+        ZPluginDescription& description = *host->description;
+        BuildChannelNames(std::max<int32_t>(1, description.channelCount));
+        reportsChannelValues = (description.flags[1] & ChannelValuesFlag) != 0;
+
+        // Unfinished: the modulation groups' own host parameters and the effect host's
+        // notification handlers come with the modulation host parameters.
+        wantsTimeInfo = true;
+        InitializeParameters();
+
+        presetManager.SetOwner(this);
+        presetManager.name = productName;
+        editorMode = GetEditorMode();
+
+        LoadDefaultSettings();
+        // Unfinished: the active-preset list loads here once it exists.
+        UpdateMaxBlockSize();
+    } catch (const ZException&) {
+        throw;
+    } catch (...) {
+        ZReportSystemException(ZString("ZAudioEffectPluginToAudioPluginAdapter::Initialize"));
+        throw;
+    }
+}
 
 void ZAudioEffectPluginToAudioPluginAdapter::SetEffect(ZPluginHost* host, ZPlugin* aEffect) {
+    if (ownsEffectHost_ && effectHost != host) delete effectHost;
+    ownsEffectHost_ = false;
     effectHost = host;
     effect = aEffect;
 }
@@ -22,4 +126,93 @@ void ZAudioEffectPluginToAudioPluginAdapter::ParameterEvents::OnMultiParameterVa
                                                                                     intptr_t,
                                                                                     ZOnNotifyParams&) {
     ++static_cast<ParameterEvents*>(target)->multiParameterValueChanges;
+}
+
+intptr_t ZAudioEffectPluginToAudioPluginAdapter::SendToEffect(int32_t message, intptr_t a0, intptr_t a1,
+                                                              intptr_t a2, intptr_t a3) {
+    if (!effectHost) return -1;
+    ZServiceParams params;
+    params.pairs[0] = {1, a0};
+    params.pairs[1] = {1, a1};
+    params.pairs[2] = {1, a2};
+    params.pairs[3] = {1, a3};
+    return effectHost->Send(message, &params);
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::UpdateMaxBlockSize() {
+    const ZPluginDescription* d = GetEffectDescription();
+    effectMaxBlockSize = std::max<int32_t>(1, d ? d->largestBlockSize : 2147483647);
+    return effectMaxBlockSize;
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::OnParametersChanged() {
+    if (effect) effect->Update();
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::GetInputChannelCount() {
+    return std::max<int32_t>(1, ZAudioPlugin::GetInputChannelCount());
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::GetSideChainChannelCount() {
+    return std::max<int32_t>(1, ZAudioPlugin::GetSideChainChannelCount());
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::GetOutputChannelCountIfInputs() {
+    return std::max<int32_t>(1, ZAudioPlugin::GetOutputChannelCountIfInputs());
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::GetOutputChannelCount() {
+    return std::max<int32_t>(1, ZAudioPlugin::GetOutputChannelCount());
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::GetInputBusCount() {
+    const int32_t buses = ZAudioPlugin::GetInputBusCount();
+    const ZPluginDescription* d = GetEffectDescription();
+    return d ? std::min(buses, d->channelCount) : buses;
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::OnEditorIdle() {
+    // Unfinished: repaints the editor control once the editor management lands.
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::GetProcessingLatency() {
+    return Guarded("ZAudioEffectPluginToAudioPluginAdapter::GetProcessingLatency", int32_t(0),
+                   [&] { return effectHost ? int32_t(SendToEffect(103)) : int32_t(0); });
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::GetEffectValue() {
+    return Guarded("ZAudioEffectPluginToAudioPluginAdapter::GetEffectValue", int32_t(-1),
+                   [&] { return effectHost ? int32_t(SendToEffect(105)) : int32_t(-1); });
+}
+
+bool ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection(const double& gain) {
+    return Guarded("ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection", false, [&] {
+        ZPluginDescription* d = GetEffectDescription();
+        if (!d) return false;
+        for (ZPluginParameterInfo& p : d->parameters) {
+            if (!p.HasFlag(OutputGainFlag)) continue;
+            // A gain of 0 gives the minimum; a negative or undefined gain changes nothing.
+            if (p.kind == ZPluginParameterInfo::KindReal && gain >= 0.0 && !std::isnan(gain)) {
+                p.v.real.value += 20.0 * std::log10(gain);
+                p.Clamp();
+            }
+            // Unfinished: refreshes the editor control once the editor management lands.
+            return true;
+        }
+        return false;
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
+    GuardedVoid("ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy", [&] {
+        panel = nullptr;
+        meterGroup.Detach();
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
+    editorOpen = open;
+    processingState.editorOpen = open;
+    // Unfinished: closing deletes the modulator, multiparameter and MIDI-settings windows once
+    // they exist.
 }

@@ -9,7 +9,6 @@
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
 #include "plugin/ZPlugin.h"
-#include "presets/ZPresetManagerT.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 
 // The editor's up-sampling control.
@@ -33,29 +32,23 @@ private:
     ZOrvanelAudioEffectPlugin* plugin_;
 };
 
-// Unfinished (plug-in creation): Initialize only stores the names and creates the effect host;
-// Store only hands the item to the effect (messages 11 and 12).
+// Unfinished: stand-in of the maker's plug-in class until it lands (settings, up-sampling, editor,
+// preset slots); Initialize goes through the shell's.
 class ZOrvanelAudioEffectPlugin : public ZAudioEffectPluginToAudioPluginAdapter {
 public:
     // Default editor mode "Knobs"; the automation compatibility mode from "GlobalConfiguration.xml".
     ZOrvanelAudioEffectPlugin();
-    // Deletes the effect host and, with it, the effect.
     ~ZOrvanelAudioEffectPlugin() override;
 
-    // Stores the names and the default editor size and creates the effect host on the interface
-    // function; throws "Error creating plugin." (code 0) when that fails.
+    // The shell's Initialize; throws "Error creating plugin." (code 0) when the effect cannot be
+    // created.
     void Initialize(const ZString& product, const ZString& maker, ZEffectInterfaceFunction function,
                     int32_t editorWidth, int32_t editorHeight);
-    // Saving sends message 11 with the item to the effect, loading message 12.
-    void Store(ZStoreArchive& archive) override;
 
     // Applies the stored up-sampling setting, refreshes the control and the channel-mode label.
     virtual void UpdateUpsamplingFactor() { ++upsamplingUpdates; }
 
-    bool editorOpen = false;
     ZUpsamplingControl upsamplingControl;
     ZSpecialEventTarget specialEvents;
     int32_t upsamplingUpdates = 0;
-    int32_t defaultEditorSize[2] = {0, 0};
-    ZPresetManagerT<ZOrvanelAudioEffectPlugin> presetManager;
 };

@@ -1,0 +1,72 @@
+#pragma once
+// The editor's level meters as the shell feeds them: input, side-chain input, output and the
+// per-channel values, each showing a window of at most eight consecutive channels.
+//
+// Unfinished: the meter controls and the repaint scheduler come with the controls and the window
+// system; until then the shell talks to a meter through the small interface below, and the
+// group's invalidator only records that it is attached and how often it was asked to repaint.
+
+#include <cstdint>
+
+class ZMeterGroup;
+
+// What the shell calls on one level meter. Every operation may come from the audio thread: a
+// meter keeps its values behind its own lock.
+class ZLevelMeterInterface {
+public:
+    virtual ~ZLevelMeterInterface() = default;
+    // The number of channel bars in use.
+    virtual void SetChannelCount(int32_t count) = 0;
+    // The group's setting (a double handed to every meter).
+    virtual void SetSetting(double value) = 0;
+    // One value for a shown channel (0 .. shown count - 1) over count samples.
+    virtual void SetValue(int32_t channel, double value, int32_t count) = 0;
+    // One block of samples for a shown channel.
+    virtual void SetBlock(int32_t channel, const float* samples, int32_t count) = 0;
+    virtual void Reset() = 0;
+    virtual void SampleRateChanged(double rate) = 0;
+    // The host block has ended.
+    virtual void EndOfBlock() = 0;
+    virtual void SetGroup(ZMeterGroup* group) = 0;
+};
+
+// Repaints the group's control from any thread.
+class ZMeterInvalidator {
+public:
+    // Active while the window system exists and a control is attached.
+    bool IsActive() const;
+    void Attach(void* aControl) { control = aControl; }
+    void Detach() { control = nullptr; }
+    void InvalidateAll() { ++invalidations; }
+
+    void* control = nullptr;
+    int32_t invalidations = 0;
+};
+
+class ZMeterGroup {
+public:
+    enum Meter { Input = 0, SideChain = 1, Output = 2, ChannelValues = 3, MeterCount = 4 };
+    static constexpr int32_t MaxShown = 8;
+
+    // Stores the channel count, clips the first shown channel to 0 .. count - 8, shows at most
+    // eight channels and hands every present meter the shown count, the setting and the group.
+    void SetCount(int32_t count);
+    void SetSampleRate(double rate);
+    bool IsActive() const { return invalidator.IsActive(); }
+    // The shown index of a channel, or -1 when the channel lies outside the shown window.
+    int32_t ShownIndex(int32_t channel) const {
+        const int32_t k = channel - firstShown;
+        return k >= 0 && k < shownCount ? k : -1;
+    }
+    // Forgets the meters and the control and detaches the invalidator (the editor is going).
+    void Detach();
+
+    ZLevelMeterInterface* meters[MeterCount] = {};
+    ZMeterInvalidator invalidator;
+    int32_t channelCount = 0;
+    int32_t shownCount = MaxShown;
+    int32_t firstShown = 0;
+    double setting = 0.0;
+    double sampleRate = 0.0;
+    void* control = nullptr;
+};

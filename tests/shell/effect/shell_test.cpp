@@ -1,0 +1,275 @@
+// The effect shell object: creation through the effect interface function, the base's questions it
+// answers from the effect, the preparation under the three locks, the gain correction and the
+// helpers of the modulators.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "core/ZEventTarget.h"
+#include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shell/effect/ZShellHelpers.h"
+#include "tests/shell/effect/ShellFixture.h"
+
+using namespace shelltest;
+
+namespace {
+
+std::string Text(const ZString& s) {
+    const ZBuffer b = s.ToUTF8();
+    return std::string(reinterpret_cast<const char*>(b.GetData()), size_t(b.GetSize()));
+}
+
+std::vector<std::string> Calls(const TestEffect& e) {
+    return std::vector<std::string>(e.calls.begin(), e.calls.end());
+}
+
+// The shell being prepared, for the lock probe.
+ZAudioEffectPluginToAudioPluginAdapter* Probed = nullptr;
+std::atomic<int> HeldLocks{0};
+
+// Tries each lock from another thread: a held lock refuses the try.
+void ProbeLocks() {
+    std::thread other([] {
+        int held = 0;
+        for (ZLock* lock :
+             {&Probed->GetStateLock(), &Probed->GetEditorLock(), &Probed->GetProcessingLock()}) {
+            if (lock->Lock(0) == 0)
+                lock->Unlock();
+            else
+                ++held;
+        }
+        HeldLocks = held;
+    });
+    other.join();
+}
+
+} // namespace
+
+TEST(Shell, EffectCreationFailureIsReported) {
+    UseFreshDataFolder();
+    for (ZEffectInterfaceFunction f : {ZEffectInterfaceFunction(nullptr), &RefusingInterface}) {
+        ZAudioEffectPluginToAudioPluginAdapter shell;
+        try {
+            shell.Initialize("Vandrel", "Orvanel", f, 600, 580);
+            ADD_FAILURE() << "no exception";
+        } catch (const ZException& e) {
+            EXPECT_EQ(Text(e.GetMessage()), "Error creating plugin.");
+            EXPECT_EQ(e.GetCode(), ZException::General);
+        }
+        EXPECT_EQ(shell.effectHost, nullptr);
+        EXPECT_EQ(shell.effect, nullptr);
+        // An instance without its effect stays harmless.
+        shell.InitProcessing();
+        EXPECT_EQ(shell.GetProcessingLatency(), 0);
+    }
+}
+
+TEST(Shell, MakerClassInitialisesThroughTheShell) {
+    UseFreshDataFolder();
+    NextEffect = EffectSetup();
+    ZOrvanelAudioEffectPlugin plugin;
+    plugin.Initialize("Vandrel", "Orvanel", &TestInterface, 600, 580);
+    EXPECT_NE(dynamic_cast<TestEffect*>(plugin.effect), nullptr);
+    EXPECT_EQ(plugin.presetManager.GetOwner(), &plugin);
+    EXPECT_EQ(plugin.GetEditorMode(), 1);
+    ZOrvanelAudioEffectPlugin refused;
+    EXPECT_THROW(refused.Initialize("Vandrel", "Orvanel", &RefusingInterface, 600, 580), ZException);
+}
+
+TEST(Shell, InitializeBuildsThePlugin) {
+    EffectSetup setup;
+    setup.kind = Kind::Delay;
+    setup.latency = 7;
+    ShellRig rig(setup);
+    ZAudioEffectPluginToAudioPluginAdapter& s = rig.shell;
+    EXPECT_EQ(Text(s.productName), "Vandrel");
+    EXPECT_EQ(Text(s.makerName), "Orvanel");
+    EXPECT_EQ(s.defaultEditorSize[0], 600);
+    EXPECT_EQ(s.defaultEditorSize[1], 580);
+    ASSERT_NE(s.effectHost, nullptr);
+    EXPECT_EQ(s.effectHost->description, &rig.effect->description);
+    EXPECT_EQ(s.presetManager.GetOwner(), &s);
+    EXPECT_EQ(Text(s.presetManager.name), "Vandrel");
+    ASSERT_EQ(s.inputChannelNames.GetCount(), 2);
+    EXPECT_EQ(Text(s.inputChannelNames[1]), "In R");
+    EXPECT_EQ(Text(s.outputChannelNames[0]), "Out L");
+    // The multiparameters' 56 host parameters follow the effect's (it has none).
+    EXPECT_EQ(s.GetParameterCount(), 56);
+    EXPECT_EQ(s.maxLFOBlockSizeSetting, 32);
+    EXPECT_EQ(s.effectMaxBlockSize, 2147483647);
+    // Latency and tail come from the effect through its messages.
+    EXPECT_EQ(s.GetProcessingLatency(), 7);
+    EXPECT_EQ(s.GetTotalLatency(), 7);
+    EXPECT_EQ(s.bypassLatency, 7);
+    EXPECT_EQ(s.GetEffectValue(), 1234);
+}
+
+TEST(Shell, ChannelNamesPerLayout) {
+    struct Case {
+        bool surround;
+        int32_t buses;
+        int32_t inputs, outputs, perBus;
+        const char* lastInput;
+    } cases[] = {
+        {false, 1, 2, 2, 2, "In R"}, {false, 2, 4, 2, 2, "Sidechain R"}, {false, 3, 6, 2, 2, "Sidechain R 2"},
+        {true, 1, 8, 8, 8, "In 7"},  {true, 2, 16, 8, 8, "Sidechain 7"}, {true, 3, 24, 8, 8, "Sidechain 2 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.surround << " " << c.buses);
+        UseFreshDataFolder();
+        ZAudioEffectPluginToAudioPluginAdapter s;
+        s.SetSurroundSetting(c.surround);
+        s.BuildChannelNames(c.buses);
+        EXPECT_EQ(s.inputChannelNames.GetCount(), c.inputs);
+        EXPECT_EQ(s.outputChannelNames.GetCount(), c.outputs);
+        EXPECT_EQ(s.channelsPerBus, c.perBus);
+        EXPECT_EQ(Text(s.inputChannelNames[c.inputs - 1]), c.lastInput);
+    }
+}
+
+TEST(Shell, ChannelCountsAreAtLeastOne) {
+    EffectSetup setup;
+    setup.channelCount = 0;
+    setup.largestBlockSize = 0;
+    ShellRig rig(setup);
+    ZAudioEffectPluginToAudioPluginAdapter& s = rig.shell;
+    // No input bus declared: the base would answer 0 for every count.
+    s.inputChannelNames.Clear();
+    s.requestedChannelMode = 0;
+    EXPECT_EQ(s.GetInputBusCount(), 0);
+    EXPECT_GE(s.GetInputChannelCount(), 1);
+    EXPECT_GE(s.GetSideChainChannelCount(), 1);
+    EXPECT_GE(s.GetOutputChannelCountIfInputs(), 1);
+    EXPECT_GE(s.GetOutputChannelCount(), 1);
+    // A largest block size of 0 counts as 1.
+    EXPECT_EQ(s.UpdateMaxBlockSize(), 1);
+}
+
+TEST(Shell, InputBusesAreLimitedByTheEffect) {
+    EffectSetup setup;
+    ShellRig rig(setup);
+    rig.shell.BuildChannelNames(3); // the host offers two side chains
+    EXPECT_EQ(rig.shell.GetInputBusCount(), 1);
+    rig.effect->description.channelCount = 2;
+    EXPECT_EQ(rig.shell.GetInputBusCount(), 2);
+}
+
+TEST(Shell, InitProcessingPreparesTheEffectUnderTheLocks) {
+    ShellRig rig(EffectSetup(), 48000);
+    ZAudioEffectPluginToAudioPluginAdapter& s = rig.shell;
+    rig.effect->calls.clear();
+    Probed = &s;
+    HeldLocks = 0;
+    rig.effect->lockProbe = &ProbeLocks;
+    s.heldNoteCount = 3;
+    s.requestedChannelMode = 4;
+    s.oversamplingFactor = 2;
+    s.InitProcessing();
+    rig.effect->lockProbe = nullptr;
+
+    EXPECT_EQ(HeldLocks.load(), 3);
+    EXPECT_EQ(Calls(*rig.effect), (std::vector<std::string>{"SetFormat", "Update", "ResetSmoothing"}));
+    EXPECT_EQ(rig.effect->formatRate, 96000.0);
+    EXPECT_EQ(rig.effect->formatChannels, s.sideChainChannelCount);
+    EXPECT_EQ(s.heldNoteCount, 0);
+    EXPECT_TRUE(s.processingState.midSide);
+    for (const auto& m : s.modulators)
+        EXPECT_EQ(m.sampleRate, 96000);
+    for (const auto& mp : s.multiParameters)
+        EXPECT_EQ(mp.sampleRate, 96000.0);
+    // After the locks, with nothing posted while the editor was never prepared.
+    EXPECT_EQ(s.initProcessingEvent.GetPendingCount(), 0);
+    EXPECT_TRUE(s.GetStateLock().Lock(0) == 0);
+    s.GetStateLock().Unlock();
+
+    // A prepared editor gets its GUI preparation on the GUI thread.
+    s.editorPrepared = true;
+    s.InitProcessing();
+    EXPECT_EQ(rig.effect->guiPreparations, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(rig.effect->guiPreparations, 1);
+}
+
+TEST(Shell, GainCorrectionMovesTheOutputGain) {
+    EffectSetup setup;
+    setup.outputGain = true;
+    ShellRig rig(setup);
+    ZPluginParameterInfo& gain = rig.effect->description.parameters[0];
+    struct Case {
+        double start, factor, expected;
+    } cases[] = {
+        {0.0, 2.0, 20.0 * std::log10(2.0)},
+        {-3.0, 0.5, -3.0 + 20.0 * std::log10(0.5)},
+        {20.0, 10.0, 24.0}, // clamped to the maximum
+        {0.0, 0.0, -24.0},  // silence: the minimum
+        {5.0, -1.0, 5.0},   // no level: unchanged
+    };
+    for (const Case& c : cases) {
+        gain.v.real.value = c.start;
+        EXPECT_TRUE(rig.shell.ApplyGainCorrection(c.factor));
+        EXPECT_DOUBLE_EQ(gain.v.real.value, c.expected) << c.factor;
+    }
+    gain.flags &= ~ZAudioEffectPluginToAudioPluginAdapter::OutputGainFlag;
+    EXPECT_FALSE(rig.shell.ApplyGainCorrection(2.0));
+    EXPECT_EQ(gain.v.real.value, 5.0);
+}
+
+TEST(Shell, ModulatorHelpersAreExact) {
+    const double f0 = 440.0 * std::pow(2.0, 0.25);
+    EXPECT_EQ(ZPitchReference(), f0);
+    EXPECT_EQ(ZNoteToFrequency(60), f0);
+    EXPECT_EQ(ZFrequencyToNote(f0), 60.0);
+    EXPECT_NEAR(ZNoteToFrequency(72), 2 * f0, 1e-9);
+    EXPECT_NEAR(ZFrequencyToNote(f0 / 2), 48.0, 1e-12);
+    EXPECT_EQ(ZHashToUnit(1), 63007.0 / 65535.0);
+    EXPECT_EQ(ZHashToUnit(2), 60479.0 / 65535.0);
+    EXPECT_EQ(ZHashToUnit(0), 0.0);
+
+    const float data[] = {0.5f, -2.0f, 3.0f, 1.0f};
+    float lo = 9, hi = 9;
+    ZMinMax(data, 4, lo, hi);
+    EXPECT_EQ(lo, -2.0f);
+    EXPECT_EQ(hi, 3.0f);
+    for (int32_t n : {0, -1}) {
+        lo = hi = 9;
+        ZMinMax(data, n, lo, hi);
+        EXPECT_EQ(lo, 0.0f);
+        EXPECT_EQ(hi, 0.0f);
+    }
+    float block[] = {0.5f, -2.0f, 3.0f};
+    float squared[3];
+    ZSquare(squared, block, 3);
+    ZSquare(block, block, 3); // in place
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(block[i], squared[i]);
+    EXPECT_EQ(block[1], 4.0f);
+}
+
+TEST(Shell, DisplayUpdateAndTimeInformation) {
+    ShellRig rig;
+    ZAudioEffectPluginToAudioPluginAdapter& s = rig.shell;
+    // The display update reaches the effect only while an editor is there.
+    s.ProcessUpdate();
+    EXPECT_EQ(rig.effect->displayUpdates, 0);
+    s.SetEditorOpen(true);
+    s.ProcessUpdate();
+    EXPECT_EQ(rig.effect->displayUpdates, 1);
+    s.SetEditorOpen(false);
+
+    // Without the need the time information stays as it was; with it every block takes the
+    // host's.
+    s.tempo = 100.0;
+    s.playing = true;
+    s.beatPosition = 8.0;
+    rig.Run(64);
+    EXPECT_EQ(s.timeInfo.tempo, -1.0);
+    s.needsTimeInfo = true;
+    rig.Run(64);
+    EXPECT_EQ(s.timeInfo.tempo, 100.0);
+    EXPECT_EQ(s.timeInfo.songPosition, 8.0);
+    EXPECT_EQ(rig.effect->timeInfo, &s.timeInfo);
+}
