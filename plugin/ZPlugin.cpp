@@ -4,6 +4,7 @@
 #include <cmath>
 #include <dlfcn.h>
 
+#include "core/ZRandomState.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 
@@ -48,6 +49,23 @@ int32_t ZPlugin::Randomize(double amount) {
     if (std::fabs(amount - 1) < 1e-50) RandomizePresetParameters();
     Update();
     return 0;
+}
+
+void ZPlugin::RandomizePresetParameters() {
+    for (ZPluginPresetParameter& record : description.presetParameters) {
+        if (record.divisor < 1) continue;
+        const uint32_t value = ZRandomState::Step() >> 16;
+        if (value % uint32_t(record.divisor) != 0) continue;
+        if (record.kind != ZPluginSpecialParameterInfo::SignalGenerator &&
+            record.kind != ZPluginSpecialParameterInfo::SignalGeneratorWithHarmonics)
+            continue;
+        if (record.presets) record.presets->RandomizeUsingPresets();
+    }
+}
+
+void ZPlugin::RandomizeParameterGroups() {
+    for (ZPluginParameterGroup& group : description.parameterGroups)
+        if (group.presets) group.presets->RandomizeUsingPresets();
 }
 
 ZString ZPlugin::GetParameterKey(const ZPluginParameterInfo& d, bool stripDigits) {

@@ -41,6 +41,31 @@ struct ZPluginSpecialParameterInfo {
     ZString GetFullName() const { return ZString::JoinDash(firstNamePart, secondNamePart); }
 };
 
+// An object of the effect that can be randomised from presets of its own: its preset manager
+// answers for it (the plug-in base does not know the presets files).
+class ZPresetRandomizer {
+public:
+    // 0 when nothing was applied, else the size of the pool of presets used (or its square).
+    virtual int32_t RandomizeUsingPresets() = 0;
+
+protected:
+    ~ZPresetRandomizer() = default;
+};
+
+// A parameter that owns a signal generator with presets of its own.
+struct ZPluginPresetParameter {
+    int32_t kind = ZPluginSpecialParameterInfo::SignalGenerator; // only kinds 0 and 1 own a generator
+    void* generator = nullptr;                                    // the signal generator
+    ZPresetRandomizer* presets = nullptr;                         // the generator's preset manager
+    int32_t divisor = 1; // randomised in one of divisor plug-in-wide randoms; 0: never (no draw)
+};
+
+// A group of the effect's parameters.
+struct ZPluginParameterGroup {
+    ZString name;
+    ZPresetRandomizer* presets = nullptr; // the group's preset manager, or null
+};
+
 struct ZPluginDescription {
     enum : uint8_t {
         ListHasExternal = 0x80, // first byte: the effect also has external lists
@@ -54,7 +79,8 @@ struct ZPluginDescription {
     std::vector<ZPluginSpecialParameterInfo> specials;
     std::vector<ZPluginParameterInfo*> externalParameters;
     std::vector<ZPluginSpecialParameterInfo*> externalSpecials;
-    std::vector<void*> presetParameters;
+    std::vector<ZPluginPresetParameter> presetParameters;
+    std::vector<ZPluginParameterGroup> parameterGroups;
     int32_t channelCount = 1;
     int32_t counts[2] = {1, 1};
     int32_t reserved1 = 0;
@@ -106,8 +132,12 @@ public:
     virtual int32_t OnMessage14(intptr_t) { return -1; }
     // Randomises every randomizable description by up to amount, then Update.
     virtual int32_t Randomize(double amount);
-    virtual void RandomizePresetParameters() {}
-    virtual void ReleasePresetParameters() {}
+    // For each preset-parameter record one draw of the shared random state (none for divisor 0);
+    // when (state >> 16) modulo the divisor is 0 and the record owns a generator, the generator is
+    // randomised from its presets.
+    virtual void RandomizePresetParameters();
+    // Every parameter group with a preset manager randomised from its presets.
+    virtual void RandomizeParameterGroups();
     virtual int32_t OnMessage20(intptr_t, intptr_t) { return -1; }
 
     // The stored form of one description: the key is "parameter" and the identifier; stripping

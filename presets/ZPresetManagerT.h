@@ -1,27 +1,115 @@
 #pragma once
-// The preset manager of one object (the whole plug-in, an effect, a modulation object).
+// The preset manager of one managed kind T: the base's operations with T's save and load hooks.
 //
-// Unfinished: only the name, the owner and the preset window so far; the preset files, the lists
-// and the loading and saving come with the preset management's owner.
+// A kind offers its hooks as members
+//     bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
+//     bool LoadPreset(ZXmlItem& item, ZControl* context);
+// or specialises ZPresetKindT<T> with static Save and Load functions of the same meaning (and
+// LoadAlwaysChanges for kinds whose loads always count as a change). A kind without hooks keeps
+// its manager's name, owner and index; the operations that need the hooks throw.
 
-#include "core/ZString.h"
+#include <concepts>
+#include <type_traits>
 
-class ZPresetManager {
-public:
-    ZPresetManager() = default;
-    virtual ~ZPresetManager() = default;
-    ZPresetManager(const ZPresetManager&) = delete;
-    ZPresetManager& operator=(const ZPresetManager&) = delete;
+#include "presets/ZPresetManagerBase.h"
 
-    ZString name;
-    void* window = nullptr; // the preset window, when the manager has one
+template <class T>
+class ZPresetManagerT;
+
+template <class T>
+concept ZPresetSavingObject = requires(T& object, ZXmlItem& item, int32_t count, ZControl* parent, bool b) {
+    { object.SavePreset(item, count, parent, b) } -> std::convertible_to<bool>;
 };
 
 template <class T>
-class ZPresetManagerT : public ZPresetManager {
-public:
-    void SetOwner(T* object) { owner = object; }
-    T* GetOwner() const { return owner; }
+concept ZPresetLoadingObject = requires(T& object, ZXmlItem& item, ZControl* context) {
+    { object.LoadPreset(item, context) } -> std::convertible_to<bool>;
+};
 
-    T* owner = nullptr;
+template <class T>
+struct ZPresetKindT {
+    static constexpr bool LoadAlwaysChanges = false;
+
+    static bool Save(ZPresetManagerT<T>&, T& object, ZXmlItem& item, int32_t count, ZControl* parent,
+                     bool noPrompt) requires ZPresetSavingObject<T> {
+        return object.SavePreset(item, count, parent, noPrompt);
+    }
+    static bool Load(ZPresetManagerT<T>&, T& object, ZXmlItem& item,
+                     ZControl* context) requires ZPresetLoadingObject<T> {
+        return object.LoadPreset(item, context);
+    }
+};
+
+// The owner as a typed field over the base's untyped one.
+template <class T>
+class ZPresetOwnerRef {
+public:
+    explicit ZPresetOwnerRef(void*& slot) : slot_(slot) {}
+    ZPresetOwnerRef(const ZPresetOwnerRef&) = delete;
+    ZPresetOwnerRef& operator=(const ZPresetOwnerRef&) = delete;
+    ZPresetOwnerRef& operator=(T* object) {
+        slot_ = object;
+        return *this;
+    }
+    operator T*() const { return static_cast<T*>(slot_); }
+    T* operator->() const { return static_cast<T*>(slot_); }
+
+private:
+    void*& slot_;
+};
+
+template <class T>
+class ZPresetManagerT : public ZPresetManagerBase {
+public:
+    // The preset window of the manager (the preset windows define it).
+    class PresetWindow;
+
+    ZPresetManagerT() {
+        currentPresetIndex = 0;
+        kind = &Kind();
+    }
+    ~ZPresetManagerT() override = default;
+
+    void SetOwner(T* object) { ZPresetManagerBase::owner = object; }
+    T* GetOwner() const { return static_cast<T*>(ZPresetManagerBase::owner); }
+
+    ZPresetOwnerRef<T> owner{ZPresetManagerBase::owner};
+
+private:
+    using Traits = ZPresetKindT<T>;
+
+    static T& ObjectOf(ZPresetManagerBase& manager) {
+        return *static_cast<T*>(manager.ZPresetManagerBase::owner);
+    }
+    static bool SaveHook(ZPresetManagerBase& manager, ZXmlItem& item, int32_t count, ZControl* parent,
+                         bool noPrompt) {
+        return Traits::Save(static_cast<ZPresetManagerT&>(manager), ObjectOf(manager), item, count, parent,
+                            noPrompt);
+    }
+    static bool LoadHook(ZPresetManagerBase& manager, ZXmlItem& item, ZControl* context) {
+        return Traits::Load(static_cast<ZPresetManagerT&>(manager), ObjectOf(manager), item, context);
+    }
+    static ZObject* ObjectHook(ZPresetManagerBase& manager) {
+        if constexpr (std::is_convertible_v<T*, ZObject*>)
+            return static_cast<T*>(manager.ZPresetManagerBase::owner);
+        else
+            return nullptr;
+    }
+    static const ZPresetKind& Kind() {
+        static const ZPresetKind table = [] {
+            ZPresetKind k;
+            if constexpr (requires(ZPresetManagerT & m, T & o, ZXmlItem & i, ZControl * c) {
+                              Traits::Save(m, o, i, int32_t(0), c, false);
+                          })
+                k.save = &SaveHook;
+            if constexpr (requires(ZPresetManagerT & m, T & o, ZXmlItem & i, ZControl * c) {
+                              Traits::Load(m, o, i, c);
+                          })
+                k.load = &LoadHook;
+            k.object = &ObjectHook;
+            k.loadAlwaysChanges = Traits::LoadAlwaysChanges;
+            return k;
+        }();
+        return table;
+    }
 };

@@ -1,0 +1,107 @@
+#include "dialogs/ZDialogScript.h"
+
+#include <deque>
+#include <mutex>
+
+namespace {
+
+constexpr size_t MaxRecords = 256;
+
+struct Answer {
+    bool ok;
+    ZString text;
+};
+
+struct Script {
+    std::recursive_mutex lock;
+    std::deque<Answer> answers;
+    std::deque<ZDialogScript::Shown> shown;
+    ZDialogScript::ProgressObserver observer;
+    std::vector<ZProgressWindow*> progress;
+};
+
+Script& TheScript() {
+    static Script script;
+    return script;
+}
+
+} // namespace
+
+void ZDialogScript::AnswerTextPrompt(const ZString& text) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.answers.push_back(Answer{true, text});
+}
+
+void ZDialogScript::CancelTextPrompt() {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.answers.push_back(Answer{false, ZString()});
+}
+
+std::vector<ZDialogScript::Shown> ZDialogScript::TakeShown() {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    std::vector<Shown> result(s.shown.begin(), s.shown.end());
+    s.shown.clear();
+    return result;
+}
+
+void ZDialogScript::Reset() {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.answers.clear();
+    s.shown.clear();
+    s.observer = nullptr;
+}
+
+void ZDialogScript::SetProgressObserver(ProgressObserver observer) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.observer = std::move(observer);
+}
+
+ZProgressWindow* ZDialogScript::GetActiveProgressWindow() {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    return s.progress.empty() ? nullptr : s.progress.back();
+}
+
+void ZDialogScript::Record(Kind kind, const ZString& message, const ZString& caption, const ZString& text) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    if (s.shown.size() >= MaxRecords) s.shown.pop_front();
+    Shown entry;
+    entry.kind = kind;
+    entry.message = message;
+    entry.caption = caption;
+    entry.text = text;
+    s.shown.push_back(entry);
+}
+
+bool ZDialogScript::TakeTextAnswer(ZString& text) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    if (s.answers.empty()) return false;
+    Answer answer = s.answers.front();
+    s.answers.pop_front();
+    if (answer.ok) text = answer.text;
+    return answer.ok;
+}
+
+void ZDialogScript::ProgressShown(ZProgressWindow* window, bool shown) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    std::erase(s.progress, window);
+    if (shown) s.progress.push_back(window);
+}
+
+void ZDialogScript::ProgressRepainted(ZProgressWindow& window) {
+    ProgressObserver observer;
+    {
+        Script& s = TheScript();
+        std::lock_guard<std::recursive_mutex> hold(s.lock);
+        observer = s.observer;
+    }
+    if (observer) observer(window);
+}

@@ -1,0 +1,14 @@
+#include "dialogs/ZMessageBoxes.h"
+
+#include "core/ZTranslate.h"
+#include "dialogs/ZDialogScript.h"
+
+void ZErrorBox(const ZContentRef& message, ZControl* parent, const ZString& caption) {
+    ZDialogScript::Record(ZDialogScript::ErrorBox, message.GetText(),
+                          caption.IsEmpty() ? ZTranslate("Error") : caption, ZString());
+}
+
+void ZInformationBox(const ZContentRef& message, ZControl* parent, const ZString& caption) {
+    ZDialogScript::Record(ZDialogScript::InformationBox, message.GetText(),
+                          caption.IsEmpty() ? ZTranslate("Information") : caption, ZString());
+}
