@@ -1,18 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release configuration and runs the main job.
+# Installs what is missing, builds the release configuration, installs the plug-in where hosts
+# look for it and renders the committed stereo fixture through each interface into out/.
+#
+#   ./run.sh                 everything above
+#   ./run.sh install FILE    only copies FILE into ~/.vst and the ~/.vst3 bundle
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# The plug-in, where hosts look for it: ~/.vst for VST 2.4, the bundle in ~/.vst3 for VST 3.
+install_plugin() {
+    local plugin=$1
+    if [[ ! -f "$plugin" ]]; then
+        echo "run.sh: no plug-in at $plugin" >&2
+        return 1
+    fi
+    local bundle="$HOME/.vst3/Vandrel.vst3/Contents/x86_64-linux"
+    mkdir -p "$HOME/.vst" "$bundle"
+    install -m 755 "$plugin" "$HOME/.vst/Vandrel.so"
+    install -m 755 "$plugin" "$bundle/Vandrel.so"
+    echo "Plug-in installed as $HOME/.vst/Vandrel.so and $bundle/Vandrel.so"
+}
+
+if [[ ${1:-} == install ]]; then
+    [[ $# -eq 2 ]] || { echo "usage: $0 install FILE" >&2; exit 2; }
+    install_plugin "$2"
+    exit 0
+fi
+[[ $# -eq 0 ]] || { echo "usage: $0 [install FILE]" >&2; exit 2; }
+
 tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 echo "Release build ready in build/release"
 
-# The plug-in, where hosts look for it: ~/.vst for VST 2.4, the bundle in ~/.vst3 for VST 3.
-plugin=build/release/apps/plugin/library/Vandrel.so
-if [ -f "$plugin" ]; then
-    bundle="$HOME/.vst3/Vandrel.vst3/Contents/x86_64-linux"
-    mkdir -p "$HOME/.vst" "$bundle"
-    install -m 755 "$plugin" "$HOME/.vst/Vandrel.so"
-    install -m 755 "$plugin" "$bundle/Vandrel.so"
-    echo "Plug-in installed in $HOME/.vst and $HOME/.vst3"
-fi
+install_plugin build/release/apps/plugin/library/Vandrel.so
+
+# The fixture through each installed file, as a host loads it.
+mkdir -p out
+render=build/release/tests/host/render/vandrel_render
+"$render" vst2 "$HOME/.vst/Vandrel.so" tests/host/data/stereo.wav out/stereo-vst2.wav
+"$render" vst3 "$HOME/.vst3/Vandrel.vst3/Contents/x86_64-linux/Vandrel.so" tests/host/data/stereo.wav \
+    out/stereo-vst3.wav
+echo "Rendered out/stereo-vst2.wav and out/stereo-vst3.wav"

@@ -10,8 +10,9 @@
 // delay queues (ZAudioPluginPrepare.cpp), the channel modes with the sub-blocks
 // (ZAudioPluginChannels.cpp) and the block wrapper (ZAudioPluginBlock.cpp).
 //
-// Unfinished: the MIDI dispatcher (slots 0-9), the editor and its update thread come with their owners; their
-// slots keep the base behaviour here.
+// The MIDI dispatcher is the ZMIDIProcessor base (ZMIDIProcessor.h).
+// Unfinished: the editor and its update thread come with their owner; their slots keep the base
+// behaviour here.
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "core/ZStringHashTable.h"
 #include "plugin/ZAudioPluginAdapter.h"
 #include "plugin/ZGainCompensation.h"
+#include "plugin/ZMIDIProcessor.h"
 #include "plugin/ZOversampler.h"
 
 #include "core/ZStringList.h"
@@ -42,7 +44,7 @@ struct ZTimeInfo {
     int32_t denominator = -1;
 };
 
-class ZAudioPlugin : public ZObject {
+class ZAudioPlugin : public ZMIDIProcessor {
 public:
     // Base of every adapter. i is always the adapter-local index, values are normalised to 0..1.
     class AutomationAdapter : public ZEventTarget {
@@ -181,11 +183,10 @@ public:
     const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
 
     // The base object (ZAudioPluginBase.cpp).
-    // Unfinished: the MIDI dispatcher and the editor keep the base behaviour here until their
-    // owners land.
-    virtual void SendNote(int32_t deltaFrames, int32_t channel, int32_t note, double velocity, bool on);
+    // Unfinished: the editor keeps the base behaviour here until its owner lands.
+    void SendNote(int32_t deltaFrames, int32_t channel, int32_t note, double velocity, bool on) override;
     // Hands the bytes to the host adapter.
-    virtual void SendMIDIEvent(int32_t deltaFrames, const unsigned char* bytes);
+    void SendMIDIEvent(int32_t deltaFrames, const unsigned char* bytes) override;
     // Host channels per bus, or the bus width W while the host has not told.
     int32_t GetKnownChannelsPerBus() const {
         return hostChannelsPerBus < 0 ? channelsPerBus : hostChannelsPerBus;
@@ -303,15 +304,8 @@ public:
     int32_t maxLFOBlockSize = 256;
     int32_t defaultEditorMode = 0;
 
-    // The MIDI state's time information.
-    double tempo = 120.0;
-    double beatPosition = 0.0;
-    double barStart = 0.0;
-    int32_t numerator = 4;
-    int32_t denominator = 4;
-    int32_t processingSampleRate = 44100;
-    double cycleStart = -1.0;
-    double cycleEnd = -1.0;
+    // The time information (tempo, positions, time signature, processing rate) is the MIDI
+    // state's (ZMIDIState).
 
     ZStringList inputChannelNames;  // one per host input channel
     ZStringList outputChannelNames; // one per host output channel

@@ -23,8 +23,9 @@ bool CPluginFactory::registerClass(const PClassInfo2& info, CreateFunction creat
 
 tresult CPluginFactory::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
-    if (FUnknown::iid.Is(iid) || IPluginFactory::iid.Is(iid) || IPluginFactory2::iid.Is(iid)) {
-        *obj = static_cast<IPluginFactory2*>(this);
+    if (FUnknown::iid.Is(iid) || IPluginFactory::iid.Is(iid) || IPluginFactory2::iid.Is(iid) ||
+        IPluginFactory3::iid.Is(iid)) {
+        *obj = static_cast<IPluginFactory3*>(this);
         addRef();
         return kResultOk;
     }
@@ -65,6 +66,33 @@ tresult CPluginFactory::getClassInfo(int32 index, PClassInfo* info) {
 tresult CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info) {
     if (!info || index < 0 || index >= countClasses()) return kInvalidArgument;
     *info = classes_[size_t(index)].info;
+    return kResultOk;
+}
+
+namespace {
+
+// ASCII widened into a UTF-16 field, always terminated.
+void Widen(char16* field, const char* text, size_t size) {
+    std::memset(field, 0, size * sizeof(char16));
+    for (size_t i = 0; text && i + 1 < size && text[i]; ++i)
+        field[i] = char16(uint8_t(text[i]));
+}
+
+} // namespace
+
+tresult CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
+    if (!info || index < 0 || index >= countClasses()) return kInvalidArgument;
+    const PClassInfo2& source = classes_[size_t(index)].info;
+    std::memset(info, 0, sizeof(*info));
+    std::memcpy(info->cid, source.cid, sizeof(TUID));
+    info->cardinality = source.cardinality;
+    std::memcpy(info->category, source.category, sizeof(info->category));
+    Widen(info->name, source.name, 64);
+    info->classFlags = source.classFlags;
+    std::memcpy(info->subCategories, source.subCategories, sizeof(info->subCategories));
+    Widen(info->vendor, source.vendor, 64);
+    Widen(info->version, source.version, 64);
+    Widen(info->sdkVersion, source.sdkVersion, 64);
     return kResultOk;
 }
 

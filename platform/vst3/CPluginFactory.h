@@ -1,9 +1,7 @@
 #pragma once
 // A plug-in factory over a fixed list of classes, reference counted; it deletes itself with its
-// last reference.
-//
-// Unfinished: the Unicode class information (IPluginFactory3) and the host context come with the
-// VST 3 adapter.
+// last reference. Classes are registered with 8-bit texts; the UTF-16 information is made from
+// them. A host context is accepted and not kept (the plug-in uses no run loop of the host).
 
 #include <atomic>
 #include <vector>
@@ -12,7 +10,7 @@
 
 namespace Vst3 {
 
-class CPluginFactory final : public IPluginFactory2 {
+class CPluginFactory final : public IPluginFactory3 {
 public:
     // Makes a new object with one reference owned by the caller, or null.
     using CreateFunction = FUnknown* (*)(void* context);
@@ -33,6 +31,8 @@ public:
     tresult getClassInfo(int32 index, PClassInfo* info) override;
     tresult createInstance(FIDString cid, FIDString iid, void** obj) override;
     tresult getClassInfo2(int32 index, PClassInfo2* info) override;
+    tresult getClassInfoUnicode(int32 index, PClassInfoW* info) override;
+    tresult setHostContext(FUnknown* context) override { return kResultOk; }
 
 private:
     struct Entry {

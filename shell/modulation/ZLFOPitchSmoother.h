@@ -1,9 +1,8 @@
 #pragma once
 // Pulls a detected pitch (a fractional note number) toward the nearest note allowed by a scale,
 // with a correction that grows from 0 to 1 after every change of the target note.
-//
-// Unfinished: the modulator's settings keys and its rate bookkeeping come with the modulators.
 
+#include <cmath>
 #include <cstdint>
 
 class ZLFOPitchSmoother {
@@ -15,6 +14,17 @@ public:
     void UpdateCoefficients();
     void SetSampleRate(double rate) {
         sampleRate = rate;
+        UpdateCoefficients();
+    }
+    // Take a new depth or speed, recomputing the coefficients when it differs by at least 1e-50.
+    void SetDepth(double value) {
+        if (std::fabs(value - depth) < 1e-50) return;
+        depth = value;
+        UpdateCoefficients();
+    }
+    void SetSpeed(double value) {
+        if (std::fabs(value - speed) < 1e-50) return;
+        speed = value;
         UpdateCoefficients();
     }
 

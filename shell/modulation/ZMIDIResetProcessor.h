@@ -1,32 +1,30 @@
 #pragma once
-// The modulators' MIDI retrigger filter: decides which note events restart a modulator.
-//
-// Unfinished: the base MIDI processor (sub-processor list, channel mask, forwarding of the other
-// MIDI calls), the Store and the modulator's overrides come with the host adapters and the
-// modulators; until then ProcessNote has no base processing to run first.
+// The modulators' MIDI retrigger filter: decides which note events restart a modulator. The other
+// MIDI calls reach its sub-processors as the base forwards them.
 
 #include <cstdint>
 
-#include "core/ZObject.h"
+#include "plugin/ZMIDIProcessor.h"
 
-// Unfinished: stand-in until the host adapters land their note event.
-struct ZMIDINoteEvent {
-    int32_t channel = 0;   // 0 .. 15
-    int32_t note = 60;     // 0 .. 127
-    double velocity = 1.0; // 0 .. 1
-    bool on = true;        // note-on, else note-off
-    int32_t heldNotes = 0; // notes held on the event's channel after the event
-};
+struct ZStoreArchive;
 
-class ZMIDIResetProcessor : public ZObject {
+class ZMIDIResetProcessor : public ZMIDIProcessorBase {
 public:
-    // The base processing, then Reset when the event passes the filter.
-    virtual void ProcessNote(const ZMIDINoteEvent& event);
+    ZMIDIResetProcessor() = default;
+
+    // The base processing (the sub-processors), then Reset when the event passes the filter.
+    void ProcessNote(ZMIDINoteEvent& event) override;
+    // The filter decodes no raw messages.
+    bool ProcessMIDIEvent(int32_t deltaFrames, const unsigned char* message) override { return false; }
     // The retrigger action; nothing here, the modulator decides.
     virtual void Reset() {}
 
     // Whether the event retriggers with the current settings.
     bool Passes(const ZMIDINoteEvent& event) const;
+
+    // Every key only when it differs from its default (an old attribute is removed otherwise);
+    // absent keys load their defaults.
+    void Store(const ZStoreArchive& archive);
 
     uint8_t Enabled = 0;
     uint8_t NoteOn = 1;

@@ -168,12 +168,19 @@ TEST(ZMIDIResetProcessor, Trigger) {
         ZMIDINoteEvent event;
         bool resets;
     };
-    auto on = [](int channel, int note, double velocity, int held) {
-        return ZMIDINoteEvent{channel, note, velocity, true, held};
+    auto event = [](int channel, int note, double velocity, bool isOn, int held) {
+        ZMIDINoteEvent e;
+        e.channel = uint8_t(channel);
+        e.note = uint8_t(note);
+        e.velocity = velocity;
+        e.on = isOn;
+        e.channelHeld = held;
+        return e;
     };
-    auto off = [](int channel, int note, int held) {
-        return ZMIDINoteEvent{channel, note, 0.5, false, held};
+    auto on = [&](int channel, int note, double velocity, int held) {
+        return event(channel, note, velocity, true, held);
     };
+    auto off = [&](int channel, int note, int held) { return event(channel, note, 0.5, false, held); };
     const std::vector<Case> cases = {
         {"disabled", [](ZMIDIResetProcessor& p) { p.Enabled = 0; }, on(0, 60, 1, 1), false},
         {"note-on", [](ZMIDIResetProcessor&) {}, on(0, 60, 1, 1), true},
@@ -211,7 +218,8 @@ TEST(ZMIDIResetProcessor, Trigger) {
         CountingReset p;
         p.Enabled = 1;
         c.setup(p);
-        p.ProcessNote(c.event);
+        ZMIDINoteEvent e = c.event;
+        p.ProcessNote(e);
         EXPECT_EQ(p.resets, c.resets ? 1 : 0) << c.name;
     }
     ZMIDIResetProcessor defaults;
@@ -240,13 +248,15 @@ TEST(ZSideChainSettings, DefaultsAndReset) {
     ZAudioFilters::Filter<double> section;
     section.Design(ZAudioFilters::LowPass, 0.0, 1000.0, 48000.0, 0.7071);
     float block[4] = {1, 0.5f, 0.25f, 0};
-    std::vector<ZFilterState*> all = {&state.lowPass, &state.highPass};
+    std::vector<ZFilterState*> all = {&state.bandLimit1, &state.bandLimit2};
     for (ZFilterState& f : state.equalizer.sections)
         all.push_back(&f);
-    for (int i = 0; i < 4; ++i)
-        all.push_back(&state.prefilter[i]);
-    for (int i = 0; i < 8; ++i)
-        all.push_back(&state.bandSplit[i]);
+    for (ZFilterState& f : state.prefilter)
+        all.push_back(&f);
+    for (ZSideChainPhasePair& pair : state.threePhase) {
+        all.push_back(&pair.first);
+        all.push_back(&pair.second);
+    }
     for (ZFilterState* f : all)
         f->RunSection(section, block, block, 4);
     for (ZFilterState* f : all)

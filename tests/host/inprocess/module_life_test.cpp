@@ -72,7 +72,9 @@ protected:
         Vst3::FUnknown* unknown = ZCreateVst3Instance(nullptr);
         Vst3::IComponent* component = nullptr;
         unknown->queryInterface(Vst3::IComponent::iid.bytes, reinterpret_cast<void**>(&component));
-        if (initialize) EXPECT_EQ(component->initialize(nullptr), Vst3::kResultOk);
+        if (initialize) {
+            EXPECT_EQ(component->initialize(nullptr), Vst3::kResultOk);
+        }
         component->release();
         return unknown;
     }
