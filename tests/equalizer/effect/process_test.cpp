@@ -159,6 +159,21 @@ TEST(EffectProcess, NothingBeforeTheFirstFormat) {
     EXPECT_EQ(effect.GetFilterSpan(), 1024);
     effect.Update(); // no rate: nothing
     EXPECT_EQ(effect.engine.stage.activeSections, 0);
+
+    // A format without a usable rate builds nothing either; blocks and the analyzer's advance
+    // still run safely, with the analyzer watching.
+    for (double rate : {0.0, -48000.0, std::nan("")}) {
+        Effect late;
+        CountingView view;
+        FrameListener listener;
+        effecttest::WatchAnalyzer(late, view, listener, 1, rate);
+        EXPECT_EQ(late.GetSampleRate(), 0) << rate;
+        EXPECT_EQ(late.engine.stage.activeSections, 0) << rate;
+        std::vector<float> block(1024, 0.5f), result(1024);
+        RunBlock(late, block, result);
+        late.AdvanceAnalyzer(4096);
+        EXPECT_EQ(result[500], 0.5f) << rate;
+    }
 }
 
 } // namespace

@@ -202,6 +202,14 @@ TEST(TargetRandom, ExcludedTextsIndexOrderAndTheGeneratorsPick) {
         EXPECT_EQ(row.valueBackup, plugin.GetParameter(index));
         EXPECT_TRUE(row.parameterEnabled);
     }
+    // The draw keeps the low 15 bits of the upper half, as every draw of the parameter API: from
+    // state 10023 the next state is 2147583310, whose upper half 32769 gives 1 (candidate 1, not
+    // the candidate 0 that all 16 bits would pick).
+    ZRandomState::Set(10023);
+    LFORow row;
+    row.AssignRandomTarget(plugin);
+    EXPECT_EQ(row.parameterIndex, 4);
+    EXPECT_EQ(ZRandomState::Get(), 2147583310u);
 }
 
 TEST(TargetRandom, NoCandidateLeavesTheRowButEnablesIt) {
