@@ -50,7 +50,7 @@ int32_t ZAudioPlugin::GetOutputBusCount() {
 
 void ZAudioPlugin::SetSampleRate(int32_t hostRate) {
     hostSampleRate = hostRate;
-    processingSampleRate = hostRate * oversamplingFactor;
+    processingSampleRate = hostRate * ZOversampler::ClampFactor(oversamplingFactor);
 }
 
 void ZAudioPlugin::SetHostChannelsPerBus(int32_t inputs, int32_t outputs) {
@@ -78,9 +78,11 @@ void ZAudioPlugin::GetTimeInfo(ZTimeInfo& out) const {
 }
 
 int32_t ZAudioPlugin::GetTailSamples() {
+    // A stored factor outside 1..16 runs as its nearest limit (and never divides by zero).
+    const int32_t factor = ZOversampler::ClampFactor(oversamplingFactor);
     int32_t t = GetEffectValue();
-    if (t > 0) t /= oversamplingFactor;
-    return oversamplingFactor > 1 ? t + 16384 : t;
+    if (t > 0) t /= factor;
+    return factor > 1 ? t + 16384 : t;
 }
 
 void ZAudioPlugin::ReadPrograms(ZStream& stream) {
@@ -137,6 +139,7 @@ void ZAudioPlugin::LoadBuiltInPrograms() {
 }
 
 void ZAudioPlugin::SetOversamplingFactor(int32_t factor) {
+    factor = ZOversampler::ClampFactor(factor);
     if (factor == oversamplingFactor) return;
     ZSynchronizerGuard state(stateLock_, -1);
     ZSynchronizerGuard editor(editorLock_, -1);

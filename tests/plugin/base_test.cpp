@@ -56,7 +56,15 @@ TEST(PluginBase, EdgeCases) {
 
     struct TailCase {
         int32_t tail, factor, expected;
-    } tails[] = {{-1, 1, -1}, {-1, 2, 16383}, {1000, 4, 250 + 16384}, {1000, 1, 1000}, {0, 2, 16384}};
+    } tails[] = {{-1, 1, -1},
+                 {-1, 2, 16383},
+                 {1000, 4, 250 + 16384},
+                 {1000, 1, 1000},
+                 {0, 2, 16384},
+                 // Stored factors outside 1..16 count as their nearest limit.
+                 {1000, 0, 1000},
+                 {1000, -3, 1000},
+                 {3200, 40, 200 + 16384}};
     for (const TailCase& c : tails) {
         p.tail = c.tail;
         p.oversamplingFactor = c.factor;
@@ -192,6 +200,11 @@ TEST(PluginBase, OversamplingFactorTakesTheLocksOnlyForAChange) {
     changer.join();
     EXPECT_EQ(p.oversamplingFactor, 4);
     EXPECT_EQ(p.inits, 1);
+    // A factor outside 1..16 is stored as its nearest limit (it sizes the high-rate buffers).
+    p.SetOversamplingFactor(40);
+    EXPECT_EQ(p.oversamplingFactor, 16);
+    p.SetOversamplingFactor(0);
+    EXPECT_EQ(p.oversamplingFactor, 1);
 }
 
 } // namespace
