@@ -14,7 +14,9 @@
 // Unfinished: the editor and its update thread come with their owner; their slots keep the base
 // behaviour here.
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "core/ZArrayQueue.h"
@@ -42,6 +44,28 @@ struct ZTimeInfo {
     double barStart = -1.0;
     int32_t numerator = -1;
     int32_t denominator = -1;
+};
+
+// A critical section that knows which thread holds it, so that the lock order can be checked:
+// work that takes the state or editor lock must never run on a thread that holds this one.
+class ZOwnerTrackingLock : public ZLock {
+public:
+    int32_t Lock(int32_t timeout = -1) override {
+        const int32_t r = ZLock::Lock(timeout);
+        if (r == 0 && depth_++ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_release);
+        return r;
+    }
+    void Unlock() override {
+        if (--depth_ == 0) owner_.store(std::thread::id(), std::memory_order_release);
+        ZLock::Unlock();
+    }
+    bool IsHeldByCurrentThread() const {
+        return owner_.load(std::memory_order_acquire) == std::this_thread::get_id();
+    }
+
+private:
+    std::atomic<std::thread::id> owner_{};
+    int32_t depth_ = 0; // changed only by the holding thread
 };
 
 class ZAudioPlugin : public ZMIDIProcessor {
@@ -170,6 +194,8 @@ public:
     int32_t FindParameterByName(const ZString& name, ZString* foundID = nullptr);
 
     ZLock& GetProcessingLock() { return processingLock_; }
+    // Whether the calling thread holds the processing lock (a block runs on it, or it prepares).
+    bool IsProcessingLockHeldHere() const { return processingLock_.IsHeldByCurrentThread(); }
     ZLock& GetStateLock() { return stateLock_; }
     ZLock& GetEditorLock() { return editorLock_; }
 
@@ -391,7 +417,7 @@ private:
     int32_t visibleCount_ = 0;
     ZAudioPluginAdapter* hostAdapter_ = nullptr;
     ZLock stateLock_;
-    ZLock processingLock_;
+    ZOwnerTrackingLock processingLock_;
     ZLock editorLock_;
     std::vector<AutomationAdapter*> adapters_; // owned
     std::vector<AutomationAdapter*> pending_;

@@ -184,6 +184,12 @@ tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
             hostContext_ = context;
         }
         plugin_->hostFormatName = "VST3";
+        {
+            // Nothing of a previous life reaches the host after a re-initialisation.
+            ZSynchronizerGuard guard(outgoingLock_, -1);
+            outgoing_.clear();
+        }
+        setup_ = ProcessSetup{kRealtime, kSample32, 1024, 44100.0};
         lastPosition_ = 0.0;
         sendingAutomation_ = false;
         resizing_ = false;
@@ -536,12 +542,13 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
         if (data.processContext) TakeProcessContext(*data.processContext);
         if (data.inputEvents) TakeEvents(*data.inputEvents);
         ProcessAudio(data);
-        if (data.outputEvents) {
-            ZSynchronizerGuard guard(outgoingLock_, -1);
+        // The block's notes go out with it; without a list to take them they are dropped, so the
+        // queue never grows across blocks nor hands on stale notes later.
+        ZSynchronizerGuard guard(outgoingLock_, -1);
+        if (data.outputEvents)
             for (Event& e : outgoing_)
                 data.outputEvents->addEvent(e);
-            outgoing_.clear();
-        }
+        outgoing_.clear();
     });
     return kResultOk;
 }

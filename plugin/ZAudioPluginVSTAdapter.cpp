@@ -363,11 +363,20 @@ void ZAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         if (frames <= 0 || !outputs || !plugin_) return;
         PrepareProcessing();
         const int32_t w = plugin_->channelsPerBus;
+        float* in[ZAudioPlugin::SlotCount];
+        float* out[ZAudioPlugin::SlotCount];
         if (w == 8 || (plugin_->GetInputBusCount() == 1 && plugin_->GetOutputBusCount() == 1)) {
-            plugin_->ProcessBlock(inputs, outputs, frames, replacing);
+            // The host's arrays as they are, copied: the block wrapper fills missing channels in
+            // the tables it is given, and the host's own arrays stay untouched.
+            auto copy = [](float** host, int32_t channels, float** slots) {
+                std::fill(slots, slots + ZAudioPlugin::SlotCount, nullptr);
+                const int32_t n = std::clamp<int32_t>(channels, 0, ZAudioPlugin::SlotCount);
+                if (host) std::copy(host, host + n, slots);
+            };
+            copy(inputs, cEffect.numInputs, in);
+            copy(outputs, cEffect.numOutputs, out);
+            plugin_->ProcessBlock(inputs ? in : nullptr, out, frames, replacing);
         } else {
-            float* in[ZAudioPlugin::SlotCount];
-            float* out[ZAudioPlugin::SlotCount];
             auto arrange = [w](float** host, int32_t channels, float** slots) {
                 std::fill(slots, slots + ZAudioPlugin::SlotCount, nullptr);
                 if (!host || w <= 0) return;

@@ -50,6 +50,18 @@ bool IsUsableHost(const ZString& host) {
     return port >= 1 && port <= 65535;
 }
 
+// A received "ExchangeIndex": decimal digits with an optional "-", within the limit. False for any
+// other text and for a round past the limit (which the preset is not trusted with).
+bool ReadReceivedIndex(const ZString& text, int64_t& index) {
+    const int32_t length = text.GetLength();
+    const int32_t first = length > 0 && text[0] == '-' ? 1 : 0;
+    if (length - first < 1 || length - first > 10) return false;
+    for (int32_t i = first; i < length; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    index = ZString::ToInt64(text);
+    return index <= ZPresetManagerBase::ExchangeIndexLimit;
+}
+
 void ReadConfiguration(ZXmlItem& root) {
     try {
         ZPluginConfigurationFile(ZAudioPlugin::GetPluginConfigurationFolder(), "ZPluginConfiguration.xml")
@@ -166,9 +178,8 @@ int32_t ZPresetManagerBase::PerformOnlineExchange(const ZString& address, ZContr
     for (ZXmlItem* item = walker.Next(); item; item = walker.Next()) {
         if (!ZIsPresetItem(*item)) continue;
         if (!item->HasAttribute("name")) return 0; // nothing of this exchange is saved
-        const int64_t index =
-            item->HasAttribute("ExchangeIndex") ? ZString::ToInt64(item->GetAttribute()) : -1;
-        if (index > ExchangeIndexLimit) {
+        int64_t index = -1;
+        if (item->HasAttribute("ExchangeIndex") && !ReadReceivedIndex(item->GetAttribute(), index)) {
             walker.DeleteCurrent();
             continue;
         }
@@ -194,7 +205,8 @@ int32_t ZPresetManagerBase::PerformOnlineExchange(const ZString& address, ZContr
                 walker.DeleteCurrent();
                 continue;
             }
-            const ZString presetName = item->GetRequiredAttribute("name");
+            // A nameless preset (left by an older version) is not shared, as an empty name is not.
+            const ZString presetName = item->GetAttribute("name", ZString());
             if (presetName.IsEmpty() || presetName.FindNoCase(ZString("preset")) >= 0)
                 walker.DeleteCurrent();
             else

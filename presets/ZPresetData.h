@@ -7,8 +7,8 @@
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 
-// Parses out from the bytes of the stream (from its start): inflated when they are a zlib stream,
-// else as plain XML text. An inflated document larger than limit bytes throws "The preset data is
+// Parses out from the bytes of the stream (from its start): inflated when they are one complete zlib
+// stream, else as plain XML text. An inflated document larger than limit bytes throws "The preset data is
 // too large.", one without any element "The XML does not contain any elements.".
 void ZLoadPresetXml(ZMemoryStream& bytes, ZXmlItem& out, int64_t limit);
 // Whether a compressed preset's body is even-length hexadecimal that decodes within the limit to

@@ -17,13 +17,14 @@ std::string Key(const ZString& path) {
 }
 
 struct Table {
-    std::mutex lock;
+    std::recursive_mutex lock; // recursive: a document that fails to load dies inside Open
     std::map<std::string, std::weak_ptr<ZPresetDocument>> documents;
 };
 
+// Never destroyed: a document may outlive the statics of this file at the end of the process.
 Table& TheTable() {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 } // namespace
@@ -46,25 +47,27 @@ void ZSavePresetsFile(const ZXmlItem& root, const ZString& path) {
 
 ZPresetDocument::~ZPresetDocument() {
     Table& table = TheTable();
-    std::lock_guard<std::mutex> hold(table.lock);
+    std::lock_guard<std::recursive_mutex> hold(table.lock);
     auto found = table.documents.find(Key(path_));
     if (found != table.documents.end() && found->second.expired()) table.documents.erase(found);
 }
 
 std::shared_ptr<ZPresetDocument> ZPresetDocument::Open(const ZString& path, const ZString& rootName) {
     Table& table = TheTable();
-    std::lock_guard<std::mutex> hold(table.lock);
-    std::weak_ptr<ZPresetDocument>& slot = table.documents[Key(path)];
-    if (std::shared_ptr<ZPresetDocument> open = slot.lock()) return open;
+    std::lock_guard<std::recursive_mutex> hold(table.lock);
+    const std::string key = Key(path);
+    auto found = table.documents.find(key);
+    if (found != table.documents.end())
+        if (std::shared_ptr<ZPresetDocument> open = found->second.lock()) return open;
     std::shared_ptr<ZPresetDocument> document(new ZPresetDocument(path));
-    ZLoadPresetsFile(path, document->root_, rootName);
-    slot = document;
+    ZLoadPresetsFile(path, document->root_, rootName); // an unreadable file leaves no entry
+    table.documents[key] = document;
     return document;
 }
 
 std::shared_ptr<ZPresetDocument> ZPresetDocument::Find(const ZString& path) {
     Table& table = TheTable();
-    std::lock_guard<std::mutex> hold(table.lock);
+    std::lock_guard<std::recursive_mutex> hold(table.lock);
     auto found = table.documents.find(Key(path));
     return found == table.documents.end() ? nullptr : found->second.lock();
 }

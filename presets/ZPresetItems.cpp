@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <zlib.h>
+
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZTranslate.h"
-#include "io/ZZLibStream.h"
 #include "presets/ZPresetData.h"
 #include "presets/ZPresetDocument.h"
 #include "presets/ZPresetManagerBase.h"
@@ -61,35 +62,51 @@ bool ZIsDirectoryItem(const ZXmlItem& item) {
     return IsNamed(item, "Directory");
 }
 
-void ZLoadPresetXml(ZMemoryStream& bytes, ZXmlItem& out, int64_t limit) {
-    // The whole document is inflated first and then parsed: the zlib stream is never read past
-    // its end, which it reports as damaged data.
-    bytes.Seek(0, ZStream::FromStart);
-    ZMemoryStream inflated;
-    bool isZlib = false;
-    bool full = false;
-    bool tooLarge = false;
+namespace {
+
+// Inflates the whole of bytes into out. True when they are one complete zlib stream (its checksum
+// included); false when they are no zlib stream or one cut short. Throws when the inflated data
+// would pass limit bytes.
+bool InflateWithin(ZMemoryStream& bytes, ZMemoryStream& out, int64_t limit) {
+    z_stream zlib{};
+    if (inflateInit(&zlib) != Z_OK) ZThrow(ZTranslate("Could not initialize inflating."));
+    const uint8_t* data = bytes.GetData();
+    int64_t left = bytes.GetSize();
+    uint8_t chunk[16384];
+    int result = Z_OK;
     try {
-        ZZLibStream zlib(&bytes, false, 100);
-        uint8_t chunk[4096];
-        for (;;) {
-            const int32_t got = zlib.Read(chunk, int32_t(sizeof chunk));
-            if (got > 0) {
-                if (inflated.GetSize() + got > limit) {
-                    tooLarge = true;
-                    ZThrow(ZTranslate("The preset data is too large."), ZException::InvalidData);
-                }
-                inflated.Write(chunk, got);
+        // Z_BUF_ERROR: no input left for the output still owed, so the stream was cut short.
+        while (result == Z_OK) {
+            if (zlib.avail_in == 0 && left > 0) {
+                const uInt piece = uInt(left < (int64_t(1) << 30) ? left : (int64_t(1) << 30));
+                zlib.next_in = const_cast<Bytef*>(data);
+                zlib.avail_in = piece;
+                data += piece;
+                left -= piece;
             }
-            full = got == int32_t(sizeof chunk);
-            if (!full) break;
+            zlib.next_out = chunk;
+            zlib.avail_out = uInt(sizeof chunk);
+            result = inflate(&zlib, Z_NO_FLUSH);
+            const int32_t produced = int32_t(sizeof chunk - zlib.avail_out);
+            if (out.GetSize() + produced > limit)
+                ZThrow(ZTranslate("The preset data is too large."), ZException::InvalidData);
+            if (produced > 0) out.Write(chunk, produced);
         }
-        isZlib = true;
-    } catch (const ZException&) {
-        if (tooLarge) throw;
-        // The data ended exactly with the last full chunk; anything else is no zlib stream.
-        isZlib = full && bytes.IsEndOfStream();
+    } catch (...) {
+        inflateEnd(&zlib);
+        throw;
     }
+    inflateEnd(&zlib);
+    return result == Z_STREAM_END;
+}
+
+} // namespace
+
+void ZLoadPresetXml(ZMemoryStream& bytes, ZXmlItem& out, int64_t limit) {
+    // The whole stream is inflated here rather than parsed through a zlib stream: the document
+    // ends exactly where the zlib data ends, and a cut or damaged stream must not pass for one.
+    ZMemoryStream inflated;
+    const bool isZlib = InflateWithin(bytes, inflated, limit);
     ZMemoryStream& source = isZlib ? inflated : bytes;
     source.Seek(0, ZStream::FromStart);
     if (!out.LoadFromStream(source)) ThrowNoElements();

@@ -142,7 +142,7 @@ public:
     ZString exchangeAddress;            // empty: this manager never exchanges
     int32_t exchangePeriod = 7;         // days
     ZEvent<ZOnNotifyParams, ZHandlerNoAdditionals> changeEvent; // posted after every applied preset
-    int32_t currentPresetIndex = -1;   // none chosen; a manager of a kind starts at 0
+    int32_t currentPresetIndex = 0;    // the preset last loaded or selected; -1: none
     ZControl* window = nullptr;        // the preset window, when one is open
     bool ownsWindow = true;            // the window dies with the manager
     const ZPresetKind* kind = nullptr; // the managed kind's hooks, set by ZPresetManagerT

@@ -64,10 +64,7 @@ public:
     // The preset window of the manager (the preset windows define it).
     class PresetWindow;
 
-    ZPresetManagerT() {
-        currentPresetIndex = 0;
-        kind = &Kind();
-    }
+    ZPresetManagerT() { kind = &Kind(); }
     ~ZPresetManagerT() override = default;
 
     void SetOwner(T* object) { ZPresetManagerBase::owner = object; }

@@ -336,6 +336,20 @@ double* HarmonicsSetting(ZSignalGeneratorSample& h, int32_t i) {
 
 } // namespace
 
+bool ZPresetKindT<ZSignalGenerator>::Save(ZPresetManagerT<ZSignalGenerator>& manager,
+                                          ZSignalGenerator& generator, ZXmlItem& item, int32_t count,
+                                          ZControl* parent, bool noPrompt) {
+    if (!manager.AddPresetWithPrompt(item, count, parent, noPrompt)) return false;
+    generator.SaveSettings(item);
+    return true;
+}
+
+bool ZPresetKindT<ZSignalGenerator>::Load(ZPresetManagerT<ZSignalGenerator>&, ZSignalGenerator& generator,
+                                          ZXmlItem& item, ZControl*) {
+    generator.LoadSettings(item);
+    return true;
+}
+
 ZSignalGeneratorTransformations::ZSignalGeneratorTransformations() {
     Transform.points = {FixedPoint(0, 0, ZEnvelope::Point::FixedX),
                         FixedPoint(1, 1, ZEnvelope::Point::FixedX)};
@@ -348,7 +362,7 @@ ZSignalGeneratorTransformations::ZSignalGeneratorTransformations() {
 ZSignalGenerator::ZSignalGenerator() {
     InitShapeTables();
     presets.name = ZString("ZSignalGenerator");
-    presets.owner = this;
+    presets.SetOwner(this);
     envelope.yMin = -1;
     const uint8_t fixed = ZEnvelope::Point::FixedX | ZEnvelope::Point::FixedY;
     envelope.points = {FixedPoint(0, 0, fixed), ZEnvelope::Point(0.25, 1), ZEnvelope::Point(0.75, -1),
@@ -362,7 +376,7 @@ ZSignalGenerator::ZSignalGenerator() {
 
 ZSignalGenerator::ZSignalGenerator(const ZSignalGenerator& other) {
     presets.name = ZString("ZSignalGenerator");
-    presets.owner = this;
+    presets.SetOwner(this);
     fft.Init(TableSize);
     *this = other;
 }

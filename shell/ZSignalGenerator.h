@@ -12,7 +12,7 @@
 #include "analyzer/dsp/ZGaussianSmoother.h"
 #include "core/ZLock.h"
 #include "core/ZString.h"
-#include "presets/ZPresetManagerBase.h"
+#include "presets/ZPresetManagerT.h"
 #include "shell/names/ZSignalGeneratorShapes.h"
 #include "shell/objects/ZEnvelope.h"
 
@@ -38,6 +38,18 @@ struct ZSignalGeneratorSample {
 };
 
 class ZSignalGenerator;
+
+// The generator as a managed preset kind: a preset holds its settings attributes (SaveSettings),
+// adding one asks for a name, and every load counts as a change.
+template <>
+struct ZPresetKindT<ZSignalGenerator> {
+    static constexpr bool LoadAlwaysChanges = true;
+    static bool Save(ZPresetManagerT<ZSignalGenerator>& manager, ZSignalGenerator& generator, ZXmlItem& item,
+                     int32_t count, ZControl* parent, bool noPrompt);
+    // LoadSettings, which renders the table again.
+    static bool Load(ZPresetManagerT<ZSignalGenerator>& manager, ZSignalGenerator& generator, ZXmlItem& item,
+                     ZControl* context);
+};
 
 // The x-warp and amplitude curves with their switches.
 struct ZSignalGeneratorTransformations {
@@ -163,7 +175,7 @@ public:
     bool harmonicsToRegenerate = false; // set with it when the harmonics are to be regenerated
 
     ZSynchronizer* lock = &ownLock;
-    ZPresetManagerBase presets; // named "ZSignalGenerator", bound to the generator; not copied
+    ZPresetManagerT<ZSignalGenerator> presets; // named "ZSignalGenerator", bound to the generator; not copied
 
     // How often the host parameters had the table rendered and the harmonics moved.
     int32_t updateWaveTableCalls = 0;

@@ -1,5 +1,6 @@
 #include "platform/vst2/AudioEffectX.h"
 
+#include <cstdint>
 #include <cstring>
 
 // Editor base.
@@ -154,7 +155,8 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
     case effGetChunk:
         return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
     case effSetChunk:
-        return setChunk(ptr, int32_t(value), index != 0);
+        // A byte count that no 32-bit size can hold is refused like a negative one.
+        return setChunk(ptr, value >= 0 && value <= INT32_MAX ? int32_t(value) : -1, index != 0);
     default:
         return 0;
     }

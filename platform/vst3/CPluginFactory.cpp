@@ -109,7 +109,8 @@ tresult CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj)
         instance->release();
         return result == kResultOk ? kResultOk : kNoInterface;
     }
-    return kInvalidArgument;
+    // No such class here.
+    return kNoInterface;
 }
 
 } // namespace Vst3

@@ -6,7 +6,7 @@
 #include "core/ZException.h"
 #include "core/ZTranslate.h"
 
-ZLock ZAudioEffectPluginToAudioPluginAdapter::ModulatorTargetsLock;
+ZLock& ZAudioEffectPluginToAudioPluginAdapter::ModulatorTargetsLock = ZLFO::TargetLock;
 ZLock ZAudioEffectPluginToAudioPluginAdapter::MultiParameterTargetsLock;
 
 namespace {
@@ -48,11 +48,32 @@ ZAudioEffectPluginToAudioPluginAdapter::ZAudioEffectPluginToAudioPluginAdapter()
     processingState.editorMode = &editorMode;
     initProcessingEvent.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnInitProcessingEvent);
     presetStepEvent.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnPresetStepEvent);
-    // Unfinished: the modulators' MIDI-reset processors join the base's MIDI processors once the
-    // base dispatches MIDI to sub-processors.
+    // Every modulator knows the shell; its retrigger filter receives the base's MIDI.
+    for (ZLFO& m : modulators) {
+        m.owner = this;
+        m.syncGroups = phaseSyncGroups;
+        AddSubProcessor(&m.trigger);
+    }
+    // The multiparameters know their number and the shell; the controller entries their owner.
+    for (int32_t i = 0; i < MultiParameterCount; ++i) {
+        multiParameters[i].index = i;
+        multiParameters[i].owner = this;
+        multiParameters[i].shell = this;
+    }
+    for (ZControllerEntry& c : controllers)
+        c.owner = this;
+    for (ZNoteControllerEntry& n : noteControllers)
+        n.owner = this;
+    modulatorSet.plugin = this;
+    for (int32_t i = 0; i < ModulatorCount; ++i)
+        modulatorSet.modulators[i] = &modulators[i];
+    modulatorSetPresets.SetOwner(&modulatorSet);
+    modulatorSet.manager = &modulatorSetPresets;
 }
 
 ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter() {
+    // The deferred state work reaches everything below: it ends first.
+    deferredWork.Shutdown();
     GuardedVoid("ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter", [&] {
         // The adapters point into the effect's descriptions, so they go before the effect.
         ClearAutomationAdapters();
@@ -123,9 +144,14 @@ void ZAudioEffectPluginToAudioPluginAdapter::InitializeParameters() {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::ParameterEvents::OnMultiParameterValue(ZEventTarget* target,
-                                                                                    intptr_t,
-                                                                                    ZOnNotifyParams&) {
+                                                                                    intptr_t user,
+                                                                                    ZOnNotifyParams& params) {
     ++static_cast<ParameterEvents*>(target)->multiParameterValueChanges;
+    // The sender is the multiparameter's host parameter; user holds the multiparameter's index.
+    auto* parameter = dynamic_cast<ZAudioPlugin::AutomationAdapter*>(params.sender);
+    if (auto* shell =
+            parameter ? dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(parameter->plugin) : nullptr)
+        shell->OnMultiParameterValueChanged(int32_t(user));
 }
 
 intptr_t ZAudioEffectPluginToAudioPluginAdapter::SendToEffect(int32_t message, intptr_t a0, intptr_t a1,

@@ -8,9 +8,14 @@
 // The object lives in several files: construction, initialisation and the base overrides here
 // (ZAudioEffectPluginToAudioPluginAdapter.cpp), the processing road (ZShellProcessing.cpp), the
 // host parameter list (ZShellParameters.cpp), the channel names (ZShellChannelNames.cpp), the
-// whole-plug-in presets (ZShellPresets.cpp) and the whole state (ZShellStore.cpp).
+// whole-plug-in presets (ZShellPresets.cpp) and their gain-correction batch (ZShellPresetBatch.cpp),
+// the whole state (ZShellStore.cpp) and the
+// operations over the four modulators (ZShellModulators.cpp; the modulator itself is ZLFO.h), the
+// multiparameters' shell side (ZMultiParameterShell.cpp; the multiparameter itself is
+// ZMultiParameter.h) and the MIDI overrides with learning (ZMIDIControllerDispatch.cpp; the
+// controller entries are ZMIDIControllers.h).
 //
-// Unfinished: the modulators, multiparameters, MIDI and note controllers, the active-preset list,
+// Unfinished: the active-preset list,
 // the modulation host parameters, the editor windows and the whole-state storage come with their
 // owners; the members here are what the processing road and the parameter list need of them.
 
@@ -26,11 +31,17 @@
 #include "plugin/ZPlugin.h"
 #include "presets/ZPresetManagerT.h"
 #include "shell/effect/ZMeterGroup.h"
+#include "shell/effect/ZLFO.h"
+#include "shell/effect/ZMIDIControllers.h"
+#include "shell/effect/ZMultiParameter.h"
 #include "shell/effect/ZMultiParameterObject.h"
+#include "shell/effect/ZShellDeferredWork.h"
 #include "shell/objects/ZAdapterState.h"
 #include "shell/targets/ZShellTargetTypes.h"
 #include "values/parameters/ZBucketTable8.h"
 
+class ZContentRef;
+class ZControl;
 class ZXmlItem;
 
 class ZAudioEffectPluginToAudioPluginAdapter : public ZEventTarget,
@@ -45,8 +56,8 @@ public:
     // Second flag byte of the effect's description, bit 1: the effect reports per-channel values.
     static constexpr uint8_t ChannelValuesFlag = 0x02;
 
-    using ZLFO = ZModulatorObject;
-    using ZMultiParameter = ZMultiParameterObject;
+    using ZLFO = ::ZLFO;
+    using ZMultiParameter = ::ZMultiParameter;
 
     // The handlers the shell subscribes to its run-time parameters.
     class ParameterEvents : public ZEventTarget {
@@ -114,19 +125,44 @@ public:
     // The effect's largest block size, at least 1, stored and returned.
     virtual int32_t UpdateMaxBlockSize();
     virtual void FeedOutputMeters(float** outputs, int32_t count);
-    // The whole plug-in saved into or loaded from an item.
+    // The whole plug-in saved into or loaded from an item (ZShellStore.cpp): the effect's settings
+    // and the standard settings under the state lock (loading: also the editor and processing
+    // locks, then InitProcessing), the base's Store and the refresh after loading outside them.
+    // Never on a thread that holds the processing lock (checked in debug builds).
     virtual void StoreSettings(ZXmlItem& item, bool saving);
-    virtual ZString GetPresetName(ZXmlItem& item);
-    virtual bool SavePreset(ZXmlItem* parent);
-    virtual bool LoadPreset(ZXmlItem& item);
+    // The parts of the whole state, each ending on its own failure.
+    void StoreStandardSettings(ZStoreArchive& archive);
+    void StoreLFO(ZStoreArchive& archive);
+    void StoreControllers(ZStoreArchive& archive);
+    void StoreMultiParameters(ZStoreArchive& archive);
+    void StoreActivePresets(ZStoreArchive& archive);
+    // After a load, outside the locks: the editor's refresh and the active-preset view.
+    void ActualiseAfterLoading();
+    void ActualiseActivePresetsAfterLoading();
+    // The keys a derived class stores before the shell's own, under the same state lock.
+    virtual void StoreLeadingKeys(ZStoreArchive& archive) {}
+    // The work recorded by deferredWork, off the audio thread (ZShellDeferredWork.cpp): holds
+    // the state and editor locks while it runs; the step's load takes the processing lock.
+    virtual void PerformDeferredWork(uint32_t kinds);
+    // The shell as the managed kind of presetManager (ZShellPresets.cpp). The row of a preset:
+    // the manager's GetPresetName.
+    virtual bool GetPresetName(ZXmlItem& item, ZContentRef& content, ZControl* control);
+    // Asks for the new preset's name unless noPrompt (false when cancelled), then stores the whole
+    // plug-in into the item.
+    virtual bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
+    // Loads the whole plug-in from the item, then reports every parameter to the host. True.
+    virtual bool LoadPreset(ZXmlItem& item, ZControl* context);
+    // Every parameter's current value to the host.
+    // Unfinished: the plug-in base's own SendAllParametersToHost replaces this once it has one.
+    void SendAllParametersToHost();
     virtual void InitProcessingActivePresets();
     virtual void ResetMeters();
 
     // The processing road around the effect.
     void PrepareForProcessing(float** inputs, int32_t count);
-    // Asks for the previous (-1) or next (+1) whole-plug-in preset: posted to the GUI thread while
-    // the window system exists, otherwise kept as the pending step (a later request replaces an
-    // earlier one).
+    // Asks for the previous (-1) or next (+1) whole-plug-in preset from any thread, also inside a
+    // block: kept as the pending step (a later request replaces an earlier one) and performed by
+    // the deferred work after the block, on the GUI thread while the window system exists.
     void PostPresetStep(int32_t step);
     // The pending preset step (0 for none), cleared. For the state work that runs after a block,
     // off the audio thread.
@@ -134,8 +170,27 @@ public:
     int32_t GetPendingPresetStep() const { return pendingPresetStep_.load(); }
     // Takes the pending step and loads the preset it asks for.
     void PerformPendingPresetStep();
-    // One step through the whole-plug-in presets.
+    // One step through the whole-plug-in presets (the manager's LoadPresetByOffset), never on the
+    // audio thread: the deferred work and the step event call it.
     void LoadPresetByStep(int32_t step);
+
+    // The batch over the whole-plug-in presets and the "SetAGC" button (ZShellPresetBatch.cpp).
+    // The click handler: with Ctrl, Alt and Shift held (GetMouseKeysState bits 4, 5 and 6) runs
+    // ProcessAllPresets, otherwise ComputeOptimalOutputGain.
+    void OnSetAGC(ZOnNotifyParams* params);
+    // Every preset in turn loaded, measured by the automatic gain compensation while the host
+    // processes, corrected and written back. The presets written.
+    int32_t ProcessAllPresets();
+    // The ordinary "Set": the gain compensation measures the current settings for about four
+    // seconds and the correction is applied; the switch is left as it was.
+    virtual void ComputeOptimalOutputGain();
+    // The settings of the gain correction: how long a batch measures each preset.
+    struct GainCorrectionSettings {
+        double duration = 4.0; // seconds
+    } gainCorrection;
+    // The wait of the batch and of the ordinary "Set" while the host processes; ZThread::Sleep
+    // when null (tests inject their own).
+    void (*gainCorrectionSleep)(int32_t milliseconds) = nullptr;
 
     // ZAudioPlugin overrides.
     void OnParametersChanged() override;
@@ -176,6 +231,18 @@ public:
 
     ZLFO modulators[ModulatorCount];
     ZPhaseSyncGroup phaseSyncGroups[ModulatorCount];
+    // The presets of all four modulators together (ZShellModulators.cpp).
+    ZLFOsPresetBase modulatorSet;
+    ZPresetManagerT<ZLFOsPresetBase> modulatorSetPresets;
+    // Under the processing lock: every enabled modulator writes its targets' backups back.
+    void RestoreEnabledModulatorTargets();
+    // Modulator k's enable switch applied (backups taken, or written back).
+    void OnModulatorEnableSwitch(int32_t k);
+    // A random count 0..3 of modulators from the first switched on and randomised, the others
+    // switched off with their targets restored.
+    void RandomizeModulatorSet();
+    // The processing sample rate given to all four modulators again.
+    void SetModulatorsSampleRate();
     bool modulatorsEnabled = true;
     bool modulationActive = false; // computed by PreProcess for the block
     // The shell's sub-block setting while modulation is active; PreProcess copies it into the
@@ -183,11 +250,57 @@ public:
     int32_t maxLFOBlockSizeSetting = 32;
 
     ZMultiParameter multiParameters[MultiParameterCount];
-    ZControllerTarget controllers[ControllerCount];
-    ZControllerTarget noteControllers[ControllerCount];
+    ZControllerEntry controllers[ControllerCount];
+    ZNoteControllerEntry noteControllers[ControllerCount];
+    // The MIDI controllers' switches and the previous/next-preset controller, stored by the whole
+    // state ("ControllersEnabled", "NoteControllersEnabled", "PreviousNextPresetController").
+    bool controllersEnabled = false;
+    bool noteControllersEnabled = false;
+    struct PresetController {
+        bool enabled = false;
+        int32_t source = 0;  // 0-127 a controller, 128 aftertouch, 129 pitch bend, 130/131 notes
+        int32_t channel = 0; // 1-16, 0 any
+        double lastValue = 0.5;
+    } presetController;
     ParameterEvents events;
 
     int32_t heldNoteCount = 0;
+    uint8_t lastNote = 0; // the last note a pitch-tracking note controller played
+
+    // MIDI control and learning (ZMIDIControllerDispatch.cpp). The four MIDI overrides run on the
+    // audio thread inside the base's MIDI dispatch; channels arrive 0-15.
+    void ProcessNote(ZMIDINoteEvent& event) override;
+    void ProcessAftertouch(int32_t deltaFrames, double position, int32_t channel, int32_t note,
+                           double value) override;
+    void ProcessPitchBend(int32_t deltaFrames, double position, int32_t channel, double value) override;
+    bool ProcessMIDIController(int32_t deltaFrames, double position, int32_t channel, int32_t controller,
+                               double value) override;
+    // The base's send, then every learning modulator and multiparameter records the change.
+    void SendAutomationToHost(int32_t index, double value) override;
+    // Gives the parameter a MIDI controller (the first free entry, or the one that has it
+    // already) and opens the MIDI settings on it. Throws ZException "Sorry, all controllers are
+    // already in use." when all 32 are taken.
+    void AttachController(const ZString& parameterName);
+    // The pitch bend of the MIDI state in semitones (a full bend is this many).
+    static constexpr double PitchBendSemitones = 2.0;
+    // The MIDI-learn event (channel 1-16, source) and the note-learn event (channel, note), posted
+    // to the GUI thread while the window system exists.
+    ZEvent<ZOnItemParams<ZIntPair>> midiLearnEvent;
+    ZEvent<ZOnItemParams<ZIntPair>> noteLearnEvent;
+
+    // Multiparameters (ZMultiParameterShell.cpp).
+    // A change of multiparameter k's host parameter: applied under the processing lock, not sent.
+    void OnMultiParameterValueChanged(int32_t k);
+    // The captions of the multiparameter buttons, through the user interface's hook.
+    void UpdateMultiParameterButtons();
+    // Moves multiparameter k to position (0..3), the others shifting.
+    void MoveMultiParameter(int32_t k, int32_t position);
+    // Random settings (ZShellRandomSettings.cpp). Unfinished: the least the bank randomizer needs;
+    // the blend from the preset library and the modulators come with the random settings.
+    // The blended settings from the presets; how many presets were mixed (0: none).
+    virtual int32_t GenerateRandomSettingsSmart();
+    // Every randomizable parameter moved randomly by up to amount (1: anywhere).
+    virtual void GenerateRandomSettings(double amount);
     bool reportsChannelValues = false; // from the effect's description
 
     // The previous/next-preset trigger: two real descriptions 0..1 that the host, its automation
@@ -196,6 +309,14 @@ public:
     ZPluginParameterInfo presetTriggerNext;
     double presetTriggerPreviousLast = 0.0;
     double presetTriggerNextLast = 0.0;
+
+    // The active-preset list's state as the whole state stores it ("ActivePreset").
+    // Unfinished: the list itself, its file and its views come with the active presets.
+    struct ActivePresetState {
+        bool edit = false;      // the full editing view is shown
+        bool shownEdit = false; // the value last applied to the view
+        int32_t current = 0;    // the current active preset
+    } activePresets;
 
     ZMeterGroup meterGroup;
     ZAdapterState transportState; // what the effect reads through its host-state pointer
@@ -211,8 +332,12 @@ public:
     ZEvent<ZOnNotifyParams> initProcessingEvent;
     ZEvent<ZOnItemParams<int32_t>> presetStepEvent;
 
+    // Preset steps and slot switches asked for in a block, performed after it. The destructors
+    // (the shell's and a derived class's) shut it down before anything it reaches goes.
+    ZShellDeferredWork deferredWork{this};
+
     // The process-wide locks of the modulators' and the multiparameters' targets.
-    static ZLock ModulatorTargetsLock;
+    static ZLock& ModulatorTargetsLock; // ZLFO::TargetLock
     static ZLock MultiParameterTargetsLock;
 
 private:
@@ -229,8 +354,13 @@ private:
     // then an open editor counts).
     bool HasEditorControl() const { return editorOpen; }
 
+    // The shell's own keys ("Version" to "MaxLFOBlockSize"), read completely before any is applied.
+    void StoreShellKeys(ZStoreArchive& archive);
+    // StoreSettings in two halves: under the locks, and after them.
+    void StoreSettingsLocked(ZXmlItem& item, bool saving);
+    void StoreSettingsAfter(ZXmlItem& item, bool saving);
+
     int32_t contiguousCount_ = 0;
     bool ownsEffectHost_ = false;
     std::atomic<int32_t> pendingPresetStep_{0};
-    int32_t presetProgramIndex_ = -1; // the program a step starts from
 };

@@ -6,6 +6,7 @@
 // system; until then the shell talks to a meter through the small interface below, and the
 // group's invalidator only records that it is attached and how often it was asked to repaint.
 
+#include <atomic>
 #include <cstdint>
 
 class ZMeterGroup;
@@ -37,10 +38,10 @@ public:
     bool IsActive() const;
     void Attach(void* aControl) { control = aControl; }
     void Detach() { control = nullptr; }
-    void InvalidateAll() { ++invalidations; }
+    void InvalidateAll() { invalidations.fetch_add(1, std::memory_order_relaxed); }
 
     void* control = nullptr;
-    int32_t invalidations = 0;
+    std::atomic<int32_t> invalidations{0}; // bumped from the audio and the GUI thread
 };
 
 class ZMeterGroup {

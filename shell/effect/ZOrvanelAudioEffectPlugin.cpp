@@ -1,7 +1,10 @@
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 
+#include <algorithm>
+
 #include "core/ZException.h"
 #include "core/ZTranslate.h"
+#include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 
 ZOrvanelAudioEffectPlugin::ZOrvanelAudioEffectPlugin() : specialEvents(this) {
@@ -12,12 +15,118 @@ ZOrvanelAudioEffectPlugin::ZOrvanelAudioEffectPlugin() : specialEvents(this) {
                                    0);
 }
 
-ZOrvanelAudioEffectPlugin::~ZOrvanelAudioEffectPlugin() = default;
+ZOrvanelAudioEffectPlugin::~ZOrvanelAudioEffectPlugin() {
+    deferredWork.Shutdown();
+}
 
 void ZOrvanelAudioEffectPlugin::Initialize(const ZString& product, const ZString& maker,
                                            ZEffectInterfaceFunction function, int32_t editorWidth,
                                            int32_t editorHeight) {
     ZAudioEffectPluginToAudioPluginAdapter::Initialize(product, maker, function, editorWidth, editorHeight);
+    try {
+        InitializePresetSlots();
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("ZOrvanelAudioEffectPlugin::Initialize"));
+    }
+}
+
+void ZOrvanelAudioEffectPlugin::InitializePresetSlots() {
+    ZSynchronizerGuard state(GetStateLock(), -1);
+    presetSlots.current = 0;
+    presetSlots.requested.store(0);
+    presetSlots.previous = -1;
+    ZXmlItem& first = presetSlots.Item(0);
+    first.ClearContent();
+    StoreSettings(first, true);
+    for (int32_t s = 1; s < ZPresetSlots::Count; ++s)
+        presetSlots.Item(s).CopyFrom(first);
+}
+
+void ZOrvanelAudioEffectPlugin::Store(ZStoreArchive& archive) {
+    try {
+        // The keys of this class come first, under the shell's state lock (StoreLeadingKeys).
+        ZAudioEffectPluginToAudioPluginAdapter::Store(archive);
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("Store"));
+    }
+}
+
+void ZOrvanelAudioEffectPlugin::StoreLeadingKeys(ZStoreArchive& archive) {
+    ZXmlItem& item = *archive.item;
+    if (archive.IsSaving()) {
+        item.SetAttribute("upsampling", upsamplingFactor);
+        item.SetAttribute("hqupsampling", fftOversamplingFilters ? 1 : 0);
+        item.SetAttribute("AGC", gainCompensationRequested ? 1 : 0);
+        item.SetAttribute("PresetIndex", presetSlots.current);
+        for (int32_t s = 0; s < ZPresetSlots::Count; ++s) {
+            const ZString name = ZPresetSlots::ItemName(s);
+            item.RemoveSubItems(name);
+            if (s == presetSlots.current) continue;
+            ZXmlItem* sub = item.AddSubItem(name);
+            sub->CopyFrom(presetSlots.Item(s));
+            sub->SetName(name);
+        }
+        return;
+    }
+
+    // Everything is read first; the fields change together at the end.
+    int32_t factor = upsamplingFactor;
+    if (item.HasAttribute("upsampling"))
+        factor =
+            int32_t(std::clamp<int64_t>(ZString::ToInt64(item.GetAttribute()), 1, LargestUpsamplingFactor));
+    const bool highQuality = (ZString::ToInt64(item.GetAttribute("hqupsampling", "1")) & 0xFF) != 0;
+    bool agc = gainCompensationRequested;
+    if (item.HasAttribute("AGC")) agc = (ZString::ToInt64(item.GetAttribute()) & 0xFF) != 0;
+    int32_t slot = presetSlots.current;
+    if (item.HasAttribute("PresetIndex"))
+        slot = ZPresetSlots::ClampSlot(ZString::ToInt64(item.GetAttribute()));
+
+    upsamplingFactor = factor;
+    fftOversamplingFilters = highQuality;
+    gainCompensationRequested = agc;
+    presetSlots.current = slot;
+    presetSlots.requested.store(slot);
+    for (int32_t s = 0; s < ZPresetSlots::Count; ++s) {
+        if (s == slot) continue;
+        if (const ZXmlItem* sub = item.FindSubItem(ZPresetSlots::ItemName(s)))
+            presetSlots.Item(s).CopyFrom(*sub);
+    }
+    UpdateUpsamplingFactor();
+}
+
+void ZOrvanelAudioEffectPlugin::ProgramChange(int32_t deltaFrames, double position, int32_t channel,
+                                              int32_t program) {
+    ZAudioEffectPluginToAudioPluginAdapter::ProgramChange(deltaFrames, position, channel, program);
+    // Without an editor there is no slot selector to follow the program: the requested slot is
+    // set here. Unfinished: with an editor the selector follows it on the GUI thread.
+    presetSlots.requested.store(ZPresetSlots::SlotOfProgram(program));
+    deferredWork.Request(ZShellDeferredWork::PresetSlot);
+}
+
+void ZOrvanelAudioEffectPlugin::PerformDeferredWork(uint32_t kinds) {
+    ZAudioEffectPluginToAudioPluginAdapter::PerformDeferredWork(kinds);
+    if (kinds & ZShellDeferredWork::PresetSlot) OnChangePreset();
+}
+
+void ZOrvanelAudioEffectPlugin::OnChangePreset() {
+    try {
+        ZSynchronizerGuard state(GetStateLock(), -1);
+        ZSynchronizerGuard editor(GetEditorLock(), -1);
+        const int32_t target = ZPresetSlots::ClampSlot(presetSlots.requested.load());
+        if (target == presetSlots.current) return;
+        ZXmlItem& live = presetSlots.Item(presetSlots.current);
+        live.ClearContent();
+        StoreSettings(live, true);
+        presetSlots.previous = presetSlots.current;
+        presetSlots.current = target;
+        StoreSettings(presetSlots.Item(target), false);
+        SendAllParametersToHost();
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("OnChangePreset"));
+    }
 }
 
 void ZSpecialEventTarget::OnUpsamplingChange(ZOnNotifyParams*) {

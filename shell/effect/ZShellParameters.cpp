@@ -222,7 +222,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::CreateSpecialParameters(ZPluginSpec
 
 void ZAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
     for (int32_t i = 0; i < MultiParameterCount; ++i) {
-        ZMultiParameterObject& mp = multiParameters[i];
+        ZMultiParameter& mp = multiParameters[i];
         const ZString n = ZString("MultiParameter ") + ZString::FromInt64(i + 1);
 
         mp.value.name = n;
@@ -232,7 +232,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
         mp.valueParameter = value;
         value->SetUserData(1, i);
         AddAutomationAdapter(value);
-        value->changeCallbacks.Add(&events, 0, &ParameterEvents::OnMultiParameterValue);
+        // A change applies the multiparameter (user: its index).
+        value->changeCallbacks.Add(&events, i, &ParameterEvents::OnMultiParameterValue);
         value->changeEvent.AddHandler(&events, &ParameterEvents::OnTargetChanged);
 
         auto custom = [&](ZPluginParameterInfo& d, int32_t tag, intptr_t user, bool clearRandom) {
@@ -241,11 +242,15 @@ void ZAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
             p->SetUserData(1, user);
             p->changeEvent.AddHandler(&events, &ParameterEvents::OnTargetChanged);
         };
-        for (ZPluginParameterInfo& d : mp.firstTarget)
-            custom(d, 3, i, true);
+        // The first row object lives as long as the multiparameter, so its descriptions can
+        // carry host parameters; rows 2 to 4 are reached through the edit descriptions.
+        ZMultiParameter::Row& first = *mp.rows[0];
+        custom(first.value, 3, i, true);
+        custom(first.maxValue, 3, i, true);
+        custom(first.range, 3, i, true);
         custom(mp.switchTime, 3, i, true);
-        for (int32_t k = 0; k < 3; ++k)
-            for (ZPluginParameterInfo& d : mp.rows[k])
+        for (int32_t k = 0; k < ZMultiParameter::EditRowCount; ++k)
+            for (ZPluginParameterInfo& d : mp.editRows[k])
                 custom(d, 71, k, false);
     }
 }
@@ -262,12 +267,12 @@ void ZAudioEffectPluginToAudioPluginAdapter::RebuildParameters() {
     }
     {
         ZSynchronizerGuard guard(MultiParameterTargetsLock);
-        for (ZMultiParameterObject& mp : multiParameters)
+        for (ZMultiParameter& mp : multiParameters)
             mp.ResolveTargets();
     }
-    for (ZControllerTarget& c : controllers)
+    for (ZControllerEntry& c : controllers)
         c.parameterIndex = FindParameterByName(c.parameterName);
-    for (ZControllerTarget& c : noteControllers)
+    for (ZNoteControllerEntry& c : noteControllers)
         c.parameterIndex = FindParameterByName(c.parameterName);
     for (int32_t k = 0; k < GetAdapterCount(); ++k)
         GetAdapter(k)->AttachEditor();

@@ -61,6 +61,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
             double rate = double(processingSampleRate);
             SendToEffect(100, sideChainChannelCount, reinterpret_cast<intptr_t>(&rate));
         }
+        for (ZPhaseSyncGroup& g : phaseSyncGroups)
+            g.Reset();
         for (ZLFO& m : modulators)
             m.SetSampleRate(processingSampleRate);
         for (ZMultiParameter& mp : multiParameters)
@@ -116,15 +118,11 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnPresetStepEvent(ZOnItemParams<int
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::PostPresetStep(int32_t step) {
-    if (ZGlobalWindows) {
-        ZOnItemParams<int32_t> params;
-        params.sender = static_cast<ZEventTarget*>(this);
-        params.item = step;
-        presetStepEvent.Post(&ZGlobalEventProcessor, params);
-        RequestEventExecution();
-        return;
-    }
+    // Asked for on the audio thread as well: recorded without allocation, performed by the
+    // deferred work after the block (on the GUI thread while the window system exists).
+    if (step == 0) return;
     pendingPresetStep_.store(step);
+    deferredWork.Request(ZShellDeferredWork::PresetStep);
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::PerformPendingPresetStep() {
@@ -136,9 +134,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, f
     try {
         if (Triggered(presetTriggerPreviousLast, presetTriggerPrevious.v.real.value)) PostPresetStep(-1);
         if (Triggered(presetTriggerNextLast, presetTriggerNext.v.real.value)) PostPresetStep(+1);
-        // A pending step loads a whole state, which takes the editor lock: it is performed after
-        // the block, off the audio thread (PerformPendingPresetStep), never here under the
-        // processing lock.
+        // A step loads a whole state, which takes the editor lock: the deferred work performs it
+        // after the block, off the audio thread, never here under the processing lock.
         if (modulatorsEnabled)
             for (ZLFO& m : modulators) {
                 if (!m.enabled && m.wasEnabled && m.restoreWhenDisabled) m.RestoreTargets();
@@ -175,8 +172,9 @@ void ZAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs
             for (ZLFO& m : modulators)
                 if (m.enabled && !m.learning) m.Process(timeInfo, inputs, count, inputChannelCount);
         }
+        // Switch and trigger multiparameters follow their value and move their glides.
         for (ZMultiParameter& mp : multiParameters)
-            if (mp.inTransition && !mp.learning) mp.AdvanceTransition(count);
+            mp.AdvanceTransition(count);
 
         if (!meterGroup.IsActive() || !inputs) return;
         const int32_t channels = std::clamp<int32_t>(inputChannelCount, 0, 8);

@@ -1,20 +1,319 @@
-// The whole state of the plug-in.
+// The whole state of the plug-in: the shell's own keys, then the effect's settings, the
+// modulators, the controllers, the multiparameters, the active-preset state and the current
+// whole-plug-in preset, then the work after a load.
 //
-// Unfinished: the shell's own items (version, channel mode, surround, controllers, bypass,
-// sub-block size, active presets, modulators and multiparameters) come with the whole-state
-// storage; until then the state is the effect's: saving sends message 11 with the item to the
-// effect, loading message 12.
+// The same item content serves the host's state document, every whole-plug-in preset and every
+// preset slot. Loading holds the state lock from the first key to the end of the locked part of
+// StoreSettings, so that no block sees half a load (a block that meets the lock is silent); the
+// channel mode and the surround switches go into the requested fields, which the load's
+// InitProcessing applies.
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/ZException.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
+#include "values/ZEnumNames.h"
+
+namespace {
+
+constexpr int32_t VersionWithoutKey = 0x50300;   // 328448: documents from before the key
+constexpr int32_t StoredMaxLFOBlockSize = 256;   // the omitted value
+constexpr int32_t LargestLFOBlockSize = 2048;    // the largest the settings offer
+constexpr int32_t LargestControllerSource = 131; // note velocity of note-ons
+constexpr int32_t SurroundChannels = 8;
+
+// A ZException ends the part quietly; anything else is reported under its name. Either way the
+// rest of the document is still stored.
+template <class F>
+void Part(const char* where, F&& body) {
+    try {
+        body();
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+    }
+}
+
+// The decimal value of an attribute, or fallback when it is missing; limited to lo..hi.
+int64_t ReadInteger(ZXmlItem& item, const char* name, int64_t fallback, int64_t lo, int64_t hi) {
+    if (!item.HasAttribute(name)) return fallback;
+    return std::clamp<int64_t>(ZString::ToInt64(item.GetAttribute()), lo, hi);
+}
+
+// A switch stored as an integer: its lowest byte, on when non-zero.
+bool ReadSwitch(ZXmlItem& item, const char* name, bool fallback) {
+    if (!item.HasAttribute(name)) return fallback;
+    return (ZString::ToInt64(item.GetAttribute()) & 0xFF) != 0;
+}
+
+// Writes the value, or removes the attribute while it equals the omitted value.
+void WriteInteger(ZXmlItem& item, const char* name, int32_t value, int32_t omitted) {
+    if (value == omitted)
+        item.RemoveAttribute(name);
+    else
+        item.SetAttribute(name, value);
+}
+
+ZString Numbered(const char* prefix, int32_t i) {
+    return ZString(prefix) + ZString::FromInt64(i);
+}
+
+// The modulators' and multiparameters' rule: saving gives each object that has targets a new
+// sub-item of its name and removes the others' sub-items; loading reads an object from its
+// sub-item and resets the object without one.
+template <class T>
+void StoreNumbered(const ZStoreArchive& archive, ZXmlItem& group, const char* prefix, T* objects,
+                   int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const ZString name = Numbered(prefix, i);
+        T& object = objects[i];
+        if (archive.IsSaving()) {
+            group.RemoveSubItems(name);
+            if (!object.HasTargets()) continue;
+            ZStoreArchive sub(ZStoreArchive::Save, group.AddSubItem(name));
+            object.Store(sub);
+        } else if (ZXmlItem* found = group.FindSubItem(name)) {
+            ZStoreArchive sub(ZStoreArchive::Load, found);
+            object.Store(sub);
+        } else {
+            object.Reset();
+        }
+    }
+}
+
+// The controllers' rule: only enabled entries are kept; loading disables the entries the item
+// does not hold.
+template <class T>
+void StoreEntries(const ZStoreArchive& archive, ZXmlItem& group, const char* prefix, T* entries,
+                  int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const ZString name = Numbered(prefix, i);
+        T& entry = entries[i];
+        if (archive.IsSaving()) {
+            group.RemoveSubItems(name);
+            if (!entry.IsEnabled()) continue;
+            ZStoreArchive sub(ZStoreArchive::Save, group.AddSubItem(name));
+            entry.Store(sub);
+        } else if (ZXmlItem* found = group.FindSubItem(name)) {
+            ZStoreArchive sub(ZStoreArchive::Load, found);
+            entry.Store(sub);
+        } else {
+            entry.Disable();
+        }
+    }
+}
+
+// Loading and saving take the state lock, which a block only tries: a thread inside a block
+// (holding the processing lock) that waited here could deadlock against a GUI thread holding
+// the editor lock. Such work goes through the deferred work instead.
+void CheckNotInBlock(const ZAudioPlugin& plugin) {
+#ifndef NDEBUG
+    if (plugin.IsProcessingLockHeldHere()) {
+        std::fputs("StoreSettings called under the processing lock; defer it past the block\n", stderr);
+        std::abort();
+    }
+#else
+    (void)plugin;
+#endif
+}
+
+} // namespace
 
 void ZAudioEffectPluginToAudioPluginAdapter::Store(ZStoreArchive& archive) {
-    if (!effectHost || !archive.item) return;
-    SendToEffect(archive.IsSaving() ? 11 : 12, reinterpret_cast<intptr_t>(archive.item));
+    try {
+        if (!archive.item) return;
+        ZXmlItem& item = *archive.item;
+        const bool saving = archive.IsSaving();
+        CheckNotInBlock(*this);
+        {
+            ZSynchronizerGuard state(GetStateLock(), -1);
+            Part("ZAudioEffectPluginToAudioPluginAdapter::Store", [&] { StoreLeadingKeys(archive); });
+            Part("ZAudioEffectPluginToAudioPluginAdapter::Store", [&] { StoreShellKeys(archive); });
+            StoreSettingsLocked(item, saving);
+        }
+        StoreSettingsAfter(item, saving);
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("ZAudioEffectPluginToAudioPluginAdapter::Store"));
+    }
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::StoreShellKeys(ZStoreArchive& archive) {
+    ZXmlItem& item = *archive.item;
+    const int32_t channels = std::min(GetKnownChannelsPerBus(), SurroundChannels);
+
+    if (archive.IsSaving()) {
+        item.SetAttribute("Version", processingState.version);
+        const int32_t mode = std::clamp<int32_t>(requestedChannelMode, 0, 7);
+        item.SetAttribute("ChannelMode", ZEnumNameTable<ZChannelMode>::GetName(mode));
+        if (mode == ZChannelModeSurround) {
+            char16_t flags[SurroundChannels + 1] = {};
+            for (int32_t c = 0; c < SurroundChannels; ++c)
+                flags[c] = requestedSurroundFlags[c] ? u'1' : u'0';
+            item.SetAttribute("SurroundChannelsEnable", ZString(flags));
+        } else {
+            item.RemoveAttribute("SurroundChannelsEnable");
+        }
+        if (requestedChannelMode == ZChannelModeSurround && channels <= 2) requestedChannelMode = 0;
+        WriteInteger(item, "ControllersEnabled", controllersEnabled ? 1 : 0, 0);
+        WriteInteger(item, "NoteControllersEnabled", noteControllersEnabled ? 1 : 0, 0);
+        ZXmlItem& pc = *item.GetOrAddSubItem("PreviousNextPresetController");
+        WriteInteger(pc, "Enabled", presetController.enabled ? 1 : 0, 0);
+        WriteInteger(pc, "Controller", presetController.source, 0);
+        WriteInteger(pc, "Channel", presetController.channel, 0);
+        WriteInteger(item, "Bypass", bypass ? 1 : 0, 0);
+        WriteInteger(item, "MaxLFOBlockSize", maxLFOBlockSizeSetting, StoredMaxLFOBlockSize);
+        return;
+    }
+
+    // Unfinished: loading first closes the multiparameter windows once the editor makes them, so
+    // that none shows a multiparameter about to change.
+    // Everything is read first; the fields change together at the end.
+    const int32_t version = int32_t(ReadInteger(item, "Version", VersionWithoutKey, INT32_MIN, INT32_MAX));
+    int32_t mode = requestedChannelMode;
+    if (item.HasAttribute("ChannelMode")) mode = ZEnumNameTable<ZChannelMode>::Find(item.GetAttribute());
+    bool flags[SurroundChannels];
+    std::copy(requestedSurroundFlags, requestedSurroundFlags + SurroundChannels, flags);
+    if (item.HasAttribute("SurroundChannelsEnable")) {
+        const ZString text = item.GetAttribute();
+        const int32_t n = std::min(text.GetLength(), SurroundChannels);
+        for (int32_t c = 0; c < n; ++c)
+            flags[c] = text[c] != u'0';
+    }
+    if (item.HasAttribute("EnableSurroundProcessing"))
+        mode = ZString::ToInt64(item.GetAttribute()) != 0 ? ZChannelModeSurround : 0;
+    if (mode == ZChannelModeSurround && channels <= 2) mode = 0;
+    const bool controllers = ReadSwitch(item, "ControllersEnabled", false);
+    const bool noteControllers = ReadSwitch(item, "NoteControllersEnabled", false);
+    ZXmlItem& pc = *item.GetOrAddSubItem("PreviousNextPresetController");
+    const bool pcEnabled = ReadSwitch(pc, "Enabled", false);
+    const int32_t pcSource = int32_t(ReadInteger(pc, "Controller", 0, 0, LargestControllerSource));
+    const int32_t pcChannel = int32_t(ReadInteger(pc, "Channel", 0, 0, 16));
+    const bool bypassed = ReadSwitch(item, "Bypass", false);
+    const int32_t blockSize =
+        int32_t(ReadInteger(item, "MaxLFOBlockSize", StoredMaxLFOBlockSize, 1, LargestLFOBlockSize));
+
+    processingState.version = version;
+    requestedChannelMode = mode;
+    std::copy(flags, flags + SurroundChannels, requestedSurroundFlags);
+    controllersEnabled = controllers;
+    noteControllersEnabled = noteControllers;
+    presetController.enabled = pcEnabled;
+    presetController.source = pcSource;
+    presetController.channel = pcChannel;
+    bypass = bypassed;
+    maxLFOBlockSizeSetting = blockSize;
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::StoreSettings(ZXmlItem& item, bool saving) {
+    try {
+        CheckNotInBlock(*this);
+        StoreSettingsLocked(item, saving);
+        StoreSettingsAfter(item, saving);
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("ZAudioEffectPluginToAudioPluginAdapter::StoreSettings"));
+    }
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::StoreSettingsLocked(ZXmlItem& item, bool saving) {
+    Part("ZAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
+        ZStoreArchive archive(saving ? ZStoreArchive::Save : ZStoreArchive::Load, &item);
+        ZSynchronizerGuard state(GetStateLock(), -1);
+        ZSynchronizerGuard editor(saving ? nullptr : &GetEditorLock(), -1);
+        ZSynchronizerGuard processing(saving ? nullptr : &GetProcessingLock(), -1);
+        Part("ZAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
+            if (effectHost) SendToEffect(saving ? 11 : 12, reinterpret_cast<intptr_t>(&item));
+        });
+        StoreStandardSettings(archive);
+        if (!saving) {
+            // The loaded values take effect at the next block at once, unramped.
+            interpolationReset = true;
+            InitProcessing();
+        }
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::StoreSettingsAfter(ZXmlItem& item, bool saving) {
     ZStoreArchive archive(saving ? ZStoreArchive::Save : ZStoreArchive::Load, &item);
-    Store(archive);
+    Part("ZAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] { ZAudioPlugin::Store(archive); });
+    if (!saving) ActualiseAfterLoading();
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(ZStoreArchive& archive) {
+    Part("ZAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&] {
+        StoreLFO(archive);
+        StoreControllers(archive);
+        StoreMultiParameters(archive);
+        StoreActivePresets(archive);
+        Part("ZAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings",
+             [&] { presetManager.StoreCurrentPresetIndex(archive); });
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::StoreLFO(ZStoreArchive& archive) {
+    Part("ZAudioEffectPluginToAudioPluginAdapter::StoreLFO", [&] {
+        ZXmlItem& group = *archive.item->GetOrAddSubItem("LFOs");
+        StoreNumbered(archive, group, "LFO", modulators, ModulatorCount);
+        if (archive.IsSaving())
+            WriteInteger(group, "Enabled", modulatorsEnabled ? 1 : 0, 1);
+        else
+            modulatorsEnabled = ReadSwitch(group, "Enabled", true);
+        if (archive.IsLoading() && ZModulatorUI) ZModulatorUI->UpdateModulatorButtons(*this);
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::StoreControllers(ZStoreArchive& archive) {
+    // Unfinished: the entries' own keys come with the MIDI controllers; the entries are placed here.
+    Part("ZAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&] {
+        StoreEntries(archive, *archive.item->GetOrAddSubItem("Controllers"), "Controller", controllers,
+                     ControllerCount);
+        StoreEntries(archive, *archive.item->GetOrAddSubItem("NoteControllers"), "NoteController",
+                     noteControllers, ControllerCount);
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(ZStoreArchive& archive) {
+    Part("ZAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters", [&] {
+        ZXmlItem& group = *archive.item->GetOrAddSubItem("MultiParameters");
+        StoreNumbered(archive, group, "MultiParameter", multiParameters, MultiParameterCount);
+        if (archive.IsLoading()) UpdateMultiParameterButtons();
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::StoreActivePresets(ZStoreArchive& archive) {
+    Part("ZAudioEffectPluginToAudioPluginAdapter::StoreActivePresets", [&] {
+        ZXmlItem& item = *archive.item;
+        if (archive.IsSaving()) {
+            ZXmlItem& sub = *item.GetOrAddSubItem("ActivePreset");
+            WriteInteger(sub, "Edit", activePresets.edit ? 1 : 0, 0);
+            WriteInteger(sub, "CurrentActivePreset", activePresets.current, 0);
+            return;
+        }
+        ZXmlItem* sub = item.FindSubItem("ActivePreset");
+        if (!sub) {
+            activePresets.edit = true;
+            return;
+        }
+        const bool edit = ReadSwitch(*sub, "Edit", false);
+        const int32_t current = int32_t(ReadInteger(*sub, "CurrentActivePreset", 0, 0, INT32_MAX));
+        activePresets.edit = edit;
+        activePresets.current = current;
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading() {
+    Part("ZAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading", [&] {
+        // Unfinished: the editor control is refreshed here once the editor management lands.
+        ActualiseActivePresetsAfterLoading();
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading() {
+    // Unfinished: the active-preset view and its selector follow the loaded state once the editor
+    // makes them; without an editor there is nothing to show.
 }

@@ -143,7 +143,7 @@ TEST(Library, Vst3FactoryAndItsOneClass) {
 
     char otherClass[16] = {};
     void* none = reinterpret_cast<void*>(1);
-    EXPECT_NE(factory->createInstance(otherClass, IComponent::iid.bytes, &none), kResultOk);
+    EXPECT_EQ(factory->createInstance(otherClass, IComponent::iid.bytes, &none), kNoInterface);
     EXPECT_EQ(none, nullptr);
     factory->release();
 }

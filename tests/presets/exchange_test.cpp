@@ -135,6 +135,11 @@ TEST_F(PresetExchange, LaterRoundsDropWhatWasReceivedBefore) {
         // An index past the limit is not trusted: dropped, and it raises nothing.
         {"<preset name=\"Huge\" ExchangeIndex=\"3000000000\"/><preset name=\"Fine\" ExchangeIndex=\"6\"/>", 1,
          "7"},
+        // Rounds that are no decimal number within the limit are not trusted either, also when
+        // the digits would wrap around to a small number.
+        {"<preset name=\"Wrapped\" ExchangeIndex=\"18446744073709551622\"/>"
+         "<preset name=\"Word\" ExchangeIndex=\"seven\"/><preset name=\"Signed\" ExchangeIndex=\"+7\"/>",
+         0, "1"},
     };
     for (const Case& c : cases) {
         WritePresets("<Vandrelpresets ExchangeIndex=\"6\"><preset name=\"Mine\" "
@@ -145,6 +150,31 @@ TEST_F(PresetExchange, LaterRoundsDropWhatWasReceivedBefore) {
         ReadPresets(root);
         EXPECT_EQ(Str(root.GetAttribute("ExchangeIndex", "")), c.rootIndex) << c.received;
         EXPECT_EQ(root.GetSubItemCount(), 1 + c.added) << c.received;
+    }
+}
+
+TEST_F(PresetExchange, LocalRoundIsLimitedToItsRange) {
+    struct Case {
+        const char* local;
+        const char* received;
+        const char* presetIndex;
+        const char* rootIndex;
+    };
+    const Case cases[] = {
+        {"-3", "0", "1", "1"},
+        {"99999999999", "2147483646", "2147483647", "2147483646"},
+    };
+    for (const Case& c : cases) {
+        WritePresets(std::string("<Vandrelpresets ExchangeIndex=\"") + c.local + "\"/>");
+        ExchangeServer server(Answers(Doc(std::string("<presets><preset name=\"R\" ExchangeIndex=\"") +
+                                          c.received + "\"/></presets>")),
+                              1);
+        EXPECT_EQ(Exchange(server), 1) << c.local;
+        ZXmlItem root;
+        ReadPresets(root);
+        EXPECT_EQ(Str(root.GetAttribute("ExchangeIndex", "")), c.rootIndex) << c.local;
+        ASSERT_EQ(root.GetSubItemCount(), 1) << c.local;
+        EXPECT_EQ(Str(root.GetSubItemAt(0)->GetAttribute("ExchangeIndex", "")), c.presetIndex) << c.local;
     }
 }
 
@@ -172,7 +202,8 @@ TEST_F(PresetExchange, ReceivedBodiesAreCheckedBeforeTheMerge) {
 TEST_F(PresetExchange, OwnPresetsAreSentOnceUnlessNamedLikeADefault) {
     WritePresets(
         "<Vandrelpresets><preset name=\"My sound\" g=\"1\"/><preset name=\"Preset 3\"/>"
-        "<preset name=\"my PRESET x\"/><preset name=\"\"/><preset name=\"Had\" ExchangeIndex=\"2\"/>"
+        "<preset name=\"my PRESET x\"/><preset name=\"\"/><preset g=\"2\"/>"
+        "<preset name=\"Had\" ExchangeIndex=\"2\"/>"
         "<Directory Name=\"Keep\"><preset name=\"Deep one\"/></Directory><Directory/></Vandrelpresets>");
     {
         ExchangeServer server(Answers(Doc("<presets><preset name=\"R\" ExchangeIndex=\"0\"/></presets>"),
@@ -192,9 +223,9 @@ TEST_F(PresetExchange, OwnPresetsAreSentOnceUnlessNamedLikeADefault) {
     }
     ZXmlItem root;
     ReadPresets(root);
-    for (int32_t i = 0; i < 4; ++i) // sent or not, every preset of the round is marked
+    for (int32_t i = 0; i < 5; ++i) // sent or not, every preset of the round is marked
         EXPECT_EQ(Str(root.GetSubItemAt(i)->GetAttribute("ExchangeIndex", "")), "0") << i;
-    EXPECT_EQ(Str(root.GetSubItemAt(4)->GetAttribute("ExchangeIndex", "")), "2");
+    EXPECT_EQ(Str(root.GetSubItemAt(5)->GetAttribute("ExchangeIndex", "")), "2");
 
     // The next round has nothing to send.
     ExchangeServer again(Answers(Doc("<presets><preset name=\"R\" ExchangeIndex=\"1\"/></presets>")), 2, 300);

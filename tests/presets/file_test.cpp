@@ -1,6 +1,9 @@
 // The presets file: its bytes, the preset order, compression, merging, the incoming file, adding
 // and replacing, unreadable files and the documents shared with open windows.
 
+#include <atomic>
+#include <thread>
+
 #include "PresetTestSupport.h"
 #include "presets/ZPresetDocument.h"
 
@@ -172,7 +175,16 @@ TEST_F(PresetFile, ReplaceKeepsOnlyNameAndExchangeIndex) {
     m.prompt = false;
     m.state.SetAttribute("Gain", "2");
     m.presets.currentPresetIndex = 1;
+    // A reader that opened the old file keeps reading it whole: the new one is written beside it
+    // and renamed over it, and nothing else stays in the folder.
+    std::ifstream reader(PresetsPath(), std::ios::binary);
+    const std::string old = ReadFile(PresetsPath());
     ASSERT_TRUE(m.presets.ReplaceCurrentPreset(nullptr));
+    std::stringstream seen;
+    seen << reader.rdbuf();
+    EXPECT_EQ(seen.str(), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(PresetsPath().parent_path()), fs::directory_iterator()),
+              1);
     ZXmlItem root;
     ReadPresets(root);
     ZXmlItem* b = root.GetSubItemAt(1);
@@ -205,6 +217,9 @@ TEST_F(PresetFile, UnreadableFileStopsWritersAndReadsAsEmptyForCounting) {
         EXPECT_THROW(m.presets.ReplaceCurrentPreset(nullptr), ZException) << c.name;
         EXPECT_FALSE(m.presets.LoadPresetByOffset(nullptr, 1)) << c.name;
         EXPECT_EQ(m.presets.RandomizeUsingPresets(), 0) << c.name;
+        // A window cannot open it either, and leaves nothing behind that a later writer would use.
+        EXPECT_THROW(m.presets.OpenWindowDocument(nullptr), ZException) << c.name;
+        EXPECT_EQ(ZPresetDocument::Find(Z(PresetsPath().string())), nullptr) << c.name;
         EXPECT_EQ(ReadFile(PresetsPath()), c.bytes) << c.name;
     }
 }
@@ -240,4 +255,30 @@ TEST_F(PresetFile, OpenWindowDocumentSeesEveryWriter) {
     EXPECT_EQ(ZPresetDocument::Open(Z(PresetsPath().string()), "Vandrelpresets").get(), document.get());
     document.reset();
     EXPECT_EQ(ZPresetDocument::Find(Z(PresetsPath().string())), nullptr);
+}
+
+TEST_F(PresetFile, DocumentTableIsSharedAcrossThreads) {
+    WritePresets("<Vandrelpresets><preset name=\"A\"/></Vandrelpresets>");
+    const ZString path = Z(PresetsPath().string());
+    std::atomic<int32_t> strangers{0};
+    auto hammer = [&](ZPresetDocument* expected) {
+        for (int32_t i = 0; i < 300; ++i) {
+            std::shared_ptr<ZPresetDocument> open = ZPresetDocument::Open(path, "Vandrelpresets");
+            std::shared_ptr<ZPresetDocument> found = ZPresetDocument::Find(path);
+            // Whoever holds the file's document at the same time holds the same one.
+            if (found && found != open) ++strangers;
+            if (expected && open.get() != expected) ++strangers;
+        }
+    };
+    for (bool held : {true, false}) {
+        std::shared_ptr<ZPresetDocument> window;
+        if (held) window = ZPresetDocument::Open(path, "Vandrelpresets");
+        std::vector<std::thread> threads;
+        for (int32_t t = 0; t < 4; ++t)
+            threads.emplace_back(hammer, window.get());
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(strangers.load(), 0) << held;
+    }
+    EXPECT_EQ(ZPresetDocument::Find(path), nullptr);
 }

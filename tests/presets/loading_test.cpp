@@ -1,6 +1,7 @@
 // Applying presets: the stored forms, what a load announces, and the ways of choosing a preset.
 
 #include "PresetTestSupport.h"
+#include "presets/ZPresetData.h"
 
 using namespace presettest;
 
@@ -29,6 +30,10 @@ TEST_F(PresetLoading, PlainCompressedAndPlainTextBodiesLoad) {
         {"plain", "<preset name=\"P\" v=\"1\"><s/></preset>"},
         {"zlib body", "<preset compressed=\"1\" name=\"P\">" + Hex(Deflate(plain)) + "</preset>"},
         {"plain text body", "<preset compressed=\"1\" name=\"P\">" + Hex(plain) + "</preset>"},
+        // The zlib data ends right after the element's last ">".
+        {"zlib body without a final line break", "<preset compressed=\"1\" name=\"P\">" +
+                                                     Hex(Deflate(plain.substr(0, plain.size() - 1))) +
+                                                     "</preset>"},
     };
     for (const Case& c : cases) {
         Managed m;
@@ -37,6 +42,37 @@ TEST_F(PresetLoading, PlainCompressedAndPlainTextBodiesLoad) {
         EXPECT_TRUE(m.presets.LoadPresetItem(preset, nullptr)) << c.name;
         EXPECT_EQ(LastLoaded(m), "<preset name=\"P\" v=\"1\"><s/></preset>") << c.name;
     }
+}
+
+TEST_F(PresetLoading, DamagedOrOversizedBodiesDoNotLoad) {
+    std::string big = "<preset name=\"P\">";
+    for (int32_t i = 0; i < 400; ++i)
+        big += "<band q=\"" + std::to_string(i) + "\"/>";
+    big += "</preset>";
+    const std::string packed = Deflate(big);
+    Managed m;
+    for (const std::string& body :
+         {packed.substr(0, packed.size() - 4), packed.substr(0, packed.size() / 2), std::string()}) {
+        ZXmlItem preset;
+        Parse(preset, "<preset compressed=\"1\" name=\"P\">" + Hex(body) + "</preset>");
+        EXPECT_THROW(m.presets.LoadPresetItem(preset, nullptr), ZException) << body.size();
+    }
+    EXPECT_TRUE(m.loaded.empty());
+
+    // The inflated size is bounded.
+    ZMemoryStream bytes;
+    bytes.Write(packed.data(), int32_t(packed.size()));
+    ZXmlItem out;
+    try {
+        ZLoadPresetXml(bytes, out, int64_t(big.size()) - 1);
+        ADD_FAILURE() << "no limit";
+    } catch (const ZException& e) {
+        EXPECT_EQ(Str(e.GetMessage()), "The preset data is too large.");
+    }
+    ZLoadPresetXml(bytes, out, int64_t(big.size()));
+    EXPECT_EQ(out.GetSubItemCount(), 400);
+    EXPECT_FALSE(ZIsValidPresetBody(Z(Hex(packed)), int64_t(big.size()) - 1));
+    EXPECT_TRUE(ZIsValidPresetBody(Z(Hex(packed)), int64_t(big.size())));
 }
 
 TEST_F(PresetLoading, ChangeEventAndRefreshOnlyWhenTheHookChangedSomething) {

@@ -1,11 +1,17 @@
 // The signal generator's stored form: a fresh generator, the two modes, the step attributes,
 // the data texts and the older forms.
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/ZEvent.h"
+#include "dialogs/ZDialogScript.h"
 #include "shell/ZSignalGenerator.h"
 #include "tests/io/xml_test_util.h"
 
@@ -25,7 +31,7 @@ std::string Saved(G& g) {
 TEST(GeneratorStore, FreshGenerator) {
     auto g = std::make_unique<G>();
     EXPECT_EQ(Saved(*g),
-              "Signal[] CurrentPresetIndex=-1 EnvelopeDepth=0 Mode=Normal Smoothness=0 value=5\n"
+              "Signal[] CurrentPresetIndex=0 EnvelopeDepth=0 Mode=Normal Smoothness=0 value=5\n"
               "  Envelope[]\n"
               "    Point[] Flags=15\n"
               "    Point[] Flags=12 x=0.25 y=1\n"
@@ -179,3 +185,36 @@ TEST(GeneratorStore, HarmonicsMode) {
 }
 
 } // namespace
+
+// The generator as a preset kind: a named preset holds its settings, and loading one renders the
+// table again and always counts as a change.
+TEST(GeneratorStore, PresetsThroughItsManager) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vandrel-generator-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    ZDialogScript::Reset();
+
+    auto g = std::make_unique<G>();
+    g->shape = 3;
+    g->UpdateWaveTable();
+    ZDialogScript::AnswerTextPrompt("Saw");
+    ASSERT_TRUE(g->presets.AddNewPreset());
+
+    auto back = std::make_unique<G>();
+    struct Listener : ZEventTarget {
+        void OnChange(ZOnNotifyParams*) { ++count; }
+        int32_t count = 0;
+    } listener;
+    back->presets.changeEvent.AddHandler(&listener, &Listener::OnChange);
+    const int32_t renders = back->updateWaveTableCalls;
+    ASSERT_TRUE(back->presets.LoadPresetByIndex(nullptr, 0));
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_EQ(back->shape, 3);
+    EXPECT_GT(back->updateWaveTableCalls, renders);
+    for (int i = 0; i <= G::TableSize; ++i)
+        ASSERT_EQ(back->table[i], g->table[i]) << i;
+    ZDialogScript::Reset();
+    std::filesystem::remove_all(dir);
+}

@@ -51,6 +51,11 @@ TEST(BuildRebuild, KeepsWhatTheHostSees) {
     f.shell.controllers[0].parameterName = "MultiParameter 2";
     f.shell.controllers[0].parameterIndex = f.shell.FindParameterByName(ZString("MultiParameter 2"));
     const int32_t mp2 = f.shell.controllers[0].parameterIndex;
+    // Each modulator's row names "Gain" but holds a stale index: the rebuild resolves it by name.
+    for (ZModulatorObject& m : f.shell.modulators) {
+        m.rows[0]->parameterName = "Gain";
+        m.rows[0]->parameterIndex = 0;
+    }
 
     f.shell.RebuildParameters();
 
@@ -81,7 +86,7 @@ TEST(BuildRebuild, KeepsWhatTheHostSees) {
     for (const ZMultiParameterObject& mp : f.shell.multiParameters)
         EXPECT_EQ(mp.resolveCalls, 1);
     for (const ZModulatorObject& m : f.shell.modulators)
-        EXPECT_EQ(m.resolveCalls, 1);
+        EXPECT_EQ(m.rows[0]->parameterIndex, gainIndex);
 }
 
 TEST(BuildRebuild, EditorsAttachedAgain) {

@@ -378,6 +378,25 @@ TEST_F(Vst2Adapter, BusPointers) {
     e->processReplacing(e, in, nullptr, 16);
 }
 
+TEST_F(Vst2Adapter, HostArraysStayTheHosts) {
+    // A stereo plug-in told mono: the block wrapper fills the missing channel in its own table,
+    // never in the host's arrays, on both roads of the adapter.
+    for (const int32_t channels : {2, 4}) {
+        AEffect* e = Make(new TestPlugin(channels, channels, 2));
+        VstSpeakerArrangement mono{};
+        mono.numChannels = 1;
+        ASSERT_EQ(Call(e, effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&mono), &mono), 1);
+        std::vector<std::vector<float>> buffers(8, std::vector<float>(16, 0.5f));
+        float* in[4] = {buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data()};
+        float* out[4] = {buffers[4].data(), buffers[5].data(), buffers[6].data(), buffers[7].data()};
+        const std::vector<float*> inBefore(in, in + 4), outBefore(out, out + 4);
+        e->processReplacing(e, in, out, 16);
+        e->process(e, in, out, 16);
+        EXPECT_EQ(std::vector<float*>(in, in + 4), inBefore) << channels;
+        EXPECT_EQ(std::vector<float*>(out, out + 4), outBefore) << channels;
+    }
+}
+
 TEST_F(Vst2Adapter, OneChannelBusesFillTheirEightSlots) {
     AEffect* e = Make(new TestPlugin(2, 2, 1));
     std::vector<float> a(16, 1.0f), b(16, 1.0f), c(16), d(16);
@@ -462,6 +481,11 @@ TEST_F(Vst2Adapter, Chunks) {
     EXPECT_EQ(Call(e, effSetChunk, 0, sizeof(other) - 1, const_cast<char*>(other)), 1);
     EXPECT_EQ(plugin_->loads, loads);
     EXPECT_DOUBLE_EQ(plugin_->parameters->values[0], 0.75);
+
+    // A byte count beyond 32 bits is refused, not cut to its low half.
+    EXPECT_EQ(Call(e, effSetChunk, 0, (intptr_t(1) << 32) + intptr_t(sizeof(plain) - 1), const_cast<char*>(plain)),
+              1);
+    EXPECT_EQ(plugin_->loads, loads);
 
     // Above the adapter's limit: refused before anything is read.
     Adapter(e)->stateLimit = 16;

@@ -323,6 +323,20 @@ TEST_F(Vst3Adapter, NotesOutAsEvents) {
     EXPECT_FLOAT_EQ(out.events[1].noteOff.velocity, 63 / 127.0f);
     a->process(block.data);
     EXPECT_EQ(out.events.size(), 2u);
+
+    // A block without an output list drops its notes: nothing stale reaches a later block, and
+    // nothing is left over after a re-initialisation.
+    plugin_->SendNote(1, 0, 60, 1.0, true);
+    block.data.outputEvents = nullptr;
+    a->process(block.data);
+    block.data.outputEvents = &out;
+    a->process(block.data);
+    EXPECT_EQ(out.events.size(), 2u);
+    plugin_->SendNote(2, 0, 61, 1.0, true);
+    a->terminate();
+    a->initialize(&application_);
+    a->process(block.data);
+    EXPECT_EQ(out.events.size(), 2u);
 }
 
 TEST_F(Vst3Adapter, BusArrangements) {

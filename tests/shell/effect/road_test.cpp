@@ -101,6 +101,8 @@ TEST(ShellRoad, RampedParameterFollowsTheShellSetting) {
 TEST(ShellRoad, PresetTriggersAskOneStepPerCrossing) {
     ShellRig rig;
     ZAudioEffectPluginToAudioPluginAdapter& s = rig.shell;
+    // Without its worker the shell keeps each recorded step for the test to read.
+    s.deferredWork.Shutdown();
     struct Step {
         double previous, next;
         int32_t expected;
@@ -124,18 +126,6 @@ TEST(ShellRoad, PresetTriggersAskOneStepPerCrossing) {
     EXPECT_EQ(s.GetPendingPresetStep(), +1);
     s.PerformPendingPresetStep();
     EXPECT_EQ(s.GetPendingPresetStep(), 0);
-}
-
-TEST(ShellRoad, PresetStepGoesToTheGuiThreadWithAWindowSystem) {
-    ShellRig rig;
-    int dummy = 0;
-    ZGlobalWindows = reinterpret_cast<ZWindows*>(&dummy);
-    rig.shell.PostPresetStep(-1);
-    ZGlobalWindows = nullptr;
-    EXPECT_EQ(rig.shell.GetPendingPresetStep(), 0);
-    EXPECT_EQ(rig.shell.presetStepEvent.GetPendingCount(), 1);
-    ZGlobalEventProcessor.ExecuteEvents();
-    EXPECT_EQ(rig.shell.presetStepEvent.GetPendingCount(), 0);
 }
 
 TEST(ShellRoad, DisabledModulatorRestoresItsTargetsOnce) {

@@ -1,0 +1,229 @@
+// The shell's MIDI overrides: controller entries, note controllers, the previous/next-preset
+// controller and the learn events; learning of modulators and multiparameters from the values the
+// plug-in sends to the host; attaching a controller to a parameter.
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "core/ZException.h"
+#include "core/ZTranslate.h"
+#include "gui/ZGlobalWindows.h"
+#include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
+#include "shell/effect/ZMultiParameterUIHooks.h"
+
+namespace {
+
+using Shell = ZAudioEffectPluginToAudioPluginAdapter;
+
+template <class F>
+void Guarded(const char* where, F&& body) {
+    try {
+        body();
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+    }
+}
+
+void PostLearn(Shell& shell, ZEvent<ZOnItemParams<ZIntPair>>& event, int32_t channel, int32_t number) {
+    if (!ZGlobalWindows) return;
+    ZOnItemParams<ZIntPair> params;
+    params.sender = static_cast<ZEventTarget*>(&shell);
+    params.item.first = channel;
+    params.item.second = number;
+    event.Post(&ZGlobalEventProcessor, params);
+}
+
+// The previous/next-preset rule: falling below 1/3 asks for the previous preset, rising to 2/3 or
+// more for the next; the value is remembered either way.
+void PresetRule(Shell& shell, int32_t channel, int32_t source, double u) {
+    Shell::PresetController& pc = shell.presetController;
+    if (!pc.enabled || (pc.channel != 0 && pc.channel != channel) || pc.source != source) return;
+    int32_t step = 0;
+    if (pc.lastValue >= 1.0 / 3.0 && u < 1.0 / 3.0)
+        step = -1;
+    else if (pc.lastValue < 2.0 / 3.0 && u >= 2.0 / 3.0)
+        step = 1;
+    pc.lastValue = u;
+    if (step) shell.PostPresetStep(step);
+}
+
+void Dispatch(Shell& shell, int32_t channel, int32_t source, double u) {
+    if (!shell.controllersEnabled) return;
+    for (ZControllerEntry& c : shell.controllers)
+        if (c.Takes(channel, source)) shell.SetParameter(c.parameterIndex, c.Map(u), false);
+}
+
+// A learning source records the parameter's new value in its row for the parameter (a new row
+// when it has none), widening the row's learnt interval.
+template <class Source>
+void Learn(Shell& shell, Source& source, int32_t index, double v) {
+    if (!source.learning) return;
+    ZSynchronizerGuard guard(source.GetTargetLock());
+    using Row = std::remove_pointer_t<decltype(source.rows[0])>;
+    Row* row = nullptr;
+    for (Row* r : source.rows)
+        if (r->parameterIndex == index) {
+            row = r;
+            break;
+        }
+    if (!row) {
+        row = new Row();
+        row->Bind(index, shell);
+        row->SetValueBackup(-1.0);
+        Shell::ZParameterLink::Write(row->value, 0.5);
+        Shell::ZParameterLink::Write(row->maxValue, 0.5);
+        row->learnMinimum = -1.0;
+        row->learnMaximum = -1.0;
+        source.Add(row);
+    }
+    if (row->learnMinimum < -0.5) {
+        row->learnMinimum = row->learnMaximum = v;
+    } else if (std::fabs(v - row->learnMinimum) >= 1e-50 || std::fabs(v - row->learnMaximum) >= 1e-50) {
+        row->learnMinimum = std::min(row->learnMinimum, v);
+        row->learnMaximum = std::max(row->learnMaximum, v);
+        row->rangeMode = ZRangeModeInterval;
+        Shell::ZParameterLink::Write(row->value, row->learnMinimum);
+        Shell::ZParameterLink::Write(row->maxValue, row->learnMaximum);
+        Shell::ZParameterLink::Write(row->range, row->learnMaximum - row->learnMinimum);
+    }
+}
+
+} // namespace
+
+bool ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t d, double pos, int32_t channel,
+                                                                   int32_t controller, double value) {
+    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController", [&] {
+        ZAudioPlugin::ProcessMIDIController(d, pos, channel, controller, value);
+        const int32_t ch = channel + 1;
+        Dispatch(*this, ch, controller, value);
+        PresetRule(*this, ch, controller, value);
+        PostLearn(*this, midiLearnEvent, ch, controller);
+    });
+    return true;
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t d, double pos, int32_t channel,
+                                                               int32_t note, double value) {
+    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch", [&] {
+        ZAudioPlugin::ProcessAftertouch(d, pos, channel, note, value);
+        const int32_t ch = channel + 1;
+        Dispatch(*this, ch, ZMIDISource::Aftertouch, value);
+        PresetRule(*this, ch, ZMIDISource::Aftertouch, value);
+        PostLearn(*this, midiLearnEvent, ch, ZMIDISource::Aftertouch);
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t d, double pos, int32_t channel,
+                                                              double value) {
+    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend", [&] {
+        ZAudioPlugin::ProcessPitchBend(d, pos, channel, value);
+        const int32_t ch = channel + 1;
+        const double u = (value + 1) / 2;
+        Dispatch(*this, ch, ZMIDISource::PitchBend, u);
+        PresetRule(*this, ch, ZMIDISource::PitchBend, u);
+        // Pitch tracking follows the bend of the notes held.
+        if (noteControllersEnabled && heldNoteCount > 0)
+            for (ZNoteControllerEntry& n : noteControllers)
+                if (n.TakesChannel(ch) &&
+                    (n.mode == ZNoteControllerLinear || n.mode == ZNoteControllerLogarithmic))
+                    SetParameter(n.parameterIndex, n.MapNote(lastNote, lastPitchBend * PitchBendSemitones),
+                                 false);
+        PostLearn(*this, midiLearnEvent, ch, ZMIDISource::PitchBend);
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::ProcessNote(ZMIDINoteEvent& event) {
+    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessNote", [&] {
+        ZAudioPlugin::ProcessNote(event);
+        const int32_t ch = event.channel + 1;
+        const int32_t note = event.note;
+        if (controllersEnabled)
+            for (ZControllerEntry& c : controllers)
+                if (c.Takes(ch, ZMIDISource::Velocity) || (event.on && c.Takes(ch, ZMIDISource::VelocityOn)))
+                    SetParameter(c.parameterIndex, c.Map(event.velocity), false);
+        const PresetController& pc = presetController;
+        if (pc.enabled && (pc.channel == 0 || pc.channel == ch) &&
+            (pc.source == ZMIDISource::Velocity || (pc.source == ZMIDISource::VelocityOn && event.on)))
+            PostPresetStep(1);
+        PostLearn(*this, midiLearnEvent, ch, ZMIDISource::VelocityOn);
+        if (noteControllersEnabled) {
+            heldNoteCount = event.on ? heldNoteCount + 1 : std::max(0, heldNoteCount - 1);
+            for (ZNoteControllerEntry& n : noteControllers) {
+                if (!n.TakesChannel(ch)) continue;
+                const ZNoteControllerEntry& e = n;
+                switch (n.mode) {
+                case ZNoteControllerLinear:
+                case ZNoteControllerLogarithmic:
+                    if (!event.on) break;
+                    SetParameter(n.parameterIndex, e.MapNote(note, lastPitchBend * PitchBendSemitones),
+                                 false);
+                    lastNote = uint8_t(note);
+                    break;
+                case ZNoteControllerOnOff:
+                case ZNoteControllerOnOffAllOctaves: {
+                    const bool match =
+                        n.mode == ZNoteControllerOnOff ? note == n.note : note % 12 == n.note % 12;
+                    if (match)
+                        SetParameter(n.parameterIndex, ZParameterLink::Read(event.on ? n.maxValue : n.value),
+                                     false);
+                    break;
+                }
+                case ZNoteControllerSwitch:
+                case ZNoteControllerSwitchAllOctaves: {
+                    const bool match =
+                        n.mode == ZNoteControllerSwitch ? note == n.note : note % 12 == n.note % 12;
+                    if (!match || !event.on) break;
+                    const bool low = GetParameter(n.parameterIndex) < 0.5;
+                    SetParameter(n.parameterIndex, ZParameterLink::Read(low ? n.maxValue : n.value), false);
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+        PostLearn(*this, noteLearnEvent, ch, note);
+    });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::SendAutomationToHost(int32_t index, double value) {
+    ZAudioPlugin::SendAutomationToHost(index, value);
+    for (ZLFO& m : modulators)
+        Learn(*this, m, index, value);
+    for (ZMultiParameter& mp : multiParameters)
+        Learn(*this, mp, index, value);
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::AttachController(const ZString& parameterName) {
+    if (!controllersEnabled) {
+        controllersEnabled = true;
+        for (ZControllerEntry& c : controllers)
+            c.Disable();
+    }
+    auto show = [&](int32_t row) {
+        if (auto open = ZGetMultiParameterUIHooks().showControllerEditor) open(*this, row);
+    };
+    for (int32_t i = 0; i < ControllerCount; ++i)
+        if (ZString::CompareNoCase(controllers[i].parameterName, parameterName) == 0) {
+            show(i);
+            return;
+        }
+    for (int32_t i = 0; i < ControllerCount; ++i) {
+        ZControllerEntry& c = controllers[i];
+        if (c.IsEnabled()) continue;
+        c.parameterName = parameterName;
+        c.parameterIndex = FindParameterByName(parameterName);
+        ZParameterLink::Write(c.value, 0.0);
+        ZParameterLink::Write(c.maxValue, 1.0);
+        c.channel = 0;
+        c.source = 1;
+        c.invert.v.boolean.value = 0;
+        c.rangeMode = ZRangeModeInterval;
+        c.SetEnabled(true);
+        show(i);
+        return;
+    }
+    ZThrow(ZTranslate(ZString("Sorry, all controllers are already in use.")), ZException::General);
+}

@@ -1,0 +1,93 @@
+// The shell's side of the multiparameters: the host parameter's change handler, the button
+// captions, the button menu (a MIDI controller for the multiparameter, moving it to another
+// position) and the clipboard.
+
+#include <algorithm>
+#include <memory>
+
+#include "core/ZException.h"
+#include "io/ZClipboard.h"
+#include "io/ZXmlClipboard.h"
+#include "io/ZXmlDocument.h"
+#include "io/ZXmlItem.h"
+#include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
+#include "shell/effect/ZMultiParameterUIHooks.h"
+
+ZMultiParameterUIHooks& ZGetMultiParameterUIHooks() {
+    static ZMultiParameterUIHooks hooks;
+    return hooks;
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValueChanged(int32_t k) {
+    if (k < 0 || k >= MultiParameterCount) return;
+    // The processing lock first, then (inside Apply) the multiparameter lock.
+    ZSynchronizerGuard processing(GetProcessingLock());
+    multiParameters[k].Apply(false);
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterButtons() {
+    const ZMultiParameterUIHooks& hooks = ZGetMultiParameterUIHooks();
+    if (!hooks.multiParameterButton) return;
+    for (int32_t k = 0; k < MultiParameterCount; ++k) {
+        const ZMultiParameter& mp = multiParameters[k];
+        hooks.multiParameterButton(*this, k, mp.GetButtonCaption(), mp.learning ? 1 : 0, mp.ShowsKnob(),
+                                   mp.mode == ZMultiParameterModeSwitch && mp.IsSwitchOn());
+    }
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::MoveMultiParameter(int32_t k, int32_t position) {
+    if (k < 0 || k >= MultiParameterCount) return;
+    position = std::clamp(position, 0, MultiParameterCount - 1);
+    ZXmlItem items[MultiParameterCount];
+    for (int32_t i = 0; i < MultiParameterCount; ++i)
+        multiParameters[i].Store(ZStoreArchive(ZStoreArchive::Save, &items[i]));
+    int32_t order[MultiParameterCount];
+    for (int32_t i = 0; i < MultiParameterCount; ++i)
+        order[i] = i;
+    // Item k moves to the new position; the ones in between shift by one.
+    if (position < k)
+        std::rotate(order + position, order + k, order + k + 1);
+    else if (position > k)
+        std::rotate(order + k, order + k + 1, order + position + 1);
+    for (int32_t i = 0; i < MultiParameterCount; ++i)
+        multiParameters[i].Store(ZStoreArchive(ZStoreArchive::Load, &items[order[i]]));
+    UpdateMultiParameterButtons();
+}
+
+void ZMultiParameter::OnMenuCommand(int32_t command) {
+    if (!shell) return;
+    if (command == CommandAssignController) {
+        try {
+            shell->AttachController(ZString("Multiparameter ") + ZString::FromInt64(index + 1));
+        } catch (const ZException& e) {
+            if (auto box = ZGetMultiParameterUIHooks().errorBox) box(*shell, e.GetMessage());
+        }
+        return;
+    }
+    if (command >= CommandMoveToPosition) shell->MoveMultiParameter(index, command - CommandMoveToPosition);
+}
+
+namespace {
+
+int32_t ClipboardFormat() {
+    return ZClipboard::RegisterFormat(ZString("OrvanelMultiParameter"));
+}
+
+} // namespace
+
+void ZMultiParameter::CopyToClipboard() {
+    ZSynchronizerGuard guard(TargetLock());
+    ZXmlDocument document(ZString("MultiParameter"));
+    Store(ZStoreArchive(ZStoreArchive::Save, &document.root));
+    ZCopyXMLToClipboard(ClipboardFormat(), document.root);
+}
+
+void ZMultiParameter::PasteFromClipboard() {
+    {
+        ZSynchronizerGuard guard(TargetLock());
+        ZXmlDocument document;
+        ZPasteXMLFromClipboard(ClipboardFormat(), document.root);
+        Store(ZStoreArchive(ZStoreArchive::Load, &document.root));
+    }
+    if (shell) shell->UpdateMultiParameterButtons();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the multiparameters and the MIDI controllers ask of the shell's user interface: the
+// parameter selector, the MIDI settings window, error boxes and the multiparameter buttons. The
+// model decides what they show; the user interface fills the hooks (tests answer them). A hook
+// that is not set does nothing; the selector then answers -1 (cancelled).
+//
+// Unfinished: the effect shell's user interface installs these when its windows exist.
+
+#include <cstdint>
+
+#include "core/ZString.h"
+
+class ZAudioEffectPluginToAudioPluginAdapter;
+
+struct ZMultiParameterUIHooks {
+    // The parameter chosen in the selector (starting at start), or -1 when cancelled.
+    int32_t (*selectParameter)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t start) = nullptr;
+    // Opens the MIDI settings window on controller entry row.
+    void (*showControllerEditor)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t row) = nullptr;
+    // Shows an error message over the editor (font 24).
+    void (*errorBox)(ZAudioEffectPluginToAudioPluginAdapter& shell, const ZString& message) = nullptr;
+    // Shows multiparameter k's button: its caption in font (1 while learning, else 0), the value
+    // knob or the switch button, and whether the switch button shows on.
+    void (*multiParameterButton)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k,
+                                 const ZString& caption, int32_t font, bool knobShown,
+                                 bool switchOn) = nullptr;
+};
+
+// The hooks in use (process-wide); set them before an editor opens.
+ZMultiParameterUIHooks& ZGetMultiParameterUIHooks();

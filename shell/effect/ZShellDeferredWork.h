@@ -1,0 +1,80 @@
+#pragma once
+// The shell's whole-state work that is asked for where it cannot run: a preset step or a preset
+// slot switch asked for on the audio thread, inside a block, under the processing lock. Loading a
+// state takes the state and editor locks, and a GUI thread that holds the editor lock may be
+// waiting for the processing lock, so such work never runs where it is asked for.
+//
+// A request is recorded without allocation (one atomic bit and a semaphore count) and performed
+// after the block, off the audio thread: on the GUI thread while the window system exists (the
+// worker posts it there), otherwise on the worker itself. The performer takes the locks in the
+// one order: state, editor, processing.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/ZEvent.h"
+#include "core/ZEventTarget.h"
+#include "core/ZLock.h"
+#include "core/ZThread.h"
+
+class ZAudioEffectPluginToAudioPluginAdapter;
+
+class ZShellDeferredWork : public ZEventTarget {
+public:
+    // What can be asked for; several kinds may be pending at once.
+    enum Kind : uint32_t {
+        PresetStep = 1u << 0, // the shell's pending preset step
+        PresetSlot = 1u << 1, // a switch to the requested preset slot
+    };
+    // The longest wait for the worker when the shell goes, in milliseconds.
+    static constexpr int32_t JoinMS = 10000;
+
+    // Starts the worker; owner receives PerformDeferredWork with the pending kinds.
+    explicit ZShellDeferredWork(ZAudioEffectPluginToAudioPluginAdapter* owner);
+    // Shutdown.
+    ~ZShellDeferredWork() override;
+    ZShellDeferredWork(const ZShellDeferredWork&) = delete;
+    ZShellDeferredWork& operator=(const ZShellDeferredWork&) = delete;
+
+    // Records the request and wakes the worker. Any thread, also the audio thread under the
+    // processing lock: no allocation, no lock. Ignored after Shutdown.
+    void Request(uint32_t kinds);
+    // Performs whatever is pending on the calling thread, now. False when nothing was pending.
+    bool RunPending();
+    // Stops the worker and waits for it (at most JoinMS; at unload the thread object's own
+    // bound); requests still pending are dropped. Idempotent; the owner calls it first thing
+    // in its destructor, before anything the work reaches goes.
+    void Shutdown();
+
+    uint32_t GetPendingKinds() const { return pending_.load(std::memory_order_acquire); }
+    // How many performances have ended since construction (for waiting in tests and tools).
+    int64_t GetCompletedCount() const { return completed_.load(std::memory_order_acquire); }
+    bool IsRunning() const { return worker_.HasSystemThread(); }
+
+private:
+    class Worker : public ZThread {
+    public:
+        explicit Worker(ZShellDeferredWork& work) : work_(work) {}
+
+    protected:
+        int32_t Thread() override;
+
+    private:
+        ZShellDeferredWork& work_;
+    };
+
+    // On the worker: hands the pending work to the GUI thread or performs it.
+    void Dispatch();
+    // The GUI thread's handler of the posted event.
+    void OnPerformEvent(ZOnNotifyParams* params);
+
+    ZAudioEffectPluginToAudioPluginAdapter* owner_;
+    std::atomic<uint32_t> pending_{0};
+    std::atomic<bool> posted_{false};
+    std::atomic<bool> stopped_{false};
+    std::atomic<int64_t> completed_{0};
+    ZSemaphore signal_;
+    ZLock performLock_; // one performance at a time, whichever thread runs it
+    ZEvent<ZOnNotifyParams> performEvent_;
+    Worker worker_{*this};
+};

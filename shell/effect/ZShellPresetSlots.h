@@ -1,0 +1,38 @@
+#pragma once
+// The eight preset slots of the maker's plug-in class: eight complete states of the plug-in, one
+// of which is live. A program change or the editor asks for a slot (the requested slot); the
+// switch saves the live state into the current slot and loads the requested one.
+//
+// Unfinished: the editor's slot selector, which follows the requested slot on the GUI thread,
+// comes with the active presets and the editor; until then the selector is always null.
+
+#include <atomic>
+#include <cstdint>
+
+#include "io/ZXmlItem.h"
+
+class ZControl;
+
+class ZPresetSlots {
+public:
+    static constexpr int32_t Count = 8;
+
+    // The slot a program change asks for: the program modulo 8, the remainder taken toward zero
+    // (as the division of negative numbers leaves it), a negative remainder giving slot 0.
+    static int32_t SlotOfProgram(int32_t program);
+    // A stored slot number limited to 0..7.
+    static int32_t ClampSlot(int64_t slot);
+    // "Preset" followed by the slot number: the name of a slot's sub-item in a stored state.
+    static ZString ItemName(int32_t slot);
+
+    ZXmlItem& Item(int32_t slot) { return items_[ClampSlot(slot)]; }
+
+    int32_t current = 0;
+    // Written by the audio thread (program changes), read by the switch.
+    std::atomic<int32_t> requested{0};
+    int32_t previous = -1; // until the first switch
+    ZControl* selector = nullptr;
+
+private:
+    ZXmlItem items_[Count];
+};

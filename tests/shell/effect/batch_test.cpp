@@ -1,0 +1,255 @@
+// The "SetAGC" button and the batch over the whole-plug-in presets, through the shell: the real
+// gain compensation measures an effect that halves its input while the injected wait plays audio,
+// and every preset is written back with its output gain raised by 6 dB.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "core/ZArray.h"
+#include "dialogs/ZDialogScript.h"
+#include "dialogs/ZProgressWindow.h"
+#include "gui/ZControl.h"
+#include "presets/ZPresetDocument.h"
+#include "tests/shell/effect/ShellFixture.h"
+
+namespace {
+
+using Shell = ZAudioEffectPluginToAudioPluginAdapter;
+
+std::string Text(const ZString& s) {
+    const ZBuffer b = s.ToUTF8();
+    return std::string(reinterpret_cast<const char*>(b.GetData()), size_t(b.GetSize()));
+}
+
+// A shell around an effect that halves its input and has an output gain of -24..24 dB.
+struct AgcRig {
+    AgcRig() {
+        shelltest::UseFreshDataFolder();
+        shelltest::EffectSetup setup;
+        setup.kind = shelltest::Kind::Halve;
+        setup.outputGain = true;
+        shelltest::NextEffect = setup;
+        shell.Initialize("Vandrel", "Orvanel", &shelltest::TestInterface, 600, 580);
+        effect = static_cast<shelltest::TestEffect*>(shell.effect);
+        shell.SetSampleRate(44100);
+        shell.hostInputChannelsPerBus = shell.hostOutputChannelsPerBus = shell.hostChannelsPerBus = 2;
+        shell.InitProcessing();
+        for (int c = 0; c < 2; ++c) {
+            in[c].assign(512, 0.0f);
+            out[c].assign(512, 0.0f);
+            inputs[c] = in[c].data();
+            outputs[c] = out[c].data();
+        }
+    }
+    double Gain() const { return effect->description.parameters[0].v.real.value; }
+
+    // The host plays a 1 kHz tone through the plug-in.
+    void Play(double seconds) {
+        const int32_t blocks = int32_t(seconds * 44100.0 / 512.0);
+        for (int32_t b = 0; b < blocks; ++b) {
+            for (int c = 0; c < 2; ++c)
+                for (int32_t i = 0; i < 512; ++i)
+                    in[c][size_t(i)] =
+                        float(0.25 * std::sin(2.0 * M_PI * 1000.0 * double(phase + i) / 44100.0));
+            phase += 512;
+            shell.ProcessBlock(inputs, outputs, 512, true);
+        }
+    }
+
+    void WritePresets(const std::string& xml) {
+        const std::string path = Text(shell.presetManager.GetPresetsFileName());
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << xml;
+    }
+    std::string ReadBytes() {
+        std::ifstream f(Text(shell.presetManager.GetPresetsFileName()), std::ios::binary);
+        std::stringstream bytes;
+        bytes << f.rdbuf();
+        return bytes.str();
+    }
+
+    Shell shell;
+    shelltest::TestEffect* effect = nullptr;
+    int64_t phase = 0;
+    std::vector<float> in[2], out[2];
+    float* inputs[128] = {};
+    float* outputs[128] = {};
+};
+
+// The waits: recorded, and while the batch waits the host plays audio.
+AgcRig* Playing = nullptr;
+std::vector<int32_t> Waits;
+int32_t CancelAtWait = -1;
+void PlayWhileWaiting(int32_t ms) {
+    Waits.push_back(ms);
+    if (Playing) Playing->Play(double(ms) / 1000.0);
+    if (int32_t(Waits.size()) == CancelAtWait) ZDialogScript::GetActiveProgressWindow()->Cancel();
+}
+
+uint8_t Keys = 0;
+uint8_t ReadKeys() {
+    return Keys;
+}
+
+class ShellBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZDialogScript::Reset();
+        Waits.clear();
+        CancelAtWait = -1;
+        rig.shell.gainCorrectionSleep = &PlayWhileWaiting;
+        Playing = &rig;
+    }
+    void TearDown() override {
+        Playing = nullptr;
+        ZSetMouseKeysStateHook(nullptr);
+        ZDialogScript::Reset();
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
+
+    // The presets in order, each in plain form, with the file's root.
+    std::vector<ZXmlItem> ReadPresets(ZXmlItem& root) {
+        ZLoadPresetsFile(rig.shell.presetManager.GetPresetsFileName(), root, "Vandrelpresets");
+        ZArray<ZXmlItem*> list;
+        ZCollectPresetItems(root, list);
+        std::vector<ZXmlItem> plain(size_t(list.GetCount()));
+        for (int32_t i = 0; i < list.GetCount(); ++i) {
+            EXPECT_EQ(Text(list[i]->GetAttribute("compressed", "")), "1") << i;
+            ZPresetManagerBase::GetPresetContent(*list[i], plain[size_t(i)]);
+        }
+        return plain;
+    }
+
+    AgcRig rig;
+};
+
+double StoredGain(ZXmlItem& preset) {
+    return ZString::ToDouble(preset.GetAttribute("parameterGain", "nan"));
+}
+
+constexpr double SixDecibels = 6.020599913279624; // 20 log10 2
+
+} // namespace
+
+TEST_F(ShellBatch, OnlyCtrlAltAndShiftTogetherRunTheBatch) {
+    rig.WritePresets("<Vandrelpresets><preset name=\"A\" parameterGain=\"0\"/></Vandrelpresets>");
+    ZSetMouseKeysStateHook(&ReadKeys);
+    const struct {
+        uint8_t keys;
+        bool batch;
+    } clicks[] = {
+        {0, false},
+        {ZControl::Ctrl | ZControl::Shift, false},
+        {ZControl::Ctrl | ZControl::Alt, false},
+        {ZControl::Alt | ZControl::Shift, false},
+        {ZControl::Ctrl | ZControl::Alt | ZControl::Shift, true},
+        {ZControl::Ctrl | ZControl::Alt | ZControl::Shift | ZControl::LeftButton, true},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(int(click.keys));
+        Waits.clear();
+        rig.shell.gainCompensationRequested = false;
+        Keys = click.keys;
+        rig.shell.OnSetAGC(nullptr);
+        if (click.batch) {
+            EXPECT_EQ(Waits, std::vector<int32_t>{5000});
+            EXPECT_TRUE(rig.shell.gainCompensationRequested);
+        } else {
+            // The ordinary Set: forty waits of 100 ms, then the switch goes off again.
+            EXPECT_EQ(Waits, std::vector<int32_t>(40, 100));
+            EXPECT_FALSE(rig.shell.gainCompensationRequested);
+        }
+    }
+}
+
+TEST_F(ShellBatch, OrdinarySetCorrectsTheCurrentSettings) {
+    const double before = rig.Gain();
+    rig.shell.ComputeOptimalOutputGain();
+    EXPECT_NEAR(rig.Gain() - before, SixDecibels, 0.05);
+    EXPECT_FALSE(rig.shell.gainCompensationRequested);
+    EXPECT_FALSE(rig.shell.gainCompensationRunning);
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty());
+}
+
+TEST_F(ShellBatch, EveryPresetIsMeasuredCorrectedAndWrittenBack) {
+    rig.WritePresets("<Vandrelpresets><preset name=\"A\" parameterGain=\"-10\"/><Directory Name=\"F\">"
+                     "<preset name=\"C\" ExchangeIndex=\"4\" parameterGain=\"5\"/></Directory>"
+                     "<preset name=\"B\" parameterGain=\"0\"/></Vandrelpresets>");
+    std::vector<int32_t> progress;
+    ZDialogScript::SetProgressObserver([&](ZProgressWindow& w) { progress.push_back(w.GetProgress()); });
+    // A preset window holding the file sees every save.
+    auto document = ZPresetDocument::Open(rig.shell.presetManager.GetPresetsFileName(), "Vandrelpresets");
+    struct Saves : ZEventTarget {
+        void OnChange(ZOnNotifyParams*) { ++count; }
+        int32_t count = 0;
+    } saves;
+    document->changeEvent.AddHandler(&saves, &Saves::OnChange);
+
+    EXPECT_EQ(rig.shell.ProcessAllPresets(), 3);
+    document.reset();
+    EXPECT_EQ(saves.count, 3);
+    EXPECT_EQ(progress, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Waits, (std::vector<int32_t>{5000, 5000, 5000}));
+    EXPECT_EQ(rig.shell.gainCorrection.duration, 3.0);
+    EXPECT_TRUE(rig.shell.gainCompensationRequested); // left on
+    EXPECT_EQ(rig.shell.presetManager.currentPresetIndex, 2);
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty());
+
+    ZXmlItem root;
+    std::vector<ZXmlItem> presets = ReadPresets(root);
+    ASSERT_EQ(presets.size(), 3u);
+    const struct {
+        const char* name;
+        const char* exchangeIndex;
+        double gain;
+    } expected[] = {{"A", "", -10.0 + SixDecibels}, {"B", "", SixDecibels}, {"C", "4", 5.0 + SixDecibels}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Text(presets[i].GetAttribute("name", "")), expected[i].name);
+        EXPECT_EQ(Text(presets[i].GetAttribute("ExchangeIndex", "")), expected[i].exchangeIndex);
+        EXPECT_NEAR(StoredGain(presets[i]), expected[i].gain, 0.05);
+        EXPECT_NE(presets[i].FindSubItem("LFOs"), nullptr); // the whole plug-in
+    }
+    EXPECT_EQ(Text(root.GetSubItemAt(1)->GetAttribute("Name", "")), "F");
+    EXPECT_NEAR(rig.Gain(), 5.0 + SixDecibels, 0.05); // the last processed preset stays loaded
+}
+
+TEST_F(ShellBatch, CancelDuringPresetTwoWritesItAndStops) {
+    rig.WritePresets("<Vandrelpresets><preset name=\"A\" parameterGain=\"0\"/><preset name=\"B\" "
+                     "parameterGain=\"0\"/><preset name=\"C\" parameterGain=\"0\"/><preset name=\"D\" "
+                     "parameterGain=\"-3\"/></Vandrelpresets>");
+    CancelAtWait = 3;
+    EXPECT_EQ(rig.shell.ProcessAllPresets(), 3);
+    auto shown = ZDialogScript::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
+    EXPECT_EQ(Text(shown[0].message), "Processing has been cancelled.");
+
+    ZXmlItem root;
+    ZLoadPresetsFile(rig.shell.presetManager.GetPresetsFileName(), root, "Vandrelpresets");
+    ZXmlItem third, fourth;
+    ZPresetManagerBase::GetPresetContent(*root.GetSubItemAt(2), third);
+    ZPresetManagerBase::GetPresetContent(*root.GetSubItemAt(3), fourth);
+    EXPECT_NEAR(StoredGain(third), SixDecibels, 0.05);
+    EXPECT_EQ(StoredGain(fourth), -3.0);
+    EXPECT_EQ(fourth.GetAttributes().GetCount(), 2); // untouched: name and gain only
+}
+
+TEST_F(ShellBatch, EmptyOrUnreadableFileWritesNothing) {
+    EXPECT_EQ(rig.shell.ProcessAllPresets(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Text(rig.shell.presetManager.GetPresetsFileName())));
+    EXPECT_TRUE(Waits.empty());
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty());
+
+    rig.WritePresets("<Vandrelpresets><preset name=");
+    const std::string broken = rig.ReadBytes();
+    EXPECT_EQ(rig.shell.ProcessAllPresets(), 0);
+    EXPECT_EQ(rig.ReadBytes(), broken);
+    EXPECT_TRUE(Waits.empty());
+    auto shown = ZDialogScript::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
+}
