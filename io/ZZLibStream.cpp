@@ -49,6 +49,7 @@ void ZZLibStream::Open(ZStream* target, bool compress, int32_t quality) {
     compress_ = compress;
     target_ = target;
     total_ = 0;
+    ended_ = false;
     if (!target_) return;
     zlib_ = static_cast<z_stream_s*>(std::calloc(1, sizeof(z_stream)));
     if (!zlib_) {
@@ -112,6 +113,8 @@ void ZZLibStream::Finish() {
 int32_t ZZLibStream::Read(void* buffer, int32_t count) {
     if (count <= 0) return 0;
     if (compress_ || !zlib_) ThrowNotImplemented("read from stream");
+    // Past the end of the zlib data there is nothing more to deliver; the source is not read again.
+    if (ended_) return 0;
     zlib_->next_out = static_cast<Bytef*>(buffer);
     zlib_->avail_out = uInt(count);
     while (zlib_->avail_out > 0) {
@@ -123,6 +126,7 @@ int32_t ZZLibStream::Read(void* buffer, int32_t count) {
         }
         int result = inflate(zlib_, Z_SYNC_FLUSH);
         if (result == Z_STREAM_END) {
+            ended_ = true;
             int32_t produced = count - int32_t(zlib_->avail_out);
             total_ += produced;
             return produced;
@@ -139,5 +143,6 @@ void ZZLibStream::Flush() {
 }
 
 bool ZZLibStream::IsEndOfStream() {
+    if (!compress_ && zlib_) return ended_;
     return target_ ? target_->IsEndOfStream() : true;
 }

@@ -26,6 +26,7 @@ public:
     // Uncompressed bytes written or delivered since Open.
     int64_t GetPosition() override { return total_; }
     void Flush() override;
+    // Decompressing: true once the end of the zlib data was delivered (later reads give 0).
     bool IsEndOfStream() override;
     bool IsOpen() override { return true; }
 
@@ -46,5 +47,6 @@ private:
     ZStream* target_ = nullptr;
     z_stream_s* zlib_ = nullptr;
     int64_t total_ = 0;
+    bool ended_ = false; // a decompressing stream has delivered the end of the zlib data
     uint8_t work_[8192];
 };

@@ -11,6 +11,7 @@
 #include <concepts>
 #include <type_traits>
 
+#include "core/ZEventTarget.h"
 #include "presets/ZPresetManagerBase.h"
 
 template <class T>
@@ -86,9 +87,14 @@ private:
     static bool LoadHook(ZPresetManagerBase& manager, ZXmlItem& item, ZControl* context) {
         return Traits::Load(static_cast<ZPresetManagerT&>(manager), ObjectOf(manager), item, context);
     }
+    // The sender of the change event. An object with more than one ZObject base (the effect
+    // shell is an event target and a MIDI processor) is named through its event-target part.
     static ZObject* ObjectHook(ZPresetManagerBase& manager) {
-        if constexpr (std::is_convertible_v<T*, ZObject*>)
-            return static_cast<T*>(manager.ZPresetManagerBase::owner);
+        T* object = static_cast<T*>(manager.ZPresetManagerBase::owner);
+        if constexpr (std::is_convertible_v<T*, ZEventTarget*>)
+            return static_cast<ZEventTarget*>(object);
+        else if constexpr (std::is_convertible_v<T*, ZObject*>)
+            return object;
         else
             return nullptr;
     }

@@ -194,7 +194,8 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::GetOutputChannelCount() {
 int32_t ZAudioEffectPluginToAudioPluginAdapter::GetInputBusCount() {
     const int32_t buses = ZAudioPlugin::GetInputBusCount();
     const ZPluginDescription* d = GetEffectDescription();
-    return d ? std::min(buses, d->channelCount) : buses;
+    // A description that declares a negative count offers no input bus.
+    return d ? std::max(0, std::min(buses, d->channelCount)) : buses;
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnEditorIdle() {

@@ -7,6 +7,7 @@
 
 #include "io/ZHexaStream.h"
 #include "io/ZMemoryStream.h"
+#include "io/ZXmlItem.h"
 #include "io/ZZLibStream.h"
 #include "tests/io/StreamTestSupport.h"
 
@@ -164,6 +165,31 @@ TEST(ZLibStream, InvalidInputThrows) {
         EXPECT_ZTHROW(zlib.Read(out.data(), int32_t(out.size())),
                       "Source compressed stream has invalid content.", c.code);
     }
+}
+
+TEST(ZLibStream, ReadsPastTheEndGiveNothingAndADocumentEndingInItsLastTagLoads) {
+    // A compressed document without a final line break: the reader asks again after the end.
+    const Bytes text = streamtest::ToBytes("<p a=\"1\"/>");
+    const Bytes packed = ReferenceCompress(text, 9);
+    {
+        ZMemoryStream source;
+        source.Write(packed.data(), int32_t(packed.size()));
+        source.Seek(0, ZStream::FromStart);
+        ZZLibStream zlib(&source, false);
+        Bytes out(64);
+        EXPECT_FALSE(zlib.IsEndOfStream());
+        EXPECT_EQ(zlib.Read(out.data(), int32_t(out.size())), int32_t(text.size()));
+        EXPECT_TRUE(zlib.IsEndOfStream());
+        EXPECT_EQ(zlib.Read(out.data(), int32_t(out.size())), 0);
+        EXPECT_EQ(zlib.GetPosition(), int64_t(text.size()));
+    }
+    ZMemoryStream source;
+    source.Write(packed.data(), int32_t(packed.size()));
+    source.Seek(0, ZStream::FromStart);
+    ZXmlItem item;
+    item.LoadFromCompressedStream(source);
+    EXPECT_EQ(streamtest::Utf8(item.GetName()), "p");
+    EXPECT_EQ(streamtest::Utf8(item.GetAttribute("a", "")), "1");
 }
 
 TEST(ZLibStream, CloseBeforeFinishThrowsButTheDestructorDoesNot) {

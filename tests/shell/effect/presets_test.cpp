@@ -123,8 +123,12 @@ TEST_F(ShellPresets, AddStoresTheWholePluginAndLoadAppliesIt) {
     HostRecorder host;
     s.SetHostAdapter(&host);
     struct Listener : ZEventTarget {
-        void OnChange(ZOnNotifyParams*) { ++count; }
+        void OnChange(ZOnNotifyParams* params) {
+            ++count;
+            sender = params ? params->sender : nullptr;
+        }
         int32_t count = 0;
+        ZObject* sender = nullptr;
     } listener;
     s.presetManager.changeEvent.AddHandler(&listener, &Listener::OnChange);
     ASSERT_TRUE(s.presetManager.LoadPresetByIndex(nullptr, 0));
@@ -138,6 +142,8 @@ TEST_F(ShellPresets, AddStoresTheWholePluginAndLoadAppliesIt) {
     }
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(listener.count, 1);
+    // The shell names itself as the sender through its event-target part.
+    EXPECT_EQ(listener.sender, static_cast<ZObject*>(static_cast<ZEventTarget*>(&s)));
     EXPECT_TRUE(rig.Block()); // processing goes on after the load
 }
 

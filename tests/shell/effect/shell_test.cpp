@@ -156,6 +156,8 @@ TEST(Shell, InputBusesAreLimitedByTheEffect) {
     EXPECT_EQ(rig.shell.GetInputBusCount(), 1);
     rig.effect->description.channelCount = 2;
     EXPECT_EQ(rig.shell.GetInputBusCount(), 2);
+    rig.effect->description.channelCount = -4;
+    EXPECT_EQ(rig.shell.GetInputBusCount(), 0);
 }
 
 TEST(Shell, InitProcessingPreparesTheEffectUnderTheLocks) {
