@@ -16,8 +16,12 @@ install_plugin() {
     fi
     local bundle="$HOME/.vst3/Vandrel.vst3/Contents/x86_64-linux"
     mkdir -p "$HOME/.vst" "$bundle"
-    install -m 755 "$plugin" "$HOME/.vst/Vandrel.so"
-    install -m 755 "$plugin" "$bundle/Vandrel.so"
+    # Copied beside its place first and renamed over it, so a host never sees half a file.
+    local target
+    for target in "$HOME/.vst/Vandrel.so" "$bundle/Vandrel.so"; do
+        install -m 755 "$plugin" "$target.part"
+        mv -f "$target.part" "$target"
+    done
     echo "Plug-in installed as $HOME/.vst/Vandrel.so and $bundle/Vandrel.so"
 }
 

@@ -190,6 +190,8 @@ tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
             outgoing_.clear();
         }
         setup_ = ProcessSetup{kRealtime, kSample32, 1024, 44100.0};
+        selectedUnit_ = kRootUnitId;
+        lastLatency_ = lastTail_ = 0;
         lastPosition_ = 0.0;
         sendingAutomation_ = false;
         resizing_ = false;
@@ -329,11 +331,14 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* stream) {
         uint8_t piece[1024];
         for (;;) {
             int32 got = 0;
-            if (stream->read(piece, int32(sizeof(piece)), &got) != kResultOk) break;
+            // Some hosts' streams answer a short read as failed yet deliver its bytes: what was
+            // delivered counts, and the end is the read that delivers nothing.
+            stream->read(piece, int32(sizeof(piece)), &got);
             if (got <= 0) break;
             got = std::min<int32>(got, int32(sizeof(piece)));
             // No further than the limit: a state that large is refused anyway.
-            if (bytes.GetSize() + got > stateLimit) return kResultFalse;
+            if (int64_t(bytes.GetSize()) + got > std::min<int64_t>(stateLimit, 0x7FFFFFFF))
+                return kResultFalse;
             bytes.Write(piece, got);
         }
         ZPluginState::Load(*plugin_, bytes.GetData(), bytes.GetSize(), stateLimit);
@@ -365,9 +370,13 @@ tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, 
         inputArrangement_ = in;
         outputArrangement_ = out;
         if (numIns > 1) sideChainArrangement_ = fit(inputs[1]);
-        extraOutputArrangements_.clear();
+        // Output buses after the first keep theirs unless the proposal names them too.
+        std::vector<SpeakerArrangement> extra;
+        for (int32_t b = 1; b < audioOutputs_.GetCount(); ++b)
+            extra.push_back(audioOutputs_.Get(b)->arrangement);
         for (int32 i = 1; i < numOuts; ++i)
-            extraOutputArrangements_.push_back(fit(outputs[i]));
+            extra[size_t(i - 1)] = fit(outputs[i]);
+        extraOutputArrangements_ = extra;
         BuildBuses();
         if (refused) return kResultFalse;
         plugin_->SetHostChannelsPerBus(maxIn, maxOut);
@@ -417,6 +426,11 @@ tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     });
 }
 
+bool ZAudioPluginVST3Adapter::IsPluginTag(ParamID tag) const {
+    // The plug-in's internal parameters after the listed ones are not the host's to reach.
+    return plugin_ && tag < FirstControllerTag && tag < ParamID(std::max(0, plugin_->GetParameterCount()));
+}
+
 void ZAudioPluginVST3Adapter::ApplyParameter(ParamID tag, double value) {
     // A value meeting a state load is dropped.
     ZLock& state = plugin_->GetStateLock();
@@ -432,7 +446,7 @@ void ZAudioPluginVST3Adapter::ApplyParameter(ParamID tag, double value) {
         plugin_->ProcessPitchBend(0, plugin_->beatPosition, 0, value * 2 - 1);
     } else if (tag >= FirstControllerTag && tag < PitchBendTag) {
         plugin_->ProcessMIDIController(0, plugin_->beatPosition, 0, int32_t(tag - FirstControllerTag), value);
-    } else if (tag < FirstControllerTag) {
+    } else if (IsPluginTag(tag)) {
         if (sendingAutomation_) return;
         plugin_->SetParameterIfChanged(int32_t(tag), value, false);
     }
@@ -565,6 +579,7 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
     std::memset(string, 0, sizeof(String128));
     return Guarded("ZAudioPluginVST3Adapter::getParamStringByValue", tresult(kResultFalse), [&]() -> tresult {
         if (!plugin_) return kResultFalse;
+        if (!IsPluginTag(id)) return kResultFalse;
         ZVst3CopyString128(string, Utf16(plugin_->GetParameterValueNameFrom01(int32_t(id), value)));
         return kResultOk;
     });
@@ -574,6 +589,7 @@ tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
     if (!string) return kInvalidArgument;
     return Guarded("ZAudioPluginVST3Adapter::getParamValueByString", tresult(kResultFalse), [&]() -> tresult {
         if (!plugin_) return kResultFalse;
+        if (!IsPluginTag(id)) return kResultFalse;
         value = plugin_->ParseParameterValueName(int32_t(id), ZString(string));
         return kResultOk;
     });
@@ -583,7 +599,7 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
     return Guarded("ZAudioPluginVST3Adapter::getParamNormalized", 0.0, [&] {
         if (!plugin_) return 0.0;
         if (id == BypassTag) return plugin_->bypass ? 1.0 : 0.0;
-        if (id >= FirstControllerTag) return 0.0;
+        if (!IsPluginTag(id)) return 0.0;
         return plugin_->GetParameter(int32_t(id));
     });
 }

@@ -187,6 +187,8 @@ private:
 
     void BuildBuses();
     void BuildParameters();
+    // True for a tag of one of the plug-in's listed parameters.
+    bool IsPluginTag(Vst3::ParamID tag) const;
     void ApplyParameter(Vst3::ParamID tag, double value);
     void TakeProcessContext(const Vst3::ProcessContext& context);
     void TakeEvents(Vst3::IEventList& events);

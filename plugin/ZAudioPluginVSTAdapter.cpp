@@ -135,6 +135,11 @@ ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() {
     ZUncountPluginInstance(ZPluginInstanceKind::Vst2);
 }
 
+bool ZAudioPluginVSTAdapter::Listed(int32_t index) const {
+    // The plug-in's internal parameters after the listed ones are not the host's to reach.
+    return plugin_ && index >= 0 && index < plugin_->GetParameterCount();
+}
+
 void ZAudioPluginVSTAdapter::CopyText(char* target, const ZString& text, int32_t length) {
     if (!target) return;
     const ZBuffer bytes = text.ToAscii(false);
@@ -173,21 +178,21 @@ int32_t ZAudioPluginVSTAdapter::getAutomationState() {
 void ZAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
     GuardedVoid("ZAudioPluginVSTAdapter::setParameter", [&] {
         // The echo of a change the adapter itself is reporting.
-        if (sendingAutomation_ || !plugin_) return;
+        if (sendingAutomation_ || !Listed(index)) return;
         plugin_->SetParameter(index, double(value), false);
     });
 }
 
 float ZAudioPluginVSTAdapter::getParameter(int32_t index) {
     return Guarded("ZAudioPluginVSTAdapter::getParameter", 0.0f,
-                   [&] { return plugin_ ? float(plugin_->GetParameter(index)) : 0.0f; });
+                   [&] { return Listed(index) ? float(plugin_->GetParameter(index)) : 0.0f; });
 }
 
 void ZAudioPluginVSTAdapter::getParameterName(int32_t index, char* text) {
     if (!text) return;
     *text = 0;
     GuardedVoid("ZAudioPluginVSTAdapter::getParameterName", [&] {
-        if (plugin_) CopyText(text, plugin_->GetParameterID(index), ParameterTextLength);
+        if (Listed(index)) CopyText(text, plugin_->GetParameterID(index), ParameterTextLength);
     });
 }
 
@@ -195,7 +200,7 @@ void ZAudioPluginVSTAdapter::getParameterDisplay(int32_t index, char* text) {
     if (!text) return;
     *text = 0;
     GuardedVoid("ZAudioPluginVSTAdapter::getParameterDisplay", [&] {
-        if (plugin_) CopyText(text, plugin_->GetParameterValueName(index), ParameterTextLength);
+        if (Listed(index)) CopyText(text, plugin_->GetParameterValueName(index), ParameterTextLength);
     });
 }
 
@@ -203,7 +208,7 @@ void ZAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
     if (!text) return;
     *text = 0;
     GuardedVoid("ZAudioPluginVSTAdapter::getParameterLabel", [&] {
-        if (plugin_) CopyText(text, plugin_->GetParameterUnitsName(index), ParameterTextLength);
+        if (Listed(index)) CopyText(text, plugin_->GetParameterUnitsName(index), ParameterTextLength);
     });
 }
 

@@ -87,6 +87,8 @@ private:
     void TakeTimeInfo(const VstTimeInfo& info);
     void PerformProcessing(float** inputs, float** outputs, int32_t frames, bool replacing);
     void SendQueuedEvents();
+    // True for an index of the host's parameter list.
+    bool Listed(int32_t index) const;
     // The text as 8-bit characters, at most length of them and the zero.
     static void CopyText(char* target, const ZString& text, int32_t length);
 

@@ -1,5 +1,6 @@
 #include "plugin/ZPluginState.h"
 
+#include <algorithm>
 #include <vector>
 #include <zlib.h>
 
@@ -69,7 +70,9 @@ ZBuffer ZPluginState::Save(ZAudioPlugin& plugin, int32_t& size) {
 }
 
 void ZPluginState::Parse(const void* data, int64_t size, ZXmlItem& root, int64_t limit) {
-    if (!data || size <= 0 || size > limit || size > 0x7FFFFFFF) Refuse();
+    // Streams hold at most 2 GiB, whatever limit a caller sets.
+    limit = std::min<int64_t>(limit, 0x7FFFFFFF);
+    if (!data || size <= 0 || size > limit) Refuse();
     const auto* bytes = static_cast<const uint8_t*>(data);
     std::vector<uint8_t> text;
     bool parsed = false;

@@ -38,11 +38,12 @@ public:
     tresult read(void* buffer, int32 n, int32* got) override {
         ++reads;
         const int64 left = int64(bytes.size()) - position;
-        const int32 count = int32(std::max<int64>(0, std::min<int64>(n, left)));
+        const int32 asked = readLimit >= 0 ? std::min(n, readLimit) : n;
+        const int32 count = int32(std::max<int64>(0, std::min<int64>(asked, left)));
         if (count > 0) std::memcpy(buffer, bytes.data() + position, size_t(count));
         position += count;
         if (got) *got = count;
-        return kResultOk;
+        return count < n ? shortReadAnswer : kResultOk;
     }
     tresult write(void* buffer, int32 n, int32* written) override {
         const int32 count = writeLimit >= 0 ? std::min(n, writeLimit) : n;
@@ -66,7 +67,9 @@ public:
     }
     std::vector<uint8_t> bytes;
     int64 position = 0;
-    int32 writeLimit = -1; // bytes a write takes at most (-1 all)
+    int32 writeLimit = -1;               // bytes a write takes at most (-1 all)
+    int32 readLimit = -1;                // bytes a read delivers at most (-1 all)
+    tresult shortReadAnswer = kResultOk; // the answer of a read that delivers less than asked
     int32 reads = 0;
 };
 

@@ -235,7 +235,8 @@ TEST(Vst3Host, ProcessingRoad) {
     EXPECT_EQ(p.component->setActive(0), kResultOk);
 
     // Rates the validator tries.
-    for (double rate : {22050.0, 48000.0, 96000.0, 192000.0, 1234.5678, 123456.78}) {
+    for (double rate : {22050.0, 32000.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0, 1234.5678, 12345.678,
+                        123456.78, 1234567.8}) {
         ProcessSetup setup{kRealtime, kSample32, 1024, rate};
         EXPECT_EQ(p.processor->setupProcessing(setup), kResultOk) << rate;
         EXPECT_EQ(p.component->setActive(1), kResultOk);
@@ -244,6 +245,47 @@ TEST(Vst3Host, ProcessingRoad) {
     }
     EXPECT_NE(p.processor->getTailSamples(), 1234567u);
     (void)p.processor->getLatencySamples();
+}
+
+TEST(Vst3Host, ArrangementsTheValidatorProposesProcess) {
+    // Mono on every bus, then stereo again: each time three blocks on buffers of the buses' sizes.
+    Instance p;
+    ASSERT_TRUE(p.Ready());
+    for (SpeakerArrangement arrangement : {SpeakerArr::kMono, SpeakerArr::kStereo}) {
+        SCOPED_TRACE(arrangement);
+        EXPECT_EQ(p.component->setActive(0), kResultOk);
+        SpeakerArrangement in = arrangement, out = arrangement;
+        EXPECT_EQ(p.processor->setBusArrangements(&in, 1, &out, 1), kResultOk);
+        BusInfo inInfo{}, outInfo{};
+        ASSERT_EQ(p.component->getBusInfo(kAudio, kInput, 0, inInfo), kResultTrue);
+        ASSERT_EQ(p.component->getBusInfo(kAudio, kOutput, 0, outInfo), kResultTrue);
+        ASSERT_EQ(inInfo.channelCount, SpeakerArr::getChannelCount(arrangement));
+        ASSERT_EQ(outInfo.channelCount, SpeakerArr::getChannelCount(arrangement));
+        p.Activate();
+        const int32 frames = 64;
+        std::vector<std::vector<float>> buffers(size_t(inInfo.channelCount + outInfo.channelCount),
+                                                std::vector<float>(frames, 0.25f));
+        std::vector<float*> pointers;
+        for (auto& b : buffers)
+            pointers.push_back(b.data());
+        AudioBusBuffers inBus{}, outBus{};
+        inBus.numChannels = inInfo.channelCount;
+        inBus.channelBuffers32 = pointers.data();
+        outBus.numChannels = outInfo.channelCount;
+        outBus.channelBuffers32 = pointers.data() + inInfo.channelCount;
+        ProcessData data{};
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = frames;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(p.processor->process(data), kResultOk);
+            ASSERT_EQ(pointers[size_t(inInfo.channelCount)], buffers[size_t(inInfo.channelCount)].data());
+            for (float x : buffers.back())
+                ASSERT_TRUE(std::isfinite(x));
+        }
+    }
 }
 
 TEST(Vst3Host, BypassPersistsThroughStates) {

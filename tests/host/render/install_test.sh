@@ -13,6 +13,11 @@ for f in "$home/.vst/Vandrel.so" "$home/.vst3/Vandrel.vst3/Contents/x86_64-linux
 done
 # Installing again replaces the files in place.
 HOME="$home" "$run" install "$plugin" >/dev/null
+# Nothing of the copy is left beside the files.
+if [[ -n $(find "$home" -name '*.part') ]]; then
+    echo "a partial copy was left behind" >&2
+    exit 1
+fi
 if HOME="$home" "$run" install "$home/none.so" 2>/dev/null; then
     echo "installing a missing file did not fail" >&2
     exit 1

@@ -82,6 +82,16 @@ public:
     void PreProcess(float** in, float** out, int32_t count, bool replacing) override {
         if (in && GetInputBusCount() == 2) blockInputs.assign(in, in + 16);
     }
+    // Three more parameters of an internal adapter, numbered after the listed ones.
+    TestParameters* AddInternalParameters() {
+        auto* internal = new TestParameters;
+        internal->temporary = true;
+        internal->plugin = this;
+        internal->values[0] = 0.5;
+        AddAutomationAdapter(internal);
+        RebuildParameterIndex();
+        return internal;
+    }
     int32_t GetProcessingLatency() override { return latency; }
     int32_t GetEffectValue() override { return tail; }
 

@@ -433,6 +433,21 @@ TEST_F(Vst2Adapter, AutomationAndItsEcho) {
     EXPECT_EQ(h.automated.size(), 1u);
 }
 
+TEST_F(Vst2Adapter, InternalParametersAreOutOfReach) {
+    auto* plugin = new TestPlugin;
+    adapters::TestParameters* internal = plugin->AddInternalParameters();
+    AEffect* e = Make(plugin);
+    ASSERT_EQ(e->numParams, 3);
+    e->setParameter(e, 3, 0.9f);
+    EXPECT_DOUBLE_EQ(internal->values[0], 0.5);
+    EXPECT_FLOAT_EQ(e->getParameter(e, 3), 0.0f);
+    char text[64] = "x";
+    Call(e, effGetParamName, 3, 0, text);
+    EXPECT_STREQ(text, "");
+    Call(e, effGetParamDisplay, 3, 0, text);
+    EXPECT_STREQ(text, "");
+}
+
 TEST_F(Vst2Adapter, LatencyReport) {
     AEffect* e = Make();
     plugin_->latency = 77;
@@ -483,8 +498,9 @@ TEST_F(Vst2Adapter, Chunks) {
     EXPECT_DOUBLE_EQ(plugin_->parameters->values[0], 0.75);
 
     // A byte count beyond 32 bits is refused, not cut to its low half.
-    EXPECT_EQ(Call(e, effSetChunk, 0, (intptr_t(1) << 32) + intptr_t(sizeof(plain) - 1), const_cast<char*>(plain)),
-              1);
+    EXPECT_EQ(
+        Call(e, effSetChunk, 0, (intptr_t(1) << 32) + intptr_t(sizeof(plain) - 1), const_cast<char*>(plain)),
+        1);
     EXPECT_EQ(plugin_->loads, loads);
 
     // Above the adapter's limit: refused before anything is read.

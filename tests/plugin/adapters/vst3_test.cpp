@@ -208,6 +208,26 @@ TEST_F(Vst3Adapter, FlushWithoutSamplesAppliesTheChanges) {
     EXPECT_DOUBLE_EQ(a->getParamNormalized(32767), 1.0);
 }
 
+TEST_F(Vst3Adapter, InternalParametersAreOutOfReach) {
+    auto* plugin = new TestPlugin;
+    adapters::TestParameters* internal = plugin->AddInternalParameters();
+    ZAudioPluginVST3Adapter* a = Make(plugin);
+    EXPECT_EQ(a->getParameterCount(), 3 + 1 + 130);
+    StereoBlock block(16);
+    Changes changes;
+    changes.Add(3, {{0, 0.9}}).Add(9999, {{0, 0.9}});
+    block.data.inputParameterChanges = &changes;
+    a->process(block.data);
+    EXPECT_DOUBLE_EQ(internal->values[0], 0.5);
+    EXPECT_DOUBLE_EQ(a->getParamNormalized(3), 0.0);
+    String128 text;
+    EXPECT_EQ(a->getParamStringByValue(3, 0.5, text), kResultFalse);
+    EXPECT_EQ(text[0], 0);
+    ParamValue value = 0.25;
+    char16_t number[] = u"0.5";
+    EXPECT_EQ(a->getParamValueByString(3, number, value), kResultFalse);
+}
+
 TEST_F(Vst3Adapter, ValuesMeetingAStateLoadAreDropped) {
     ZAudioPluginVST3Adapter* a = Make();
     ProcessData flush{};
@@ -404,6 +424,25 @@ TEST_F(Vst3Adapter, SideChainKeepsItsOwnArrangement) {
     a->getBusArrangement(kOutput, 0, arrangement);
     EXPECT_EQ(arrangement, kMono);
     EXPECT_EQ(BusName(a, kAudio, kInput, 1), u"Sidechain");
+
+    // The same for further output buses: a proposal for the first leaves the others as they are.
+    ZAudioPluginVST3Adapter* b = Make(new TestPlugin(2, 6, 2));
+    SpeakerArrangement outs[2] = {kMono, kMono};
+    ASSERT_EQ(b->setBusArrangements(in, 1, outs, 1), kResultOk);
+    b->getBusArrangement(kOutput, 1, arrangement);
+    EXPECT_EQ(arrangement, kStereo);
+    b->getBusArrangement(kOutput, 2, arrangement);
+    EXPECT_EQ(arrangement, kStereo);
+    // Named buses take what is named for them.
+    in[0] = kStereo;
+    SpeakerArrangement named[3] = {kStereo, kMono, kStereo};
+    ASSERT_EQ(b->setBusArrangements(in, 1, named, 3), kResultOk);
+    b->getBusArrangement(kOutput, 0, arrangement);
+    EXPECT_EQ(arrangement, kStereo);
+    b->getBusArrangement(kOutput, 1, arrangement);
+    EXPECT_EQ(arrangement, kMono);
+    b->getBusArrangement(kOutput, 2, arrangement);
+    EXPECT_EQ(arrangement, kStereo);
 }
 
 TEST_F(Vst3Adapter, LatencyTailAndSetup) {
@@ -472,6 +511,16 @@ TEST_F(Vst3Adapter, StateAnswers) {
     stream.position = 0;
     EXPECT_EQ(a->setState(&stream), kResultOk);
     EXPECT_DOUBLE_EQ(plugin_->parameters->values[2], 0.125);
+
+    // Streams that deliver less than asked, answering it as failed or not, give the whole state.
+    for (const tresult answer : {tresult(kResultOk), tresult(kResultFalse)}) {
+        plugin_->parameters->values[2] = 0.5;
+        Stream trickle(stream.bytes);
+        trickle.readLimit = 100;
+        trickle.shortReadAnswer = answer;
+        EXPECT_EQ(a->setState(&trickle), kResultOk) << answer;
+        EXPECT_DOUBLE_EQ(plugin_->parameters->values[2], 0.125) << answer;
+    }
 
     Stream garbage(std::vector<uint8_t>(3000, 0x41));
     EXPECT_EQ(a->setState(&garbage), kResultFalse);
