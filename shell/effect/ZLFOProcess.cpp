@@ -34,10 +34,27 @@ void AddSquares(float* dst, const float* src, int32_t n) {
 // The largest |x| a double converts to a 64-bit integer without overflow.
 constexpr double Int64Limit = 9.2e18;
 
+// x modulo 1, in 0 <= x < 1; a value that is not a finite number gives 0. Stored phases, phase
+// shifts and interval sizes are kept as read, however large; the shape only ever sees their
+// fraction.
+double Wrap(double x) {
+    if (x >= 0 && x < 1) return x;
+    if (!std::isfinite(x)) return 0;
+    const double f = x - std::floor(x);
+    return f < 1 ? f : 0;
+}
+
+// The value x of a setting within its description's range; a value that is not a number gives
+// the minimum.
+double WithinRange(double x, const ZPluginParameterInfo& d) {
+    if (!(x >= d.v.real.minimum)) return d.v.real.minimum;
+    return x > d.v.real.maximum ? d.v.real.maximum : x;
+}
+
 } // namespace
 
 double ZLFO::Project(double x, const ZPluginParameterInfo& interval, const ZPluginParameterInfo& shift) {
-    return shape.GetValue(x * interval.v.real.value + shift.v.real.value);
+    return shape.GetValue(Wrap(x * interval.v.real.value + shift.v.real.value));
 }
 
 void ZLFO::Process(const ZTimeInfo& timeInfo, float** inputs, int32_t n, int32_t channels) {
@@ -60,7 +77,8 @@ void ZLFO::Process(const ZTimeInfo& timeInfo, float** inputs, int32_t n, int32_t
         } else {
             hostSync.Apply(timeInfo, phase, rate, sampleRate);
         }
-        if (!std::isfinite(phase)) phase = 0;
+        // A retrigger sets the stored phase, whatever its size: from here on it is kept in 0..1.
+        phase = Wrap(phase);
         if (!std::isfinite(rate)) rate = 0;
         shape.UpdateIfChanged();
         const double g = shape.GetValue(phase);
@@ -204,7 +222,9 @@ double ZLFO::ProcessFollower(float** inputs, int32_t n, int32_t channels) {
 double ZLFO::ProcessEnvelope(float** inputs, int32_t n, int32_t channels) {
     Envelope& e = envelope;
     if (e.source == ZLFOEnvelopeAudio) {
-        const double d = e.rmsLength.v.real.value * sampleRate;
+        // The stored length stays as read; a negative one would weigh the detector's memory above
+        // 1 and let the power grow without bound, so it is used within the setting's range.
+        const double d = WithinRange(e.rmsLength.v.real.value, e.rmsLength) * sampleRate;
         if (std::fabs(d) < 1e-50) {
             e.c1 = 1;
             e.c2 = 0;

@@ -43,6 +43,9 @@ void ZAudioEffectPluginToAudioPluginAdapter::SetModulatorsSampleRate() {
     if (ZModulatorUI)
         for (ZLFO& m : modulators)
             ZModulatorUI->RefreshModulatorEditor(m);
+    // A follower setting changed by the host or the editor: the audio thread must not meet a
+    // modulator whose detector is being rebuilt.
+    ZSynchronizerGuard processing(GetProcessingLock());
     for (ZLFO& m : modulators)
         m.SetSampleRate(double(processingSampleRate));
 }

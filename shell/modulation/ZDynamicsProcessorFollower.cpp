@@ -158,11 +158,16 @@ void ZDynamicsProcessorFollower::ZAttackReleaseProcessor::Prepare(const ZDynamic
         releaseCoefficient = ZOnePoleCoefficient(release * rate);
         break;
     case Automatic:
-    case AutomaticFast: // times in samples; above the threshold the time rises toward the release
+    case AutomaticFast:
+        // Times in samples: above the threshold the time rises toward the release time, below it
+        // falls toward the attack time. The fast rule moves by fixed steps, so it falls by the
+        // negative speed; the other moves by the distance to the threshold, which is already
+        // negative below it, so it falls by the speed itself (the negative one would make it rise
+        // on both sides and end at the release time whatever the level).
         modeParameters[0] = s.AutoReleaseSpeed * 16;
         modeParameters[1] = -modeParameters[0];
         releaseSettings.upRate = modeParameters[0];
-        releaseSettings.downRate = modeParameters[1];
+        releaseSettings.downRate = releaseTimeMode == Automatic ? modeParameters[0] : modeParameters[1];
         releaseSettings.minimumTime = attack * rate;
         releaseSettings.maximumTime = release * rate;
         break;
@@ -238,8 +243,8 @@ void ZDynamicsProcessorFollower::ZAttackReleaseProcessor::Process(State& state, 
         values[i] = std::sqrt(std::max(values[i], 0.0f)) + 1e-15f;
     state.level += 1e-15;
 
-    // The automatic rules move the release time by steps; it stays between the attack and the
-    // release time, where a rule alone would let it grow without end below the threshold.
+    // The automatic rules move the release time by steps from wherever it stands (0 after a
+    // reset); it is kept between the attack and the release time.
     const bool bounded = releaseTimeMode == Automatic || releaseTimeMode == AutomaticFast;
     const double shortest = releaseSettings.minimumTime;
     const double longest = std::max(releaseSettings.maximumTime, shortest);

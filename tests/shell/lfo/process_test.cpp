@@ -454,3 +454,85 @@ TEST(LFOProcess, EnableSwitchTakesAndRestoresBackups) {
     EXPECT_FALSE(rig.lfo.enabled);
     EXPECT_DOUBLE_EQ(rig.plugin.parameters[1]->value, 0.2);
 }
+
+TEST(LFOProcess, EnvelopeAudioDetectorUsesTheRMSLengthWithinItsRange) {
+    // A stored negative length would give the detector's memory a weight above 1: the power then
+    // grows without bound and the gate never closes again. It is used as 0; 1e9 as 0.1 s.
+    struct Case {
+        double stored, used;
+    };
+    for (const Case& c : {Case{-1.0, 0.0}, Case{-1e-3, 0.0}, Case{1e9, 0.1}, Case{std::nan(""), 0.0}}) {
+        Rig rig;
+        rig.lfo.mode = ZLFOModeMIDIEnvelope;
+        rig.lfo.envelope.rmsLength.v.real.value = c.stored;
+        Signal loud(256);
+        loud.Fill(0, 0.9f);
+        Signal quiet(256);
+        for (int b = 0; b < 4; ++b)
+            rig.Run(256, loud.slots);
+        for (int b = 0; b < 400; ++b)
+            rig.Run(256, quiet.slots);
+        EXPECT_TRUE(std::isfinite(rig.lfo.envelope.power)) << c.stored;
+        const double c2 = c.used > 0 ? std::exp(-1 / (c.used * 44100)) : 0.0;
+        EXPECT_DOUBLE_EQ(rig.lfo.envelope.c2, c2) << c.stored;
+        EXPECT_EQ(rig.lfo.envelope.gate, 0) << c.stored; // the silence released it
+        EXPECT_TRUE(std::isnan(c.stored) ? std::isnan(rig.lfo.envelope.rmsLength.v.real.value)
+                                         : rig.lfo.envelope.rmsLength.v.real.value == c.stored);
+    }
+}
+
+TEST(LFOProcess, EnvelopeAudioReleaseLeavesTheSustainWithinTheSubBlock) {
+    Rig rig;
+    rig.lfo.mode = ZLFOModeMIDIEnvelope;
+    rig.lfo.envelope.rmsLength.v.real.value = 0;
+    Signal loud(256);
+    loud.Fill(0, 0.9f);
+    for (int b = 0; b < 10; ++b) // past the decay (882 samples) into the sustain
+        rig.Run(256, loud.slots);
+    const ZADSR& adsr = rig.lfo.envelope.adsr;
+    EXPECT_GE(rig.lfo.envelope.position.x, adsr.DecayEnd);
+    EXPECT_LT(rig.lfo.envelope.position.x, adsr.ReleaseStart);
+    Signal quiet(256);
+    // The release comes at offset 0: the sustain counts calls, not samples, so a sample offset
+    // would hold it for that many further sub-blocks. The next sub-block starts the release.
+    rig.Run(256, quiet.slots);
+    EXPECT_EQ(rig.lfo.envelope.gate, 0);
+    EXPECT_EQ(rig.lfo.envelope.position.x, adsr.ReleaseStart);
+    rig.Run(256, quiet.slots);
+    EXPECT_EQ(rig.lfo.envelope.position.x, adsr.ReleaseStart + 256);
+}
+
+TEST(LFOProcess, PhasesFarOutsideTheCycleAreWrapped) {
+    // A stored retrigger phase, phase shift or interval size is kept as read; the oscillator's
+    // phase and the shape's argument are taken modulo 1, so even values whose product with the
+    // table length overflows read the table inside its bounds.
+    for (double stored : {1e305, -1e305, 7.25, -0.25}) {
+        Rig rig;
+        rig.Target(0, 0);
+        rig.lfo.enabled = true;
+        rig.lfo.trigger.Enabled = 1;
+        rig.lfo.trigger.Phase = stored;
+        ZMIDINoteEvent e;
+        e.on = true;
+        e.velocity = 0.5;
+        rig.lfo.trigger.ProcessNote(e);
+        rig.Run(64);
+        EXPECT_GE(rig.lfo.phase, 0.0) << stored;
+        EXPECT_LT(rig.lfo.phase, 1.0) << stored;
+        const double wrapped = stored - std::floor(stored);
+        EXPECT_NEAR(rig.lfo.GetLastValue(), rig.lfo.shape.GetValue(wrapped), 1e-12) << stored;
+        EXPECT_EQ(rig.lfo.trigger.Phase, stored);
+
+        for (int32_t mode : {ZLFOModeEnvelope, ZLFOModeMIDIEnvelope, ZLFOModeRandom}) {
+            rig.lfo.mode = mode;
+            rig.lfo.follower.project = rig.lfo.envelope.project = rig.lfo.random.project = 1;
+            rig.lfo.follower.intervalSize.v.real.value = rig.lfo.envelope.intervalSize.v.real.value =
+                rig.lfo.random.intervalSize.v.real.value = stored;
+            rig.lfo.follower.phase.v.real.value = rig.lfo.envelope.phase.v.real.value =
+                rig.lfo.random.phase.v.real.value = stored;
+            rig.Run(64);
+            EXPECT_TRUE(std::isfinite(rig.lfo.GetLastValue())) << stored << " mode " << mode;
+            EXPECT_LE(std::fabs(rig.lfo.GetLastValue()), 1.0 + 1e-6) << stored << " mode " << mode;
+        }
+    }
+}

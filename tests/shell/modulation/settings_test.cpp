@@ -266,7 +266,7 @@ TEST(ModFollower, PreparedValues) {
     const double r = 48000;
     const Case cases[] = {
         {0, 0, 0, 0, 0, 0, 0, 1, 0.001},
-        {1, 1.6, -1.6, -1.6, 1.6, 0.001 * r, 0.1 * r, 1, 0.001},
+        {1, 1.6, -1.6, 1.6, 1.6, 0.001 * r, 0.1 * r, 1, 0.001}, // moved by the signed distance
         {2, 1.6, -1.6, -1.6, 1.6, 0.001 * r, 0.1 * r, 1, 0.001},
         {3, 1 / 0.7, 0.099, 1 / 0.7, 0.099, 0.001, 0.1, r, 0.001},
         {4, 0.099 / 0.7, 0, 0.099 / 0.7, 0, 0.001, 0.1, r, 0.001},
@@ -420,10 +420,12 @@ TEST(ModFollower, ReleaseTimeModesOnAStep) {
             ASSERT_GE(t, 48 - 1e-9);
             ASSERT_LE(t, 4800 + 1e-9);
         }
-    // In silence the fast mode returns to the attack time; the automatic one, moved by the
-    // distance to the threshold in both directions, settles at the release time.
+    // In silence both return to the attack time: the fast mode by fixed steps, the automatic
+    // one by the distance to the threshold, so it falls slower near the threshold.
     EXPECT_NEAR(Step(2, 4800, 96000).lastReleaseTime, 48, 1e-9);
-    EXPECT_NEAR(Step(1, 4800, 240000).lastReleaseTime, 4800, 1e-9);
+    EXPECT_NEAR(Step(1, 4800, 240000).lastReleaseTime, 48, 1e-9);
+    const StepRun falling = Step(1, 24000, 30000);
+    EXPECT_LT(falling.lastReleaseTime, automatic.releaseTimes[24000 / 64 - 1]);
 }
 
 // ---- Side-chain settings --------------------------------------------------------------------
