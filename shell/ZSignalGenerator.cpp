@@ -250,8 +250,9 @@ void ZSignalGenerator::LoadStepPreset(ZXmlItem& item, float* stepValues, int32_t
 }
 
 double ZSignalGenerator::GetValue(double phase) const {
-    // Phases below 0 wrap like the others; a phase that is not a number reads the start.
-    const double p = std::isfinite(phase) ? phase * N : 0;
+    // Phases outside 0..1 wrap into the cycle first (so no phase, however large, reaches past
+    // the table); a phase that is not a number reads the start.
+    const double p = std::isfinite(phase) ? (phase - std::floor(phase)) * N : 0;
     const double whole = std::floor(p);
     const double t = p - whole;
     int64_t i = int64_t(std::fmod(whole, double(N)));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/ZLock.h"
 #include "shell/ZSignalGenerator.h"
 
@@ -135,6 +137,16 @@ TEST(GeneratorRender, SineEnds) {
     EXPECT_NEAR(g.GetValue(0.25), 1, 1e-6);
     EXPECT_DOUBLE_EQ(g.ratio, 1);
     EXPECT_DOUBLE_EQ(g.span, 8192);
+}
+
+TEST(GeneratorRender, PhasesOutsideTheCycleWrap) {
+    G g;
+    struct Case {
+        double phase, same;
+    } cases[] = {{1.25, 0.25}, {-0.75, 0.25}, {7.5, 0.5}, {1e305, 0.0}, {-1e305, 0.0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(g.GetValue(c.phase), g.GetValue(c.same), 1e-9) << c.phase;
+    EXPECT_EQ(g.GetValue(std::numeric_limits<double>::infinity()), g.GetValue(0));
 }
 
 TEST(GeneratorRender, Warps) {
