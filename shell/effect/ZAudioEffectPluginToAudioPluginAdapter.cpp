@@ -75,6 +75,7 @@ ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter(
     // The deferred state work reaches everything below: it ends first.
     deferredWork.Shutdown();
     GuardedVoid("ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter", [&] {
+        UnbindEffectHostNotifications();
         // The adapters point into the effect's descriptions, so they go before the effect.
         ClearAutomationAdapters();
         // Pending GUI calls must not reach a destroyed shell.
@@ -110,17 +111,18 @@ void ZAudioEffectPluginToAudioPluginAdapter::Initialize(const ZString& product, 
         BuildChannelNames(std::max<int32_t>(1, description.channelCount));
         reportsChannelValues = (description.flags[1] & ChannelValuesFlag) != 0;
 
-        // Unfinished: the modulation groups' own host parameters and the effect host's
-        // notification handlers come with the modulation host parameters.
-        wantsTimeInfo = true;
+        // The effect's parameters, then the modulation groups', numbered; the effect host's
+        // notifications reach the shell from here on.
         InitializeParameters();
+        BindEffectHostNotifications(*host);
 
         presetManager.SetOwner(this);
         presetManager.name = productName;
         editorMode = GetEditorMode();
 
-        LoadDefaultSettings();
-        // Unfinished: the active-preset list loads here once it exists.
+        // The active presets start the instance only when no default settings did.
+        const bool defaults = LoadDefaultSettings();
+        LoadActivePresetsFile(!defaults);
         UpdateMaxBlockSize();
     } catch (const ZException&) {
         throw;
@@ -139,7 +141,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::SetEffect(ZPluginHost* host, ZPlugi
 
 void ZAudioEffectPluginToAudioPluginAdapter::InitializeParameters() {
     CreateParameters(*effectHost, effect, table, &panel, ZString());
-    CreateMultiParameterParameters();
+    CreateModulationParameters();
     RebuildParameterIndex();
 }
 
@@ -234,6 +236,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
     GuardedVoid("ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy", [&] {
         panel = nullptr;
         meterGroup.Detach();
+        for (ZControl*& control : activePresetList.controls)
+            control = nullptr;
     });
 }
 

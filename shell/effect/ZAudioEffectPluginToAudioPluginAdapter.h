@@ -7,16 +7,18 @@
 //
 // The object lives in several files: construction, initialisation and the base overrides here
 // (ZAudioEffectPluginToAudioPluginAdapter.cpp), the processing road (ZShellProcessing.cpp), the
-// host parameter list (ZShellParameters.cpp), the channel names (ZShellChannelNames.cpp), the
+// host parameter list (ZShellParameters.cpp; the modulation groups' in
+// ZShellModulationParameters.cpp), the channel names (ZShellChannelNames.cpp), the
 // whole-plug-in presets (ZShellPresets.cpp) and their gain-correction batch (ZShellPresetBatch.cpp),
 // the whole state (ZShellStore.cpp) and the
 // operations over the four modulators (ZShellModulators.cpp; the modulator itself is ZLFO.h), the
 // multiparameters' shell side (ZMultiParameterShell.cpp; the multiparameter itself is
 // ZMultiParameter.h) and the MIDI overrides with learning (ZMIDIControllerDispatch.cpp; the
 // controller entries are ZMIDIControllers.h).
+// The active-preset list lives in ZActivePresets.cpp.
 //
-// Unfinished: the active-preset list,
-// the modulation host parameters, the editor windows and the whole-state storage come with their
+// Unfinished:
+// the editor windows and the whole-state storage come with their
 // owners; the members here are what the processing road and the parameter list need of them.
 
 #include <atomic>
@@ -31,6 +33,7 @@
 #include "plugin/ZPlugin.h"
 #include "presets/ZPresetManagerT.h"
 #include "shell/effect/ZMeterGroup.h"
+#include "shell/effect/ZActivePresets.h"
 #include "shell/effect/ZLFO.h"
 #include "shell/effect/ZMIDIControllers.h"
 #include "shell/effect/ZMultiParameter.h"
@@ -98,8 +101,8 @@ public:
     // the host stays its caller's. Initialize attaches the host it created and owns it.
     void SetEffect(ZPluginHost* host, ZPlugin* effect);
 
-    // The parameter list at initialisation: the effect's parameters, the multiparameters', then the
-    // numbering.
+    // The parameter list at initialisation: the effect's parameters, the modulation groups', then
+    // the numbering.
     void InitializeParameters();
 
     // Builds the adapters for all descriptions and special descriptions of the effect host's list.
@@ -295,13 +298,61 @@ public:
     void UpdateMultiParameterButtons();
     // Moves multiparameter k to position (0..3), the others shifting.
     void MoveMultiParameter(int32_t k, int32_t position);
-    // Random settings (ZShellRandomSettings.cpp). Unfinished: the least the bank randomizer needs;
-    // the blend from the preset library and the modulators come with the random settings.
-    // The blended settings from the presets; how many presets were mixed (0: none).
+    // Random settings (ZShellRandomSettings.cpp), on the GUI thread. The three GenerateRandom
+    // operations take the state, editor and processing locks in this order, prepare the
+    // processing again and let the next block take every parameter unramped.
+    // Blends presets of the whole-plug-in presets file into new settings and loads them, then the
+    // effect's preset-bound parameters and the modulators are randomised. The pool's size (its
+    // square in the multi mode), or 0 when nothing changed.
     virtual int32_t GenerateRandomSettingsSmart();
-    // Every randomizable parameter moved randomly by up to amount (1: anywhere).
+    // Every adapter moves its randomizable parameters by up to amount (1: anywhere); at 1 the
+    // modulators follow (RandomizeModulators).
     virtual void GenerateRandomSettings(double amount);
+    // Every multiparameter with a host parameter: its value moved by up to amount and applied.
+    virtual void GenerateRandomSettingsForMultiParameters(double amount);
+    // One coin of the shared random state: the random modulator set, or all four modulators off
+    // with their targets written back.
+    virtual void RandomizeModulators();
     bool reportsChannelValues = false; // from the effect's description
+
+    // The modulation groups offered to the host (ZShellModulationParameters.cpp). Once, right
+    // after the effect's own parameters: the four modulators' (140 each), the multiparameters' (14
+    // each), the MIDI controllers' (5 each) and note controllers' (3 each), then the two preset
+    // triggers; the plug-in numbers them by order key afterwards.
+    void CreateModulationParameters();
+    void CreateModulatorParameters();
+    void CreateControllerParameters();
+    // The parameter selector over every host parameter: the chosen index, -1 when cancelled.
+    int32_t SelectParameter(ZControl* owner, int32_t start);
+    // The controller editor's "parameter" commands for entry n (0-based); cancelling changes
+    // nothing.
+    void SelectControllerParameter(int32_t n);
+    void SelectNoteControllerParameter(int32_t n);
+    // The controller list's text of entry n: its parameter text.
+    ZString GetControllerText(int32_t n) const;
+    ZString GetNoteControllerText(int32_t n) const;
+    // "Modulator n", or "REC" in font 1 while the modulator learns, through the user interface.
+    void UpdateModulatorButtons();
+    // The effect host's messages 4 to 7 handled by this shell until it goes.
+    void BindEffectHostNotifications(ZPluginHost& host);
+    void UnbindEffectHostNotifications();
+    // Message 5 of an effect with a changeable list: the parameters follow the effect's new list.
+    void OnEffectParametersChanged();
+    // Message 6 of such an effect: every adapter runs its update.
+    void UpdateAllAdapters();
+    // A closed editor forgotten: modulator k's (with its generator and ADSR editors), or
+    // multiparameter k's when it is still the registered one.
+    void OnModulatorEditorClosed(int32_t k);
+    void OnMultiParameterEditorClosed(int32_t k, void* editor);
+    void* modulatorEditors[ModulatorCount] = {};
+    void* multiParameterEditors[MultiParameterCount] = {};
+    // What the change handlers of the modulation groups did, for the user interface's refreshes.
+    struct ModulationRefreshes {
+        int32_t modulatorEditors = 0; // refreshes of the open modulator editors asked for
+        int32_t modulatorButtons = 0; // refreshes of the modulator button panel
+        int32_t sampleRates = 0;      // follower changes that prepared the modulators again
+        int32_t controllerEditor = 0; // refreshes of the open controller editor
+    } modulationRefreshes;
 
     // The previous/next-preset trigger: two real descriptions 0..1 that the host, its automation
     // or a MIDI controller moves; crossing 2/3 upwards asks for a step.
@@ -311,12 +362,24 @@ public:
     double presetTriggerNextLast = 0.0;
 
     // The active-preset list's state as the whole state stores it ("ActivePreset").
-    // Unfinished: the list itself, its file and its views come with the active presets.
     struct ActivePresetState {
         bool edit = false;      // the full editing view is shown
         bool shownEdit = false; // the value last applied to the view
         int32_t current = 0;    // the current active preset
     } activePresets;
+    // The active-preset list (ZActivePresets.cpp); read from the product's file, never saved.
+    ZActivePresetList activePresetList;
+    // Reads the product's active-preset file into the list; with resetState also clears the Edit
+    // state, makes the first preset current and loads it.
+    void LoadActivePresetsFile(bool resetState);
+    // Loads the current active preset into the plug-in (nothing on an empty list or a preset that
+    // cannot be decoded), keeps it current and clears Edit.
+    void LoadActivePreset();
+    // Applies the Edit byte to the editor's views, through the user interface's hook.
+    void UpdateActivePresetView();
+    // The editor's handlers: its Edit toggle and the list's selector.
+    void OnActivePresetEdit(ZOnNotifyParams* params);
+    void OnActivePresetSelect(ZOnNotifyParams* params);
 
     ZMeterGroup meterGroup;
     ZAdapterState transportState; // what the effect reads through its host-state pointer

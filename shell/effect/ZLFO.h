@@ -29,8 +29,14 @@
 #include "values/ZEnumNames.h"
 #include "values/ZPluginParameterInfo.h"
 
+class ZADSREditor;
 class ZControl;
 class ZLFO;
+class ZSignalGeneratorEditor;
+
+// The one parameter selector of the shell (ZParameterSelector.cpp): the chosen index, -1 when
+// cancelled or without a window.
+int32_t ZSelectParameter(ZAudioPlugin& plugin, ZControl* owner, int32_t startIndex);
 
 // Marks an object as storable in presets; it adds no data and no operations.
 // Unfinished: belongs to the preset management, which has no such mark yet.
@@ -49,12 +55,15 @@ ZString ZNoteControllerModeName(int32_t value);
 // What the modulator's commands need of a window: the parameter selector, the preset name
 // prompt, the state of the Shift key, and the refreshes of the editor and the modulator buttons.
 // The effect shell user interface installs one; without one the selector cancels, the preset
-// managers prompt for names themselves, Shift counts as up and nothing is refreshed.
+// managers prompt for names themselves, Shift counts as up and nothing is refreshed. The selector
+// is the shell's one selector unless a hook answers it itself.
 class ZModulatorUIHooks {
 public:
     virtual ~ZModulatorUIHooks() = default;
     // The chosen parameter index, or -1 when cancelled.
-    virtual int32_t SelectParameter(ZAudioPlugin& plugin, int32_t startIndex) { return -1; }
+    virtual int32_t SelectParameter(ZAudioPlugin& plugin, int32_t startIndex) {
+        return ZSelectParameter(plugin, nullptr, startIndex);
+    }
     // Names a new preset item (its "name"); false when cancelled.
     virtual bool PromptPresetName(ZXmlItem& item, int32_t count) { return false; }
     virtual bool IsShiftDown() { return false; }
@@ -225,6 +234,10 @@ public:
     ZAudioPluginHostSync hostSync;
     ZPluginParameterInfo syncInfo[4]; // "Synchronization", "Length", "Type", "Phase"
     ZPresetManagerT<ZLFO> presets;
+    // The editors of the shape and the ADSR while the modulator's editor shows them; the host
+    // parameters over the two objects reach them here.
+    ZSignalGeneratorEditor* shapeEditor = nullptr;
+    ZADSREditor* adsrEditor = nullptr;
     ZPluginParameterInfo automatedValue; // "Automated value"
     ZAudioPlugin::AutomationAdapter* automatedValueAdapter = nullptr;
     uint8_t automationR = 0;

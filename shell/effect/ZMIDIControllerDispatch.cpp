@@ -96,6 +96,9 @@ bool ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t d, do
                                                                    int32_t controller, double value) {
     Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController", [&] {
         ZAudioPlugin::ProcessMIDIController(d, pos, channel, controller, value);
+        // The number comes from an unmasked data byte: past 127 it names no controller, except
+        // 128, the channel aftertouch that the VST 3 adapter delivers as a controller.
+        if (controller < 0 || controller > ZMIDISource::Aftertouch) return;
         const int32_t ch = channel + 1;
         Dispatch(*this, ch, controller, value);
         PresetRule(*this, ch, controller, value);

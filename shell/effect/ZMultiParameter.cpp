@@ -161,10 +161,7 @@ void ZMultiParameter::Store(const ZStoreArchive& archive) {
             item.SetAttribute("BankCount", int32_t(bankCount));
         else
             item.RemoveAttribute("BankCount");
-        ZSynchronizerGuard guard(TargetLock());
-        for (Row* row : rows)
-            row->Store(ZStoreArchive(ZStoreArchive::Save, item.AddSubItem("Parameter")), *owner, mode,
-                       bankCount);
+        ZStoreMultiParameterParameters(archive, rows, ZString("Parameter"), false, *this);
         return;
     }
 
@@ -189,15 +186,8 @@ void ZMultiParameter::Store(const ZStoreArchive& archive) {
         ZSynchronizerGuard guard(TargetLock());
         if (rows.GetCount() == 0) Add(new Row());
         rows.Truncate(1);
-        ZXmlItemIterator it(&item, ZString("Parameter"));
-        bool any = false;
-        while (ZXmlItem* sub = it.Next()) {
-            auto* row = new Row();
-            rows.Add(row);
-            row->Store(ZStoreArchive(ZStoreArchive::Load, sub), *owner, mode, bankCount);
-            any = true;
-        }
-        if (any) {
+        ZStoreMultiParameterParameters(archive, rows, ZString("Parameter"), false, *this);
+        if (rows.GetCount() > 1) {
             // The first row object carries the host parameters: it takes the first read row.
             *rows[0] = *rows[1];
             rows.RemoveAt(1);
@@ -210,6 +200,27 @@ void ZMultiParameter::Store(const ZStoreArchive& archive) {
     learning = false;
     inTransition = false;
     position = ReadValue() >= 0.5 ? 1.0 : 0.0;
+}
+
+void ZStoreMultiParameterParameters(const ZStoreArchive& archive, ZList<Row>& rows, const ZString& name,
+                                    bool clearFirst, ZMultiParameter& multiParameter) {
+    if (!archive.item || !multiParameter.owner) return;
+    ZAudioPlugin& plugin = *multiParameter.owner;
+    ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
+    if (archive.IsSaving()) {
+        for (Row* row : rows)
+            row->Store(ZStoreArchive(ZStoreArchive::Save, archive.item->AddSubItem(name)), plugin,
+                       multiParameter.mode, multiParameter.bankCount);
+        return;
+    }
+    if (clearFirst) rows.Clear();
+    ZXmlItemIterator it(archive.item, name);
+    while (ZXmlItem* sub = it.Next()) {
+        auto* row = new Row();
+        rows.Add(row);
+        row->Store(ZStoreArchive(ZStoreArchive::Load, sub), plugin, multiParameter.mode,
+                   multiParameter.bankCount);
+    }
 }
 
 // Writing the rows.
@@ -235,6 +246,9 @@ void ZMultiParameter::Apply(bool sendToHost) {
         const bool gliding = mode == ZMultiParameterModeSwitch || mode == ZMultiParameterModeTrigger;
         const double x = Unit(gliding ? position : ReadValue());
         if (owner) {
+            // The processing lock before the multiparameter lock: writing a target can take the
+            // processing lock itself (the effect's update, another multiparameter's handler).
+            ZSynchronizerGuard processing(owner->GetProcessingLock());
             ZSynchronizerGuard guard(TargetLock());
             if (mode == ZMultiParameterModeBanks) {
                 for (Row* row : rows)

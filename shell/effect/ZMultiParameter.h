@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "core/ZList.h"
 #include "core/ZLock.h"
 #include "core/ZString.h"
 #include "io/ZStoreArchive.h"
@@ -166,3 +167,9 @@ private:
 
     int32_t valueTextBinding_ = 0;
 };
+
+// The stored target list of a multiparameter: saving appends one item of that name per row (the
+// rows as the multiparameter's mode and bank count store them); loading (after emptying the list
+// when asked) appends one new row per item, in document order.
+void ZStoreMultiParameterParameters(const ZStoreArchive& archive, ZList<ZMultiParameter::Row>& rows,
+                                    const ZString& name, bool clearFirst, ZMultiParameter& multiParameter);

@@ -74,8 +74,7 @@ void ZMultiParameter::RandomizeBank(int32_t bank) {
     // The blended settings, and with a chance of 1 in their count (always without any) the full
     // random settings on top.
     const int32_t n = shell->GenerateRandomSettingsSmart();
-    if (n <= 0 || ((ZRandomState::Step() >> 16) & 0x7FFF) % uint32_t(n) == 0)
-        shell->GenerateRandomSettings(1.0);
+    if (n <= 0 || (ZRandomState::Step() >> 16) % uint32_t(n) == 0) shell->GenerateRandomSettings(1.0);
     // The randomised parameters become the bank of the multiparameter as it was.
     Store(ZStoreArchive(ZStoreArchive::Load, &before));
     StoreBankColumn(bank);

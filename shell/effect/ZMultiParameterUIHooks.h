@@ -12,9 +12,14 @@
 
 class ZAudioEffectPluginToAudioPluginAdapter;
 
+// The shell's one parameter selector (ZAudioEffectPluginToAudioPluginAdapter::SelectParameter).
+int32_t ZShellSelectParameter(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t start);
+
 struct ZMultiParameterUIHooks {
-    // The parameter chosen in the selector (starting at start), or -1 when cancelled.
-    int32_t (*selectParameter)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t start) = nullptr;
+    // The parameter chosen in the selector (starting at start), or -1 when cancelled: the shell's
+    // selector unless a hook answers it itself.
+    int32_t (*selectParameter)(ZAudioEffectPluginToAudioPluginAdapter& shell,
+                               int32_t start) = &ZShellSelectParameter;
     // Opens the MIDI settings window on controller entry row.
     void (*showControllerEditor)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t row) = nullptr;
     // Shows an error message over the editor (font 24).

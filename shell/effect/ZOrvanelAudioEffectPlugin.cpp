@@ -3,12 +3,27 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "core/ZMessageBox.h"
 #include "core/ZTranslate.h"
+#include "core/module/ZModule.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
+#include "plugin/ZOversampler.h"
+#include "shell/effect/ZMakerStyle.h"
+#include "shell/effect/ZMakerUIHooks.h"
 
-ZOrvanelAudioEffectPlugin::ZOrvanelAudioEffectPlugin() : specialEvents(this) {
+ZOrvanelAudioEffectPlugin::ZOrvanelAudioEffectPlugin()
+    : specialEvents(this),
+      upsamplingValue(ZBoundValue<int32_t>(&upsamplingFactor), 1, LargestUpsamplingFactor) {
+    upsamplingValue.SetFormat("{0}x");
+    // The starting factor is the base's too.
+    oversamplingFactor = upsamplingFactor;
+    appliedHighQuality_ = fftOversamplingFilters;
     defaultEditorMode = 1;
+    ReadAutomationCompatibilityMode();
+}
+
+void ZOrvanelAudioEffectPlugin::ReadAutomationCompatibilityMode() {
     ZXmlItem root;
     LoadGlobalConfiguration(root);
     SetAutomationCompatibilityMode(ZString::ToInt64(root.GetAttribute("AutomationCompatibilityMode", "1")) !=
@@ -22,6 +37,12 @@ ZOrvanelAudioEffectPlugin::~ZOrvanelAudioEffectPlugin() {
 void ZOrvanelAudioEffectPlugin::Initialize(const ZString& product, const ZString& maker,
                                            ZEffectInterfaceFunction function, int32_t editorWidth,
                                            int32_t editorHeight) {
+    // Without a module the configuration folder follows the product name: read the mode again
+    // from the product's own file before the parameters are numbered.
+    if (!ZModuleInstance) {
+        productName = product;
+        ReadAutomationCompatibilityMode();
+    }
     ZAudioEffectPluginToAudioPluginAdapter::Initialize(product, maker, function, editorWidth, editorHeight);
     try {
         InitializePresetSlots();
@@ -99,9 +120,9 @@ void ZOrvanelAudioEffectPlugin::StoreLeadingKeys(ZStoreArchive& archive) {
 void ZOrvanelAudioEffectPlugin::ProgramChange(int32_t deltaFrames, double position, int32_t channel,
                                               int32_t program) {
     ZAudioEffectPluginToAudioPluginAdapter::ProgramChange(deltaFrames, position, channel, program);
-    // Without an editor there is no slot selector to follow the program: the requested slot is
-    // set here. Unfinished: with an editor the selector follows it on the GUI thread.
-    presetSlots.requested.store(ZPresetSlots::SlotOfProgram(program));
+    // The requested slot is set here, with or without an editor: the audio thread never touches
+    // the selector, which follows the switch on the GUI thread.
+    presetSlots.requested.store(presetSlots.Offered(ZPresetSlots::SlotOfProgram(program)));
     deferredWork.Request(ZShellDeferredWork::PresetSlot);
 }
 
@@ -123,10 +144,63 @@ void ZOrvanelAudioEffectPlugin::OnChangePreset() {
         presetSlots.current = target;
         StoreSettings(presetSlots.Item(target), false);
         SendAllParametersToHost();
+        if (editorOpen)
+            if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, target);
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("OnChangePreset"));
     }
+}
+
+void ZOrvanelAudioEffectPlugin::UpdateUpsamplingFactor() {
+    ++upsamplingUpdates;
+    // The factor sizes the high-rate buffers: whatever was stored, it runs within 1..16.
+    upsamplingFactor = ZOversampler::ClampFactor(upsamplingFactor);
+    const bool highQuality = fftOversamplingFilters;
+    if (upsamplingFactor != oversamplingFactor || highQuality != appliedHighQuality_) {
+        ZSynchronizerGuard state(GetStateLock(), -1);
+        ZSynchronizerGuard editor(GetEditorLock(), -1);
+        ZSynchronizerGuard processing(GetProcessingLock(), -1);
+        oversamplingFactor = upsamplingFactor;
+        appliedHighQuality_ = highQuality;
+        // Filters, latency and queues for the new road.
+        if (effect) InitProcessing();
+    }
+    if (editorOpen)
+        if (auto hook = ZGetMakerUIHooks().refreshUpsampling) hook(*this);
+}
+
+bool ZOrvanelAudioEffectPlugin::InitializeZWindows() {
+    try {
+        ZMakerStyle::ReadConfiguration(GetGlobalConfigurationFolder(), styleConfiguration);
+        auto hook = ZGetMakerUIHooks().createWindows;
+        if (!hook) return false; // no window system to create
+        hook(*this, styleConfiguration);
+        return true;
+    } catch (...) {
+        ZMessageBox(ZTranslate("Could not load required resources. The software hasn't been installed "
+                               "correctly. Please reinstall the software and contact our support if it "
+                               "won't help."));
+        return false;
+    }
+}
+
+ZControl* ZOrvanelAudioEffectPlugin::CreateEditorWindow(ZControl* parent, const ZRect& rect) {
+    auto hook = ZGetMakerUIHooks().createEditorWindow;
+    return hook ? hook(*this, parent, rect) : nullptr;
+}
+
+void ZOrvanelAudioEffectPlugin::CreateEditorContents() {
+    try {
+        if (auto hook = ZGetMakerUIHooks().createEditorContents) hook(*this);
+    } catch (...) {
+        ZReportSystemException(ZString("Main CreateEditorContents"));
+    }
+}
+
+void ZUpsamplingControl::Invalidate() {
+    ++invalidateCalls;
+    if (auto hook = ZGetMakerUIHooks().refreshUpsampling) hook(*plugin_);
 }
 
 void ZSpecialEventTarget::OnUpsamplingChange(ZOnNotifyParams*) {

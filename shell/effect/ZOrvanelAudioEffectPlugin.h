@@ -1,27 +1,35 @@
 #pragma once
-// The product's plug-in object: its up-sampling control, its keys of the whole state and the
-// eight preset slots that program changes switch.
-//
-// Unfinished: stand-in until the effect shell's owner lands the product class (up-sampling value,
-// style, editor); UpdateUpsamplingFactor and the control only record their calls.
+// The product's plug-in object: the effect shell plus the maker's features: the up-sampling and
+// automatic gain correction settings in the state, the eight preset slots that program changes
+// switch, the editor's style from "Style.cfg", and the editor window and contents. The
+// window-bound pieces go through the user interface's hooks (ZMakerUIHooks.h).
 
 #include <cstdint>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
+#include "core/ZRect.h"
+#include "io/ZXmlItem.h"
 #include "plugin/ZPlugin.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZShellPresetSlots.h"
+#include "values/ZValueNumber.h"
 
-// The editor's up-sampling control.
+class ZControl;
+class ZOrvanelAudioEffectPlugin;
+
+// The editor's up-sampling control as the plug-in sees it: a repaint request, which the user
+// interface's hook performs.
 class ZUpsamplingControl {
 public:
+    explicit ZUpsamplingControl(ZOrvanelAudioEffectPlugin* plugin) : plugin_(plugin) {}
     // Schedules a repaint of the control.
-    void Invalidate() { ++invalidateCalls; }
+    void Invalidate();
     int32_t invalidateCalls = 0;
-};
 
-class ZOrvanelAudioEffectPlugin;
+private:
+    ZOrvanelAudioEffectPlugin* plugin_;
+};
 
 // Receives the events of the editor controls that the product object handles itself.
 class ZSpecialEventTarget : public ZEventTarget {
@@ -34,13 +42,12 @@ private:
     ZOrvanelAudioEffectPlugin* plugin_;
 };
 
-// Unfinished: stand-in of the maker's plug-in class until it lands (up-sampling value, style,
-// editor); Initialize goes through the shell's.
 class ZOrvanelAudioEffectPlugin : public ZAudioEffectPluginToAudioPluginAdapter {
 public:
     static constexpr int32_t LargestUpsamplingFactor = 16;
 
-    // Default editor mode "Knobs"; the automation compatibility mode from "GlobalConfiguration.xml".
+    // Default editor mode "Knobs"; the automation compatibility mode from "GlobalConfiguration.xml"
+    // ("AutomationCompatibilityMode", default 1).
     ZOrvanelAudioEffectPlugin();
     // Ends the deferred state work first: a slot switch reaches the slots.
     ~ZOrvanelAudioEffectPlugin() override;
@@ -50,28 +57,47 @@ public:
     void Initialize(const ZString& product, const ZString& maker, ZEffectInterfaceFunction function,
                     int32_t editorWidth, int32_t editorHeight);
 
-    // Applies the stored up-sampling setting, refreshes the control and the channel-mode label.
-    virtual void UpdateUpsamplingFactor() { ++upsamplingUpdates; }
+    // Applies the stored up-sampling factor (limited to 1..16) and the high-quality switch to the
+    // base (prepared again when either changed, under the state, editor and processing locks),
+    // then refreshes the up-sampling control and the channel-mode label while the editor is open.
+    virtual void UpdateUpsamplingFactor();
 
     // The whole state: "upsampling", "hqupsampling", "AGC", "PresetIndex", the other slots as
     // "Preset" followed by their number, then the shell's keys and settings.
     void Store(ZStoreArchive& archive) override;
     void StoreLeadingKeys(ZStoreArchive& archive) override;
-    // The base's program change, then a switch to slot program modulo 8, performed after the
-    // block by the deferred work. From the audio thread; allocates nothing.
+    // The base's program change, then a switch to slot program modulo 8 (limited to the slots the
+    // editor offers), performed after the block by the deferred work. From the audio thread;
+    // allocates nothing.
     void ProgramChange(int32_t deltaFrames, double position, int32_t channel, int32_t program) override;
     // Switches to the requested slot when it differs from the current one: the live state saved
-    // into the current slot, the requested slot loaded, every parameter reported to the host.
-    // Takes the state and the editor lock; never inside a block.
+    // into the current slot, the requested slot loaded, every parameter reported to the host, the
+    // editor's selector told. Takes the state and the editor lock; never inside a block.
     void OnChangePreset();
     void PerformDeferredWork(uint32_t kinds) override;
 
-    ZUpsamplingControl upsamplingControl;
+    // The window-system root for the editor: reads "Style.cfg" (styleConfiguration), then the user
+    // interface creates the style and the root with it. False without a window system, or when
+    // the resources cannot be loaded (a message box tells the user).
+    virtual bool InitializeZWindows();
+    // The editor window for the parent control and rectangle; null without a window system.
+    virtual ZControl* CreateEditorWindow(ZControl* parent, const ZRect& rect);
+    // Calls the editor-contents builder once.
+    void CreateEditorContents() override;
+
+    ZUpsamplingControl upsamplingControl{this};
     ZSpecialEventTarget specialEvents;
-    int32_t upsamplingUpdates = 0;
-    int32_t upsamplingFactor = 1; // 1..16
+    int32_t upsamplingUpdates = 0; // applications of the stored setting
+    int32_t upsamplingFactor = 1;  // 1..16
+    // The editor's value of the factor: 1 to 16, shown "{0}x".
+    ZValueNumber<int32_t, int32_t, 1, 0> upsamplingValue;
     ZPresetSlots presetSlots;
+    // The style configuration InitializeZWindows read last.
+    ZXmlItem styleConfiguration;
 
 private:
     void InitializePresetSlots();
+    // "AutomationCompatibilityMode" of the global configuration, decimal, 1 when missing.
+    void ReadAutomationCompatibilityMode();
+    bool appliedHighQuality_ = true; // the switch the base was last prepared with
 };

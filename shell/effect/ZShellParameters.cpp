@@ -1,6 +1,7 @@
 // The shell's host parameter list: the product effect's descriptions and special objects become
 // adapters in a fixed order (hosts store automation by index, so the order is a stored format),
-// then the multiparameters' parameters; the rebuild after the effect changed its list.
+// the multiparameters' parameters (the other modulation groups are in
+// ZShellModulationParameters.cpp); the rebuild after the effect changed its list.
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,8 @@
 #pragma once
 // The eight preset slots of the maker's plug-in class: eight complete states of the plug-in, one
 // of which is live. A program change or the editor asks for a slot (the requested slot); the
-// switch saves the live state into the current slot and loads the requested one.
-//
-// Unfinished: the editor's slot selector, which follows the requested slot on the GUI thread,
-// comes with the active presets and the editor; until then the selector is always null.
+// switch saves the live state into the current slot and loads the requested one. The editor's
+// slot selector may offer fewer than eight; it follows the switch on the GUI thread.
 
 #include <atomic>
 #include <cstdint>
@@ -26,12 +24,19 @@ public:
     static ZString ItemName(int32_t slot);
 
     ZXmlItem& Item(int32_t slot) { return items_[ClampSlot(slot)]; }
+    // A slot limited to the ones the selector offers (all eight without an editor).
+    int32_t Offered(int32_t slot) const {
+        const int32_t last = int32_t(ClampSlot(offered.load(std::memory_order_relaxed) - int64_t(1)));
+        return slot < 0 ? 0 : slot > last ? last : slot;
+    }
 
     int32_t current = 0;
     // Written by the audio thread (program changes), read by the switch.
     std::atomic<int32_t> requested{0};
     int32_t previous = -1; // until the first switch
     ZControl* selector = nullptr;
+    // How many slots the editor's selector offers; set by the editor, read on the audio thread.
+    std::atomic<int32_t> offered{Count};
 
 private:
     ZXmlItem items_[Count];

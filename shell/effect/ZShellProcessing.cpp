@@ -162,9 +162,17 @@ void ZAudioEffectPluginToAudioPluginAdapter::PreProcess(float**, float**, int32_
 void ZAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs, int32_t count) {
     try {
         if (needsTimeInfo) {
-            // Unfinished: without host synchronisation only the tempo is taken; the switch comes
-            // with the host synchronisation settings, until then the base's record is copied.
-            GetTimeInfo(timeInfo);
+            // The whole record while a modulator follows the host; otherwise only the tempo.
+            bool synchronised = false;
+            for (const ZLFO& m : modulators)
+                synchronised = synchronised || m.hostSync.enabled != 0;
+            ZTimeInfo host;
+            GetTimeInfo(host);
+            timeInfo = ZTimeInfo();
+            if (synchronised)
+                timeInfo = host;
+            else
+                timeInfo.tempo = host.tempo;
         }
         if (modulatorsEnabled) {
             for (ZPhaseSyncGroup& g : phaseSyncGroups)

@@ -312,8 +312,3 @@ void ZAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading() {
         ActualiseActivePresetsAfterLoading();
     });
 }
-
-void ZAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading() {
-    // Unfinished: the active-preset view and its selector follow the loaded state once the editor
-    // makes them; without an editor there is nothing to show.
-}

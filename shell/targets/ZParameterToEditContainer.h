@@ -116,8 +116,9 @@ public:
 
     // The source's enable switch applied, under the owner's processing lock and the target lock:
     // switched on, every row's value backup becomes its target's current value and "Enabled"
-    // comes on; switched off, "Enabled" goes off and every row's backup (when there is one) is
-    // written back to its target.
+    // comes on; switched off, "Enabled" goes off and every enabled row's backup (when there is
+    // one) is written back to its target. A disabled row never wrote its target (a new source's
+    // placeholder row names parameter 0), so it has nothing to give back.
     void ApplyEnableSwitch(bool on, ZPluginParameterInfo& enabled) {
         if (!owner) return;
         ZSynchronizerGuard processing(owner->GetProcessingLock());
@@ -126,7 +127,7 @@ public:
         for (T* row : rows) {
             if (on)
                 row->valueBackup = owner->GetParameter(row->parameterIndex);
-            else if (row->valueBackup >= 0)
+            else if (row->parameterEnabled && row->valueBackup >= 0)
                 owner->SetParameter(row->parameterIndex, row->valueBackup, false);
         }
     }

@@ -37,6 +37,14 @@ std::string Field(const std::string& list, int32_t g, int32_t k) {
     return f;
 }
 
+// The effect's parameters and the multiparameters', numbered, without the other modulation
+// groups (their place in the whole list is checked by the shell's group tests).
+void BuildEffectAndMultiParameters(FixtureShell& f) {
+    f.shell.CreateParameters(f.host, &f.effect, f.shell.table, &f.shell.panel, ZString());
+    f.shell.CreateMultiParameterParameters();
+    f.shell.RebuildParameterIndex();
+}
+
 } // namespace
 
 TEST(BuildParams, DescriptionsGroupsAndTable) {
@@ -225,7 +233,7 @@ TEST(BuildParams, MultiParameters) {
 TEST(BuildParams, GoldenHostLists) {
     for (bool mode : {true, false}) {
         FixtureShell f(mode);
-        f.Build();
+        BuildEffectAndMultiParameters(f);
         const std::string list = f.HostList();
         const char* file = mode ? "param_host_list_compat.txt" : "param_host_list_plain.txt";
         EXPECT_EQ(list, ReadFixture(file)) << file;
@@ -233,7 +241,7 @@ TEST(BuildParams, GoldenHostLists) {
     }
     // The fixed points of both orders.
     FixtureShell on(true);
-    on.Build();
+    BuildEffectAndMultiParameters(on);
     const std::string a = on.HostList();
     const std::tuple<int32_t, const char*, const char*, const char*> points[] = {
         {0, "Frequency", "1", "0.47060620375098798"},
@@ -256,7 +264,7 @@ TEST(BuildParams, GoldenHostLists) {
         if (def) EXPECT_NEAR(std::stod(Field(a, g, 3)), std::stod(def), 1e-15) << g;
     }
     FixtureShell off(false);
-    off.Build();
+    BuildEffectAndMultiParameters(off);
     const std::string b = off.HostList();
     EXPECT_EQ(Field(b, 4, 1), "Osc - Shape");
     EXPECT_EQ(Field(b, 228, 1), "Env - Delay");
@@ -265,7 +273,7 @@ TEST(BuildParams, GoldenHostLists) {
 
 TEST(BuildParams, HostResetRestoresDefaults) {
     FixtureShell f;
-    f.Build();
+    BuildEffectAndMultiParameters(f);
     f.shell.SetParameter(0, f.shell.GetParameterDefaultValue(0), false);
     EXPECT_NEAR(f.effect.description.parameters[0].v.real.value, 1000, 1e-9);
     f.shell.SetParameter(22, f.shell.GetParameterDefaultValue(22), false);

@@ -97,8 +97,8 @@ TEST(Shell, InitializeBuildsThePlugin) {
     ASSERT_EQ(s.inputChannelNames.GetCount(), 2);
     EXPECT_EQ(Text(s.inputChannelNames[1]), "In R");
     EXPECT_EQ(Text(s.outputChannelNames[0]), "Out L");
-    // The multiparameters' 56 host parameters follow the effect's (it has none).
-    EXPECT_EQ(s.GetParameterCount(), 56);
+    // The shell's 874 modulation host parameters follow the effect's (it has none).
+    EXPECT_EQ(s.GetParameterCount(), 874);
     EXPECT_EQ(s.maxLFOBlockSizeSetting, 32);
     EXPECT_EQ(s.effectMaxBlockSize, 2147483647);
     // Latency and tail come from the effect through its messages.
@@ -262,14 +262,16 @@ TEST(Shell, DisplayUpdateAndTimeInformation) {
     EXPECT_EQ(rig.effect->displayUpdates, 1);
     s.SetEditorOpen(false);
 
-    // Without the need the time information stays as it was; with it every block takes the
-    // host's.
+    // The shell needs the host's time information: every block takes the tempo, and the
+    // positions only while a modulator follows the host.
+    ASSERT_TRUE(s.needsTimeInfo);
     s.tempo = 100.0;
     s.playing = true;
     s.beatPosition = 8.0;
     rig.Run(64);
-    EXPECT_EQ(s.timeInfo.tempo, -1.0);
-    s.needsTimeInfo = true;
+    EXPECT_EQ(s.timeInfo.tempo, 100.0);
+    EXPECT_EQ(s.timeInfo.songPosition, -1.0);
+    s.modulators[0].hostSync.enabled = 1;
     rig.Run(64);
     EXPECT_EQ(s.timeInfo.tempo, 100.0);
     EXPECT_EQ(s.timeInfo.songPosition, 8.0);

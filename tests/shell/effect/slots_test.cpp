@@ -138,9 +138,11 @@ TEST(PresetSlots, StateHoldsTheOtherSlots) {
     other.Load(saved);
     EXPECT_EQ(other.plugin.presetSlots.current, 5);
     EXPECT_EQ(other.plugin.presetSlots.requested.load(), 5);
-    for (int32_t s = 0; s < ZPresetSlots::Count; ++s)
-        if (s != 5)
+    for (int32_t s = 0; s < ZPresetSlots::Count; ++s) {
+        if (s != 5) {
             EXPECT_EQ(Flat(other.plugin.presetSlots.Item(s)), Flat(rig.plugin.presetSlots.Item(s))) << s;
+        }
+    }
     ProgramChange(other, 3);
     EXPECT_DOUBLE_EQ(other.Gain(), -1);
 }

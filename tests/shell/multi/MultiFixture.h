@@ -1,6 +1,8 @@
 #pragma once
 // A shell around an effect with four plain parameters "A" to "D" (0..1) and a frequency
 // "Freq" (20 Hz to 20 kHz, shown in Hz), its host parameter list built as at initialisation.
+// MultiShellT takes a shell class derived from the plug-in's for tests that replace its
+// operations.
 
 #include <string>
 
@@ -32,8 +34,9 @@ public:
     double Value(int i) const { return description.parameters[i].v.real.value; }
 };
 
-struct MultiShell {
-    MultiShell() {
+template <class Shell = ZAudioEffectPluginToAudioPluginAdapter>
+struct MultiShellT {
+    MultiShellT() {
         ZGetMultiParameterUIHooks() = ZMultiParameterUIHooks();
         host.description = &effect.description;
         // Messages reach the effect, so that the whole state holds its parameters.
@@ -46,7 +49,7 @@ struct MultiShell {
         for (ZMultiParameter& mp : shell.multiParameters)
             mp.sampleRate = 1024; // with 1 s, blocks of 128 move a glide by exactly 1/8
     }
-    ~MultiShell() { ZGetMultiParameterUIHooks() = ZMultiParameterUIHooks(); }
+    ~MultiShellT() { ZGetMultiParameterUIHooks() = ZMultiParameterUIHooks(); }
 
     int32_t Index(const char* id) { return shell.FindParameterByID(ZString(id)); }
     // Binds row r of multiparameter k (adding rows as needed) to parameter id, enabled.
@@ -68,7 +71,9 @@ struct MultiShell {
 
     PlainEffect effect;
     ZAudioEffectPluginHost host;
-    ZAudioEffectPluginToAudioPluginAdapter shell;
+    Shell shell;
 };
+
+using MultiShell = MultiShellT<>;
 
 } // namespace multitest

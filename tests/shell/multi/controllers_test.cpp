@@ -82,6 +82,10 @@ TEST(Controllers, Dispatch) {
         {"pitch bend up", 0, 129, {0xE0, 127, 127}, 1.0},
         {"velocity of a note-on", 0, 130, {0x90, 60, 128 - 1}, 126 / 127.0},
         {"velocity of note-ons only", 0, 131, {0x90, 60, 64}, 63 / 127.0},
+        // The controller number is an unmasked data byte; 128 is the VST 3 adapter's aftertouch.
+        {"controller 128 is aftertouch", 0, 128, {0xB0, 0x80, 127}, 1.0},
+        {"a data byte past 128 is no pitch bend", 0, 129, {0xB0, 0x81, 127}, 0.5},
+        {"a data byte past 128 is no velocity", 0, 131, {0xB0, 0x83, 127}, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +216,7 @@ TEST(Controllers, PresetRuleAndLearnEvents) {
     r.shell.noteLearnEvent.AddHandler(&sink, &LearnSink::OnNote);
     int dummy = 0;
     ZGlobalWindows = reinterpret_cast<ZWindows*>(&dummy);
+    r.Send({0xB0 | 2, 0xC8, 5}); // no controller: nothing to learn
     r.Send({0xB0 | 2, 11, 5});
     r.Send({0x90 | 2, 64, 5});
     r.Send({0xE0 | 15, 0, 64});

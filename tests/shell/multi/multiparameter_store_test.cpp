@@ -384,6 +384,77 @@ TEST(MultiParameterStore, RandomizeBankFromAFixedSeed) {
     EXPECT_NEAR(f.effect.Value(0), float(expectedA), 1e-7);
 }
 
+TEST(MultiParameterStore, RandomizeBankDrawsTheFullSettingsOnceInThePoolSize) {
+    // The blended settings answer with their pool size; the full settings run when it is 0, or
+    // when the next draw (the state shifted right by 16, all 16 bits) is divisible by it.
+    struct PoolShell : ZAudioEffectPluginToAudioPluginAdapter {
+        int32_t GenerateRandomSettingsSmart() override { return pool; }
+        void GenerateRandomSettings(double) override { ++fullRuns; }
+        int32_t pool = 0;
+        int32_t fullRuns = 0;
+    };
+    struct Case {
+        int32_t pool;
+        uint32_t seed;
+        int32_t fullRuns;
+    } cases[] = {
+        {0, 10023, 1},
+        {3, 10023, 1}, // draw 32769: divisible by 3, its low 15 bits are not
+        {3, 10029, 0}, // draw 32789: its low 15 bits are divisible by 3, the draw is not
+        {1, 10029, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pool << " " << c.seed);
+        MultiShellT<PoolShell> f;
+        f.shell.pool = c.pool;
+        f.Target(0, 0, "A");
+        f.shell.multiParameters[0].mode = ZMultiParameterModeBanks;
+        ZRandomState::Set(c.seed);
+        f.shell.multiParameters[0].RandomizeBank(1);
+        EXPECT_EQ(f.shell.fullRuns, c.fullRuns);
+    }
+}
+
+TEST(MultiParameterStore, StoredTargetList) {
+    MultiShell f;
+    ZMultiParameter& mp = f.shell.multiParameters[0];
+    ZXmlItem item;
+    for (const char* id : {"B", "C", "A"})
+        item.AddSubItem(ZString("Parameter"))->SetAttribute("ParameterName", id);
+    item.AddSubItem(ZString("Other"))->SetAttribute("ParameterName", "D");
+    auto names = [](const ZList<ZMultiParameter::Row>& rows) {
+        std::vector<std::string> out;
+        for (const ZMultiParameter::Row* row : rows)
+            out.push_back(Utf8(row->parameterName));
+        return out;
+    };
+
+    // Loading into an emptied list: one row per item of the name, in document order.
+    ZList<ZMultiParameter::Row> rows;
+    rows.Add(new ZMultiParameter::Row());
+    ZStoreMultiParameterParameters(ZStoreArchive(ZStoreArchive::Load, &item), rows, ZString("Parameter"),
+                                   true, mp);
+    EXPECT_EQ(names(rows), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(rows[2]->parameterIndex, f.Index("A"));
+    EXPECT_EQ(rows[0]->bankValues[0], 0.5f); // a new row's own defaults
+    // Without emptying, the rows are appended.
+    ZStoreMultiParameterParameters(ZStoreArchive(ZStoreArchive::Load, &item), rows, ZString("Parameter"),
+                                   false, mp);
+    EXPECT_EQ(rows.GetCount(), 6);
+
+    // Saving appends one item per row and leaves the items already there.
+    ZXmlItem saved;
+    saved.AddSubItem(ZString("Parameter"))->SetAttribute("ParameterName", "Kept");
+    rows.Truncate(2);
+    ZStoreMultiParameterParameters(ZStoreArchive(ZStoreArchive::Save, &saved), rows, ZString("Parameter"),
+                                   false, mp);
+    std::vector<std::string> written;
+    ZXmlItemIterator it(&saved, ZString("Parameter"));
+    while (ZXmlItem* sub = it.Next())
+        written.push_back(Utf8(sub->GetAttribute("ParameterName", ZString())));
+    EXPECT_EQ(written, (std::vector<std::string>{"Kept", "B", "C"}));
+}
+
 TEST(MultiParameterStore, CopyAndReset) {
     MultiShell f;
     ZMultiParameter& mp = f.shell.multiParameters[0];

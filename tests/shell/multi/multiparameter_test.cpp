@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "tests/shell/effect/ShellFixture.h"
 #include "tests/shell/multi/MultiFixture.h"
@@ -91,6 +94,32 @@ TEST(MultiParameter, HostParameterChangeApplies) {
     ZShellTargetTypes::ZParameterLink::Write(row.maxValue, 1.0);
     f.shell.SetParameter(f.Index("MultiParameter 2"), 0.75, false);
     EXPECT_NEAR(f.effect.Value(1), 0.75, 1e-12);
+}
+
+TEST(MultiParameter, ApplyTakesTheProcessingLockBeforeItsOwn) {
+    // A row on the second multiparameter's value: writing it runs that one's change handler,
+    // which takes the processing lock. The audio thread holds the processing lock for a block and
+    // takes the multiparameter lock inside it, so a command waiting for the processing lock must
+    // not hold the multiparameter lock meanwhile.
+    MultiShell f;
+    ZMultiParameter& mp = f.shell.multiParameters[0];
+    f.Target(0, 0, "MultiParameter 2");
+    ZLock& processing = f.shell.GetProcessingLock();
+    processing.Lock();
+    std::atomic<bool> started{false};
+    std::thread command([&] {
+        started = true;
+        mp.SelectBank(0);
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int32_t taken = ZMultiParameter::TargetLock().Lock(0);
+    if (taken == 0) ZMultiParameter::TargetLock().Unlock();
+    processing.Unlock();
+    command.join();
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(f.shell.multiParameters[1].value.v.real.value, 0.0); // the row's default swing at 0
 }
 
 TEST(MultiParameter, TriggerGlidesUpAndBack) {

@@ -279,9 +279,10 @@ TEST_F(TargetContainer, EnableSwitchBacksUpAndWritesBack) {
     gain->value = pan->value = 0.0;
     container.ApplyEnableSwitch(false, enabled);
     EXPECT_EQ(enabled.v.boolean.value, 0);
-    // Switching off writes every backup back, also that of a row that is not enabled.
+    // Switching off writes the enabled rows' backups back; a row that is not enabled never wrote
+    // its target, so a change made there meanwhile stays.
     EXPECT_EQ(gain->value, 0.2);
-    EXPECT_EQ(pan->value, 0.9);
+    EXPECT_EQ(pan->value, 0.0);
 }
 
 TEST(TargetContainerLife, AttachedObjectAndMultiParameterRows) {

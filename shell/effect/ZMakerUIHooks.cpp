@@ -1,0 +1,6 @@
+#include "shell/effect/ZMakerUIHooks.h"
+
+ZMakerUIHooks& ZGetMakerUIHooks() {
+    static ZMakerUIHooks hooks;
+    return hooks;
+}
