@@ -47,3 +47,27 @@ ZString ZSystemExceptionText(const ZString& where);
 // What an entry wrapper does with an exception other than ZException: builds the text above
 // and hands a copy to ZDebugReport.
 void ZReportSystemException(const ZString& where);
+
+// The entry wrapper of calls that come from outside (hosts, the GUI, event handlers): a
+// ZException ends the call with the neutral result, any other exception is reported under the
+// operation's name ("Class::Method") and ends it the same way.
+template <class R, class F>
+R ZGuarded(const char* where, R neutral, F&& body) {
+    try {
+        return body();
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+    }
+    return neutral;
+}
+
+template <class F>
+void ZGuarded(const char* where, F&& body) {
+    try {
+        body();
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+    }
+}

@@ -8,30 +8,6 @@
 
 namespace {
 
-// The entry wrapper of the parameter operations: a ZException gives the neutral result, anything
-// else is reported with the operation's name first.
-template <class R, class F>
-R Guarded(const char* where, R neutral, F&& body) {
-    try {
-        return body();
-    } catch (const ZException&) {
-        return neutral;
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-        return neutral;
-    }
-}
-
-template <class F>
-void GuardedVoid(const char* where, F&& body) {
-    try {
-        body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-}
-
 double NextUniform() {
     return double((ZRandomState::Step() >> 16) & 0x7FFF) / 32767.0;
 }
@@ -45,7 +21,7 @@ void ZAudioPlugin::AutomationAdapter::SetValueIfChanged(int32_t i, double value,
 }
 
 void ZAudioPlugin::AutomationAdapter::Randomize(double amount) {
-    GuardedVoid("ZAudioPlugin::AutomationAdapter::Randomize", [&] {
+    ZGuarded("ZAudioPlugin::AutomationAdapter::Randomize", [&] {
         if (!IsRandomizable()) return;
         for (int32_t i = 0; i < count; ++i) {
             const double r = NextUniform();
@@ -62,7 +38,7 @@ void ZAudioPlugin::AutomationAdapter::Randomize(double amount) {
 }
 
 void ZAudioPlugin::AutomationAdapter::SendAutomation(int32_t i) {
-    GuardedVoid("ZAudioPlugin::AutomationAdapter::SendAutomation", [&] {
+    ZGuarded("ZAudioPlugin::AutomationAdapter::SendAutomation", [&] {
         if (!plugin) return;
         const double v = plugin->GetParameter(first + i);
         plugin->SendAutomationToHost(first + i, v);
@@ -70,13 +46,13 @@ void ZAudioPlugin::AutomationAdapter::SendAutomation(int32_t i) {
 }
 
 void ZAudioPlugin::AutomationAdapter::SendAutomationValue(int32_t i, double value) {
-    GuardedVoid("ZAudioPlugin::AutomationAdapter::SendAutomationValue", [&] {
+    ZGuarded("ZAudioPlugin::AutomationAdapter::SendAutomationValue", [&] {
         if (plugin) plugin->SendAutomationToHost(first + i, value);
     });
 }
 
 void ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange(int32_t i, double value) {
-    GuardedVoid("ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange", [&] {
+    ZGuarded("ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange", [&] {
         if (!plugin) return;
         const double nudged = value > 1e-10 ? value - 1e-10 : value + 1e-10;
         plugin->SendAutomationToHost(first + i, nudged);
@@ -85,7 +61,7 @@ void ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange(int32_t i, d
 }
 
 void ZAudioPlugin::AutomationAdapter::SendAllAutomation() {
-    GuardedVoid("ZAudioPlugin::AutomationAdapter::SendAllAutomation", [&] {
+    ZGuarded("ZAudioPlugin::AutomationAdapter::SendAllAutomation", [&] {
         if (!plugin) return;
         for (int32_t i = 0; i < count; ++i) {
             const double v = plugin->GetParameter(first + i);
@@ -223,14 +199,14 @@ int32_t ZAudioPlugin::GetParameterCount() {
 }
 
 void ZAudioPlugin::SetParameter(int32_t g, double value, bool fromEditor) {
-    GuardedVoid("ZAudioPlugin::SetParameter", [&] {
+    ZGuarded("ZAudioPlugin::SetParameter", [&] {
         int32_t i;
         if (AutomationAdapter* a = FindAdapter(g, i)) a->SetValue(i, value, fromEditor);
     });
 }
 
 void ZAudioPlugin::SetParameterIfChanged(int32_t g, double value, bool fromEditor) {
-    GuardedVoid("ZAudioPlugin::SetParameterIfChanged", [&] {
+    ZGuarded("ZAudioPlugin::SetParameterIfChanged", [&] {
         int32_t i;
         if (AutomationAdapter* a = FindAdapter(g, i))
             if (std::fabs(a->GetValue(i) - value) > 1e-7) a->SetValue(i, value, fromEditor);
@@ -238,7 +214,7 @@ void ZAudioPlugin::SetParameterIfChanged(int32_t g, double value, bool fromEdito
 }
 
 double ZAudioPlugin::GetParameter(int32_t g) {
-    return Guarded("ZAudioPlugin::GetParameter", 0.0, [&] {
+    return ZGuarded("ZAudioPlugin::GetParameter", 0.0, [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValue(i) : 0.0;
@@ -246,7 +222,7 @@ double ZAudioPlugin::GetParameter(int32_t g) {
 }
 
 ZString ZAudioPlugin::GetParameterName(int32_t g) {
-    return Guarded("ZAudioPlugin::GetParameterName", ZString(), [&] {
+    return ZGuarded("ZAudioPlugin::GetParameterName", ZString(), [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetName(i) : ZString();
@@ -254,7 +230,7 @@ ZString ZAudioPlugin::GetParameterName(int32_t g) {
 }
 
 ZString ZAudioPlugin::GetParameterID(int32_t g) {
-    return Guarded("ZAudioPlugin::GetParameterID", ZString(), [&] {
+    return ZGuarded("ZAudioPlugin::GetParameterID", ZString(), [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         if (!a) return ZString();
@@ -263,7 +239,7 @@ ZString ZAudioPlugin::GetParameterID(int32_t g) {
 }
 
 ZString ZAudioPlugin::GetParameterValueName(int32_t g) {
-    return Guarded("ZAudioPlugin::GetParameterValueName", ZString(), [&] {
+    return ZGuarded("ZAudioPlugin::GetParameterValueName", ZString(), [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValueName(i) : ZString();
@@ -271,7 +247,7 @@ ZString ZAudioPlugin::GetParameterValueName(int32_t g) {
 }
 
 ZString ZAudioPlugin::GetParameterValueNameFrom01(int32_t g, double value) {
-    return Guarded("ZAudioPlugin::GetParameterValueNameFrom01", ZString(), [&] {
+    return ZGuarded("ZAudioPlugin::GetParameterValueNameFrom01", ZString(), [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValueNameFrom01(i, value) : ZString();
@@ -279,7 +255,7 @@ ZString ZAudioPlugin::GetParameterValueNameFrom01(int32_t g, double value) {
 }
 
 double ZAudioPlugin::ParseParameterValueName(int32_t g, const ZString& text) {
-    return Guarded("ZAudioPlugin::ParseParameterValueName", 0.0, [&] {
+    return ZGuarded("ZAudioPlugin::ParseParameterValueName", 0.0, [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->ParseValueName(i, text) : 0.0;
@@ -287,7 +263,7 @@ double ZAudioPlugin::ParseParameterValueName(int32_t g, const ZString& text) {
 }
 
 ZString ZAudioPlugin::GetParameterUnitsName(int32_t g) {
-    return Guarded("ZAudioPlugin::GetParameterUnitsName", ZString(), [&] {
+    return ZGuarded("ZAudioPlugin::GetParameterUnitsName", ZString(), [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetUnitsName(i) : ZString();
@@ -295,7 +271,7 @@ ZString ZAudioPlugin::GetParameterUnitsName(int32_t g) {
 }
 
 int32_t ZAudioPlugin::GetParameterType(int32_t g) {
-    return Guarded("ZAudioPlugin::GetParameterType", int32_t(1), [&] {
+    return ZGuarded("ZAudioPlugin::GetParameterType", int32_t(1), [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetType(i) : int32_t(1);
@@ -303,7 +279,7 @@ int32_t ZAudioPlugin::GetParameterType(int32_t g) {
 }
 
 double ZAudioPlugin::GetParameterDefaultValue(int32_t g) {
-    return Guarded("ZAudioPlugin::GetParameterDefaultValue", 0.5, [&] {
+    return ZGuarded("ZAudioPlugin::GetParameterDefaultValue", 0.5, [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetDefaultValue(i) : 0.5;
@@ -311,7 +287,7 @@ double ZAudioPlugin::GetParameterDefaultValue(int32_t g) {
 }
 
 bool ZAudioPlugin::IsParameterRandomizable(int32_t g) {
-    return Guarded("ZAudioPlugin::IsParameterRandomizable", false, [&] {
+    return ZGuarded("ZAudioPlugin::IsParameterRandomizable", false, [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->IsRandomizable() : false;
@@ -319,7 +295,7 @@ bool ZAudioPlugin::IsParameterRandomizable(int32_t g) {
 }
 
 int32_t ZAudioPlugin::GetRandomModulationTarget(const ZStringList& excluded) {
-    return Guarded("ZAudioPlugin::GetRandomModulationTarget", int32_t(-1), [&] {
+    return ZGuarded("ZAudioPlugin::GetRandomModulationTarget", int32_t(-1), [&] {
         std::vector<int32_t> candidates;
         for (int32_t g = 0; g < totalCount_; ++g) {
             if (!IsParameterRandomizable(g)) continue;
@@ -340,7 +316,7 @@ void ZAudioPlugin::SendAutomationToHost(int32_t index, double value) {
 }
 
 void ZAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) {
-    GuardedVoid("ZAudioPlugin::NeedUpdateEditor", [&] {
+    ZGuarded("ZAudioPlugin::NeedUpdateEditor", [&] {
         ZSynchronizerGuard guard(pendingLock_);
         if (std::find(pending_.begin(), pending_.end(), adapter) == pending_.end())
             pending_.push_back(adapter);

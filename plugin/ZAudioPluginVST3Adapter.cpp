@@ -16,27 +16,6 @@ using namespace Vst3;
 
 namespace {
 
-template <class R, class F>
-R Guarded(const char* where, R neutral, F&& body) {
-    try {
-        return body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-    return neutral;
-}
-
-template <class F>
-void GuardedVoid(const char* where, F&& body) {
-    try {
-        body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-}
-
 std::u16string Utf16(const ZString& text) {
     const ZBuffer units = text.ToUTF16(false);
     const auto* data = reinterpret_cast<const char16_t*>(units.GetData());
@@ -300,14 +279,14 @@ tresult ZAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, i
 }
 
 tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
-    GuardedVoid("ZAudioPluginVST3Adapter::setActive", [&] {
+    ZGuarded("ZAudioPluginVST3Adapter::setActive", [&] {
         if (state && plugin_) plugin_->InitProcessing();
     });
     return kResultOk;
 }
 
 tresult ZAudioPluginVST3Adapter::getState(IBStream* stream) {
-    return Guarded("ZAudioPluginVSTAdapter::getState", tresult(kResultFalse), [&]() -> tresult {
+    return ZGuarded("ZAudioPluginVSTAdapter::getState", tresult(kResultFalse), [&]() -> tresult {
         if (!stream || !plugin_) return kResultFalse;
         int32_t size = 0;
         ZBuffer bytes = ZPluginState::Save(*plugin_, size);
@@ -325,7 +304,7 @@ tresult ZAudioPluginVST3Adapter::getState(IBStream* stream) {
 }
 
 tresult ZAudioPluginVST3Adapter::setState(IBStream* stream) {
-    return Guarded("ZAudioPluginVSTAdapter::setState", tresult(kResultFalse), [&]() -> tresult {
+    return ZGuarded("ZAudioPluginVSTAdapter::setState", tresult(kResultFalse), [&]() -> tresult {
         if (!stream || !plugin_) return kResultFalse;
         ZMemoryStream bytes;
         uint8_t piece[1024];
@@ -348,7 +327,7 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* stream) {
 
 tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                     SpeakerArrangement* outputs, int32 numOuts) {
-    return Guarded("ZAudioPluginVSTAdapter::setBusArrangements", tresult(kResultFalse), [&]() -> tresult {
+    return ZGuarded("ZAudioPluginVSTAdapter::setBusArrangements", tresult(kResultFalse), [&]() -> tresult {
         if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
             return kInvalidArgument;
         if (!plugin_) return kResultFalse;
@@ -394,7 +373,7 @@ tresult ZAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index
 }
 
 uint32 ZAudioPluginVST3Adapter::getLatencySamples() {
-    return Guarded("ZAudioPluginVST3Adapter::getLatencySamples", uint32(0), [&] {
+    return ZGuarded("ZAudioPluginVST3Adapter::getLatencySamples", uint32(0), [&] {
         if (!plugin_) return uint32(0);
         lastLatency_ = plugin_->GetTotalLatency();
         return uint32(std::max(0, lastLatency_));
@@ -402,7 +381,7 @@ uint32 ZAudioPluginVST3Adapter::getLatencySamples() {
 }
 
 uint32 ZAudioPluginVST3Adapter::getTailSamples() {
-    return Guarded("ZAudioPluginVST3Adapter::getTailSamples", kNoTail, [&] {
+    return ZGuarded("ZAudioPluginVST3Adapter::getTailSamples", kNoTail, [&] {
         if (!plugin_) return kNoTail;
         lastTail_ = plugin_->GetTailSamples();
         return lastTail_ < 0 ? kInfiniteTail : uint32(lastTail_);
@@ -410,7 +389,7 @@ uint32 ZAudioPluginVST3Adapter::getTailSamples() {
 }
 
 tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
-    return Guarded("ZAudioPluginVSTAdapter::setupProcessing", tresult(kResultFalse), [&]() -> tresult {
+    return ZGuarded("ZAudioPluginVSTAdapter::setupProcessing", tresult(kResultFalse), [&]() -> tresult {
         processMode_ = setup.processMode;
         const double rounded = RoundHalfUp(setup.sampleRate);
         if (plugin_ && rounded > 100 && rounded <= 2147483647.0) {
@@ -536,7 +515,7 @@ void ZAudioPluginVST3Adapter::ProcessAudio(ProcessData& data) {
 }
 
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
-    GuardedVoid("ZAudioPluginVST3Adapter::process", [&] {
+    ZGuarded("ZAudioPluginVST3Adapter::process", [&] {
         if (!plugin_) return;
         // Parameter changes first: a call without samples is how hosts flush them.
         if (IParameterChanges* changes = data.inputParameterChanges) {
@@ -577,26 +556,28 @@ tresult ZAudioPluginVST3Adapter::getParameterInfo(int32 index, ParameterInfo& in
 tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue value, String128 string) {
     if (!string) return kInvalidArgument;
     std::memset(string, 0, sizeof(String128));
-    return Guarded("ZAudioPluginVST3Adapter::getParamStringByValue", tresult(kResultFalse), [&]() -> tresult {
-        if (!plugin_) return kResultFalse;
-        if (!IsPluginTag(id)) return kResultFalse;
-        ZVst3CopyString128(string, Utf16(plugin_->GetParameterValueNameFrom01(int32_t(id), value)));
-        return kResultOk;
-    });
+    return ZGuarded(
+        "ZAudioPluginVST3Adapter::getParamStringByValue", tresult(kResultFalse), [&]() -> tresult {
+            if (!plugin_) return kResultFalse;
+            if (!IsPluginTag(id)) return kResultFalse;
+            ZVst3CopyString128(string, Utf16(plugin_->GetParameterValueNameFrom01(int32_t(id), value)));
+            return kResultOk;
+        });
 }
 
 tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string, ParamValue& value) {
     if (!string) return kInvalidArgument;
-    return Guarded("ZAudioPluginVST3Adapter::getParamValueByString", tresult(kResultFalse), [&]() -> tresult {
-        if (!plugin_) return kResultFalse;
-        if (!IsPluginTag(id)) return kResultFalse;
-        value = plugin_->ParseParameterValueName(int32_t(id), ZString(string));
-        return kResultOk;
-    });
+    return ZGuarded("ZAudioPluginVST3Adapter::getParamValueByString", tresult(kResultFalse),
+                    [&]() -> tresult {
+                        if (!plugin_) return kResultFalse;
+                        if (!IsPluginTag(id)) return kResultFalse;
+                        value = plugin_->ParseParameterValueName(int32_t(id), ZString(string));
+                        return kResultOk;
+                    });
 }
 
 ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
-    return Guarded("ZAudioPluginVST3Adapter::getParamNormalized", 0.0, [&] {
+    return ZGuarded("ZAudioPluginVST3Adapter::getParamNormalized", 0.0, [&] {
         if (!plugin_) return 0.0;
         if (id == BypassTag) return plugin_->bypass ? 1.0 : 0.0;
         if (!IsPluginTag(id)) return 0.0;
@@ -618,14 +599,14 @@ tresult ZAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
 }
 
 IPlugView* ZAudioPluginVST3Adapter::createView(FIDString name) {
-    return Guarded("ZAudioPluginVST3Adapter::createView", static_cast<IPlugView*>(nullptr),
-                   [&]() -> IPlugView* {
-                       if (!name || std::strcmp(name, "editor") != 0) return nullptr;
-                       auto* view = new ZEditor(this);
-                       currentView_ = view;
-                       frame_ = nullptr;
-                       return view;
-                   });
+    return ZGuarded("ZAudioPluginVST3Adapter::createView", static_cast<IPlugView*>(nullptr),
+                    [&]() -> IPlugView* {
+                        if (!name || std::strcmp(name, "editor") != 0) return nullptr;
+                        auto* view = new ZEditor(this);
+                        currentView_ = view;
+                        frame_ = nullptr;
+                        return view;
+                    });
 }
 
 tresult ZAudioPluginVST3Adapter::getMidiControllerAssignment(int32 bus, int16_t channel,
@@ -639,7 +620,7 @@ tresult ZAudioPluginVST3Adapter::getMidiControllerAssignment(int32 bus, int16_t 
 // The plug-in's calls.
 
 void ZAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
-    GuardedVoid("ZAudioPluginVSTAdapter::SendAutomation", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::SendAutomation", [&] {
         if (!plugin_ || !handler_ || index < 0 || index >= plugin_->GetParameterCount()) return;
         sendingAutomation_ = true;
         handler_->performEdit(ParamID(index), value);
@@ -649,7 +630,7 @@ void ZAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
 }
 
 void ZAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
-    GuardedVoid("ZAudioPluginVSTAdapter::SendBypassAutomation", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::SendBypassAutomation", [&] {
         if (!handler_) return;
         sendingAutomation_ = true;
         handler_->performEdit(BypassTag, on ? 1.0 : 0.0);
@@ -659,7 +640,7 @@ void ZAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
 }
 
 void ZAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t deltaFrames, const unsigned char* bytes) {
-    GuardedVoid("ZAudioPluginVSTAdapter::GenerateMIDIEvent", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::GenerateMIDIEvent", [&] {
         if (!bytes) return;
         const int32_t type = bytes[0] & 0xF0;
         if (type != 0x90 && type != 0x80) return;
@@ -685,14 +666,14 @@ void ZAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t deltaFrames, const unsig
 }
 
 void ZAudioPluginVST3Adapter::ReportLatency() {
-    GuardedVoid("ZAudioPluginVST3Adapter::ReportLatency", [&] {
+    ZGuarded("ZAudioPluginVST3Adapter::ReportLatency", [&] {
         if (handler_) handler_->restartComponent(kLatencyChanged);
     });
 }
 
 bool ZAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height) {
     if (resizing_) return true;
-    const bool asked = Guarded("ZAudioPluginVST3Adapter::ChangeEditorSize", false, [&] {
+    const bool asked = ZGuarded("ZAudioPluginVST3Adapter::ChangeEditorSize", false, [&] {
         if (!currentView_ || !frame_) return false;
         resizing_ = true;
         ViewRect rect{0, 0, width, height};

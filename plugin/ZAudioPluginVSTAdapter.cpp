@@ -15,29 +15,6 @@ namespace Vst2 {
 
 namespace {
 
-// The host entry wrapper: a ZException gives the neutral result, anything else is reported with
-// the method's name first.
-template <class R, class F>
-R Guarded(const char* where, R neutral, F&& body) {
-    try {
-        return body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-    return neutral;
-}
-
-template <class F>
-void GuardedVoid(const char* where, F&& body) {
-    try {
-        body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-}
-
 // Rounds to the nearest integer, halves up.
 double RoundHalfUp(double x) {
     return std::floor(x + 0.5);
@@ -68,7 +45,7 @@ bool ZAudioPluginVSTAdapter::ZEditor::open(void* parent) {
 }
 
 void ZAudioPluginVSTAdapter::ZEditor::close() {
-    GuardedVoid("ZAudioPluginVSTAdapter::ZEditor::close", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::ZEditor::close", [&] {
         ZAudioPlugin* plugin = adapter_->GetPlugin();
         if (plugin && plugin->editorPrepared) plugin->SetEditorOpen(false);
     });
@@ -76,7 +53,7 @@ void ZAudioPluginVSTAdapter::ZEditor::close() {
 }
 
 void ZAudioPluginVSTAdapter::ZEditor::idle() {
-    GuardedVoid("ZAudioPluginVSTAdapter::ZEditor::idle", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::ZEditor::idle", [&] {
         if (ZAudioPlugin* plugin = adapter_->GetPlugin()) plugin->ProcessUpdate();
         ZGlobalEventProcessor.ExecuteEvents();
     });
@@ -149,7 +126,7 @@ void ZAudioPluginVSTAdapter::CopyText(char* target, const ZString& text, int32_t
 }
 
 intptr_t ZAudioPluginVSTAdapter::canDo(char* text) {
-    return Guarded("ZAudioPluginVSTAdapter::canDo", intptr_t(0), [&]() -> intptr_t {
+    return ZGuarded("ZAudioPluginVSTAdapter::canDo", intptr_t(0), [&]() -> intptr_t {
         if (!text || !plugin_) return 0;
         static const char* const receive[] = {"receiveVstEvents", "receiveVstEvent", "receiveVstMidiEvents",
                                               "receiveVstMidiEvent"};
@@ -169,14 +146,14 @@ intptr_t ZAudioPluginVSTAdapter::canDo(char* text) {
 }
 
 int32_t ZAudioPluginVSTAdapter::getAutomationState() {
-    return Guarded("ZAudioPluginVSTAdapter::getAutomationState", int32_t(0), [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::getAutomationState", int32_t(0), [&] {
         return plugin_ && plugin_->GetParameterCount() > 0 ? int32_t(kVstAutomationReadWrite)
                                                            : int32_t(kVstAutomationUnsupported);
     });
 }
 
 void ZAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
-    GuardedVoid("ZAudioPluginVSTAdapter::setParameter", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::setParameter", [&] {
         // The echo of a change the adapter itself is reporting.
         if (sendingAutomation_ || !Listed(index)) return;
         plugin_->SetParameter(index, double(value), false);
@@ -184,14 +161,14 @@ void ZAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
 }
 
 float ZAudioPluginVSTAdapter::getParameter(int32_t index) {
-    return Guarded("ZAudioPluginVSTAdapter::getParameter", 0.0f,
-                   [&] { return Listed(index) ? float(plugin_->GetParameter(index)) : 0.0f; });
+    return ZGuarded("ZAudioPluginVSTAdapter::getParameter", 0.0f,
+                    [&] { return Listed(index) ? float(plugin_->GetParameter(index)) : 0.0f; });
 }
 
 void ZAudioPluginVSTAdapter::getParameterName(int32_t index, char* text) {
     if (!text) return;
     *text = 0;
-    GuardedVoid("ZAudioPluginVSTAdapter::getParameterName", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::getParameterName", [&] {
         if (Listed(index)) CopyText(text, plugin_->GetParameterID(index), ParameterTextLength);
     });
 }
@@ -199,7 +176,7 @@ void ZAudioPluginVSTAdapter::getParameterName(int32_t index, char* text) {
 void ZAudioPluginVSTAdapter::getParameterDisplay(int32_t index, char* text) {
     if (!text) return;
     *text = 0;
-    GuardedVoid("ZAudioPluginVSTAdapter::getParameterDisplay", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::getParameterDisplay", [&] {
         if (Listed(index)) CopyText(text, plugin_->GetParameterValueName(index), ParameterTextLength);
     });
 }
@@ -207,7 +184,7 @@ void ZAudioPluginVSTAdapter::getParameterDisplay(int32_t index, char* text) {
 void ZAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
     if (!text) return;
     *text = 0;
-    GuardedVoid("ZAudioPluginVSTAdapter::getParameterLabel", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::getParameterLabel", [&] {
         if (Listed(index)) CopyText(text, plugin_->GetParameterUnitsName(index), ParameterTextLength);
     });
 }
@@ -215,7 +192,7 @@ void ZAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
 bool ZAudioPluginVSTAdapter::getEffectName(char* name) {
     if (!name) return false;
     *name = 0;
-    return Guarded("ZAudioPluginVSTAdapter::getEffectName", false, [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::getEffectName", false, [&] {
         if (plugin_) CopyText(name, plugin_->productName, EffectNameLength);
         return true;
     });
@@ -224,7 +201,7 @@ bool ZAudioPluginVSTAdapter::getEffectName(char* name) {
 bool ZAudioPluginVSTAdapter::getProductString(char* text) {
     if (!text) return false;
     *text = 0;
-    return Guarded("ZAudioPluginVSTAdapter::getProductString", false, [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::getProductString", false, [&] {
         if (plugin_) CopyText(text, plugin_->productName, VendorTextLength);
         return true;
     });
@@ -233,14 +210,14 @@ bool ZAudioPluginVSTAdapter::getProductString(char* text) {
 bool ZAudioPluginVSTAdapter::getVendorString(char* text) {
     if (!text) return false;
     *text = 0;
-    return Guarded("ZAudioPluginVSTAdapter::getVendorString", false, [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::getVendorString", false, [&] {
         if (plugin_) CopyText(text, plugin_->makerName, VendorTextLength);
         return true;
     });
 }
 
 void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
-    GuardedVoid("ZAudioPluginVSTAdapter::setSampleRate", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::setSampleRate", [&] {
         AudioEffectX::setSampleRate(rate);
         const double rounded = RoundHalfUp(double(rate));
         if (!plugin_ || !(rounded > 100) || rounded > 2147483647.0) return;
@@ -250,7 +227,7 @@ void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
 }
 
 void ZAudioPluginVSTAdapter::resume() {
-    GuardedVoid("ZAudioPluginVSTAdapter::resume", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::resume", [&] {
         if ((cEffect.flags & effFlagsIsSynth) || canDo(const_cast<char*>("receiveVstMidiEvent")) == 1)
             wantEvents(1);
         if (plugin_) plugin_->InitProcessing();
@@ -259,7 +236,7 @@ void ZAudioPluginVSTAdapter::resume() {
 
 bool ZAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input,
                                                    VstSpeakerArrangement* output) {
-    return Guarded("ZAudioPluginVSTAdapter::setSpeakerArrangement", false, [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::setSpeakerArrangement", false, [&] {
         if (!plugin_) return false;
         if (input && input->numChannels > plugin_->inputChannelNames.GetCount()) return false;
         if (output && output->numChannels > plugin_->outputChannelNames.GetCount()) return false;
@@ -297,7 +274,7 @@ void FillPin(VstPinProperties* properties, const ZString& name, int32_t w, int32
 } // namespace
 
 bool ZAudioPluginVSTAdapter::getInputProperties(int32_t index, VstPinProperties* properties) {
-    return Guarded("ZAudioPluginVSTAdapter::getInputProperties", false, [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::getInputProperties", false, [&] {
         if (!plugin_ || !properties || index < 0 || index >= plugin_->inputChannelNames.GetCount())
             return false;
         FillPin(properties, plugin_->inputChannelNames[index], plugin_->channelsPerBus, PinLabelLength);
@@ -306,7 +283,7 @@ bool ZAudioPluginVSTAdapter::getInputProperties(int32_t index, VstPinProperties*
 }
 
 bool ZAudioPluginVSTAdapter::getOutputProperties(int32_t index, VstPinProperties* properties) {
-    return Guarded("ZAudioPluginVSTAdapter::getOutputProperties", false, [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::getOutputProperties", false, [&] {
         if (!plugin_ || !properties || index < 0 || index >= plugin_->outputChannelNames.GetCount())
             return false;
         FillPin(properties, plugin_->outputChannelNames[index], plugin_->channelsPerBus, PinLabelLength);
@@ -345,7 +322,7 @@ void ZAudioPluginVSTAdapter::PrepareProcessing() {
 }
 
 int32_t ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
-    GuardedVoid("ZAudioPluginVSTAdapter::processEvents", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::processEvents", [&] {
         if (!events || !plugin_ || events->numEvents <= 0) return;
         if (const VstTimeInfo* info = getTimeInfo(0x2E00)) TakeTimeInfo(*info);
         for (int32_t i = 0; i < events->numEvents; ++i) {
@@ -364,7 +341,7 @@ int32_t ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
 
 void ZAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, int32_t frames,
                                                bool replacing) {
-    GuardedVoid("ZAudioPluginVSTAdapter::PerformProcessing", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::PerformProcessing", [&] {
         if (frames <= 0 || !outputs || !plugin_) return;
         PrepareProcessing();
         const int32_t w = plugin_->channelsPerBus;
@@ -430,7 +407,7 @@ void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
 }
 
 int32_t ZAudioPluginVSTAdapter::getChunk(void** data, bool) {
-    return Guarded("ZAudioPluginVSTAdapter::getChunk", int32_t(0), [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::getChunk", int32_t(0), [&] {
         if (!data || !plugin_) return int32_t(0);
         int32_t size = 0;
         ZBuffer bytes = ZPluginState::Save(*plugin_, size);
@@ -442,7 +419,7 @@ int32_t ZAudioPluginVSTAdapter::getChunk(void** data, bool) {
 }
 
 int32_t ZAudioPluginVSTAdapter::setChunk(void* data, int32_t byteSize, bool) {
-    GuardedVoid("ZAudioPluginVSTAdapter::setChunk", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::setChunk", [&] {
         if (plugin_) ZPluginState::Load(*plugin_, data, byteSize, stateLimit);
     });
     return 1;
@@ -451,7 +428,7 @@ int32_t ZAudioPluginVSTAdapter::setChunk(void* data, int32_t byteSize, bool) {
 // The plug-in's calls.
 
 void ZAudioPluginVSTAdapter::SendAutomation(int32_t index, double value) {
-    GuardedVoid("ZAudioPluginVSTAdapter::SendAutomation", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::SendAutomation", [&] {
         if (!plugin_ || index < 0 || index >= plugin_->GetParameterCount()) return;
         sendingAutomation_ = true;
         setParameterAutomated(index, float(value));
@@ -461,7 +438,7 @@ void ZAudioPluginVSTAdapter::SendAutomation(int32_t index, double value) {
 }
 
 void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t deltaFrames, const unsigned char* bytes) {
-    GuardedVoid("ZAudioPluginVSTAdapter::GenerateMIDIEvent", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::GenerateMIDIEvent", [&] {
         if (!bytes) return;
         VstMidiEvent event{};
         event.type = kVstMidiType;
@@ -474,7 +451,7 @@ void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t deltaFrames, const unsign
 }
 
 void ZAudioPluginVSTAdapter::ReportLatency() {
-    GuardedVoid("ZAudioPluginVSTAdapter::PrepareProcessing", [&] {
+    ZGuarded("ZAudioPluginVSTAdapter::PrepareProcessing", [&] {
         if (!plugin_) return;
         const int32_t latency = plugin_->GetTotalLatency();
         ZDebugReport(ZString("Latency: ") + ZString::FromInt64(latency));
@@ -484,7 +461,7 @@ void ZAudioPluginVSTAdapter::ReportLatency() {
 }
 
 bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {
-    return Guarded("ZAudioPluginVSTAdapter::ChangeEditorSize", false, [&] {
+    return ZGuarded("ZAudioPluginVSTAdapter::ChangeEditorSize", false, [&] {
         if (!plugin_ || !plugin_->editorOpen) return false;
         // Linux hosts resize their window on request only; there is no parent walk to fall
         // back on.

@@ -11,30 +11,6 @@ ZLock ZAudioEffectPluginToAudioPluginAdapter::MultiParameterTargetsLock;
 
 namespace {
 
-// The entry wrapper: a ZException ends the call with the neutral result, anything else is
-// reported under the operation's name first.
-template <class R, class F>
-R Guarded(const char* where, R neutral, F&& body) {
-    try {
-        return body();
-    } catch (const ZException&) {
-        return neutral;
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-        return neutral;
-    }
-}
-
-template <class F>
-void GuardedVoid(const char* where, F&& body) {
-    try {
-        body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-}
-
 void SetTrigger(ZPluginParameterInfo& d, const char* name) {
     d.SetFloat(ZString(name), ZString(name), ZString(), 0.0, 1.0, 0.0);
     d.flags &= ~uint32_t(ZPluginParameterInfo::FlagRandomizable);
@@ -74,7 +50,7 @@ ZAudioEffectPluginToAudioPluginAdapter::ZAudioEffectPluginToAudioPluginAdapter()
 ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter() {
     // The deferred state work reaches everything below: it ends first.
     deferredWork.Shutdown();
-    GuardedVoid("ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter", [&] {
         UnbindEffectHostNotifications();
         // The adapters point into the effect's descriptions, so they go before the effect.
         ClearAutomationAdapters();
@@ -205,17 +181,17 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnEditorIdle() {
 }
 
 int32_t ZAudioEffectPluginToAudioPluginAdapter::GetProcessingLatency() {
-    return Guarded("ZAudioEffectPluginToAudioPluginAdapter::GetProcessingLatency", int32_t(0),
+    return ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::GetProcessingLatency", int32_t(0),
                    [&] { return effectHost ? int32_t(SendToEffect(103)) : int32_t(0); });
 }
 
 int32_t ZAudioEffectPluginToAudioPluginAdapter::GetEffectValue() {
-    return Guarded("ZAudioEffectPluginToAudioPluginAdapter::GetEffectValue", int32_t(-1),
+    return ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::GetEffectValue", int32_t(-1),
                    [&] { return effectHost ? int32_t(SendToEffect(105)) : int32_t(-1); });
 }
 
 bool ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection(const double& gain) {
-    return Guarded("ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection", false, [&] {
+    return ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection", false, [&] {
         ZPluginDescription* d = GetEffectDescription();
         if (!d) return false;
         for (ZPluginParameterInfo& p : d->parameters) {
@@ -233,7 +209,7 @@ bool ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection(const double& g
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
-    GuardedVoid("ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy", [&] {
         panel = nullptr;
         meterGroup.Detach();
         for (ZControl*& control : activePresetList.controls)

@@ -16,16 +16,6 @@ namespace {
 
 using Shell = ZAudioEffectPluginToAudioPluginAdapter;
 
-template <class F>
-void Guarded(const char* where, F&& body) {
-    try {
-        body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-}
-
 void PostLearn(Shell& shell, ZEvent<ZOnItemParams<ZIntPair>>& event, int32_t channel, int32_t number) {
     if (!ZGlobalWindows) return;
     ZOnItemParams<ZIntPair> params;
@@ -94,7 +84,7 @@ void Learn(Shell& shell, Source& source, int32_t index, double v) {
 
 bool ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t d, double pos, int32_t channel,
                                                                    int32_t controller, double value) {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController", [&] {
         ZAudioPlugin::ProcessMIDIController(d, pos, channel, controller, value);
         // The number comes from an unmasked data byte: past 127 it names no controller, except
         // 128, the channel aftertouch that the VST 3 adapter delivers as a controller.
@@ -109,7 +99,7 @@ bool ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t d, do
 
 void ZAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t d, double pos, int32_t channel,
                                                                int32_t note, double value) {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch", [&] {
         ZAudioPlugin::ProcessAftertouch(d, pos, channel, note, value);
         const int32_t ch = channel + 1;
         Dispatch(*this, ch, ZMIDISource::Aftertouch, value);
@@ -120,7 +110,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t d, double
 
 void ZAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t d, double pos, int32_t channel,
                                                               double value) {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend", [&] {
         ZAudioPlugin::ProcessPitchBend(d, pos, channel, value);
         const int32_t ch = channel + 1;
         const double u = (value + 1) / 2;
@@ -138,7 +128,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t d, double 
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::ProcessNote(ZMIDINoteEvent& event) {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessNote", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::ProcessNote", [&] {
         ZAudioPlugin::ProcessNote(event);
         const int32_t ch = event.channel + 1;
         const int32_t note = event.note;
