@@ -94,11 +94,34 @@ void ZAudioEffectPluginToAudioPluginAdapter::LoadActivePreset() {
         ZXmlItem item;
         ZActivePresetList::Decode(activePresetList.Get(chosen).content, item);
         StoreSettings(item, false);
+        AssignDefaultMultiParameterControllers();
         // The content may carry an index of its own; the one chosen stays.
         activePresets.current = chosen;
         activePresets.edit = false;
         UpdateActivePresetView();
     });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::AssignDefaultMultiParameterControllers() {
+    // Prepares an entry without enabling it; the user switches it on in the MIDI settings.
+    auto prepare = [this](ZControllerEntry& entry, const ZString& name) {
+        entry.parameterName = name;
+        entry.value.v.real.value = 0;
+        entry.maxValue.v.real.value = 1;
+        entry.rangeMode = ZRangeModeInterval;
+        entry.parameterIndex = FindParameterByName(entry.parameterName);
+    };
+    if (!controllers[0].IsEnabled()) prepare(controllers[0], ZString("MultiParameter 1"));
+    int32_t i = 1;
+    for (int32_t j = 0; j < MultiParameterCount && i < ControllerCount; ++j) {
+        if (multiParameters[j].name.IsEmpty()) continue; // unnamed ones take no entry
+        ZControllerEntry& entry = controllers[i];
+        if (!entry.IsEnabled()) {
+            prepare(entry, ZString("MultiParameter ") + ZString::FromInt64(j + 1));
+            entry.source = i + 20;
+        }
+        ++i;
+    }
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::UpdateActivePresetView() {

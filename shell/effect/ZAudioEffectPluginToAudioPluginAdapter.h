@@ -333,6 +333,11 @@ public:
     ZString GetNoteControllerText(int32_t n) const;
     // "Modulator n", or "REC" in font 1 while the modulator learns, through the user interface.
     void UpdateModulatorButtons();
+    // Links a modulator editor's button to the host: each click sends every value of adapter to
+    // the host, or, with no adapter, the value of the parameter bound to the control's own slot.
+    void LinkSendAutomation(ZControl* control, AutomationAdapter* adapter);
+    // The click handler of such a button.
+    void SendLinkedAutomation(ZControl* control, AutomationAdapter* adapter);
     // The effect host's messages 4 to 7 handled by this shell until it goes.
     void BindEffectHostNotifications(ZPluginHost& host);
     void UnbindEffectHostNotifications();
@@ -375,6 +380,10 @@ public:
     // Loads the current active preset into the plug-in (nothing on an empty list or a preset that
     // cannot be decoded), keeps it current and clears Edit.
     void LoadActivePreset();
+    // Prepares (disabled) controller entries for the multiparameters after an active preset was
+    // loaded: entry 0 for "MultiParameter 1", then one entry from entry 1 on for each named
+    // multiparameter, on controller 20 + the entry number. Enabled entries are left as they are.
+    void AssignDefaultMultiParameterControllers();
     // Applies the Edit byte to the editor's views, through the user interface's hook.
     void UpdateActivePresetView();
     // The editor's handlers: its Edit toggle and the list's selector.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/ZString.h"
+#include "plugin/ZAudioPlugin.h"
 
-class ZAudioPlugin;
 class ZControl;
 
 struct ZParameterSelectorTree {
@@ -49,6 +49,12 @@ struct ZShellUIHooks {
     void (*modulatorButton)(ZAudioPlugin& plugin, int32_t k, const ZString& caption, int32_t font) = nullptr;
     // The open MIDI settings window shows its entries again.
     void (*refreshControllerEditor)(ZAudioPlugin& plugin) = nullptr;
+    // The editor keeps adapter (may be null) as the data of the control's click handler and, on
+    // each click, calls the shell's SendLinkedAutomation with the control and that data.
+    void (*linkClick)(ZAudioPlugin& plugin, ZControl* control,
+                      ZAudioPlugin::AutomationAdapter* adapter) = nullptr;
+    // The host index of the parameter bound to the control's own slot, -1 when none.
+    int32_t (*boundParameter)(ZControl* control) = nullptr;
 };
 
 // The hooks in use (process-wide); the user interface sets them before an editor opens.

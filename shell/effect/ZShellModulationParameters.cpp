@@ -331,6 +331,30 @@ void ZAudioEffectPluginToAudioPluginAdapter::UpdateModulatorButtons() {
     if (ZModulatorUI) ZModulatorUI->UpdateModulatorButtons(*this);
 }
 
+void ZAudioEffectPluginToAudioPluginAdapter::LinkSendAutomation(ZControl* control,
+                                                                AutomationAdapter* adapter) {
+    if (!control) return;
+    if (auto link = ZGetShellUIHooks().linkClick) link(*this, control, adapter);
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::SendLinkedAutomation(ZControl* control,
+                                                                  AutomationAdapter* adapter) {
+    try {
+        if (adapter) {
+            adapter->SendAllAutomation();
+            return;
+        }
+        auto bound = ZGetShellUIHooks().boundParameter;
+        const int32_t g = bound && control ? bound(control) : -1;
+        if (g < 0 || g >= GetParameterCount()) return;
+        int32_t local = 0;
+        if (AutomationAdapter* a = FindAdapter(g, local)) a->SendAutomation(local);
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("ZAudioEffectPluginToAudioPluginAdapter::SendLinkedAutomation"));
+    }
+}
+
 void ZAudioEffectPluginToAudioPluginAdapter::BindEffectHostNotifications(ZPluginHost& host) {
     {
         std::lock_guard<std::mutex> guard(BindingLock());

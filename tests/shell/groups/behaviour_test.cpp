@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editors/ZSpecialEditors.h"
+#include "gui/ZControl.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
 #include "shell/effect/ZParameterSelector.h"
 #include "tests/shell/groups/GroupsFixture.h"
@@ -253,3 +254,72 @@ TEST(GroupsEditors, ClosedEditorsForgotten) {
 }
 
 } // namespace
+
+namespace {
+
+struct SentValues : ZAudioPluginAdapter {
+    void SendAutomation(int32_t index, double value) override { sent.push_back({index, value}); }
+    void GenerateMIDIEvent(int32_t, const unsigned char*) override {}
+    std::vector<std::pair<int32_t, double>> sent;
+};
+
+struct LinkHooks {
+    static inline ZControl* control = nullptr;
+    static inline ZAudioPlugin::AutomationAdapter* adapter = nullptr;
+    static inline int32_t bound = -1;
+    LinkHooks() {
+        ZGetShellUIHooks().linkClick = [](ZAudioPlugin&, ZControl* c, ZAudioPlugin::AutomationAdapter* a) {
+            control = c;
+            adapter = a;
+        };
+        ZGetShellUIHooks().boundParameter = [](ZControl*) { return bound; };
+    }
+    ~LinkHooks() {
+        ZGetShellUIHooks().linkClick = nullptr;
+        ZGetShellUIHooks().boundParameter = nullptr;
+        control = nullptr;
+        adapter = nullptr;
+        bound = -1;
+    }
+};
+
+} // namespace
+
+// A modulator editor's button sends a whole adapter to the host, or the parameter of its slot.
+TEST(GroupsEditors, LinkedButtonsSendTheirValuesToTheHost) {
+    ShellRig rig;
+    Shell& s = rig.shell;
+    SentValues host;
+    s.SetHostAdapter(&host);
+    LinkHooks hooks;
+    ZControl button;
+
+    const int32_t shape = IndexOf(s, "LFO 2 - Shape - Shape");
+    ASSERT_GE(shape, 0);
+    int32_t local = -1;
+    ZAudioPlugin::AutomationAdapter* generator = s.FindAdapter(shape, local);
+    ASSERT_EQ(local, 0);
+    s.LinkSendAutomation(&button, generator);
+    EXPECT_EQ(LinkHooks::control, &button);
+    EXPECT_EQ(LinkHooks::adapter, generator);
+    s.SendLinkedAutomation(LinkHooks::control, LinkHooks::adapter);
+    ASSERT_EQ(host.sent.size(), 4u); // the generator's four host parameters, in order
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(host.sent[size_t(i)].first, shape + i);
+        EXPECT_DOUBLE_EQ(host.sent[size_t(i)].second, s.GetParameter(shape + i));
+    }
+
+    // No adapter: the parameter bound to the control's slot, when there is one.
+    host.sent.clear();
+    s.SendLinkedAutomation(&button, nullptr);
+    EXPECT_TRUE(host.sent.empty());
+    LinkHooks::bound = IndexOf(s, "LFO 2 - Frequency");
+    s.SendLinkedAutomation(&button, nullptr);
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0].first, LinkHooks::bound);
+    EXPECT_DOUBLE_EQ(host.sent[0].second, s.GetParameter(LinkHooks::bound));
+    LinkHooks::bound = s.GetParameterCount(); // past the list: nothing
+    s.SendLinkedAutomation(&button, nullptr);
+    EXPECT_EQ(host.sent.size(), 1u);
+    s.SetHostAdapter(nullptr);
+}

@@ -251,3 +251,59 @@ TEST(ActivePresets, EditStateReachesTheViewOnlyWithAnEditor) {
     EXPECT_TRUE(m.plugin->activePresets.shownEdit);
     m.plugin->editorOpen = false;
 }
+
+// After an active preset the multiparameters get controller entries prepared (left disabled):
+// entry 0 for the first, then one entry from entry 1 on per named multiparameter.
+TEST(ActivePresets, LoadingPreparesControllersForTheMultiParameters) {
+    struct Case {
+        const char* label;
+        int enabledEntry; // -1: none
+        // Expected target names of entries 0..3 ("" untouched) and controllers of entries 1..3.
+        const char* names[4];
+        int sources[3];
+    };
+    const Case cases[] = {
+        {"all disabled", -1, {"MultiParameter 1", "MultiParameter 1", "MultiParameter 3", ""}, {21, 22, 0}},
+        {"entry 1 enabled", 1, {"MultiParameter 1", "", "MultiParameter 3", ""}, {0, 22, 0}},
+    };
+    for (const Case& c : cases) {
+        Maker m([] { WriteActivePresets(nullptr); });
+        ZAudioEffectPluginToAudioPluginAdapter& shell = *m.plugin;
+        for (ZMultiParameter& mp : shell.multiParameters)
+            mp.name = ZString();
+        shell.multiParameters[0].name = "first";
+        shell.multiParameters[2].name = "third";
+        for (ZControllerEntry& e : shell.controllers) {
+            e.Disable();
+            e.parameterName = ZString();
+            e.source = 0;
+        }
+        if (c.enabledEntry >= 0) shell.controllers[c.enabledEntry].SetEnabled(true);
+        shell.controllers[0].value.v.real.value = 0.4;
+        shell.AssignDefaultMultiParameterControllers();
+        for (int k = 0; k < 4; ++k) {
+            const ZControllerEntry& e = shell.controllers[k];
+            EXPECT_EQ(Text(e.parameterName), c.names[k]) << c.label << " entry " << k;
+            if (k == c.enabledEntry) {
+                EXPECT_TRUE(e.IsEnabled()) << c.label;
+                continue;
+            }
+            EXPECT_FALSE(e.IsEnabled()) << c.label << " entry " << k;
+            if (k > 0) EXPECT_EQ(e.source, c.sources[k - 1]) << c.label << " entry " << k;
+            if (*c.names[k] == 0) continue;
+            EXPECT_EQ(e.value.v.real.value, 0.0) << c.label;
+            EXPECT_EQ(e.maxValue.v.real.value, 1.0) << c.label;
+            EXPECT_EQ(e.rangeMode, ZRangeModeInterval) << c.label;
+            EXPECT_EQ(Text(shell.GetParameterID(e.parameterIndex)), c.names[k]) << c.label << " entry " << k;
+        }
+    }
+
+    // The load itself prepares entry 0.
+    Maker m([] { WriteActivePresets(nullptr); });
+    m.plugin->controllers[0].Disable();
+    m.plugin->controllers[0].parameterName = ZString();
+    m.plugin->LoadActivePreset();
+    EXPECT_EQ(Text(m.plugin->controllers[0].parameterName), "MultiParameter 1");
+    EXPECT_EQ(Text(m.plugin->GetParameterID(m.plugin->controllers[0].parameterIndex)), "MultiParameter 1");
+    EXPECT_FALSE(m.plugin->controllers[0].IsEnabled());
+}
