@@ -55,8 +55,8 @@ protected:
 // A parameter that owns a signal generator with presets of its own.
 struct ZPluginPresetParameter {
     int32_t kind = ZPluginSpecialParameterInfo::SignalGenerator; // only kinds 0 and 1 own a generator
-    void* generator = nullptr;                                    // the signal generator
-    ZPresetRandomizer* presets = nullptr;                         // the generator's preset manager
+    void* generator = nullptr;                                   // the signal generator
+    ZPresetRandomizer* presets = nullptr;                        // the generator's preset manager
     int32_t divisor = 1; // randomised in one of divisor plug-in-wide randoms; 0: never (no draw)
 };
 

@@ -16,20 +16,6 @@
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZMakerUIHooks.h"
 
-namespace {
-
-template <class F>
-void Guarded(const char* where, F&& body) {
-    try {
-        body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-}
-
-} // namespace
-
 ZString ZActivePresetList::GetFileName(const ZString& product) {
     return ZFile::ResolveRelativePath(ZFile::GetSystemFolder(1), product + ZString("presets.active"));
 }
@@ -70,7 +56,7 @@ void ZActivePresetList::Decode(const ZString& content, ZXmlItem& item) {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::LoadActivePresetsFile(bool resetState) {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::LoadActivePresetsFile", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::LoadActivePresetsFile", [&] {
         for (ZControl*& control : activePresetList.controls)
             control = nullptr;
         if (resetState) {
@@ -86,7 +72,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::LoadActivePresetsFile(bool resetSta
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::LoadActivePreset() {
-    Guarded("LoadActivePreset", [&] {
+    ZGuarded("LoadActivePreset", [&] {
         const int32_t count = activePresetList.GetCount();
         if (count == 0) return;
         // A stored index past the list picks its nearest end.
@@ -131,7 +117,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::UpdateActivePresetView() {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading() {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading", [&] {
         if (!HasEditorControl()) return;
         UpdateActivePresetView();
         if (auto hook = ZGetMakerUIHooks().actualiseActivePresetSelector) hook(*this);
@@ -139,7 +125,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading(
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnActivePresetEdit(ZOnNotifyParams*) {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::OnActivePresetEdit", [&] { UpdateActivePresetView(); });
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::OnActivePresetEdit", [&] { UpdateActivePresetView(); });
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnActivePresetSelect(ZOnNotifyParams*) {

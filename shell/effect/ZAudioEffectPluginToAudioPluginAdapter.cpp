@@ -182,12 +182,12 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnEditorIdle() {
 
 int32_t ZAudioEffectPluginToAudioPluginAdapter::GetProcessingLatency() {
     return ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::GetProcessingLatency", int32_t(0),
-                   [&] { return effectHost ? int32_t(SendToEffect(103)) : int32_t(0); });
+                    [&] { return effectHost ? int32_t(SendToEffect(103)) : int32_t(0); });
 }
 
 int32_t ZAudioEffectPluginToAudioPluginAdapter::GetEffectValue() {
     return ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::GetEffectValue", int32_t(-1),
-                   [&] { return effectHost ? int32_t(SendToEffect(105)) : int32_t(-1); });
+                    [&] { return effectHost ? int32_t(SendToEffect(105)) : int32_t(-1); });
 }
 
 bool ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection(const double& gain) {

@@ -30,20 +30,10 @@ void FinishFrame(ZAudioEffectPluginToAudioPluginAdapter& shell) {
     shell.interpolationReset = true;
 }
 
-template <class F>
-void Guarded(const char* where, F&& body) {
-    try {
-        body();
-    } catch (const ZException&) {
-    } catch (...) {
-        ZReportSystemException(ZString(where));
-    }
-}
-
 } // namespace
 
 void ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings(double amount) {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings", [&] {
         StateAndEditor locks(*this);
         ZSynchronizerGuard processing(GetProcessingLock(), -1);
         // An adapter that is not randomizable is left alone; the others decide by their
@@ -59,7 +49,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings(double amoun
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters(double amount) {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters", [&] {
         StateAndEditor locks(*this);
         ZSynchronizerGuard processing(GetProcessingLock(), -1);
         for (ZMultiParameter& mp : multiParameters) {
@@ -76,7 +66,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParam
 
 int32_t ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart() {
     int32_t result = 0;
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
         StateAndEditor locks(*this);
         // The blend loads through LoadPreset, which takes the processing lock on its own.
         const int32_t n = presetManager.RandomizeUsingPresets();
@@ -94,7 +84,7 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart() {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::RandomizeModulators() {
-    Guarded("ZAudioEffectPluginToAudioPluginAdapter::RandomizeModulators", [&] {
+    ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::RandomizeModulators", [&] {
         if ((ZRandomState::Step() >> 16) & 1u) {
             RandomizeModulatorSet();
             return;
