@@ -268,7 +268,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreLFO(ZStoreArchive& archive) {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::StoreControllers(ZStoreArchive& archive) {
-    // Unfinished: the entries' own keys come with the MIDI controllers; the entries are placed here.
+    // The entries store their own keys; here they get their places.
     Part("ZAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&] {
         StoreEntries(archive, *archive.item->GetOrAddSubItem("Controllers"), "Controller", controllers,
                      ControllerCount);
