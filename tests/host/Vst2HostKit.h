@@ -76,4 +76,12 @@ inline void Stop(AEffect* e) {
     Call(e, effClose);
 }
 
+// The plug-in's state chunk, empty when it gives none.
+inline std::vector<uint8_t> Chunk(AEffect* e) {
+    void* data = nullptr;
+    const intptr_t size = Call(e, effGetChunk, 0, 0, &data);
+    if (size <= 0 || !data) return {};
+    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
 } // namespace host2

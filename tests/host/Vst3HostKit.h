@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,5 +217,64 @@ struct StereoBlock {
 inline std::u16string Text(const char16* s) {
     return std::u16string(s);
 }
+
+// One instance as a host holds it: component, processor and controller of one object, made
+// through the library's factory and initialised with the host application; released (after
+// deactivation when it was activated) as a host leaves it.
+struct PluginInstance {
+    explicit PluginInstance(void* library) {
+        auto getFactory =
+            library ? reinterpret_cast<IPluginFactory* (*)()>(dlsym(library, "GetPluginFactory")) : nullptr;
+        factory = getFactory ? getFactory() : nullptr;
+        if (!factory) return;
+        PClassInfo info{};
+        factory->getClassInfo(0, &info);
+        if (factory->createInstance(info.cid, IComponent::iid.bytes, reinterpret_cast<void**>(&component)) !=
+            kResultOk)
+            return;
+        initialized = component->initialize(&application) == kResultOk;
+        component->queryInterface(IAudioProcessor::iid.bytes, reinterpret_cast<void**>(&processor));
+        component->queryInterface(IEditController::iid.bytes, reinterpret_cast<void**>(&controller));
+        if (controller) controller->setComponentHandler(&handler);
+    }
+    ~PluginInstance() {
+        if (active) {
+            processor->setProcessing(0);
+            component->setActive(0);
+        }
+        if (controller) {
+            controller->setComponentHandler(nullptr);
+            controller->release();
+        }
+        if (processor) processor->release();
+        if (component) {
+            component->terminate();
+            component->release();
+        }
+        if (factory) factory->release();
+    }
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    bool Ready() const { return component && processor && controller && initialized; }
+    // Sets up processing and activates; the answers of the two calls.
+    std::pair<tresult, tresult> Start(double rate = 44100, int32 block = 512) {
+        ProcessSetup setup{kRealtime, kSample32, block, rate};
+        const tresult prepared = processor->setupProcessing(setup);
+        const tresult activated = component->setActive(1);
+        processor->setProcessing(1);
+        active = true;
+        return {prepared, activated};
+    }
+
+    IPluginFactory* factory = nullptr;
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    IEditController* controller = nullptr;
+    Application application;
+    Handler handler;
+    bool initialized = false;
+    bool active = false;
+};
 
 } // namespace host3

@@ -68,13 +68,6 @@ AEffect* NewVst2() {
     return e;
 }
 
-Bytes Chunk(AEffect* e) {
-    void* data = nullptr;
-    const intptr_t size = Call(e, effGetChunk, 0, 0, &data);
-    if (size <= 0 || !data) return {};
-    return Bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-}
-
 void Vst2Block(AEffect* e) {
     std::vector<float> in(256, 0.1f), out(256, 0.0f);
     float* ins[8] = {in.data(), in.data(), in.data(), in.data(), in.data(), in.data(), in.data(), in.data()};
@@ -154,43 +147,10 @@ TEST(ProgramChange, Vst2EventsSwitchTheSlots) {
 
 using namespace host3;
 
-struct Vst3Instance {
-    Vst3Instance() {
-        auto getFactory = hostlib::Find<IPluginFactory* (*)()>(Library(), "GetPluginFactory");
-        factory = getFactory ? getFactory() : nullptr;
-        if (!factory) return;
-        PClassInfo info{};
-        factory->getClassInfo(0, &info);
-        if (factory->createInstance(info.cid, IComponent::iid.bytes, reinterpret_cast<void**>(&component)) !=
-            kResultOk)
-            return;
-        initialized = component->initialize(&application) == kResultOk;
-        component->queryInterface(IAudioProcessor::iid.bytes, reinterpret_cast<void**>(&processor));
-        component->queryInterface(IEditController::iid.bytes, reinterpret_cast<void**>(&controller));
-        if (controller) controller->setComponentHandler(&handler);
-        if (!processor) return;
-        ProcessSetup setup{kRealtime, kSample32, 512, 44100};
-        processor->setupProcessing(setup);
-        component->setActive(1);
-        processor->setProcessing(1);
+struct Vst3Instance : PluginInstance {
+    Vst3Instance() : PluginInstance(Library()) {
+        if (processor) Start();
     }
-    ~Vst3Instance() {
-        if (processor) {
-            processor->setProcessing(0);
-            component->setActive(0);
-            processor->release();
-        }
-        if (controller) {
-            controller->setComponentHandler(nullptr);
-            controller->release();
-        }
-        if (component) {
-            component->terminate();
-            component->release();
-        }
-        if (factory) factory->release();
-    }
-    bool Ready() const { return component && processor && controller && initialized; }
     Bytes State() {
         Stream s;
         component->getState(&s);
@@ -215,13 +175,6 @@ struct Vst3Instance {
         Run(&changes);
     }
 
-    IPluginFactory* factory = nullptr;
-    IComponent* component = nullptr;
-    IAudioProcessor* processor = nullptr;
-    IEditController* controller = nullptr;
-    Application application;
-    Handler handler;
-    bool initialized = false;
     uint8_t message[2] = {};
 };
 

@@ -25,13 +25,6 @@ AEffect* NewEffect() {
     return e;
 }
 
-Bytes Chunk(AEffect* e) {
-    void* data = nullptr;
-    const intptr_t size = Call(e, effGetChunk, 0, 0, &data);
-    if (size <= 0 || !data) return {};
-    return Bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-}
-
 // One block of a fixed signal through processReplacing; the outputs, all channels after another.
 std::vector<float> Block(AEffect* e, int32_t frames, int32_t seed = 0) {
     const int32_t ins = std::max(e->numInputs, 1), outs = std::max(e->numOutputs, 1);

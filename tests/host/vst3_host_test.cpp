@@ -29,40 +29,13 @@ void* Library() {
     return library;
 }
 
-// One instance as a host holds it: component, processor and controller of one object.
-struct Instance {
-    Instance() {
-        auto getFactory = hostlib::Find<IPluginFactory* (*)()>(Library(), "GetPluginFactory");
-        factory = getFactory ? getFactory() : nullptr;
-        if (!factory) return;
-        PClassInfo info{};
-        factory->getClassInfo(0, &info);
-        if (factory->createInstance(info.cid, IComponent::iid.bytes, reinterpret_cast<void**>(&component)) !=
-            kResultOk)
-            return;
-        initialized = component->initialize(&application) == kResultOk;
-        component->queryInterface(IAudioProcessor::iid.bytes, reinterpret_cast<void**>(&processor));
-        component->queryInterface(IEditController::iid.bytes, reinterpret_cast<void**>(&controller));
-        if (controller) controller->setComponentHandler(&handler);
-    }
-    ~Instance() {
-        if (controller) {
-            controller->setComponentHandler(nullptr);
-            controller->release();
-        }
-        if (processor) processor->release();
-        if (component) {
-            component->terminate();
-            component->release();
-        }
-        if (factory) factory->release();
-    }
-    bool Ready() const { return component && processor && controller && initialized; }
+// One instance as a host holds it, with the steps the tests take on it.
+struct Instance : PluginInstance {
+    Instance() : PluginInstance(Library()) {}
     void Activate(double rate = 44100, int32 block = 512) {
-        ProcessSetup setup{kRealtime, kSample32, block, rate};
-        EXPECT_EQ(processor->setupProcessing(setup), kResultOk);
-        EXPECT_EQ(component->setActive(1), kResultOk);
-        processor->setProcessing(1);
+        const auto [prepared, activated] = Start(rate, block);
+        EXPECT_EQ(prepared, kResultOk);
+        EXPECT_EQ(activated, kResultOk);
     }
     Bytes State() {
         Stream s;
@@ -87,14 +60,6 @@ struct Instance {
         all.insert(all.end(), block.out[1].begin(), block.out[1].end());
         return all;
     }
-
-    IPluginFactory* factory = nullptr;
-    IComponent* component = nullptr;
-    IAudioProcessor* processor = nullptr;
-    IEditController* controller = nullptr;
-    Application application;
-    Handler handler;
-    bool initialized = false;
 };
 
 std::u16string Digits(int n) {
