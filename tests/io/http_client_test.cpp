@@ -455,6 +455,40 @@ TEST(HttpUrl, Helpers) {
         EXPECT_EQ(c.port, port) << c.url;
     }
 
+    // Ports: decimal digits up to 65535, nothing else; a number that would wrap is no port.
+    struct PortCase {
+        const char* url;
+        int port; // -1: invalid
+    } ports[] = {
+        {"h:1", 1},
+        {"h:65535/x", 65535},
+        {"h:080", 80},
+        {"h:", 80},
+        {"h:65536", -1},
+        {"h:-1", -1},
+        {"h:99999999999999999999", -1},
+        {"h:8o", -1},
+        {"h:+80", -1},
+        {"h: 80", -1},
+        {"http://h:70000/p", -1},
+        {"h:80x/p", -1},
+    };
+    for (const PortCase& c : ports) {
+        ZString host, path;
+        uint16_t port = 1;
+        if (c.port < 0) {
+            int32_t code = 0;
+            EXPECT_EQ("Invalid URL port.",
+                      ThrownMessage([&] { ZParseURL(ZString(c.url), host, path, port); }, &code))
+                << c.url;
+            EXPECT_EQ(code, ZException::HTTP) << c.url;
+        } else {
+            ZParseURL(ZString(c.url), host, path, port);
+            EXPECT_EQ(c.port, port) << c.url;
+            EXPECT_EQ("h", Str(host)) << c.url;
+        }
+    }
+
     const char16_t tab[] = {u'a', u'\t', u'b', 0};
     const char16_t accented[] = {u'x', char16_t(233), 0};
     const char16_t high[] = {char16_t(0x141), 0};
