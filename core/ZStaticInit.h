@@ -16,8 +16,8 @@
 
 enum class ZStartupRow : int {
     LogFrequencyLimits = 1,      // ends of the equalizer's logarithmic frequency axis
-    ModulatorLock = 2,           // lock of the modulator processing and its editor
-    MultiParameterLock = 3,      // lock of the multiparameter processing and its editor
+    ModulatorLock = 2,           // lock of the modulator processing and its editor (constant data)
+    MultiParameterLock = 3,      // lock of the multiparameter processing and its editor (constant)
     BandPointColors = 4,         // the ten band-point colours
     BandPointImages = 5,         // the six band-point bitmaps
     GlobalResourceBlock = 6,     // registration of the built-in resource block
