@@ -103,6 +103,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::Initialize(const ZString& product, 
         const bool defaults = LoadDefaultSettings();
         LoadActivePresetsFile(!defaults);
         UpdateMaxBlockSize();
+        // What the host is told as each parameter's default: where this instance starts.
+        CaptureParameterDefaults();
     } catch (const ZException&) {
         throw;
     } catch (...) {
