@@ -326,6 +326,11 @@ void ZAudioPlugin::SendAutomationToHost(int32_t index, double value) {
     if (hostAdapter_) hostAdapter_->SendAutomation(index, value);
 }
 
+void ZAudioPlugin::SendAllParametersToHost() {
+    for (AutomationAdapter* a : adapters_)
+        a->SendAllAutomation();
+}
+
 void ZAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) {
     ZGuarded("ZAudioPlugin::NeedUpdateEditor", [&] {
         ZSynchronizerGuard guard(pendingLock_);

@@ -184,6 +184,8 @@ public:
 
     // Hands index and value to the host adapter.
     virtual void SendAutomationToHost(int32_t index, double value);
+    // Every parameter's current value to the host, adapter by adapter.
+    void SendAllParametersToHost();
 
     // The adapter's IsRandomizable (false outside the index).
     bool IsParameterRandomizable(int32_t g);
