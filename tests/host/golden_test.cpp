@@ -153,6 +153,9 @@ TEST(HostParameters, ResettingEveryParameterToItsDefaultKeepsTheSound) {
         for (int32 i = 0; i < count; ++i) {
             ParameterInfo p{};
             ASSERT_EQ(reset.controller->getParameterInfo(i, p), kResultTrue);
+            // Every parameter's default is where the fresh instance stands (in single precision).
+            EXPECT_EQ(float(p.defaultNormalizedValue), float(reset.controller->getParamNormalized(p.id)))
+                << Utf8(p.title);
             if (p.flags & ParameterInfo::kIsBypass) continue;
             if (!(p.flags & ParameterInfo::kCanAutomate)) continue; // not a host parameter
             reset.controller->setParamNormalized(p.id, p.defaultNormalizedValue);

@@ -224,6 +224,19 @@ TEST(HttpReply, ContentLengthMustBeADecimalNumber) {
     EXPECT_EQ("HTTP reply is too large.", ThrownMessage([&] { huge.SendRequest(0); }));
 }
 
+TEST(HttpRedirect, LocationWithAnInvalidPortIsAnError) {
+    for (const char* location :
+         {"http://127.0.0.1:65536/x", "http://127.0.0.1:-1/x", "http://127.0.0.1:8o/x"}) {
+        ScriptedServer peer({std::string("HTTP/1.0 302 Found\nLocation: ") + location + "\n\n"});
+        ZHTTPStream http;
+        http.Get(ZString("127.0.0.1"), ZString("/"), {}, peer.Port());
+        int32_t code = 0;
+        EXPECT_EQ("Invalid URL port.", ThrownMessage([&] { http.SendRequest(1); }, &code)) << location;
+        EXPECT_EQ(513, code);
+        EXPECT_EQ(1u, peer.Finish().size()) << location;
+    }
+}
+
 TEST(HttpRedirect, RelativeLocationIsResolvedAgainstTheFirstPath) {
     ScriptedServer peer({"HTTP/1.0 302 Found\nLocation: /other\n\n", "HTTP/1.0 200 OK\n\ndone"});
     ZHTTPStream http;
