@@ -1,6 +1,8 @@
 // Block transfers without scaling: bit blits, tiled pattern blits and alpha-mask blits, one
 // member per colour operation.
 
+#include <cstring>
+
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/raster/ZPixelOp.h"
@@ -12,6 +14,15 @@ void ZBitmap::BitBlt(const ZRect& dest, const ZBitmap& source, int32_t srcX, int
     ZPoint s{srcX, srcY};
     if (ClipBlit(d, source, s)) return;
     const int32_t n = d.right - d.left + 1;
+    if constexpr (Op == ZColorOp::Copy) {
+        // At full opacity the alpha written is the source's own: the rows are copied as they
+        // are (rows from top to bottom, as the pixel loop would go).
+        if (op.color.a == 255) {
+            for (int32_t y = d.top; y <= d.bottom; ++y)
+                std::memmove(GetRow(y) + d.left, source.GetRow(s.y + y - d.top) + s.x, size_t(n) * 4);
+            return;
+        }
+    }
     for (int32_t y = d.top; y <= d.bottom; ++y) {
         ZColor* out = GetRow(y) + d.left;
         const ZColor* in = source.GetRow(s.y + y - d.top) + s.x;

@@ -1,6 +1,7 @@
 // Rectangle fills, one-pixel outlines and their straight edge runs, the edge runs that also set
 // the alpha, and the contrast and brightness adjustment inside the clip rectangle.
 
+#include <algorithm>
 #include <utility>
 
 #include "graphics/ZBitmap.h"
@@ -15,12 +16,12 @@ void ZBitmap::FillRectangle(int32_t left, int32_t top, int32_t right, int32_t bo
     if (bottom > clip_.bottom) bottom = clip_.bottom;
     if (right < left || bottom < top) return;
     const int32_t n = right - left + 1;
+    const ZColor color = op.color;
     for (int32_t y = top; y <= bottom; ++y) {
         ZColor* out = GetRow(y) + left;
         if constexpr (Op == ZColorOp::Copy) {
             // Coverage 255 writes the colour's own alpha: the colour exactly.
-            for (int32_t i = 0; i < n; ++i)
-                out[i] = op.color;
+            std::fill_n(out, n, color);
         } else {
             for (int32_t i = 0; i < n; ++i)
                 op.Cover(out[i], 255);

@@ -77,15 +77,34 @@ TEST(BitBlt, CopyReproducesTheSourceAndScalesItsAlpha) {
     EXPECT_TRUE(Same(Px(dst, 1, 0), Rgba(255, 255, 44, 33)));
 }
 
-TEST(BitBlt, IndexedBitmapsDrawNothing) {
+TEST(RasterFamilies, IndexedBitmapsDrawNothing) {
     ZColor palette[256] = {};
     ZBitmap indexed, plain;
     indexed.SetSizeIndexed(4, 4, palette);
     Make(plain, 4, 4, kGrey);
+    for (int i = 0; i < 16; ++i)
+        indexed.GetIndices()[i] = uint8_t(i);
+    ZAlphaMask mask;
+    MakeMask(mask, 4, 4, 255);
+    const ZColor ink = Rgba(1, 2, 3, 255);
     plain.BitBlt<O::Copy>({0, 0, 3, 3}, indexed, 0, 0, Rgba(0, 0, 0, 255));
+    plain.PatBlt<O::Copy>({0, 0, 3, 3}, indexed, {0, 0, 3, 3}, Rgba(0, 0, 0, 255), 0, 0);
+    plain.CopyRect({0, 0, 3, 3}, indexed, {0, 0});
     indexed.BitBlt<O::Copy>({0, 0, 3, 3}, plain, 0, 0, Rgba(0, 0, 0, 255));
+    indexed.PatBlt<O::Copy>({0, 0, 3, 3}, plain, {0, 0, 3, 3}, Rgba(0, 0, 0, 255), 0, 0);
+    indexed.DrawAlphaMask<O::Copy>({0, 0, 3, 3}, mask, 0, 0, ink);
+    indexed.FillRectangle<O::Copy>(0, 0, 3, 3, ink);
+    indexed.FrameRectangle<O::Copy>({0, 0, 3, 3}, ink);
+    indexed.Line<O::Copy>(0, 0, 3, 3, ink);
+    indexed.CheckerLine(0, 0, 3, 3, ink, ink);
+    indexed.LineWithAlpha(0, 0, 3, 3, ink, 9);
+    indexed.FillSolid({0, 0, 3, 3}, ink);
+    indexed.CopyRect({0, 0, 3, 3}, plain, {0, 0});
     EXPECT_TRUE(Same(Px(plain, 0, 0), kGrey));
-    EXPECT_EQ(indexed.GetPalette()[0].GetValue(), 0u);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(indexed.GetPalette()[i].GetValue(), 0u);
+        EXPECT_EQ(indexed.GetIndices()[i], i);
+    }
 }
 
 TEST(PatBlt, TilesFromTheOriginWithTheClippedPhase) {
