@@ -76,8 +76,10 @@ void ZBitmap::AdjustSaturation(int32_t offset, float factor) {
     ForEachColor(*this, [&](ZColor& p) {
         uint8_t h, s, v;
         p.GetHSV(h, s, v);
-        // Computed in 64 bits so that no factor or offset can wrap before the limit.
-        int64_t ns = int64_t(double(s) * double(factor)) + offset;
+        // Limited before the conversion, so that no factor or offset can wrap.
+        double scaled = double(s) * double(factor);
+        scaled = scaled > 1e9 ? 1e9 : (scaled < -1e9 ? -1e9 : (scaled == scaled ? scaled : 0));
+        int64_t ns = int64_t(scaled) + offset;
         ns = ns < 0 ? 0 : (ns > 255 ? 255 : ns);
         p.SetHSV(h, uint8_t(ns), v);
     });
