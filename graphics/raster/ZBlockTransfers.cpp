@@ -69,8 +69,13 @@ void ZBitmap::PatBlt(const ZRect& dest, const ZBitmap& source, const ZRect& srcR
             int64_t piece = int64_t(t.right) - u + 1;
             if (piece > end - out) piece = end - out;
             const ZColor* in = rowStart + u;
-            for (int64_t i = 0; i < piece; ++i)
-                op.Put(out[i], in[i]);
+            if (Op == ZColorOp::Copy && op.color.a == 255) {
+                // Full-opacity Copy writes each source pixel as it is.
+                std::memmove(out, in, size_t(piece) * 4);
+            } else {
+                for (int64_t i = 0; i < piece; ++i)
+                    op.Put(out[i], in[i]);
+            }
             out += piece;
             u = t.left;
         }
