@@ -60,6 +60,9 @@ public:
         return tiles_[size_t(row) * size_t(tilesAcross_) + size_t(column)];
     }
     std::vector<ZAlphaMaskSpan>& GetSpans() { return spans_; }
+    const std::vector<ZAlphaMaskSpan>& GetSpans() const { return spans_; }
+    // Whether drawing may visit the spans only (today: whenever the list holds any).
+    bool HasSpanList() const { return !spans_.empty(); }
 
 private:
     ZAlphaMaskTile* tiles_ = nullptr;
