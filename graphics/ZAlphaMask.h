@@ -2,8 +2,7 @@
 // An 8-bit coverage image in 16 x 16 tiles. A tile stays uniform (one value, no block) until
 // a pixel of it is written with a different value; then it gets a 256-byte block.
 //
-// Unfinished: storage, the tile rule and the file reader only; BuildSpanList and CreateRegion
-// are left to the bitmaps owner.
+// Unfinished: CreateRegion is left to the bitmaps owner.
 
 #include <cstdint>
 #include <vector>
@@ -59,7 +58,13 @@ public:
     ZAlphaMaskTile& GetTile(int32_t column, int32_t row) const {
         return tiles_[size_t(row) * size_t(tilesAcross_) + size_t(column)];
     }
+    // Replaces the span list by one span per run of non-zero values, rows from the top, runs
+    // from the left: together they cover exactly the non-zero pixels.
+    void BuildSpanList();
+    // Whether a span list was built (an all-zero mask has one without spans).
+    bool HasSpanList() const { return hasSpanList_; }
     std::vector<ZAlphaMaskSpan>& GetSpans() { return spans_; }
+    const std::vector<ZAlphaMaskSpan>& GetSpans() const { return spans_; }
 
 private:
     ZAlphaMaskTile* tiles_ = nullptr;
@@ -67,4 +72,5 @@ private:
     int32_t tilesAcross_ = 0;
     int32_t tilesDown_ = 0;
     std::vector<ZAlphaMaskSpan> spans_;
+    bool hasSpanList_ = false;
 };
