@@ -61,8 +61,9 @@ public:
     // Replaces the span list by one span per run of non-zero values, rows from the top, runs
     // from the left: together they cover exactly the non-zero pixels.
     void BuildSpanList();
-    // Whether a span list was built (an all-zero mask has one without spans).
-    bool HasSpanList() const { return hasSpanList_; }
+    // Whether drawing may visit the spans only: a list was built (an all-zero mask has one
+    // without spans) or spans were given.
+    bool HasSpanList() const { return hasSpanList_ || !spans_.empty(); }
     std::vector<ZAlphaMaskSpan>& GetSpans() { return spans_; }
     const std::vector<ZAlphaMaskSpan>& GetSpans() const { return spans_; }
 
