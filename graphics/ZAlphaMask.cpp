@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZStream.h"
 #include "core/ZTranslate.h"
+#include "graphics/ZBitmap.h"
 #include "io/ZMemoryStream.h"
 
 namespace {
@@ -81,6 +82,22 @@ void ZAlphaMask::BuildSpanList() {
                 ++x;
             spans_.push_back(ZAlphaMaskSpan{y, x0, x});
             ++x;
+        }
+    }
+}
+
+void ZAlphaMask::ToColoredBitmap(ZBitmap& bitmap, ZColor color) const {
+    // A bitmap of the size in plain memory would keep its storage: it is made anew.
+    if (!bitmap.GetDirectSys()) bitmap.Release();
+    bitmap.SetSize(width_, height_, true);
+    if (bitmap.IsEmpty() || bitmap.IsIndexed()) return;
+    const uint32_t scale = uint32_t(color.a) + 1;
+    for (int32_t y = 0; y < height_; ++y) {
+        ZColor* row = bitmap.GetRow(y);
+        for (int32_t x = 0; x < width_; ++x) {
+            ZColor c = color;
+            c.a = uint8_t((GetValue(x, y) * scale) >> 8);
+            row[x] = c;
         }
     }
 }

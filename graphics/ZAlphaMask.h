@@ -9,7 +9,9 @@
 
 #include "graphics/ZBitmapBase.h"
 
+class ZBitmap;
 class ZStream;
+struct ZColor;
 
 struct ZAlphaMaskTile {
     uint8_t value = 0;
@@ -51,6 +53,10 @@ public:
     void LoadFromStream(ZStream& stream);
     // The same from a block of bytes that stays the caller's.
     void LoadFromData(const void* data, int32_t size);
+
+    // Sizes the bitmap to the mask as a system bitmap and fills it with the colour's blue, green
+    // and red, each pixel's alpha being its mask value m x (colour alpha + 1) >> 8.
+    void ToColoredBitmap(ZBitmap& bitmap, ZColor color) const;
 
     int32_t GetTilesAcross() const { return tilesAcross_; }
     int32_t GetTilesDown() const { return tilesDown_; }
