@@ -246,6 +246,7 @@ TEST(FontLoading, DamagedFilesFailCleanlyOrRender) {
     };
     for (size_t i = 12; i < 12 + 16 * 8 && i < damaged[3].size(); ++i)
         damaged[3][i] = uint8_t(0xA5 ^ i); // the table directory
+    const int32_t listed = ZFont::GetSystemFontCount();
     for (size_t k = 0; k < damaged.size(); ++k) {
         SCOPED_TRACE(k);
         ZFont font;
@@ -261,6 +262,7 @@ TEST(FontLoading, DamagedFilesFailCleanlyOrRender) {
                         t.message == "Unable to accept required font size.")
                 << t.message;
     }
+    EXPECT_EQ(ZFont::GetSystemFontCount(), listed);
 }
 
 TEST(FontLoading, MemoryFacesKeepThePathAndUnsizedFontsMeasureNothing) {
