@@ -106,8 +106,9 @@ public:
     // size, moving srcPos along with the cut edges. True when nothing is left to draw; else dest
     // pixel (x, y) maps to source pixel (srcPos.x + x - dest.left, srcPos.y + y - dest.top).
     bool ClipBlit(ZRect& dest, const ZBaseBitmap& source, ZPoint& srcPos) const;
-    // Bilinear sample in 8-bit weights (they sum to 255, so a uniform 255 gives 253 on a bitmap
-    // at least two pixels wide and high). A 32-bit bitmap of at least one pixel.
+    // Bilinear sample in 8-bit weights that sum to 255, each blend shifted by 8: a uniform 255
+    // samples as 253 on a bitmap at least two pixels wide and two high, 254 on one pixel wide
+    // (vertical blend only). An indexed or empty bitmap gives 0.
     ZColor SampleBilinear(float x, float y) const;
     // Copies the pixels as they are (alpha included) after ClipBlit.
     void CopyRect(ZRect dest, const ZBitmap& source, ZPoint srcPos);

@@ -37,16 +37,22 @@ bool ZBitmap::ClipBlit(ZRect& dest, const ZBaseBitmap& source, ZPoint& srcPos) c
 ZColor ZBitmap::SampleBilinear(float x, float y) const {
     const ZColor* px = GetPixels();
     if (!px || width_ <= 0 || height_ <= 0) return ZColor();
-    auto index = [](float v, int32_t size) {
-        int32_t i = int32_t(v);
+    // Truncation toward zero that stays defined for any float (far-off or not a number).
+    auto trunc = [](float v) -> int64_t {
+        if (!(v == v)) return 0;
+        return v >= 1e15f ? int64_t(1e15) : (v <= -1e15f ? -int64_t(1e15) : int64_t(v));
+    };
+    auto index = [&](float v, int32_t size) {
+        const int64_t i = trunc(v);
         if (i < 0) return 0;
         if (size <= 1) return 0;
-        return i >= size - 1 ? size - 2 : i;
+        return i >= size - 1 ? size - 2 : int32_t(i);
     };
     const int32_t ix = index(x, width_);
     const int32_t iy = index(y, height_);
-    const uint32_t wx = uint8_t(int32_t((x - float(ix)) * 255));
-    const uint32_t wy = uint8_t(int32_t((y - float(iy)) * 255));
+    // The weights are the low 8 bits of the truncated fraction x 255.
+    const uint32_t wx = uint8_t(trunc((x - float(ix)) * 255));
+    const uint32_t wy = uint8_t(trunc((y - float(iy)) * 255));
     auto at = [&](int32_t cx, int32_t cy) { return px[int64_t(cy) * width_ + cx].GetValue(); };
     // Horizontal blend of row cy, byte by byte (the plain pixel on a one-pixel-wide bitmap).
     auto across = [&](int32_t cy) {

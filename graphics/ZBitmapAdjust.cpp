@@ -5,6 +5,7 @@
 
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/raster/ZPixelOp.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ void ForEachColor(const ZBitmap& bitmap, F&& f) {
     const int64_t count = int64_t(bitmap.GetWidth()) * bitmap.GetHeight();
     for (int64_t i = 0; i < count; ++i)
         f(p[i]);
-}
-
-inline uint8_t BlendByte(int32_t t, int32_t p, int32_t a) {
-    return uint8_t((t * a + p * (255 - a)) >> 8);
 }
 
 } // namespace
@@ -54,9 +51,9 @@ void ZBitmap::Colorize(ZColor c) {
         p.GetHSV(h, s, v);
         ZColor t = c;
         t.SetHSV(hc, s, v);
-        p.b = BlendByte(t.b, p.b, a);
-        p.g = BlendByte(t.g, p.g, a);
-        p.r = BlendByte(t.r, p.r, a);
+        p.b = ZRaster::Blend(t.b, p.b, a);
+        p.g = ZRaster::Blend(t.g, p.g, a);
+        p.r = ZRaster::Blend(t.r, p.r, a);
     });
 }
 
@@ -69,9 +66,9 @@ void ZBitmap::ColorizeWithSaturation(ZColor c) {
         if (p.r > v) v = p.r;
         ZColor t = c;
         t.SetHSV(hc, sc, v);
-        p.b = BlendByte(t.b, p.b, a);
-        p.g = BlendByte(t.g, p.g, a);
-        p.r = BlendByte(t.r, p.r, a);
+        p.b = ZRaster::Blend(t.b, p.b, a);
+        p.g = ZRaster::Blend(t.g, p.g, a);
+        p.r = ZRaster::Blend(t.r, p.r, a);
     });
 }
 
@@ -79,8 +76,10 @@ void ZBitmap::AdjustSaturation(int32_t offset, float factor) {
     ForEachColor(*this, [&](ZColor& p) {
         uint8_t h, s, v;
         p.GetHSV(h, s, v);
-        // Computed in 64 bits so that no factor or offset can wrap before the limit.
-        int64_t ns = int64_t(double(s) * double(factor)) + offset;
+        // Limited before the conversion, so that no factor or offset can wrap.
+        double scaled = double(s) * double(factor);
+        scaled = scaled > 1e9 ? 1e9 : (scaled < -1e9 ? -1e9 : (scaled == scaled ? scaled : 0));
+        int64_t ns = int64_t(scaled) + offset;
         ns = ns < 0 ? 0 : (ns > 255 ? 255 : ns);
         p.SetHSV(h, uint8_t(ns), v);
     });

@@ -88,6 +88,8 @@ void ZColor::SetHSVF(float hue, float saturation, float value) {
         return;
     }
     const float h6 = hue * 6;
+    // Only -1 < h6 < 6 truncates to a sector 0..5; any other hue leaves the colour.
+    if (!(h6 > -1 && h6 < 6)) return;
     const int32_t i = int32_t(h6);
     const float f = h6 - float(i);
     const float p = value * (1 - saturation);

@@ -69,14 +69,43 @@ void ZBitmap::PatBlt(const ZRect& dest, const ZBitmap& source, const ZRect& srcR
             int64_t piece = int64_t(t.right) - u + 1;
             if (piece > end - out) piece = end - out;
             const ZColor* in = rowStart + u;
-            for (int64_t i = 0; i < piece; ++i)
-                op.Put(out[i], in[i]);
+            if (Op == ZColorOp::Copy && op.color.a == 255) {
+                // Full-opacity Copy writes each source pixel as it is.
+                std::memmove(out, in, size_t(piece) * 4);
+            } else {
+                for (int64_t i = 0; i < piece; ++i)
+                    op.Put(out[i], in[i]);
+            }
             out += piece;
             u = t.left;
         }
         ++v;
     }
 }
+
+namespace {
+
+// Calls f(i, value) for the values of mask row y from column x0 to x1 (i counting from 0),
+// tile by tile: a uniform tile gives its value without reading a block.
+template <class F>
+inline void ForMaskRow(const ZAlphaMask& mask, int32_t y, int32_t x0, int32_t x1, F&& f) {
+    int32_t i = 0;
+    for (int32_t x = x0; x <= x1;) {
+        const ZAlphaMaskTile& tile = mask.GetTile(x >> 4, y >> 4);
+        const int32_t end = (x | 15) < x1 ? (x | 15) : x1;
+        if (tile.block) {
+            const uint8_t* row = tile.block + ((y & 15) << 4);
+            for (; x <= end; ++x, ++i)
+                f(i, row[x & 15]);
+        } else {
+            const uint8_t v = tile.value;
+            for (; x <= end; ++x, ++i)
+                f(i, v);
+        }
+    }
+}
+
+} // namespace
 
 template <ZColorOp Op>
 void ZBitmap::DrawAlphaMask(const ZRect& dest, const ZAlphaMask& mask, int32_t maskX, int32_t maskY,
@@ -87,11 +116,11 @@ void ZBitmap::DrawAlphaMask(const ZRect& dest, const ZAlphaMask& mask, int32_t m
     if (ClipBlit(d, mask, m)) return;
     if (invert || !mask.HasSpanList()) {
         const uint8_t flip = invert ? 255 : 0;
+        const int32_t mxEnd = m.x + (d.right - d.left);
         for (int32_t y = d.top; y <= d.bottom; ++y) {
-            ZColor* out = GetRow(y);
-            const int32_t my = m.y + y - d.top;
-            for (int32_t x = d.left; x <= d.right; ++x)
-                op.Cover(out[x], uint8_t(mask.GetValue(m.x + x - d.left, my) ^ flip));
+            ZColor* out = GetRow(y) + d.left;
+            ForMaskRow(mask, m.y + y - d.top, m.x, mxEnd,
+                       [&](int32_t i, uint8_t v) { op.Cover(out[i], uint8_t(v ^ flip)); });
         }
         return;
     }
@@ -104,9 +133,9 @@ void ZBitmap::DrawAlphaMask(const ZRect& dest, const ZAlphaMask& mask, int32_t m
         if (span.y > myEnd) break;
         const int32_t x0 = span.x0 > m.x ? span.x0 : m.x;
         const int32_t x1 = span.x1 < mxEnd ? span.x1 : mxEnd;
-        ZColor* out = GetRow(span.y + dy) + dx;
-        for (int32_t x = x0; x <= x1; ++x)
-            op.Cover(out[x], mask.GetValue(x, span.y));
+        if (x1 < x0) continue;
+        ZColor* out = GetRow(span.y + dy) + dx + x0;
+        ForMaskRow(mask, span.y, x0, x1, [&](int32_t i, uint8_t v) { op.Cover(out[i], v); });
     }
 }
 

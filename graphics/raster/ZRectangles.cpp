@@ -7,6 +7,28 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/raster/ZPixelOp.h"
 
+namespace {
+
+// A run on row y from x1 to x2 (either order) limited to the clip; false when nothing is left.
+bool ClipRun(const ZRect& clip, int32_t& x1, int32_t y, int32_t& x2) {
+    if (y < clip.top || y > clip.bottom) return false;
+    if (x1 > x2) std::swap(x1, x2);
+    if (x1 < clip.left) x1 = clip.left;
+    if (x2 > clip.right) x2 = clip.right;
+    return x1 <= x2;
+}
+
+// The same for a run in column x.
+bool ClipColumn(const ZRect& clip, int32_t x, int32_t& y1, int32_t& y2) {
+    if (x < clip.left || x > clip.right) return false;
+    if (y1 > y2) std::swap(y1, y2);
+    if (y1 < clip.top) y1 = clip.top;
+    if (y2 > clip.bottom) y2 = clip.bottom;
+    return y1 <= y2;
+}
+
+} // namespace
+
 template <ZColorOp Op>
 void ZBitmap::FillRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ZPixelOp<Op> op) {
     if (!CanDraw()) return;
@@ -31,10 +53,7 @@ void ZBitmap::FillRectangle(int32_t left, int32_t top, int32_t right, int32_t bo
 
 template <ZColorOp Op>
 void ZBitmap::HorzLine(int32_t x1, int32_t y, int32_t x2, ZPixelOp<Op> op) {
-    if (!CanDraw() || y < clip_.top || y > clip_.bottom) return;
-    if (x1 > x2) std::swap(x1, x2);
-    if (x1 < clip_.left) x1 = clip_.left;
-    if (x2 > clip_.right) x2 = clip_.right;
+    if (!CanDraw() || !ClipRun(clip_, x1, y, x2)) return;
     ZColor* row = GetRow(y);
     for (int32_t x = x1; x <= x2; ++x)
         op.Cover(row[x], 255);
@@ -42,10 +61,7 @@ void ZBitmap::HorzLine(int32_t x1, int32_t y, int32_t x2, ZPixelOp<Op> op) {
 
 template <ZColorOp Op>
 void ZBitmap::VertLine(int32_t x, int32_t y1, int32_t y2, ZPixelOp<Op> op) {
-    if (!CanDraw() || x < clip_.left || x > clip_.right) return;
-    if (y1 > y2) std::swap(y1, y2);
-    if (y1 < clip_.top) y1 = clip_.top;
-    if (y2 > clip_.bottom) y2 = clip_.bottom;
+    if (!CanDraw() || !ClipColumn(clip_, x, y1, y2)) return;
     ZColor* p = GetPixels() + x;
     for (int32_t y = y1; y <= y2; ++y)
         op.Cover(p[int64_t(y) * width_], 255);
@@ -65,10 +81,7 @@ void ZBitmap::FrameRectangle(const ZRect& r, ZPixelOp<Op> op) {
 
 void ZBitmap::HorzLineModulateSetAlpha(int32_t x1, int32_t y, int32_t x2, ZPixelOp<ZColorOp::Modulate> op,
                                        uint8_t alpha) {
-    if (!CanDraw() || y < clip_.top || y > clip_.bottom) return;
-    if (x1 > x2) std::swap(x1, x2);
-    if (x1 < clip_.left) x1 = clip_.left;
-    if (x2 > clip_.right) x2 = clip_.right;
+    if (!CanDraw() || !ClipRun(clip_, x1, y, x2)) return;
     const uint8_t a = uint8_t(((alpha + 1) * 255) >> 8);
     ZColor* row = GetRow(y);
     for (int32_t x = x1; x <= x2; ++x) {
@@ -79,10 +92,7 @@ void ZBitmap::HorzLineModulateSetAlpha(int32_t x1, int32_t y, int32_t x2, ZPixel
 
 void ZBitmap::VertLineModulateSetAlpha(int32_t x, int32_t y1, int32_t y2, ZPixelOp<ZColorOp::Modulate> op,
                                        uint8_t alpha) {
-    if (!CanDraw() || x < clip_.left || x > clip_.right) return;
-    if (y1 > y2) std::swap(y1, y2);
-    if (y1 < clip_.top) y1 = clip_.top;
-    if (y2 > clip_.bottom) y2 = clip_.bottom;
+    if (!CanDraw() || !ClipColumn(clip_, x, y1, y2)) return;
     const uint8_t a = uint8_t(((alpha + 1) * 255) >> 8);
     ZColor* p = GetPixels() + x;
     for (int32_t y = y1; y <= y2; ++y) {

@@ -1,6 +1,8 @@
 // The blit clipping rule, bilinear samples, rectangle copies and solid fills.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "raster_test_support.h"
 
 using namespace rastertest;
@@ -43,6 +45,9 @@ TEST(SampleBilinear, WeightsSumTo255) {
         for (float x : {0.f, 0.5f, float(w) - 1, float(w) + 3})
             EXPECT_EQ(b.SampleBilinear(x, 1.25f).GetValue(), 0xFDFDFDFDu) << w << " " << x;
     }
+    // Far-off and non-number positions sample an edge pixel.
+    EXPECT_EQ(b.SampleBilinear(std::nanf(""), 1e30f).GetValue(), 0xFDFDFDFDu);
+    EXPECT_EQ(b.SampleBilinear(-1e30f, -4.f).GetValue(), 0xFDFDFDFDu);
     Make(b, 1, 3, Rgba(255, 255, 255, 255));
     EXPECT_EQ(b.SampleBilinear(0.7f, 1.5f).GetValue(), 0xFEFEFEFEu); // vertical blend only
     Px(b, 0, 2) = Rgba(0, 0, 0, 255);

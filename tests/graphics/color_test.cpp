@@ -99,9 +99,11 @@ TEST(Color, SetHSVFRoundsHalfUpAndIgnoresHueOne) {
         EXPECT_TRUE(IsRgb(color, c.out)) << c.h;
         EXPECT_EQ(color.a, 200);
     }
-    ZColor kept(1, 2, 3, 4);
-    kept.SetHSVF(1.f, 1.f, 0.5f);
-    EXPECT_TRUE(SameBytes(kept, ZColor(1, 2, 3, 4)));
+    for (float hue : {1.f, -1.f / 6, 1e30f, -1e30f}) {
+        ZColor kept(1, 2, 3, 4);
+        kept.SetHSVF(hue, 1.f, 0.5f);
+        EXPECT_TRUE(SameBytes(kept, ZColor(1, 2, 3, 4))) << hue;
+    }
     ZColor grey(1, 2, 3, 4);
     grey.SetHSVF(0.3f, 0.f, 0.5f);
     EXPECT_TRUE(IsRgb(grey, {127, 127, 127})); // truncated, not rounded
