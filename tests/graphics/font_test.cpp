@@ -12,6 +12,7 @@
 #include "core/ZException.h"
 #include "core/ZStringList.h"
 #include "core/module/ZFreeTypeHandle.h"
+#include "core/module/ZModule.h"
 #include "tests/graphics/font_test_support.h"
 #include "tests/io/StreamTestSupport.h"
 
@@ -209,7 +210,7 @@ TEST_F(SystemFonts, ScanRunsOnceEvenWhenItFoundNothing) {
 TEST_F(SystemFonts, EndingFreeTypeEmptiesTheListForALaterScan) {
     ASSERT_NE(ZFont::FindSystemFont(ZString("DejaVu Sans Book"), false, false, false), nullptr);
     ASSERT_EQ(ZFont::GetSystemFontCount(), 6);
-    ZDoneFreeType();
+    delete new ZModule; // its destructor ends FreeType
     EXPECT_EQ(ZFont::GetSystemFontCount(), 0);
     EXPECT_EQ(ZGetFreeTypeLibrary(), nullptr);
     ASSERT_NE(ZFont::FindSystemFont(ZString("DejaVu Sans Book"), false, false, false), nullptr);
