@@ -1,12 +1,15 @@
 // Reading and writing a 10 MB document of plug-in settings through our XML tree and through
 // pugixml (Debian's libpugixml-dev, linked into this benchmark alone), in one run on the same
 // bytes. Parsing: the document in memory to a tree. Writing: the tree to indented text in
-// memory. Compare the bytes_per_second of the pairs; the ratio counters say ours / peer
-// where both ran in this process (the peer runs first).
+// memory. speed_vs_peer is ours / the peer's speed from their separate runs (the peer's
+// run first); the alternated runs give the same ratio as the median of rounds that time one
+// of each, which a busy machine disturbs far less.
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +123,73 @@ void BM_PeerWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerWrite)->Unit(benchmark::kMillisecond);
+
+// Ours and the peer alternated inside one loop, so that a change of the machine's load hits
+// both alike: the median over the rounds of ours' speed / the peer's speed.
+template <class Ours, class Peer>
+void Alternate(benchmark::State& state, Ours&& ours, Peer&& peer) {
+    std::vector<double> ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double oursSeconds = 0, peerSeconds = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool runOurs = (pass == 0) == oursFirst;
+            const auto start = std::chrono::steady_clock::now();
+            if (runOurs)
+                ours();
+            else
+                peer();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            (runOurs ? oursSeconds : peerSeconds) = seconds;
+        }
+        oursFirst = !oursFirst;
+        ratios.push_back(peerSeconds / oursSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) state.counters["speed_vs_peer_median"] = ratios[ratios.size() / 2];
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(TheDocument().bytes.size()));
+}
+
+void BM_ParseAlternated(benchmark::State& state) {
+    const Document& document = TheDocument();
+    Alternate(
+        state,
+        [&] {
+            ZMemoryStream stream;
+            stream.Attach(const_cast<char*>(document.bytes.data()), int32_t(document.bytes.size()));
+            ZXmlItem tree;
+            tree.LoadFromStream(stream);
+            benchmark::DoNotOptimize(tree.GetSubItemCount());
+        },
+        [&] {
+            pugi::xml_document doc;
+            doc.load_buffer(document.bytes.data(), document.bytes.size());
+            benchmark::DoNotOptimize(doc.first_child());
+        });
+}
+
+void BM_WriteAlternated(benchmark::State& state) {
+    const Document& document = TheDocument();
+    pugi::xml_document doc;
+    doc.load_buffer(document.bytes.data(), document.bytes.size());
+    StringWriter writer;
+    writer.out.reserve(document.bytes.size() + 1024);
+    Alternate(
+        state,
+        [&] {
+            ZMemoryStream stream;
+            document.tree.WriteToStream(stream, false);
+            benchmark::DoNotOptimize(stream.GetSize());
+        },
+        [&] {
+            writer.out.clear();
+            doc.save(writer, "\t");
+            benchmark::DoNotOptimize(writer.out.data());
+        });
+}
+BENCHMARK(BM_ParseAlternated)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_WriteAlternated)->Unit(benchmark::kMillisecond)->MinTime(3);
 #endif
 
 void BM_OursParse(benchmark::State& state) {
