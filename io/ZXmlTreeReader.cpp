@@ -274,13 +274,19 @@ ZString ZXmlTreeReader::MakeValue(View value) {
 }
 
 ZString ZXmlTreeReader::MakeShared(View text, ZString* table, int32_t slots) {
-    uint32_t hash = 2166136261u;
-    for (int32_t i = 0; i < text.length; ++i)
-        hash = (hash ^ text.units[i]) * 16777619u;
-    ZString& slot = table[(hash ^ (hash >> 15)) & uint32_t(slots - 1)];
-    if (slot.GetLength() == text.length &&
-        std::memcmp(slot.GetUnits(), text.units, sizeof(char16_t) * size_t(text.length)) == 0)
-        return slot;
+    // The length and three units tell the short texts of a document apart well enough.
+    const int32_t n = text.length;
+    const uint32_t hash = uint32_t(n) * 0x9E3779B1u ^ uint32_t(text.units[0]) * 0x85EBCA77u ^
+                          uint32_t(text.units[n - 1]) * 0xC2B2AE3Du ^
+                          uint32_t(text.units[n / 2]) * 0x27D4EB2Fu;
+    ZString& slot = table[(hash ^ (hash >> 16)) & uint32_t(slots - 1)];
+    if (slot.GetLength() == n) {
+        const char16_t* units = slot.GetUnits();
+        int32_t i = 0;
+        while (i < n && units[i] == text.units[i])
+            ++i;
+        if (i == n) return slot;
+    }
     slot = FromUnits(text.units, text.length);
     return slot;
 }

@@ -324,7 +324,15 @@ void PutStartTag(Utf8Output& out, const ZXmlItem& item, int32_t tabs) {
     out.Tabs(tabs);
     out.Ascii("<", 1);
     out.Text(item.Name(), false);
-    for (const ZAttribute* attribute : item.GetAttributes()) {
+    // Attributes and their texts lie apart in memory: their loads are started together.
+    const ZAttributeList& attributes = item.GetAttributes();
+    for (const ZAttribute* attribute : attributes)
+        __builtin_prefetch(attribute);
+    for (const ZAttribute* attribute : attributes) {
+        __builtin_prefetch(attribute->name.GetTextPointer());
+        __builtin_prefetch(attribute->value.GetTextPointer());
+    }
+    for (const ZAttribute* attribute : attributes) {
         out.Ascii(" ", 1);
         out.Text(attribute->name, false);
         out.Ascii("=\"", 2);
@@ -404,8 +412,12 @@ void PutIndented(Utf8Output& out, const ZXmlItem& item, int32_t depth, std::vect
         }
     }
     const int32_t childDepth = depth + 1 < MaxIndent ? depth + 1 : MaxIndent;
-    for (const ZXmlItem* sub : item.GetSubItems())
-        PutIndented(out, *sub, childDepth, escaped);
+    const ZXmlItem::SubItemList& subItems = item.GetSubItems();
+    const int32_t count = subItems.GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (i + 1 < count) __builtin_prefetch(subItems[i + 1]);
+        PutIndented(out, *subItems[i], childDepth, escaped);
+    }
     out.Begin();
     out.Tabs(depth);
     out.Ascii("</", 2);
@@ -426,8 +438,12 @@ void PutCompact(Utf8Output& out, const ZXmlItem& item, int32_t depth) {
             out.Begin();
             out.Text(text, true);
         }
-        for (const ZXmlItem* sub : item.GetSubItems())
-            PutCompact(out, *sub, depth + 1);
+        const ZXmlItem::SubItemList& subItems = item.GetSubItems();
+        const int32_t count = subItems.GetCount();
+        for (int32_t i = 0; i < count; ++i) {
+            if (i + 1 < count) __builtin_prefetch(subItems[i + 1]);
+            PutCompact(out, *subItems[i], depth + 1);
+        }
         out.Begin();
         out.Ascii("</", 2);
         out.Text(item.Name(), false);

@@ -112,10 +112,9 @@ void BM_PeerWrite(benchmark::State& state) {
     const Document& document = TheDocument();
     pugi::xml_document doc;
     doc.load_buffer(document.bytes.data(), document.bytes.size());
-    StringWriter writer;
-    writer.out.reserve(document.bytes.size() + 1024);
     peerWriteSeconds = TimePerIteration(state, [&] {
-        writer.out.clear();
+        // A new output each time, as ours writes to a new memory stream.
+        StringWriter writer;
         doc.save(writer, "\t");
         benchmark::DoNotOptimize(writer.out.data());
     });
@@ -169,27 +168,35 @@ void BM_ParseAlternated(benchmark::State& state) {
         });
 }
 
+// Argument 0: both write to a new, empty output; 1: both outputs have room for the whole
+// document beforehand.
 void BM_WriteAlternated(benchmark::State& state) {
     const Document& document = TheDocument();
+    const bool reserved = state.range(0) != 0;
+    const size_t room = document.bytes.size() + 1024;
     pugi::xml_document doc;
     doc.load_buffer(document.bytes.data(), document.bytes.size());
-    StringWriter writer;
-    writer.out.reserve(document.bytes.size() + 1024);
     Alternate(
         state,
         [&] {
             ZMemoryStream stream;
+            if (reserved) stream.Reserve(int32_t(room));
             document.tree.WriteToStream(stream, false);
             benchmark::DoNotOptimize(stream.GetSize());
         },
         [&] {
-            writer.out.clear();
+            StringWriter writer;
+            if (reserved) writer.out.reserve(room);
             doc.save(writer, "\t");
             benchmark::DoNotOptimize(writer.out.data());
         });
 }
 BENCHMARK(BM_ParseAlternated)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_WriteAlternated)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_WriteAlternated)
+    ->ArgName("reserved")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 #endif
 
 void BM_OursParse(benchmark::State& state) {
