@@ -24,14 +24,14 @@ namespace {
 
 // Groups of parameters with attributes, some texts with entities, a hex blob per group and a
 // few deeper levels: what a large state or preset bank looks like, about 10 MB indented.
-void BuildDocument(ZXmlItem& root) {
+void BuildDocument(ZXmlItem& root, int32_t groups) {
     root.SetName("settings");
     root.SetAttribute("version", int32_t(0x10203));
     root.SetAttribute("product", "Vandrel");
     std::string blob(600, '\0');
     for (size_t i = 0; i < blob.size(); ++i)
         blob[i] = char(i * 37 + i / 13);
-    for (int32_t g = 0; g < 1500; ++g) {
+    for (int32_t g = 0; g < groups; ++g) {
         ZXmlItem* group = root.AddSubItem("Preset");
         group->SetAttribute("Name", ZString("Bank ") + ZString::FromInt64(g / 128) + " - Preset " +
                                         ZString::FromInt64(g % 128));
@@ -55,17 +55,19 @@ void BuildDocument(ZXmlItem& root) {
 struct Document {
     ZXmlItem tree;
     std::string bytes;
-    Document() {
-        BuildDocument(tree);
+    explicit Document(int32_t groups) {
+        BuildDocument(tree, groups);
         ZMemoryStream stream;
         tree.WriteToStream(stream, false);
         bytes.assign(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
     }
 };
 
-const Document& TheDocument() {
-    static const Document document;
-    return document;
+// The 10 MB document; the alternated runs also take the first 1 % of it (about 100 KB).
+const Document& TheDocument(int32_t groups = 1500) {
+    static const Document large(1500);
+    static const Document small(15);
+    return groups == 15 ? small : large;
 }
 
 // Seconds per iteration of the peer's runs, for the ratio counters of ours.
@@ -147,11 +149,15 @@ void Alternate(benchmark::State& state, Ours&& ours, Peer&& peer) {
     }
     std::sort(ratios.begin(), ratios.end());
     if (!ratios.empty()) state.counters["speed_vs_peer_median"] = ratios[ratios.size() / 2];
-    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(TheDocument().bytes.size()));
+}
+
+void ReportAlternated(benchmark::State& state, const Document& document) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(document.bytes.size()));
+    state.counters["doc_MB"] = double(document.bytes.size()) / 1e6;
 }
 
 void BM_ParseAlternated(benchmark::State& state) {
-    const Document& document = TheDocument();
+    const Document& document = TheDocument(int32_t(state.range(0)));
     Alternate(
         state,
         [&] {
@@ -166,12 +172,13 @@ void BM_ParseAlternated(benchmark::State& state) {
             doc.load_buffer(document.bytes.data(), document.bytes.size());
             benchmark::DoNotOptimize(doc.first_child());
         });
+    ReportAlternated(state, document);
 }
 
 // Argument 0: both write to a new, empty output; 1: both outputs have room for the whole
 // document beforehand.
 void BM_WriteAlternated(benchmark::State& state) {
-    const Document& document = TheDocument();
+    const Document& document = TheDocument(int32_t(state.range(1)));
     const bool reserved = state.range(0) != 0;
     const size_t room = document.bytes.size() + 1024;
     pugi::xml_document doc;
@@ -190,8 +197,14 @@ void BM_WriteAlternated(benchmark::State& state) {
             doc.save(writer, "\t");
             benchmark::DoNotOptimize(writer.out.data());
         });
+    ReportAlternated(state, document);
 }
-BENCHMARK(BM_ParseAlternated)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ParseAlternated)
+    ->ArgName("groups")
+    ->Arg(1500)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 BENCHMARK(BM_WriteAlternated)
     ->ArgName("reserved")
     ->DenseRange(0, 1)
