@@ -206,8 +206,8 @@ BENCHMARK(BM_ParseAlternated)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 BENCHMARK(BM_WriteAlternated)
-    ->ArgName("reserved")
-    ->DenseRange(0, 1)
+    ->ArgNames({"reserved", "groups"})
+    ->ArgsProduct({{0, 1}, {1500, 15}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 #endif
