@@ -88,7 +88,7 @@ int32_t ZXmlDecodeEntityUnits(char16_t* units, int32_t length) {
     }
 }
 
-ZXmlTreeReader::ZXmlTreeReader(ZTextReader& reader, ZXmlItem* root) : reader_(reader), root_(root) {
+ZXmlTreeReader::ZXmlTreeReader(ZTextReader& reader, ZXmlItem* root) : reader_(reader), builder_(root) {
     buffer_.reserve(256);
 }
 
@@ -326,13 +326,6 @@ void ZXmlTreeReader::ClearAttributes() {
 }
 
 void ZXmlTreeReader::OpenElement(const ZString& name) {
-    if (++depth_ > ZXmlMaxDepth) ZThrowInvalidFileContents("XML elements are nested too deeply.");
-    if (!current_) {
-        current_ = root_;
-        root_->SetName(name);
-    } else {
-        current_ = current_->AddSubItem(name);
-    }
     // The element takes the attributes in a list of just their number.
     ZAttributeList taken;
     if (!attributes_.empty()) {
@@ -341,26 +334,20 @@ void ZXmlTreeReader::OpenElement(const ZString& name) {
             taken.Add(attribute);
         attributes_.clear();
     }
-    current_->TakeAttributes(taken);
+    builder_.Open(name, taken);
 }
 
 bool ZXmlTreeReader::CloseElement(View name) {
+    const ZXmlItem* current = builder_.GetCurrent();
     bool same = false;
-    if (current_) {
-        const ZString& open = current_->Name();
+    if (current) {
+        const ZString& open = current->Name();
         same = open.GetUnits() && open.GetLength() == name.length &&
                std::memcmp(open.GetUnits(), name.units, sizeof(char16_t) * size_t(name.length)) == 0;
         if (!same) same = ZString::CompareNoCase(open, FromUnits(name.units, name.length)) == 0;
     }
     if (!same) ZThrowInvalidFileContents("Invalid closing element name.");
-    --depth_;
-    // The root may itself sit in a tree: its closing tag ends the parse either way.
-    if (current_ == root_) {
-        current_ = nullptr;
-        return true;
-    }
-    current_ = current_->GetParent();
-    return false;
+    return builder_.CloseCurrent();
 }
 
 void ZXmlTreeReader::AddText(const char16_t* units, int32_t length) {
@@ -369,19 +356,7 @@ void ZXmlTreeReader::AddText(const char16_t* units, int32_t length) {
         ++first;
     while (length > first && units[length - 1] <= 32)
         --length;
-    if (first == length) return;
-    if (!current_) ZThrow(ZTranslate("Text outside of any element."), ZException::General);
-    const ZString& old = current_->Text();
-    if (old.IsEmpty()) {
-        current_->SetText(FromUnits(units + first, length - first));
-        return;
-    }
-    ZString joined;
-    joined.Reserve(old.GetLength() + 1 + (length - first) + 1);
-    joined.Append(old);
-    joined.AppendWide(u" ", 1);
-    joined.AppendWide(units + first, length - first);
-    current_->SetText(joined);
+    if (first < length) builder_.AddText(FromUnits(units + first, length - first));
 }
 
 // ---- the grammar -----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "core/ZString.h"
 #include "io/ZXmlAttribute.h"
+#include "io/ZXmlParser.h"
 
 class ZTextReader;
 class ZXmlItem;
@@ -91,9 +92,7 @@ private:
     ZString values_[ValueSlots];
     std::vector<ZAttribute*> attributes_;
 
-    ZXmlItem* root_;
-    ZXmlItem* current_ = nullptr;
-    int32_t depth_ = 0;
+    ZXmlTreeBuilder builder_;
 };
 
 // Decodes the entities of the fixed table in place as ZXmlDecodeEntities does; the new length.
