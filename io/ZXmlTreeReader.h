@@ -5,8 +5,9 @@
 //
 // It cuts the reader's lines itself, one line at a time as the tokenizer does, working on the
 // line's units in place: tokens are views into the line, texts and multi-line values are
-// gathered in one reused buffer, and element and attribute names come from a small table of
-// the names already seen, so a repeated name shares one string instead of being copied again.
+// gathered in one reused buffer, and element and attribute names (and values of a few units)
+// come from small tables of the texts already seen, so a repeated one shares one string
+// instead of being copied again.
 
 #include <cstdint>
 #include <vector>

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@
 #endif
 
 namespace {
+
+// Memory freed by one parser's tree is kept in the process instead of going back to the
+// system, so neither parser pays page faults for what the other (or its own last round)
+// gave back: what is measured is the parsing, from a heap that has room.
+const bool heapKept = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 // Groups of parameters with attributes, some texts with entities, a hex blob per group and a
 // few deeper levels: what a large state or preset bank looks like, about 10 MB indented.

@@ -169,6 +169,8 @@ TEST(XmlRoads, LoadingTableGivesTheSameTreesAndErrors) {
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a v=\"\x80\">\xE9</a>\n",
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a v=\"\xC3\xA9\">\n\xE9</a>\n",
         "<?xml encoding=\"iso-8859-1\"?>\n<a>\n<?x encoding=\"utf-8\"?>\n\xC3\xA9</a>",
+        std::string("<?xml encoding=\"utf-16\"?>\n<\0a\0 \0v\0=\0\"\0\xE9\0\"\0>\0\n\0\xAC\x20<\0/\0a\0>\0",
+                    56),
         // Broken and unusual UTF-8: stray continuations, cut sequences, overlong forms, NUL
         // bytes (line ends), byte-order marks anywhere, four-byte characters.
         "<a v=\"\x80\xBF\">\xC3"
