@@ -1,0 +1,61 @@
+#pragma once
+// The emulation's own controls: the clock it reads, the monitors it reports, the back end that
+// presents top-level windows, and the input layer that both back ends feed. Tests use the
+// headless back end (the default) to inject input, script what a waiting loop sees, read the
+// pixels of a window's screen and count live objects.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/WinDef.h"
+
+// The millisecond clock behind timeGetTime, message times, timers and double clicks:
+// CLOCK_MONOTONIC by default; null restores that.
+using Win32ClockHook = uint32_t (*)();
+void Win32SetClockHook(Win32ClockHook hook);
+
+// Monitors, primary first. The default is one 1920 x 1080 monitor with a 40-pixel bar at the
+// bottom (work area {0, 0, 1920, 1040}).
+struct Win32Monitor {
+    RECT monitor;
+    RECT work;
+};
+void Win32SetMonitors(const std::vector<Win32Monitor>& monitors);
+void Win32ResetMonitors();
+
+// The input layer. Mouse positions are in screen coordinates; buttons 0 left, 1 right, 2 middle.
+// Input goes to the capturing window, else to the window under the pointer; keys and characters
+// go to the focus window, else to the active one.
+void Win32InputMouseMove(int x, int y);
+void Win32InputMouseButton(int button, bool down);
+void Win32InputMouseWheel(int delta);
+void Win32InputKey(int virtualKey, bool down);
+void Win32InputChar(char16_t character);
+// Files dropped at a screen point onto the window there (or its nearest ancestor) that accepts
+// files; false when none does.
+bool Win32InputDropFiles(POINT screen, const std::vector<std::u16string>& files);
+// Forgets buttons, keys, capture, focus, tracking and the last click (between tests).
+void Win32ResetInput();
+
+// What a waiting GetMessageW or WaitMessage of the calling thread does when its queue is empty:
+// it runs the next step of the idle script; with none left it waits for another thread or a timer
+// for at most the idle limit (30 s by default) and then fails (-1) instead of blocking for ever.
+void Win32AddIdleStep(std::function<void()> step);
+void Win32ClearIdleSteps();
+void Win32SetIdleLimitMS(uint32_t ms);
+// How often a wait ran out of idle steps and time.
+int32_t Win32GetIdleFailures();
+
+// The screen of a top-level window: its pixels as 0xAARRGGBB, rows from the top, width x height.
+// False for an unknown window or one without a screen (a child).
+bool Win32ReadWindowScreen(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height);
+
+// Live objects, for tests that look for leaks.
+int32_t Win32GetWindowCount();
+int32_t Win32GetGdiObjectCount();
+int32_t Win32GetDCCount();
+
+// Messages queued for the calling thread (posted and input), for tests.
+int32_t Win32GetQueuedMessageCount();
