@@ -738,6 +738,39 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
     return Transfer(dst, x, y, width, height, src, sx, sy, sw, sh, SRCCOPY, &blend);
 }
 
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, int sy, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    if (!bits || !info || usage != DIB_RGB_COLORS || info->bmiHeader.biBitCount != 32 || startScan != 0)
+        return 0;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const int imageHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (h.biWidth <= 0 || imageHeight <= 0 || int(lines) != imageHeight) return 0;
+    Gdi& g = G();
+    std::lock_guard<std::mutex> guard(g.lock);
+    Target t;
+    if (!Open(g, hdc, t)) return 0;
+    Surface source{static_cast<uint8_t*>(const_cast<void*>(bits)),
+                   int(h.biWidth),
+                   imageHeight,
+                   int(h.biWidth) * 4,
+                   32,
+                   h.biHeight < 0,
+                   nullptr};
+    int rows = 0;
+    for (int row = 0; row < int(height); ++row) {
+        const int py = sy + row;
+        if (py < 0 || py >= source.height) continue;
+        ++rows;
+        ForSpans(t, y + row, x, x + int(width), [&](int a, int b, int tsy) {
+            for (int tx = a; tx < b; ++tx) {
+                const int px = sx + (tx - t.dc->origin.x - x);
+                if (px >= 0 && px < source.width) t.surface.Put(tx, tsy, source.Get(px, py));
+            }
+        });
+    }
+    return rows;
+}
+
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);

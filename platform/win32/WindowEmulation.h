@@ -59,3 +59,10 @@ int32_t Win32GetDCCount();
 
 // Messages queued for the calling thread (posted and input), for tests.
 int32_t Win32GetQueuedMessageCount();
+
+// Drops queued messages of any thread and window whose parameter equals a value: the message's
+// wParam when byWParam is set, else its lParam; returns how many. The window system uses it to
+// forget messages that name an object that is going away.
+int32_t Win32RemoveQueuedMessages(UINT message, bool byWParam, uintptr_t value);
+// Kills every timer of any window whose identifier is the value; returns how many.
+int32_t Win32KillTimersWithId(UINT_PTR id);

@@ -1209,3 +1209,30 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
 }
+
+int32_t Win32RemoveQueuedMessages(UINT message, bool byWParam, uintptr_t value) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    int32_t removed = 0;
+    auto named = [&](const MSG& m) {
+        const bool hit =
+            m.message == message && (byWParam ? m.wParam == value : uintptr_t(m.lParam) == value);
+        removed += hit ? 1 : 0;
+        return hit;
+    };
+    for (auto& [thread, q] : s.queues) {
+        q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), named), q->posted.end());
+        q->input.erase(std::remove_if(q->input.begin(), q->input.end(), named), q->input.end());
+    }
+    return removed;
+}
+
+int32_t Win32KillTimersWithId(UINT_PTR id) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const size_t before = s.timers.size();
+    s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
+                                  [id](const Timer& t) { return t.hwnd && t.id == id; }),
+                   s.timers.end());
+    return int32_t(before - s.timers.size());
+}
