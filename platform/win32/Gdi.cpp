@@ -269,7 +269,7 @@ bool Open(Gdi& g, HDC hdc, Target& t) {
     }
     Window* w = Find(s, t.dc->hwnd);
     if (!w) return false;
-    Window* root = Root(s, w);
+    Window* root = SurfaceWindow(s, w);
     if (!root || root->screen.empty()) return false;
     const POINT o = ScreenOrigin(s, w);
     const POINT ro = ScreenOrigin(s, root);
@@ -471,12 +471,15 @@ HDC GetDC(HWND hwnd) {
     return Add(g, std::move(dc));
 }
 
-int ReleaseDC(HWND, HDC hdc) {
-    Gdi& g = G();
-    std::lock_guard<std::mutex> guard(g.lock);
-    DCObject* dc = Get<DCObject>(g, hdc, Kind::DC);
-    if (!dc || dc->dcKind == DCKind::Memory) return 0;
-    Remove(g, hdc);
+int ReleaseDC(HWND hwnd, HDC hdc) {
+    {
+        Gdi& g = G();
+        std::lock_guard<std::mutex> guard(g.lock);
+        DCObject* dc = Get<DCObject>(g, hdc, Kind::DC);
+        if (!dc || dc->dcKind == DCKind::Memory) return 0;
+        Remove(g, hdc);
+    }
+    if (hwnd) PresentWindow(hwnd, nullptr);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/win32/Region.h"
 #include "platform/win32/WindowManagerState.h"
+#include "platform/win32/x11/X11Backend.h"
 
 namespace win32 {
 namespace {
@@ -213,6 +214,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
 }
 
 HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
+    x11::RefreshMonitors(); // the work area may have changed
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     int64_t best = -1;
@@ -260,6 +262,7 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
 
 BOOL SystemParametersInfoW(UINT action, UINT, void* data, UINT) {
     if (action != SPI_GETWORKAREA || !data) return FALSE;
+    x11::RefreshMonitors();
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     *static_cast<RECT*>(data) = s.monitors[0].work;

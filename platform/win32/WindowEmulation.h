@@ -52,6 +52,19 @@ int32_t Win32GetIdleFailures();
 // False for an unknown window or one without a screen (a child).
 bool Win32ReadWindowScreen(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height);
 
+// The X11 back end: opens the display (null: $DISPLAY) on the calling thread, which becomes the
+// only one that calls Xlib, and presents top-level windows made from then on as X windows. False
+// when the display cannot be opened (the headless back end stays). Headless is the default; a
+// program also gets X11 at its first window when VANDREL_WINDOW_SYSTEM=x11 and DISPLAY are set.
+bool Win32SelectX11(const char* display);
+// Closes the display; windows made later are headless again.
+void Win32CloseX11();
+bool Win32IsX11();
+// The X window of a window (0 when it has none), and a window handle that stands for a foreign X
+// window (a host's), so that SetParent can embed into it; null when there is no X11 back end.
+uintptr_t Win32GetX11Window(HWND hwnd);
+HWND Win32WrapForeignWindow(uintptr_t xid);
+
 // Live objects, for tests that look for leaks.
 int32_t Win32GetWindowCount();
 int32_t Win32GetGdiObjectCount();

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/win32/Region.h"
 #include "platform/win32/WindowManagerState.h"
+#include "platform/win32/x11/X11Backend.h"
 
 namespace win32 {
 
@@ -55,8 +57,14 @@ bool Reached(uint32_t now, uint32_t due) {
     return int32_t(now - due) >= 0;
 }
 
-void ResizeScreen(Window* w) {
-    if (w->parent) return;
+bool HasOwnScreen(State& s, Window* w) {
+    if (!w->parent) return true;
+    Window* p = Find(s, w->parent);
+    return p && p->foreign;
+}
+
+void ResizeScreen(State& s, Window* w) {
+    if (!HasOwnScreen(s, w)) return;
     const int width = std::max<LONG>(0, w->rect.right - w->rect.left);
     const int height = std::max<LONG>(0, w->rect.bottom - w->rect.top);
     if (width == w->screenWidth && height == w->screenHeight) return;
@@ -200,6 +208,14 @@ bool WaitForInput(std::unique_lock<std::mutex>& guard, State& s, Queue& q, DWORD
         return true;
     }
     const int64_t timer = NextTimerWait(s, thread);
+    if (x11::IsXThread()) {
+        // A user is there: no idle limit; X input and other threads wake the wait.
+        guard.unlock();
+        x11::Wait(timer);
+        x11::Pump();
+        guard.lock();
+        return true;
+    }
     const auto start = std::chrono::steady_clock::now();
     const auto limit = start + std::chrono::milliseconds(s.idleLimit);
     auto until = limit;
@@ -222,6 +238,33 @@ bool VisibleLocked(State& s, Window* w) {
     for (; w; w = Find(s, w->parent))
         if (!w->visible) return false;
     return visible;
+}
+
+void Notify(Queue* q) {
+    q->wake.notify_all();
+    x11::Wake();
+}
+
+Window* SurfaceWindow(State& s, Window* w) {
+    while (w && w->parent) {
+        Window* p = Find(s, w->parent);
+        if (!p || p->foreign) break;
+        w = p;
+    }
+    return w;
+}
+
+void PresentWindow(HWND hwnd, const RECT* rect) {
+    if (!x11::IsXThread()) return;
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hwnd);
+    Window* surface = SurfaceWindow(s, w);
+    if (!surface) return;
+    const POINT o = ScreenOrigin(s, w), so = ScreenOrigin(s, surface);
+    RECT r = rect ? *rect : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    r = {r.left + o.x - so.x, r.top + o.y - so.y, r.right + o.x - so.x, r.bottom + o.y - so.y};
+    x11::Present(s, surface, r);
 }
 
 State& GetState() {
@@ -286,7 +329,7 @@ bool PostLocked(State& s, Window* w, UINT message, WPARAM wParam, LPARAM lParam,
     m.keyState = ((s.keys[VK_SHIFT] & 0x80) ? 1u : 0u) | ((s.keys[VK_CONTROL] & 0x80) ? 2u : 0u) |
                  ((s.keys[VK_MENU] & 0x80) ? 4u : 0u);
     (input ? q->input : q->posted).push_back(m);
-    q->wake.notify_all();
+    Notify(q);
     return true;
 }
 
@@ -474,7 +517,8 @@ HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* title, 
         s.windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(w));
         if (!raw->parent) {
             PutOnTop(s, raw);
-            ResizeScreen(raw);
+            ResizeScreen(s, raw);
+            x11::OnCreate(s, raw);
         }
     }
     if (SendMessageW(handle, WM_CREATE, 0, 0) == -1) {
@@ -536,6 +580,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (s.lastPressWindow == hwnd) s.lastPressWindow = nullptr;
     PurgeMessages(s, hwnd);
     RemoveFromZOrder(s, hwnd);
+    x11::OnDestroy(s, w);
     DeleteRegion(w->region);
     s.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
     return TRUE;
@@ -591,6 +636,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         }
         now = w->visible;
         if (!w->parent && now && !was) PutOnTop(s, w);
+        x11::OnShow(s, w);
     }
     if (now != was) {
         SendMessageW(hwnd, WM_SHOWWINDOW, now ? 1 : 0, 0);
@@ -605,6 +651,7 @@ BOOL SetWindowTextW(HWND hwnd, const WCHAR* text) {
     Window* w = Find(s, hwnd);
     if (!w) return FALSE;
     w->title = text ? text : u"";
+    x11::OnTitle(s, w);
     return TRUE;
 }
 
@@ -710,12 +757,15 @@ HWND SetParent(HWND hwnd, HWND parent) {
     w->rect = {origin.x, origin.y, origin.x + width, origin.y + height};
     if (p) {
         RemoveFromZOrder(s, hwnd);
-        w->screen.clear();
-        w->screenWidth = w->screenHeight = 0;
+        if (!p->foreign) {
+            w->screen.clear();
+            w->screenWidth = w->screenHeight = 0;
+        }
     } else {
         PutOnTop(s, w);
-        ResizeScreen(w);
     }
+    ResizeScreen(s, w);
+    x11::OnReparent(s, w);
     // The old parent, or the desktop (a non-null handle the caller only compares).
     return old ? old : reinterpret_cast<HWND>(uintptr_t(0x10000));
 }
@@ -791,8 +841,9 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
             r.bottom = r.top + height;
         }
         w->rect = r;
-        ResizeScreen(w);
+        ResizeScreen(s, w);
         if (!(flags & SWP_NOZORDER) && !w->parent) PutOnTop(s, w);
+        x11::OnGeometry(s, w);
     }
     if (moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
     if (sized) {
@@ -862,7 +913,11 @@ Window* WindowAtLocked(State& s, POINT point) {
             return false;
         return !w->region || RegionContains(w->region, x, y);
     };
-    for (HWND top : s.zorder) {
+    std::vector<HWND> tops;
+    for (auto& [id, w] : s.windows)
+        if (w->parent && HasOwnScreen(s, w.get())) tops.push_back(w->handle); // embedded in a foreign window
+    tops.insert(tops.end(), s.zorder.begin(), s.zorder.end());
+    for (HWND top : tops) {
         Window* w = Find(s, top);
         if (!w || !inside(w)) continue;
         // Into the children: the latest created child is in front.
@@ -931,7 +986,7 @@ BOOL PostThreadMessageW(DWORD thread, UINT message, WPARAM wParam, LPARAM lParam
     m.lParam = lParam;
     m.time = Now();
     q->posted.push_back(m);
-    q->wake.notify_all();
+    Notify(q);
     return TRUE;
 }
 
@@ -941,7 +996,7 @@ void PostQuitMessage(int code) {
     Queue* q = GetQueue(s, GetCurrentThreadId(), true);
     q->quit = true;
     q->quitCode = code;
-    q->wake.notify_all();
+    Notify(q);
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -965,6 +1020,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     if (!msg) return FALSE;
+    x11::Pump();
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     const DWORD thread = GetCurrentThreadId();
@@ -984,6 +1040,11 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT first, UINT last) {
     }
     const DWORD thread = GetCurrentThreadId();
     Queue* q = GetQueue(s, thread, true);
+    if (x11::IsXThread()) {
+        guard.unlock();
+        x11::Pump();
+        guard.lock();
+    }
     while (!TakeMessage(s, *q, thread, msg, hwnd, first, last, true))
         if (!WaitForInput(guard, s, *q, thread)) return -1;
     LastMessageTime = msg->time;
@@ -1094,7 +1155,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     w->update = w->hasUpdate ? Union(w->update, r) : r;
     w->hasUpdate = true;
     w->eraseUpdate = w->eraseUpdate || erase;
-    if (Queue* q = GetQueue(s, w->thread, false)) q->wake.notify_all();
+    if (Queue* q = GetQueue(s, w->thread, false)) Notify(q);
     return TRUE;
 }
 
@@ -1158,8 +1219,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     if (paint && paint->hdc) ReleaseWindowDC(paint->hdc);
+    if (paint) PresentWindow(hwnd, &paint->rcPaint);
     return TRUE;
 }
 
@@ -1193,7 +1255,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     t.proc = proc;
     t.thread = thread;
     s.timers.push_back(t);
-    if (Queue* q = GetQueue(s, thread, false)) q->wake.notify_all();
+    if (Queue* q = GetQueue(s, thread, false)) Notify(q);
     return hwnd ? 1 : id;
 }
 
@@ -1235,4 +1297,28 @@ int32_t Win32KillTimersWithId(UINT_PTR id) {
                                   [id](const Timer& t) { return t.hwnd && t.id == id; }),
                    s.timers.end());
     return int32_t(before - s.timers.size());
+}
+
+HWND Win32WrapForeignWindow(uintptr_t xid) {
+    RECT r;
+    if (!x11::ForeignGeometry(xid, r)) return nullptr;
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (auto& [id, w] : s.windows)
+        if (w->foreign && w->xid == xid) {
+            w->rect = r;
+            return w->handle;
+        }
+    auto w = std::make_unique<Window>();
+    HWND handle = reinterpret_cast<HWND>(s.nextHandle);
+    s.nextHandle += 0x10;
+    w->handle = handle;
+    w->foreign = true;
+    w->xid = xid;
+    w->rect = r;
+    w->visible = true;
+    w->thread = GetCurrentThreadId();
+    w->order = s.nextOrder++;
+    s.windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(w));
+    return handle;
 }

@@ -53,7 +53,9 @@ struct Window {
     std::vector<uint32_t> screen;
     int screenWidth = 0;
     int screenHeight = 0;
-    uint64_t order = 0; // creation order
+    uint64_t order = 0;   // creation order
+    uintptr_t xid = 0;    // the X window (X11 back end)
+    bool foreign = false; // stands for another program's X window
 };
 
 struct Timer {
@@ -111,8 +113,15 @@ Window* Find(State& s, HWND hwnd);
 Queue* GetQueue(State& s, DWORD thread, bool make);
 // Under the lock: the top-level window of a window.
 Window* Root(State& s, Window* w);
+// Under the lock: the window whose screen a window draws on (itself when it is top-level or
+// embedded in a foreign window).
+Window* SurfaceWindow(State& s, Window* w);
+// Without the lock: shows what was drawn on a window (X11), the whole window for a null rectangle.
+void PresentWindow(HWND hwnd, const RECT* rect);
 // Under the lock: the window's top-left corner in screen coordinates (client = window here).
 POINT ScreenOrigin(State& s, Window* w);
+// Under the lock: wakes the thread that waits on the queue.
+void Notify(Queue* q);
 // Under the lock: posts to the window's thread; false for a dead window.
 bool PostLocked(State& s, Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool input);
 // Under the lock: whether the window and all its ancestors are shown.

@@ -1,0 +1,397 @@
+// The X11 presentation back end.
+
+#include "platform/win32/x11/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/win32/WindowManagerState.h"
+
+namespace win32 {
+namespace x11 {
+namespace {
+
+struct Connection {
+    Display* display = nullptr;
+    int screen = 0;
+    ::Window root = 0;
+    GC gc = nullptr;
+    Visual* visual = nullptr;
+    int depth = 24;
+    std::thread::id thread;
+    int wakeFd = -1;
+    Atom netWmName = 0, utf8 = 0, netWmState = 0, above = 0, skipTaskbar = 0, workArea = 0, deleteWindow = 0,
+         protocols = 0;
+};
+
+std::atomic<Connection*> Current{nullptr};
+
+std::string Utf8(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 63)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 63)));
+            out.push_back(char(0x80 | (c & 63)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 63)));
+            out.push_back(char(0x80 | ((c >> 6) & 63)));
+            out.push_back(char(0x80 | (c & 63)));
+        }
+    }
+    return out;
+}
+
+Connection* Mine() {
+    Connection* c = Current.load(std::memory_order_acquire);
+    return c && c->thread == std::this_thread::get_id() ? c : nullptr;
+}
+
+void SetStates(Connection& c, Window* w) {
+    Atom states[2];
+    int n = 0;
+    if (w->exStyle & WS_EX_TOPMOST) states[n++] = c.above;
+    if (w->exStyle & WS_EX_TOOLWINDOW) states[n++] = c.skipTaskbar;
+    XChangeProperty(c.display, ::Window(w->xid), c.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states), n);
+}
+
+// The window of ours an X window belongs to.
+Window* FindByX(State& s, ::Window xid) {
+    for (auto& [id, w] : s.windows)
+        if (w->xid == xid && !w->foreign) return w.get();
+    return nullptr;
+}
+
+int VirtualKey(KeySym sym) {
+    if (sym >= XK_a && sym <= XK_z) return int('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z) return int('A' + (sym - XK_A));
+    if (sym >= XK_0 && sym <= XK_9) return int('0' + (sym - XK_0));
+    if (sym >= XK_F1 && sym <= XK_F12) return 0x70 + int(sym - XK_F1);
+    switch (sym) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R:
+        return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+        return VK_MENU;
+    case XK_Return:
+        return VK_RETURN;
+    case XK_Escape:
+        return VK_ESCAPE;
+    case XK_Tab:
+        return VK_TAB;
+    case XK_BackSpace:
+        return VK_BACK;
+    case XK_Delete:
+        return VK_DELETE;
+    case XK_space:
+        return VK_SPACE;
+    case XK_Left:
+        return VK_LEFT;
+    case XK_Right:
+        return VK_RIGHT;
+    case XK_Up:
+        return VK_UP;
+    case XK_Down:
+        return VK_DOWN;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool Active() {
+    return Current.load(std::memory_order_acquire) != nullptr;
+}
+
+bool IsXThread() {
+    return Mine() != nullptr;
+}
+
+void OnCreate(State& s, Window* w) {
+    Connection* c = Mine();
+    if (!c || w->parent || w->foreign) return;
+    const unsigned width = unsigned(std::max<LONG>(1, w->rect.right - w->rect.left));
+    const unsigned height = unsigned(std::max<LONG>(1, w->rect.bottom - w->rect.top));
+    ::Window xw = XCreateSimpleWindow(c->display, c->root, w->rect.left, w->rect.top, width, height, 0, 0, 0);
+    w->xid = xw;
+    XSelectInput(c->display, xw,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | StructureNotifyMask | LeaveWindowMask);
+    XSetWMProtocols(c->display, xw, &c->deleteWindow, 1);
+    OnTitle(s, w);
+    SetStates(*c, w);
+    if (w->visible) XMapWindow(c->display, xw);
+    XFlush(c->display);
+}
+
+void OnDestroy(State&, Window* w) {
+    Connection* c = Mine();
+    if (!c || !w->xid || w->foreign) return;
+    XDestroyWindow(c->display, ::Window(w->xid));
+    XFlush(c->display);
+    w->xid = 0;
+}
+
+void OnShow(State&, Window* w) {
+    Connection* c = Mine();
+    if (!c || !w->xid || w->foreign) return;
+    if (w->visible && !w->iconic)
+        XMapWindow(c->display, ::Window(w->xid));
+    else
+        XUnmapWindow(c->display, ::Window(w->xid));
+    XFlush(c->display);
+}
+
+void OnGeometry(State&, Window* w) {
+    Connection* c = Mine();
+    if (!c || !w->xid || w->foreign) return;
+    XMoveResizeWindow(c->display, ::Window(w->xid), w->rect.left, w->rect.top,
+                      unsigned(std::max<LONG>(1, w->rect.right - w->rect.left)),
+                      unsigned(std::max<LONG>(1, w->rect.bottom - w->rect.top)));
+    XFlush(c->display);
+}
+
+void OnTitle(State&, Window* w) {
+    Connection* c = Mine();
+    if (!c || !w->xid || w->foreign) return;
+    const std::string title = Utf8(w->title);
+    XChangeProperty(c->display, ::Window(w->xid), c->netWmName, c->utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+    XStoreName(c->display, ::Window(w->xid), title.c_str());
+    XFlush(c->display);
+}
+
+void OnReparent(State& s, Window* w) {
+    Connection* c = Mine();
+    if (!c || !w->xid || w->foreign) return;
+    Window* parent = Find(s, w->parent);
+    if (parent && parent->xid) {
+        XReparentWindow(c->display, ::Window(w->xid), ::Window(parent->xid), w->rect.left, w->rect.top);
+    } else {
+        const POINT o = ScreenOrigin(s, w);
+        XReparentWindow(c->display, ::Window(w->xid), c->root, o.x, o.y);
+    }
+    if (w->visible) XMapWindow(c->display, ::Window(w->xid));
+    XFlush(c->display);
+}
+
+void Present(State&, Window* w, const RECT& rect) {
+    Connection* c = Mine();
+    if (!c || !w->xid || w->screen.empty()) return;
+    const int left = std::max<int>(0, rect.left), top = std::max<int>(0, rect.top);
+    const int right = std::min<int>(w->screenWidth, rect.right),
+              bottom = std::min<int>(w->screenHeight, rect.bottom);
+    if (right <= left || bottom <= top) return;
+    XImage* image = XCreateImage(c->display, c->visual, unsigned(c->depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(w->screen.data()), unsigned(w->screenWidth),
+                                 unsigned(w->screenHeight), 32, w->screenWidth * 4);
+    if (!image) return;
+    XPutImage(c->display, ::Window(w->xid), c->gc, image, left, top, left, top, unsigned(right - left),
+              unsigned(bottom - top));
+    image->data = nullptr; // the screen stays ours
+    XDestroyImage(image);
+    XFlush(c->display);
+}
+
+void Pump() {
+    Connection* c = Mine();
+    if (!c) return;
+    while (XPending(c->display)) {
+        XEvent e;
+        XNextEvent(c->display, &e);
+        State& s = GetState();
+        HWND hwnd = nullptr;
+        POINT screen{0, 0};
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            Window* w = FindByX(s, e.xany.window);
+            if (!w) continue;
+            hwnd = w->handle;
+            const POINT o = ScreenOrigin(s, w);
+            if (e.type == ButtonPress || e.type == ButtonRelease)
+                screen = {o.x + e.xbutton.x, o.y + e.xbutton.y};
+            else if (e.type == MotionNotify)
+                screen = {o.x + e.xmotion.x, o.y + e.xmotion.y};
+        }
+        switch (e.type) {
+        case Expose: {
+            RECT r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+            InvalidateRect(hwnd, &r, FALSE);
+            break;
+        }
+        case MotionNotify:
+            Win32InputMouseMove(screen.x, screen.y);
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            Win32InputMouseMove(screen.x, screen.y);
+            const unsigned b = e.xbutton.button;
+            if (b == Button4 || b == Button5) {
+                if (e.type == ButtonPress) Win32InputMouseWheel(b == Button4 ? WHEEL_DELTA : -WHEEL_DELTA);
+            } else if (b >= 1 && b <= 3) {
+                Win32InputMouseButton(b == 1 ? 0 : b == 3 ? 1 : 2, e.type == ButtonPress);
+            }
+            break;
+        }
+        case KeyPress:
+        case KeyRelease: {
+            char text[8] = {};
+            KeySym sym = 0;
+            const int n = XLookupString(&e.xkey, text, sizeof(text), &sym, nullptr);
+            const int vk = VirtualKey(sym);
+            if (vk)
+                Win32InputKey(vk, e.type == KeyPress);
+            else if (e.type == KeyPress && n == 1 && uint8_t(text[0]) >= 32)
+                Win32InputChar(char16_t(uint8_t(text[0])));
+            break;
+        }
+        case ClientMessage:
+            if (Atom(e.xclient.data.l[0]) == c->deleteWindow) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Wait(int64_t ms) {
+    Connection* c = Mine();
+    if (!c) return;
+    pollfd fds[2] = {{ConnectionNumber(c->display), POLLIN, 0}, {c->wakeFd, POLLIN, 0}};
+    if (XPending(c->display)) return;
+    const int timeout = ms < 0 ? -1 : int(std::min<int64_t>(ms, 1 << 30));
+    if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) {
+        uint64_t value = 0;
+        (void)!read(c->wakeFd, &value, sizeof(value));
+    }
+}
+
+void Wake() {
+    Connection* c = Current.load(std::memory_order_acquire);
+    if (!c) return;
+    const uint64_t one = 1;
+    (void)!write(c->wakeFd, &one, sizeof(one));
+}
+
+bool ForeignGeometry(uintptr_t xid, RECT& rect) {
+    Connection* c = Mine();
+    if (!c || !xid) return false;
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(c->display, ::Window(xid), &root, &x, &y, &width, &height, &border, &depth))
+        return false;
+    int sx = 0, sy = 0;
+    XTranslateCoordinates(c->display, ::Window(xid), c->root, 0, 0, &sx, &sy, &child);
+    rect = {sx, sy, LONG(sx + int(width)), LONG(sy + int(height))};
+    return true;
+}
+
+void RefreshMonitors() {
+    Connection* c = Mine();
+    if (!c) return;
+    const int width = DisplayWidth(c->display, c->screen), height = DisplayHeight(c->display, c->screen);
+    RECT work{0, 0, width, height};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(c->display, c->root, c->workArea, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        if (format == 32 && count >= 4) {
+            const long* v = reinterpret_cast<const long*>(data);
+            work = {LONG(v[0]), LONG(v[1]), LONG(v[0] + v[2]), LONG(v[1] + v[3])};
+        }
+        XFree(data);
+    }
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.monitors = {{{0, 0, width, height}, work}};
+}
+
+} // namespace x11
+} // namespace win32
+
+using namespace win32;
+
+bool Win32SelectX11(const char* name) {
+    if (x11::Active()) return x11::IsXThread();
+    Display* display = XOpenDisplay(name);
+    if (!display) return false;
+    auto* c = new x11::Connection;
+    c->display = display;
+    c->screen = DefaultScreen(display);
+    c->root = RootWindow(display, c->screen);
+    c->visual = DefaultVisual(display, c->screen);
+    c->depth = DefaultDepth(display, c->screen);
+    c->gc = DefaultGC(display, c->screen);
+    c->thread = std::this_thread::get_id();
+    c->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    c->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    c->utf8 = XInternAtom(display, "UTF8_STRING", False);
+    c->netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    c->above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    c->skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    c->workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    c->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    c->protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    x11::Current.store(c, std::memory_order_release);
+    x11::RefreshMonitors();
+    return true;
+}
+
+void Win32CloseX11() {
+    x11::Connection* c = x11::Mine();
+    if (!c) return;
+    {
+        State& s = GetState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        for (auto& [id, w] : s.windows) {
+            if (w->xid && !w->foreign) XDestroyWindow(c->display, ::Window(w->xid));
+            w->xid = 0;
+        }
+    }
+    x11::Current.store(nullptr, std::memory_order_release);
+    XCloseDisplay(c->display);
+    close(c->wakeFd);
+    delete c;
+    Win32ResetMonitors();
+}
+
+bool Win32IsX11() {
+    return x11::Active();
+}
+
+uintptr_t Win32GetX11Window(HWND hwnd) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    win32::Window* w = Find(s, hwnd);
+    return w ? w->xid : 0;
+}

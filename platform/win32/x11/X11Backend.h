@@ -1,0 +1,42 @@
+#pragma once
+// The X11 presentation back end (Xlib alone). A top-level window becomes an X window, an
+// embedded one is reparented into the host's X window, painting copies the window's screen with
+// XPutImage, and X input becomes the same input-layer calls the headless back end makes. Only the
+// thread that opened the display calls Xlib; other threads wake it through an eventfd. Regions
+// clip painting and hit tests in the window manager; the X windows stay rectangular.
+
+#include <cstdint>
+
+#include "platform/win32/WinDef.h"
+
+namespace win32 {
+struct Window;
+struct State;
+
+namespace x11 {
+
+// Whether the back end is active, and whether the calling thread is the one that opened it.
+bool Active();
+bool IsXThread();
+// Under the window manager's lock, from the X thread; each does nothing otherwise.
+void OnCreate(State& s, Window* w);
+void OnDestroy(State& s, Window* w);
+void OnShow(State& s, Window* w);
+void OnGeometry(State& s, Window* w);
+void OnTitle(State& s, Window* w);
+void OnReparent(State& s, Window* w);
+// Copies a rectangle (client coordinates of the window) of its screen to X.
+void Present(State& s, Window* w, const RECT& rect);
+// Without the lock: reads every pending X event into the input layer.
+void Pump();
+// Without the lock: waits up to ms (-1: no limit) for X input or a wake-up.
+void Wait(int64_t ms);
+// Any thread: wakes a waiting X thread.
+void Wake();
+// A foreign X window's rectangle on the screen; false when it does not exist.
+bool ForeignGeometry(uintptr_t xid, RECT& rect);
+// Reads the monitors (one per screen, its work area from _NET_WORKAREA) into the state.
+void RefreshMonitors();
+
+} // namespace x11
+} // namespace win32
