@@ -242,3 +242,96 @@ TEST_F(X11Test, SentInputBecomesTheHeadlessMessages) {
 }
 
 } // namespace
+
+namespace {
+
+// Another program drags files onto our window by XDND and serves the list when asked.
+TEST_F(X11Test, FilesDraggedInByXdndBecomeDroppedFiles) {
+    HWND w = Make(0, u"drop", 20, 20);
+    DragAcceptFiles(w, TRUE);
+    Pump(50);
+    const ::Window target = ::Window(Win32GetX11Window(w));
+    ::Window source = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = XInternAtom(peer, "XdndSelection", False);
+    XSetSelectionOwner(peer, selection, source, CurrentTime);
+    auto client = [&](const char* type, long l1, long l2, long l3) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = XInternAtom(peer, type, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(source);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        XSendEvent(peer, target, False, NoEventMask, &e);
+        XFlush(peer);
+    };
+    struct Drop {
+        std::string list;
+        bool expectFiles;
+    } drops[] = {
+        {"file:///tmp/one.vpreset\r\nfile:///tmp/t%C3%A9%20two.vpreset\r\n", true},
+        {"file:///tmp/%G1\r\nhttp://example.invalid/x\r\n", false}, // malformed: nothing dropped
+    };
+    for (const Drop& d : drops) {
+        client("XdndEnter", 5L << 24, 0, 0);
+        client("XdndPosition", 0, (40L << 16) | 40, CurrentTime);
+        bool statusAccepted = false, finished = false, finishedOk = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        bool dropped = false;
+        while (!finished && std::chrono::steady_clock::now() < end) {
+            Pump(5);
+            while (XPending(peer)) {
+                XEvent e;
+                XNextEvent(peer, &e);
+                if (e.type == ClientMessage &&
+                    e.xclient.message_type == XInternAtom(peer, "XdndStatus", False)) {
+                    statusAccepted = (e.xclient.data.l[1] & 1) != 0;
+                    if (!dropped) {
+                        client("XdndDrop", 0, CurrentTime, 0);
+                        dropped = true;
+                    }
+                } else if (e.type == ClientMessage &&
+                           e.xclient.message_type == XInternAtom(peer, "XdndFinished", False)) {
+                    finished = true;
+                    finishedOk = (e.xclient.data.l[1] & 1) != 0;
+                } else if (e.type == SelectionRequest) {
+                    const XSelectionRequestEvent& r = e.xselectionrequest;
+                    XChangeProperty(peer, r.requestor, r.property, XInternAtom(peer, "text/uri-list", False),
+                                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(d.list.data()),
+                                    int(d.list.size()));
+                    XEvent n{};
+                    n.xselection.type = SelectionNotify;
+                    n.xselection.requestor = r.requestor;
+                    n.xselection.selection = r.selection;
+                    n.xselection.target = r.target;
+                    n.xselection.property = r.property;
+                    n.xselection.time = r.time;
+                    XSendEvent(peer, r.requestor, False, NoEventMask, &n);
+                    XFlush(peer);
+                }
+            }
+        }
+        EXPECT_TRUE(statusAccepted);
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finishedOk, d.expectFiles);
+        Pump(20);
+        bool gotDrop = false;
+        for (const RecordedMsg& m : log)
+            if (m.message == WM_DROPFILES) {
+                gotDrop = true;
+                HDROP drop = reinterpret_cast<HDROP>(m.wParam);
+                ASSERT_EQ(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0), 2u);
+                WCHAR name[64];
+                DragQueryFileW(drop, 1, name, 64);
+                EXPECT_EQ(std::u16string(name), u"/tmp/té two.vpreset");
+                DragFinish(drop);
+            }
+        EXPECT_EQ(gotDrop, d.expectFiles);
+        log.clear();
+    }
+    XDestroyWindow(peer, source);
+}
+
+} // namespace

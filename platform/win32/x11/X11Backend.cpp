@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win32/WindowManagerState.h"
 
@@ -33,6 +34,12 @@ struct Connection {
     int wakeFd = -1;
     Atom netWmName = 0, utf8 = 0, netWmState = 0, above = 0, skipTaskbar = 0, workArea = 0, deleteWindow = 0,
          protocols = 0;
+    // Files dragged in by another program (XDND, text/uri-list).
+    Atom xdndAware = 0, xdndEnter = 0, xdndPosition = 0, xdndStatus = 0, xdndLeave = 0, xdndDrop = 0,
+         xdndFinished = 0, xdndSelection = 0, xdndActionCopy = 0, uriList = 0, dropProperty = 0;
+    ::Window dragSource = 0;
+    POINT dragPoint{0, 0}; // screen coordinates of the window manager
+    bool dragAccepted = false;
 };
 
 std::atomic<Connection*> Current{nullptr};
@@ -123,7 +130,109 @@ int VirtualKey(KeySym sym) {
     }
 }
 
+void SendClient(Connection& c, ::Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = c.display;
+    e.xclient.window = to;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(c.display, to, False, NoEventMask, &e);
+    XFlush(c.display);
+}
+
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// UTF-8 to UTF-16; false for a malformed sequence.
+bool Utf16(const std::string& in, std::u16string& out) {
+    for (size_t i = 0; i < in.size();) {
+        const uint8_t b = uint8_t(in[i]);
+        uint32_t c = 0;
+        int more = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            more = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            more = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            more = 3;
+        } else {
+            return false;
+        }
+        if (i + size_t(more) >= in.size() + (more ? 0 : 1) && more) return false;
+        for (int k = 1; k <= more; ++k) {
+            const uint8_t n = uint8_t(in[i + size_t(k)]);
+            if ((n & 0xC0) != 0x80) return false;
+            c = (c << 6) | (n & 0x3F);
+        }
+        const uint32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
+        if (c < minimum[more] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000) || c == 0) return false;
+        i += size_t(more) + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(char16_t(0xD800 + (c >> 10)));
+            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(char16_t(c));
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::vector<std::u16string> ParseUriList(const char* data, size_t size) {
+    std::vector<std::u16string> files;
+    std::string text(data, size);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line.compare(0, 7, "file://") != 0) continue; // only local files
+        std::string rest = line.substr(7);
+        const size_t slash = rest.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost") continue; // another machine's file
+        std::string path;
+        bool ok = true;
+        for (size_t i = slash; i < rest.size() && ok; ++i) {
+            if (rest[i] != '%') {
+                path.push_back(rest[i]);
+                continue;
+            }
+            const int hi = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
+            const int lo = i + 2 < rest.size() ? HexDigit(rest[i + 2]) : -1;
+            if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) {
+                ok = false;
+                break;
+            }
+            path.push_back(char(hi * 16 + lo));
+            i += 2;
+        }
+        std::u16string name;
+        if (ok && Utf16(path, name) && !name.empty()) files.push_back(name);
+    }
+    return files;
+}
 
 bool Active() {
     return Current.load(std::memory_order_acquire) != nullptr;
@@ -144,6 +253,9 @@ void OnCreate(State& s, Window* w) {
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                      KeyReleaseMask | StructureNotifyMask | LeaveWindowMask);
     XSetWMProtocols(c->display, xw, &c->deleteWindow, 1);
+    Atom version = 5;
+    XChangeProperty(c->display, xw, c->xdndAware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&version), 1);
     OnTitle(s, w);
     SetStates(*c, w);
     if (w->visible) XMapWindow(c->display, xw);
@@ -271,9 +383,68 @@ void Pump() {
                 Win32InputChar(char16_t(uint8_t(text[0])));
             break;
         }
-        case ClientMessage:
-            if (Atom(e.xclient.data.l[0]) == c->deleteWindow) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        case ClientMessage: {
+            const Atom type = e.xclient.message_type;
+            const ::Window xw = e.xclient.window;
+            if (type == c->protocols && Atom(e.xclient.data.l[0]) == c->deleteWindow) {
+                PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            } else if (type == c->xdndEnter) {
+                c->dragSource = ::Window(e.xclient.data.l[0]);
+                c->dragAccepted = false;
+            } else if (type == c->xdndPosition && ::Window(e.xclient.data.l[0]) == c->dragSource) {
+                const int rx = int((e.xclient.data.l[2] >> 16) & 0xFFFF),
+                          ry = int(e.xclient.data.l[2] & 0xFFFF);
+                int cx = 0, cy = 0;
+                ::Window child = 0;
+                XTranslateCoordinates(c->display, c->root, xw, rx, ry, &cx, &cy, &child);
+                {
+                    std::lock_guard<std::mutex> guard(s.lock);
+                    Window* w = Find(s, hwnd);
+                    const POINT o = w ? ScreenOrigin(s, w) : POINT{0, 0};
+                    c->dragPoint = {o.x + cx, o.y + cy};
+                    Window* target = WindowAtLocked(s, c->dragPoint);
+                    while (target && !target->acceptFiles)
+                        target = Find(s, target->parent);
+                    c->dragAccepted = target != nullptr;
+                }
+                SendClient(*c, c->dragSource, c->xdndStatus, long(xw), c->dragAccepted ? 1 : 0, 0, 0,
+                           c->dragAccepted ? long(c->xdndActionCopy) : 0);
+            } else if (type == c->xdndLeave) {
+                c->dragSource = 0;
+            } else if (type == c->xdndDrop && ::Window(e.xclient.data.l[0]) == c->dragSource) {
+                if (c->dragAccepted)
+                    XConvertSelection(c->display, c->xdndSelection, c->uriList, c->dropProperty, xw,
+                                      Time(e.xclient.data.l[2]));
+                else
+                    SendClient(*c, c->dragSource, c->xdndFinished, long(xw), 0, 0, 0, 0);
+                XFlush(c->display);
+            }
             break;
+        }
+        case SelectionNotify: {
+            if (e.xselection.selection != c->xdndSelection || !c->dragSource) break;
+            bool dropped = false;
+            if (e.xselection.property == c->dropProperty) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(c->display, e.xselection.requestor, c->dropProperty, 0, 1 << 20, True,
+                                       AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                    data) {
+                    // Only text/uri-list in bytes is taken; anything else is left.
+                    if (type == c->uriList && format == 8) {
+                        const auto files = ParseUriList(reinterpret_cast<const char*>(data), count);
+                        if (!files.empty()) dropped = Win32InputDropFiles(c->dragPoint, files);
+                    }
+                    XFree(data);
+                }
+            }
+            SendClient(*c, c->dragSource, c->xdndFinished, long(e.xselection.requestor), dropped ? 1 : 0,
+                       dropped ? long(c->xdndActionCopy) : 0, 0, 0);
+            c->dragSource = 0;
+            break;
+        }
         default:
             break;
         }
@@ -362,6 +533,17 @@ bool Win32SelectX11(const char* name) {
     c->workArea = XInternAtom(display, "_NET_WORKAREA", False);
     c->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     c->protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    c->xdndAware = XInternAtom(display, "XdndAware", False);
+    c->xdndEnter = XInternAtom(display, "XdndEnter", False);
+    c->xdndPosition = XInternAtom(display, "XdndPosition", False);
+    c->xdndStatus = XInternAtom(display, "XdndStatus", False);
+    c->xdndLeave = XInternAtom(display, "XdndLeave", False);
+    c->xdndDrop = XInternAtom(display, "XdndDrop", False);
+    c->xdndFinished = XInternAtom(display, "XdndFinished", False);
+    c->xdndSelection = XInternAtom(display, "XdndSelection", False);
+    c->xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+    c->uriList = XInternAtom(display, "text/uri-list", False);
+    c->dropProperty = XInternAtom(display, "VANDREL_DROP", False);
     x11::Current.store(c, std::memory_order_release);
     x11::RefreshMonitors();
     return true;

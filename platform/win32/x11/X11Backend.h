@@ -6,6 +6,8 @@
 // clip painting and hit tests in the window manager; the X windows stay rectangular.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/win32/WinDef.h"
 
@@ -35,6 +37,9 @@ void Wait(int64_t ms);
 void Wake();
 // A foreign X window's rectangle on the screen; false when it does not exist.
 bool ForeignGeometry(uintptr_t xid, RECT& rect);
+// The local files of a text/uri-list ("file:///path" or "file://localhost/path", percent-encoded
+// UTF-8); comments, other schemes, other hosts and malformed entries are left out.
+std::vector<std::u16string> ParseUriList(const char* data, size_t size);
 // Reads the monitors (one per screen, its work area from _NET_WORKAREA) into the state.
 void RefreshMonitors();
 
