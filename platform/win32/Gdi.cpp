@@ -686,36 +686,109 @@ bool Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
             return FALSE;
     }
     const bool same = width == sw && height == sh;
+    const bool fast = source.bpp == 32 && target.surface.bpp == 32;
+    // The source column of every target column, once per call.
+    std::vector<int32_t> columns(static_cast<size_t>(width));
+    for (int col = 0; col < width; ++col)
+        columns[size_t(col)] =
+            sx + sorigin.x + (same ? col : int((int64_t(2 * col + 1) * sw) / (2 * int64_t(width))));
     for (int row = 0; row < height; ++row) {
         const int ry = same ? row : int((int64_t(2 * row + 1) * sh) / (2 * int64_t(height)));
         const int py = sy + ry + sorigin.y;
         if (py < 0 || py >= source.height) continue;
         ForSpans(target, y + row, x, x + width, [&](int a, int b, int tsy) {
-            for (int tx = a; tx < b; ++tx) {
-                const int col = tx - target.dc->origin.x - x;
-                const int rx = same ? col : int((int64_t(2 * col + 1) * sw) / (2 * int64_t(width)));
-                const int px = sx + rx + sorigin.x;
-                if (px < 0 || px >= source.width) continue;
-                const uint32_t s = source.Get(px, py);
-                const uint32_t d = target.surface.Get(tx, tsy);
+            // Only the columns whose source lies inside the source bitmap.
+            const int first = a - target.dc->origin.x - x;
+            while (a < b && (columns[size_t(first + (b - 1 - a))] < 0 ||
+                             columns[size_t(first + (b - 1 - a))] >= source.width))
+                --b;
+            int lead = 0;
+            while (a + lead < b &&
+                   (columns[size_t(first + lead)] < 0 || columns[size_t(first + lead)] >= source.width))
+                ++lead;
+            a += lead;
+            const int32_t* map = columns.data() + first + lead;
+            const int n = b - a;
+            if (n <= 0) return;
+            if (fast) {
+                const uint32_t* srow = reinterpret_cast<const uint32_t*>(source.Row(py));
+                uint32_t* drow = reinterpret_cast<uint32_t*>(target.surface.Row(tsy)) + a;
+                if (!blend && rop == SRCCOPY) {
+                    if (same)
+                        std::memcpy(drow, srow + map[0], size_t(n) * 4);
+                    else
+                        for (int i = 0; i < n; ++i)
+                            drow[i] = srow[map[i]];
+                    return;
+                }
+                if (blend && (blend->AlphaFormat & AC_SRC_ALPHA) && blend->SourceConstantAlpha == 255) {
+                    // (c 255 + 127) / 255 = c: the source as it is.
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t sp = srow[map[i]], dp = drow[i];
+                        const uint32_t keep = 255 - (sp >> 24);
+                        uint32_t out = 0;
+                        for (int shift = 0; shift < 32; shift += 8) {
+                            const uint32_t v =
+                                ((sp >> shift) & 255) + (((dp >> shift) & 255) * keep + 127) / 255;
+                            out |= (v > 255 ? 255 : v) << shift;
+                        }
+                        drow[i] = out;
+                    }
+                    return;
+                }
+                if (blend && (blend->AlphaFormat & AC_SRC_ALPHA)) {
+                    const uint32_t t = blend->SourceConstantAlpha;
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t sp = srow[map[i]], dp = drow[i];
+                        const uint32_t alpha = ((sp >> 24) * t + 127) / 255;
+                        const uint32_t keep = 255 - alpha;
+                        uint32_t out = 0;
+                        for (int shift = 0; shift < 32; shift += 8) {
+                            const uint32_t c = (((sp >> shift) & 255) * t + 127) / 255;
+                            const uint32_t v = c + (((dp >> shift) & 255) * keep + 127) / 255;
+                            out |= (v > 255 ? 255 : v) << shift;
+                        }
+                        drow[i] = out;
+                    }
+                    return;
+                }
+                if (blend) {
+                    const uint32_t t = blend->SourceConstantAlpha, keep = 255 - t;
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t sp = srow[map[i]], dp = drow[i];
+                        uint32_t out = 0;
+                        for (int shift = 0; shift < 32; shift += 8)
+                            out |= ((((sp >> shift) & 255) * t + ((dp >> shift) & 255) * keep + 127) / 255)
+                                   << shift;
+                        drow[i] = out;
+                    }
+                    return;
+                }
+                for (int i = 0; i < n; ++i)
+                    drow[i] = Rop(srow[map[i]], drow[i], rop, pattern);
+                return;
+            }
+            for (int i = 0; i < n; ++i) {
+                const int tx = a + i;
+                const uint32_t sp = source.Get(map[i], py);
+                const uint32_t dp = target.surface.Get(tx, tsy);
                 uint32_t out = 0;
                 if (!blend) {
-                    out = Rop(s, d, rop, pattern);
-                } else {
-                    const uint32_t tconst = blend->SourceConstantAlpha;
-                    if (blend->AlphaFormat & AC_SRC_ALPHA) {
-                        const uint32_t a = (((s >> 24) & 255) * tconst + 127) / 255;
-                        for (int shift = 0; shift < 32; shift += 8) {
-                            const uint32_t c = (((s >> shift) & 255) * tconst + 127) / 255;
-                            const uint32_t dc = (d >> shift) & 255;
-                            out |= std::min<uint32_t>(255, c + (dc * (255 - a) + 127) / 255) << shift;
-                        }
-                    } else {
-                        for (int shift = 0; shift < 32; shift += 8) {
-                            const uint32_t c = (s >> shift) & 255, dc = (d >> shift) & 255;
-                            out |= ((c * tconst + dc * (255 - tconst) + 127) / 255) << shift;
-                        }
+                    out = Rop(sp, dp, rop, pattern);
+                } else if (blend->AlphaFormat & AC_SRC_ALPHA) {
+                    const uint32_t t = blend->SourceConstantAlpha;
+                    const uint32_t alpha = ((sp >> 24) * t + 127) / 255;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const uint32_t c = (((sp >> shift) & 255) * t + 127) / 255;
+                        out |=
+                            std::min<uint32_t>(255, c + (((dp >> shift) & 255) * (255 - alpha) + 127) / 255)
+                            << shift;
                     }
+                } else {
+                    const uint32_t t = blend->SourceConstantAlpha;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        out |= ((((sp >> shift) & 255) * t + ((dp >> shift) & 255) * (255 - t) + 127) / 255)
+                               << shift;
                 }
                 target.surface.Put(tx, tsy, out);
             }
