@@ -13,6 +13,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
+#include <cstring>
+
+#include "platform/win32/Clipboard.h"
+
 namespace {
 
 struct RecordedMsg {
@@ -332,6 +337,224 @@ TEST_F(X11Test, FilesDraggedInByXdndBecomeDroppedFiles) {
         log.clear();
     }
     XDestroyWindow(peer, source);
+}
+
+} // namespace
+
+namespace {
+
+std::string Bytes(size_t n) {
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        out[i] = char((i * 131 + i / 977) & 0xFF);
+    return out;
+}
+
+// A second program on the clipboard: a thread with its own connection that owns CLIPBOARD and
+// serves a text and a registered format (INCR when large), or asks ours for them.
+class ClipboardPeer {
+public:
+    explicit ClipboardPeer(const char* display) : display_(XOpenDisplay(display)) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display_, window_, PropertyChangeMask);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+        incr_ = XInternAtom(display_, "INCR", False);
+        property_ = XInternAtom(display_, "PEER_DATA", False);
+        XSync(display_, False);
+    }
+    ~ClipboardPeer() {
+        stop_ = true;
+        if (server_.joinable()) server_.join();
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+
+    // Owns the clipboard and answers requests on its thread; cutAfter stops an INCR transfer
+    // after that many pieces; textType replaces the UTF8_STRING answer's type (a wrong one).
+    void Own(const std::string& text, const std::string& formatName, const std::string& data,
+             int cutAfter = -1, Atom textType = 0) {
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        XSync(display_, False);
+        const Atom format = XInternAtom(display_, formatName.c_str(), False);
+        server_ = std::thread([=, this] {
+            struct Transfer {
+                ::Window requestor;
+                Atom property, type;
+                std::string data;
+                size_t offset;
+                int pieces;
+            };
+            std::vector<Transfer> open;
+            while (!stop_) {
+                while (XPending(display_)) {
+                    XEvent e;
+                    XNextEvent(display_, &e);
+                    if (e.type == SelectionRequest) {
+                        const XSelectionRequestEvent& r = e.xselectionrequest;
+                        XEvent n{};
+                        n.xselection.type = SelectionNotify;
+                        n.xselection.requestor = r.requestor;
+                        n.xselection.selection = r.selection;
+                        n.xselection.target = r.target;
+                        n.xselection.property = r.property;
+                        if (r.target == XInternAtom(display_, "TARGETS", False)) {
+                            Atom list[2] = {utf8_, format};
+                            XChangeProperty(display_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                                            reinterpret_cast<unsigned char*>(list), 2);
+                        } else if (r.target == utf8_) {
+                            XChangeProperty(display_, r.requestor, r.property, textType ? textType : utf8_,
+                                            textType ? 16 : 8, PropModeReplace,
+                                            reinterpret_cast<const unsigned char*>(text.data()),
+                                            int(textType ? text.size() / 2 : text.size()));
+                        } else if (r.target == format) {
+                            long size = long(data.size());
+                            XSelectInput(display_, r.requestor, PropertyChangeMask);
+                            XChangeProperty(display_, r.requestor, r.property, incr_, 32, PropModeReplace,
+                                            reinterpret_cast<unsigned char*>(&size), 1);
+                            open.push_back({r.requestor, r.property, format, data, 0, 0});
+                        } else {
+                            n.xselection.property = 0;
+                        }
+                        XSendEvent(display_, r.requestor, False, NoEventMask, &n);
+                        XFlush(display_);
+                    } else if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete) {
+                        for (auto it = open.begin(); it != open.end(); ++it) {
+                            if (it->requestor != e.xproperty.window || it->property != e.xproperty.atom)
+                                continue;
+                            if (cutAfter >= 0 && it->pieces >= cutAfter) { // the program stops sending
+                                open.erase(it);
+                                break;
+                            }
+                            const size_t n = std::min<size_t>(40000, it->data.size() - it->offset);
+                            XChangeProperty(
+                                display_, it->requestor, it->property, it->type, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(it->data.data() + it->offset), int(n));
+                            it->offset += n;
+                            ++it->pieces;
+                            if (n == 0) open.erase(it);
+                            XFlush(display_);
+                            break;
+                        }
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+
+    // Asks the clipboard's owner for a target on the peer's thread (INCR included).
+    void Request(const std::string& targetName) {
+        const Atom target = XInternAtom(display_, targetName.c_str(), False);
+        server_ = std::thread([=, this] {
+            XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
+            XFlush(display_);
+            bool incr = false;
+            while (!stop_) {
+                while (XPending(display_)) {
+                    XEvent e;
+                    XNextEvent(display_, &e);
+                    const bool notify = e.type == SelectionNotify && e.xselection.property;
+                    const bool piece = incr && e.type == PropertyNotify && e.xproperty.atom == property_ &&
+                                       e.xproperty.state == PropertyNewValue;
+                    if (!notify && !piece) continue;
+                    Atom type;
+                    int format;
+                    unsigned long count, after;
+                    unsigned char* bytes = nullptr;
+                    XGetWindowProperty(display_, window_, property_, 0, 1 << 24, True, AnyPropertyType, &type,
+                                       &format, &count, &after, &bytes);
+                    XFlush(display_);
+                    if (type == incr_) {
+                        incr = true;
+                    } else if (bytes) {
+                        received.append(reinterpret_cast<char*>(bytes), count);
+                        if (!incr || count == 0) done = true;
+                    }
+                    if (bytes) XFree(bytes);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    void Stop() {
+        stop_ = true;
+        if (server_.joinable()) server_.join();
+        stop_ = false;
+    }
+
+    std::string received;
+    std::atomic<bool> done{false};
+
+private:
+    Display* display_;
+    ::Window window_;
+    Atom clipboard_, utf8_, incr_, property_;
+    std::atomic<bool> stop_{false};
+    std::thread server_;
+};
+
+void PutOnClipboard(UINT format, const std::string& bytes) {
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(mem), bytes.data(), bytes.size());
+    GlobalUnlock(mem);
+    SetClipboardData(format, mem);
+}
+
+std::string ClipboardBytes(UINT format) {
+    HANDLE mem = GetClipboardData(format);
+    if (!mem) return std::string("<none>");
+    std::string out(static_cast<const char*>(GlobalLock(mem)), GlobalSize(mem));
+    GlobalUnlock(mem);
+    return out;
+}
+
+std::string Units(const std::u16string& text) {
+    return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
+}
+
+TEST_F(X11Test, OurClipboardServesAnotherProgram) {
+    const UINT preset = RegisterClipboardFormatW(u"Vandrel preset");
+    const std::string big = Bytes(300000); // past one piece: INCR
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    PutOnClipboard(CF_UNICODETEXT, Units(u"Bänd ✓"));
+    PutOnClipboard(preset, big);
+    CloseClipboard();
+    for (const auto& [target, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"UTF8_STRING", "B\xC3\xA4nd \xE2\x9C\x93"}, {"Vandrel preset", big}}) {
+        ClipboardPeer peer(server.Display());
+        peer.Request(target);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!peer.done && std::chrono::steady_clock::now() < end)
+            Pump(5);
+        peer.Stop();
+        EXPECT_TRUE(peer.done) << target;
+        EXPECT_EQ(peer.received.size(), expected.size()) << target;
+        EXPECT_TRUE(peer.received == expected) << target;
+    }
+}
+
+TEST_F(X11Test, AnotherProgramsClipboardComesInAndBadDataChangesNothing) {
+    const UINT preset = RegisterClipboardFormatW(u"Vandrel preset");
+    const std::string big = Bytes(200000);
+    {
+        ClipboardPeer peer(server.Display());
+        peer.Own("from the peer \xE2\x9C\x93", "Vandrel preset", big);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EXPECT_EQ(ClipboardBytes(CF_UNICODETEXT), Units(u"from the peer ✓"));
+        EXPECT_TRUE(ClipboardBytes(preset) == big);
+        CloseClipboard();
+    }
+    // Text of the wrong type and a transfer that stops half-way: the clipboard keeps what it had.
+    {
+        ClipboardPeer peer(server.Display());
+        peer.Own("wrong type!", "Vandrel preset", Bytes(200000), 2, XA_STRING);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EXPECT_EQ(ClipboardBytes(CF_UNICODETEXT), Units(u"from the peer ✓"));
+        EXPECT_TRUE(ClipboardBytes(preset) == big);
+        CloseClipboard();
+    }
 }
 
 } // namespace

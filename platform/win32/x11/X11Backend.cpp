@@ -11,12 +11,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/win32/Clipboard.h"
+#include "platform/win32/ClipboardStore.h"
 #include "platform/win32/WindowManagerState.h"
 
 namespace win32 {
@@ -38,6 +41,17 @@ struct Connection {
     Atom xdndAware = 0, xdndEnter = 0, xdndPosition = 0, xdndStatus = 0, xdndLeave = 0, xdndDrop = 0,
          xdndFinished = 0, xdndSelection = 0, xdndActionCopy = 0, uriList = 0, dropProperty = 0;
     ::Window dragSource = 0;
+    // The clipboard: a hidden window owns the selection; transfers in INCR pieces.
+    ::Window clipWindow = 0;
+    Atom clipboard = 0, targets = 0, incr = 0, clipProperty = 0;
+    struct Outgoing {
+        ::Window requestor;
+        Atom property;
+        Atom type;
+        std::string data;
+        size_t offset;
+    };
+    std::vector<Outgoing> outgoing;
     POINT dragPoint{0, 0}; // screen coordinates of the window manager
     bool dragAccepted = false;
 };
@@ -193,7 +207,187 @@ bool Utf16(const std::string& in, std::u16string& out) {
     return true;
 }
 
+constexpr size_t IncrPiece = 65536;
+
+std::string Utf8OfUnits(const std::string& bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    std::memcpy(units.data(), bytes.data(), units.size() * 2);
+    const size_t end = units.find(u'\0');
+    if (end != std::u16string::npos) units.resize(end);
+    return Utf8(units);
+}
+
+Atom AtomOfFormat(Connection& c, UINT format) {
+    const std::u16string name = ClipboardFormatName(format);
+    return name.empty() ? Atom(0) : XInternAtom(c.display, Utf8(name).c_str(), False);
+}
+
+// Answers one request for the clipboard (or refuses it with property None).
+void Serve(Connection& c, const XSelectionRequestEvent& r) {
+    XEvent n{};
+    n.xselection.type = SelectionNotify;
+    n.xselection.requestor = r.requestor;
+    n.xselection.selection = r.selection;
+    n.xselection.target = r.target;
+    n.xselection.time = r.time;
+    n.xselection.property = 0;
+    const Atom property = r.property ? r.property : r.target;
+    const auto content = ClipboardSnapshot();
+    if (r.target == c.targets) {
+        std::vector<Atom> list{c.targets};
+        for (const auto& [format, bytes] : content) {
+            if (format == CF_UNICODETEXT) list.push_back(c.utf8);
+            if (Atom a = AtomOfFormat(c, format)) list.push_back(a);
+        }
+        XChangeProperty(c.display, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(list.data()), int(list.size()));
+        n.xselection.property = property;
+    } else {
+        std::string data;
+        bool found = false;
+        for (const auto& [format, bytes] : content) {
+            if (r.target == c.utf8 && format == CF_UNICODETEXT) {
+                data = Utf8OfUnits(bytes);
+                found = true;
+            } else if (r.target == AtomOfFormat(c, format)) {
+                data = bytes;
+                found = true;
+            }
+        }
+        if (found) {
+            if (data.size() > IncrPiece) {
+                long size = long(data.size());
+                XSelectInput(c.display, r.requestor, PropertyChangeMask);
+                XChangeProperty(c.display, r.requestor, property, c.incr, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(&size), 1);
+                c.outgoing.push_back({r.requestor, property, r.target, std::move(data), 0});
+            } else {
+                XChangeProperty(c.display, r.requestor, property, r.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+            }
+            n.xselection.property = property;
+        }
+    }
+    XSendEvent(c.display, r.requestor, False, NoEventMask, &n);
+    XFlush(c.display);
+}
+
+// The next piece of an INCR transfer once the requestor deleted the last one.
+bool ContinueOutgoing(Connection& c, const XPropertyEvent& p) {
+    if (p.state != PropertyDelete) return false;
+    for (auto it = c.outgoing.begin(); it != c.outgoing.end(); ++it) {
+        if (it->requestor != p.window || it->property != p.atom) continue;
+        const size_t n = std::min(IncrPiece, it->data.size() - it->offset);
+        XChangeProperty(c.display, it->requestor, it->property, it->type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(it->data.data() + it->offset), int(n));
+        it->offset += n;
+        if (n == 0) c.outgoing.erase(it); // the empty piece ends it
+        XFlush(c.display);
+        return true;
+    }
+    return false;
+}
+
+// Waits up to the deadline for an event of the clipboard window matching the predicate.
+bool WaitClipEvent(Connection& c, XEvent& out, int type, Atom atom, int64_t ms) {
+    struct Want {
+        ::Window window;
+        int type;
+        Atom atom;
+    } want{c.clipWindow, type, atom};
+    auto predicate = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const Want& w = *reinterpret_cast<Want*>(arg);
+        if (e->xany.window != w.window || e->type != w.type) return False;
+        if (w.type == PropertyNotify)
+            return e->xproperty.atom == w.atom && e->xproperty.state == PropertyNewValue;
+        return True;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (XCheckIfEvent(c.display, &out, predicate, reinterpret_cast<XPointer>(&want))) return true;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{ConnectionNumber(c.display), POLLIN, 0};
+        poll(&fd, 1, int(std::min<int64_t>(left.count(), 50)));
+    }
+}
+
+// One target of the clipboard's owner, INCR included; false when it did not come as bytes of the
+// expected type.
+bool Receive(Connection& c, Atom target, std::string& data) {
+    XDeleteProperty(c.display, c.clipWindow, c.clipProperty);
+    XConvertSelection(c.display, c.clipboard, target, c.clipProperty, c.clipWindow, CurrentTime);
+    XFlush(c.display);
+    XEvent e;
+    if (!WaitClipEvent(c, e, SelectionNotify, 0, 2000) || e.xselection.property == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* bytes = nullptr;
+    if (XGetWindowProperty(c.display, c.clipWindow, c.clipProperty, 0, 1 << 24, True, AnyPropertyType, &type,
+                           &format, &count, &after, &bytes) != Success)
+        return false;
+    if (type == c.incr) {
+        if (bytes) XFree(bytes);
+        // The notice of the INCR property itself came before this read: drop it.
+        while (WaitClipEvent(c, e, PropertyNotify, c.clipProperty, 0)) {
+        }
+        XFlush(c.display);
+        data.clear();
+        for (;;) {
+            if (!WaitClipEvent(c, e, PropertyNotify, c.clipProperty, 2000)) return false; // cut off
+            bytes = nullptr;
+            if (XGetWindowProperty(c.display, c.clipWindow, c.clipProperty, 0, 1 << 24, True, AnyPropertyType,
+                                   &type, &format, &count, &after, &bytes) != Success)
+                return false;
+            XFlush(c.display);
+            if (type == 0) continue; // already taken
+            const bool ok = type == target && format == 8;
+            if (ok && count) data.append(reinterpret_cast<const char*>(bytes), count);
+            if (bytes) XFree(bytes);
+            if (!ok) return false;
+            if (count == 0) return true;
+        }
+    }
+    const bool ok = bytes && type == target && format == 8;
+    if (ok) data.assign(reinterpret_cast<const char*>(bytes), count);
+    if (bytes) XFree(bytes);
+    return ok;
+}
+
 } // namespace
+
+void ClaimClipboard() {
+    Connection* c = Mine();
+    if (!c) return;
+    XSetSelectionOwner(c->display, c->clipboard, c->clipWindow, CurrentTime);
+    XFlush(c->display);
+}
+
+void FetchClipboard() {
+    Connection* c = Mine();
+    if (!c) return;
+    const ::Window owner = XGetSelectionOwner(c->display, c->clipboard);
+    if (owner == 0 || owner == c->clipWindow) return;
+    // What is asked for is what this program knows: text and its registered formats.
+    std::vector<std::pair<UINT, std::string>> content;
+    std::string bytes;
+    const auto names = ClipboardFormatNames();
+    if (Receive(*c, c->utf8, bytes)) {
+        std::u16string units;
+        if (Utf16(bytes, units)) {
+            units.push_back(u'\0');
+            content.emplace_back(CF_UNICODETEXT,
+                                 std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2));
+        }
+    }
+    for (const auto& [format, name] : names) {
+        const Atom a = XInternAtom(c->display, Utf8(name).c_str(), False);
+        if (Receive(*c, a, bytes)) content.emplace_back(format, bytes);
+    }
+    if (!content.empty()) ClipboardReplace(content);
+}
 
 std::vector<std::u16string> ParseUriList(const char* data, size_t size) {
     std::vector<std::u16string> files;
@@ -337,6 +531,15 @@ void Pump() {
     while (XPending(c->display)) {
         XEvent e;
         XNextEvent(c->display, &e);
+        if (e.type == SelectionRequest) {
+            if (e.xselectionrequest.selection == c->clipboard) Serve(*c, e.xselectionrequest);
+            continue;
+        }
+        if (e.type == PropertyNotify) {
+            ContinueOutgoing(*c, e.xproperty);
+            continue;
+        }
+        if (e.type == SelectionClear) continue; // another program owns it now; fetched on opening
         State& s = GetState();
         HWND hwnd = nullptr;
         POINT screen{0, 0};
@@ -544,6 +747,12 @@ bool Win32SelectX11(const char* name) {
     c->xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
     c->uriList = XInternAtom(display, "text/uri-list", False);
     c->dropProperty = XInternAtom(display, "VANDREL_DROP", False);
+    c->clipboard = XInternAtom(display, "CLIPBOARD", False);
+    c->targets = XInternAtom(display, "TARGETS", False);
+    c->incr = XInternAtom(display, "INCR", False);
+    c->clipProperty = XInternAtom(display, "VANDREL_CLIPBOARD", False);
+    c->clipWindow = XCreateSimpleWindow(display, c->root, -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(display, c->clipWindow, PropertyChangeMask);
     x11::Current.store(c, std::memory_order_release);
     x11::RefreshMonitors();
     return true;
@@ -561,6 +770,7 @@ void Win32CloseX11() {
         }
     }
     x11::Current.store(nullptr, std::memory_order_release);
+    XDestroyWindow(c->display, c->clipWindow);
     XCloseDisplay(c->display);
     close(c->wakeFd);
     delete c;

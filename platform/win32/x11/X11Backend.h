@@ -40,6 +40,13 @@ bool ForeignGeometry(uintptr_t xid, RECT& rect);
 // The local files of a text/uri-list ("file:///path" or "file://localhost/path", percent-encoded
 // UTF-8); comments, other schemes, other hosts and malformed entries are left out.
 std::vector<std::u16string> ParseUriList(const char* data, size_t size);
+// The clipboard as the CLIPBOARD selection (X thread; nothing otherwise). Claim: this program
+// owns it from now on and serves its content (TARGETS, UTF8_STRING for CF_UNICODETEXT, every
+// registered format under its name; INCR beyond 64 KiB). Fetch: when another program owns it,
+// its content replaces the clipboard's; data of the wrong type, or a transfer that stops, is
+// left out, and nothing changes when nothing arrived.
+void ClaimClipboard();
+void FetchClipboard();
 // Reads the monitors (one per screen, its work area from _NET_WORKAREA) into the state.
 void RefreshMonitors();
 
