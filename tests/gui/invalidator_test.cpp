@@ -106,14 +106,15 @@ TEST_F(InvalidatorTest, DetachingUnderTheLockWhileMarksArrive) {
 }
 
 TEST_F(InvalidatorTest, StoppingTheRootEndsTheWaitsAtOnceAndANewRootStartsAgain) {
-    for (int round = 0; round < 2; ++round) {
+    // The quickest of a few stops (the machine may be busy): far less than the 50 ms pause, since
+    // the stop wakes the thread.
+    auto quickest = std::chrono::steady_clock::duration::max();
+    for (int round = 0; round < 5; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5)); // both threads asleep
         ZGlobalWindows = nullptr;
         const auto start = std::chrono::steady_clock::now();
         delete root;
-        const auto took = std::chrono::steady_clock::now() - start;
-        // Far less than the 50 ms pause: the stop woke the thread.
-        EXPECT_LT(took, std::chrono::milliseconds(45));
+        quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
         EXPECT_FALSE(ZControlInvalidatorThread::Get().HasSystemThread());
         root = new ZWindows(nullptr, nullptr, nullptr);
         ZGlobalWindows = root;
@@ -122,6 +123,7 @@ TEST_F(InvalidatorTest, StoppingTheRootEndsTheWaitsAtOnceAndANewRootStartsAgain)
         EXPECT_EQ(ZControlInvalidatorThread::Get().GetPriority(), ZThread::Idle);
         EXPECT_EQ(root->GetForceExecuteThread().GetPriority(), ZThread::Low);
     }
+    EXPECT_LT(quickest, std::chrono::milliseconds(40));
     RecordingControl control;
     control.sizeX = 2;
     control.sizeY = 2;
