@@ -11,6 +11,7 @@
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WindowEmulation.h"
 #include "tests/gui/XvfbServer.h"
+#include "tests/platform/DibCanvas.h"
 
 #ifdef VANDREL_HAVE_PIXMAN
 #include <pixman.h>
@@ -68,28 +69,12 @@ void BM_PostToDispatchCrossThread(benchmark::State& state) {
 }
 BENCHMARK(BM_PostToDispatchCrossThread)->UseRealTime();
 
-struct Canvas {
-    Canvas(int w, int h) : width(w), height(h) {
-        BITMAPINFO info;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        bitmap =
-            CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        dc = CreateCompatibleDC(nullptr);
-        old = SelectObject(dc, bitmap);
+// Filled with half-transparent premultiplied noise.
+struct Canvas : DibCanvas {
+    Canvas(int w, int h) : DibCanvas(w, h) {
         for (int i = 0; i < w * h; ++i)
             bits[i] = 0x80000000u | uint32_t(i * 2654435761u >> 8) % 0x800000u;
     }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    int width, height;
-    HBITMAP bitmap;
-    HDC dc;
-    HGDIOBJ old;
-    uint32_t* bits = nullptr;
 };
 
 void BM_AlphaBlend(benchmark::State& state) {
@@ -169,10 +154,11 @@ void BM_StretchBltPlainLoop(benchmark::State& state) {
 BENCHMARK(BM_StretchBltPlainLoop);
 
 #ifdef VANDREL_HAVE_PIXMAN
-void BM_PixmanOver(benchmark::State& state) {
+// pixman composing a source over or onto a target, nearest pixel when stretched.
+void PixmanComposite(benchmark::State& state, pixman_op_t op, uint32_t srcFill, uint32_t dstFill) {
     const int sw = int(state.range(0)), sh = int(state.range(1)), dw = int(state.range(2)),
               dh = int(state.range(3));
-    std::vector<uint32_t> src(size_t(sw) * sh, 0x80402010u), dst(size_t(dw) * dh, 0xFF808080u);
+    std::vector<uint32_t> src(size_t(sw) * sh, srcFill), dst(size_t(dw) * dh, dstFill);
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, src.data(), sw * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, dst.data(), dw * 4);
     if (sw != dw) {
@@ -183,10 +169,14 @@ void BM_PixmanOver(benchmark::State& state) {
         pixman_image_set_filter(s, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
     for (auto _ : state)
-        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, dw, dh);
+        pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, dw, dh);
     pixman_image_unref(s);
     pixman_image_unref(d);
     state.SetItemsProcessed(state.iterations() * int64_t(dw) * dh);
+}
+
+void BM_PixmanOver(benchmark::State& state) {
+    PixmanComposite(state, PIXMAN_OP_OVER, 0x80402010u, 0xFF808080u);
 }
 BENCHMARK(BM_PixmanOver)
     ->Args({600, 580, 600, 580})
@@ -194,23 +184,7 @@ BENCHMARK(BM_PixmanOver)
     ->Args({600, 580, 1200, 1160});
 
 void BM_PixmanCopy(benchmark::State& state) {
-    const int sw = int(state.range(0)), sh = int(state.range(1)), dw = int(state.range(2)),
-              dh = int(state.range(3));
-    std::vector<uint32_t> src(size_t(sw) * sh, 1), dst(size_t(dw) * dh);
-    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, src.data(), sw * 4);
-    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, dst.data(), dw * 4);
-    if (sw != dw) {
-        pixman_transform_t t;
-        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(sw) / dw),
-                                    pixman_double_to_fixed(double(sh) / dh));
-        pixman_image_set_transform(s, &t);
-        pixman_image_set_filter(s, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    }
-    for (auto _ : state)
-        pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, dw, dh);
-    pixman_image_unref(s);
-    pixman_image_unref(d);
-    state.SetItemsProcessed(state.iterations() * int64_t(dw) * dh);
+    PixmanComposite(state, PIXMAN_OP_SRC, 1, 0);
 }
 BENCHMARK(BM_PixmanCopy)->Args({600, 580, 600, 580})->Args({600, 580, 1200, 1160});
 #endif
