@@ -65,6 +65,14 @@ bool Win32IsX11();
 uintptr_t Win32GetX11Window(HWND hwnd);
 HWND Win32WrapForeignWindow(uintptr_t xid);
 
+// For hosts that run their own loop and pump the windows with PeekMessageW: a descriptor that
+// becomes readable whenever a message is posted, a paint requested or a timer set for any thread
+// (reading it, 8 bytes, resets it), the X connection's descriptor (-1 without the X11 back end),
+// and the milliseconds until the calling thread's next timer is due (-1: none).
+int Win32GetWakeDescriptor();
+int Win32GetX11Descriptor();
+int64_t Win32GetNextTimerDueMS();
+
 // Live objects, for tests that look for leaks.
 int32_t Win32GetWindowCount();
 int32_t Win32GetGdiObjectCount();

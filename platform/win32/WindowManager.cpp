@@ -1,5 +1,6 @@
 // Windows, classes, message queues, painting requests and timers.
 
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -240,9 +241,16 @@ bool VisibleLocked(State& s, Window* w) {
     return visible;
 }
 
+int WakeDescriptor() {
+    static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
 void Notify(Queue* q) {
     q->wake.notify_all();
     x11::Wake();
+    const uint64_t one = 1;
+    (void)!write(WakeDescriptor(), &one, sizeof(one));
 }
 
 Window* SurfaceWindow(State& s, Window* w) {
@@ -1321,4 +1329,14 @@ HWND Win32WrapForeignWindow(uintptr_t xid) {
     w->order = s.nextOrder++;
     s.windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(w));
     return handle;
+}
+
+int Win32GetWakeDescriptor() {
+    return win32::WakeDescriptor();
+}
+
+int64_t Win32GetNextTimerDueMS() {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return NextTimerWait(s, GetCurrentThreadId());
 }

@@ -120,6 +120,8 @@ Window* SurfaceWindow(State& s, Window* w);
 void PresentWindow(HWND hwnd, const RECT* rect);
 // Under the lock: the window's top-left corner in screen coordinates (client = window here).
 POINT ScreenOrigin(State& s, Window* w);
+// The descriptor written whenever a queue is woken.
+int WakeDescriptor();
 // Under the lock: wakes the thread that waits on the queue.
 void Notify(Queue* q);
 // Under the lock: posts to the window's thread; false for a dead window.

@@ -1,6 +1,9 @@
 // Message queues: their order, timers, threads, sends across threads and the idle script.
 
 #include <algorithm>
+#include <poll.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "tests/platform/WindowTestKit.h"
@@ -195,6 +198,30 @@ TEST_F(QueueTest, WindowLongsStylesAndParents) {
     SetWindowTextW(top, u"Vandrel editor");
     EXPECT_EQ(GetWindowTextW(top, title, 8), 7);
     EXPECT_EQ(std::u16string(title), u"Vandrel");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueueTest, AHostLoopCanPollAndKnowsTheNextTimer) {
+    HWND w = Make(0, 0, 10, 10, false);
+    const int fd = Win32GetWakeDescriptor();
+    ASSERT_GE(fd, 0);
+    uint64_t value = 0;
+    while (read(fd, &value, sizeof(value)) > 0) {
+    }
+    EXPECT_EQ(Win32GetNextTimerDueMS(), -1);
+    std::thread([w] { PostMessageW(w, WM_USER + 4, 0, 0); }).join();
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 1000), 1);
+    SetTimer(w, 3, 250, nullptr);
+    EXPECT_EQ(Win32GetNextTimerDueMS(), 250);
+    TestClock() += 100;
+    EXPECT_EQ(Win32GetNextTimerDueMS(), 150);
+    TestClock() += 200;
+    EXPECT_EQ(Win32GetNextTimerDueMS(), 0);
+    EXPECT_EQ(Win32GetX11Descriptor(), -1);
 }
 
 } // namespace

@@ -777,6 +777,11 @@ void Win32CloseX11() {
     Win32ResetMonitors();
 }
 
+int Win32GetX11Descriptor() {
+    x11::Connection* c = x11::Current.load(std::memory_order_acquire);
+    return c ? ConnectionNumber(c->display) : -1;
+}
+
 bool Win32IsX11() {
     return x11::Active();
 }
