@@ -11,6 +11,7 @@
 #include "platform/win32/Region.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WindowManagerState.h"
+#include "platform/win32/x11/X11Backend.h"
 
 namespace win32 {
 namespace {
@@ -63,6 +64,7 @@ struct IconObject : Object {
     std::unique_ptr<BitmapObject> mask;
     std::unique_ptr<BitmapObject> color;
     bool system = false; // a standard pointer
+    int systemId = 0;    // its IDC_ number
 };
 
 enum class DCKind { Memory, Window, Screen };
@@ -1103,6 +1105,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, const WCHAR* name) {
     auto icon = std::make_unique<IconObject>();
     icon->stock = true;
     icon->system = true;
+    icon->systemId = int(id);
     icon->icon = false;
     HCURSOR cursor = Add(g, std::move(icon));
     g.systemCursors.emplace(id, cursor);
@@ -1116,7 +1119,19 @@ HICON LoadIconW(HINSTANCE, const WCHAR*) {
 HCURSOR SetCursor(HCURSOR cursor) {
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
-    if (cursor && !Get<IconObject>(g, cursor, Kind::Icon)) return g.cursor;
+    IconObject* icon = Get<IconObject>(g, cursor, Kind::Icon);
+    if (cursor && !icon) return g.cursor;
+    if (cursor != g.cursor && x11::IsXThread()) {
+        const BitmapObject* color = icon && icon->color ? icon->color.get() : nullptr;
+        const BitmapObject* mask = icon && icon->mask ? icon->mask.get() : nullptr;
+        const bool plain = color && color->bpp == 32 && color->topDown && color->stride == color->width * 4 &&
+                           (!mask || (mask->bpp == 32 && mask->topDown && mask->width == color->width &&
+                                      mask->height == color->height));
+        x11::ShowCursor(icon ? icon->systemId : 0, plain ? color->width : 0, plain ? color->height : 0,
+                        icon ? int(icon->hotX) : 0, icon ? int(icon->hotY) : 0,
+                        plain ? reinterpret_cast<const uint32_t*>(color->bits) : nullptr,
+                        plain && mask ? reinterpret_cast<const uint32_t*>(mask->bits) : nullptr);
+    }
     return std::exchange(g.cursor, cursor);
 }
 

@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <atomic>
 #include <cstring>
@@ -555,6 +556,60 @@ TEST_F(X11Test, AnotherProgramsClipboardComesInAndBadDataChangesNothing) {
         EXPECT_TRUE(ClipboardBytes(preset) == big);
         CloseClipboard();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(X11Test, PointersAreShownInTwoColours) {
+    HWND w = Make(0, u"pointer", 100, 100);
+    Pump(50);
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 8;
+    info.bmiHeader.biHeight = -8;
+    uint32_t* color = nullptr;
+    uint32_t* mask = nullptr;
+    HBITMAP colorBitmap =
+        CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&color), nullptr, 0);
+    HBITMAP maskBitmap =
+        CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&mask), nullptr, 0);
+    for (int i = 0; i < 64; ++i) {
+        const int x = i % 8;
+        color[i] = x < 4 ? 0xFF000000u : x < 6 ? 0xFFFFFFFFu : 0;
+        mask[i] = x < 6 ? 0 : 0x00FFFFFFu; // the last two columns transparent
+    }
+    ICONINFO icon;
+    icon.fIcon = FALSE;
+    icon.xHotspot = 3;
+    icon.yHotspot = 5;
+    icon.hbmColor = colorBitmap;
+    icon.hbmMask = maskBitmap;
+    HCURSOR cursor = CreateIconIndirect(&icon);
+    DeleteObject(colorBitmap);
+    DeleteObject(maskBitmap);
+    SetCursor(cursor);
+    XWarpPointer(peer, 0, ::Window(Win32GetX11Window(w)), 0, 0, 0, 0, 20, 20);
+    XSync(peer, False);
+    Pump(50);
+    int event = 0, error = 0;
+    ASSERT_TRUE(XFixesQueryExtension(peer, &event, &error));
+    XFixesCursorImage* image = XFixesGetCursorImage(peer);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 8);
+    EXPECT_EQ(image->xhot, 3);
+    EXPECT_EQ(image->yhot, 5);
+    EXPECT_EQ(uint32_t(image->pixels[0]), 0xFF000000u); // black
+    EXPECT_EQ(uint32_t(image->pixels[4]), 0xFFFFFFFFu); // white
+    EXPECT_EQ(uint32_t(image->pixels[7]) >> 24, 0u);    // transparent
+    XFree(image);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    DestroyCursor(cursor);
+    Pump(20);
+    image = XFixesGetCursorImage(peer);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->width, 8); // the standard arrow now
+    XFree(image);
 }
 
 } // namespace

@@ -52,6 +52,7 @@ struct Connection {
         size_t offset;
     };
     std::vector<Outgoing> outgoing;
+    Cursor cursor = 0;     // the pointer shown over our windows
     POINT dragPoint{0, 0}; // screen coordinates of the window manager
     bool dragAccepted = false;
 };
@@ -357,6 +358,57 @@ bool Receive(Connection& c, Atom target, std::string& data) {
 }
 
 } // namespace
+
+void ShowCursor(int systemId, int width, int height, int hotX, int hotY, const uint32_t* color,
+                const uint32_t* mask) {
+    Connection* c = Mine();
+    if (!c) return;
+    Cursor cursor = 0;
+    if (systemId) {
+        static const std::pair<int, unsigned> shapes[] = {
+            {32512, 68},  {32513, 152}, {32514, 150}, {32515, 34}, {32642, 14}, {32643, 12},
+            {32644, 108}, {32645, 116}, {32646, 52},  {32648, 0},  {32649, 60}};
+        unsigned shape = 68;
+        for (const auto& [id, font] : shapes)
+            if (id == systemId) shape = font;
+        cursor = XCreateFontCursor(c->display, shape);
+    } else if (color && width > 0 && height > 0) {
+        const int stride = (width + 7) / 8;
+        std::vector<char> source(size_t(stride) * size_t(height)), visible(source.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = color[y * width + x];
+                const bool shown = mask ? (mask[y * width + x] & 0xFFFFFF) == 0 : (p >> 24) >= 128;
+                const uint32_t luminance = (((p >> 16) & 255) * 3 + ((p >> 8) & 255) * 6 + (p & 255)) / 10;
+                if (shown) visible[size_t(y * stride + x / 8)] |= char(1 << (x % 8));
+                if (shown && luminance < 128) source[size_t(y * stride + x / 8)] |= char(1 << (x % 8));
+            }
+        Pixmap src =
+            XCreateBitmapFromData(c->display, c->root, source.data(), unsigned(width), unsigned(height));
+        Pixmap msk =
+            XCreateBitmapFromData(c->display, c->root, visible.data(), unsigned(width), unsigned(height));
+        XColor black{}, white{};
+        white.red = white.green = white.blue = 0xFFFF;
+        cursor = XCreatePixmapCursor(c->display, src, msk, &black, &white, unsigned(std::max(0, hotX)),
+                                     unsigned(std::max(0, hotY)));
+        XFreePixmap(c->display, src);
+        XFreePixmap(c->display, msk);
+    }
+    State& s = GetState();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        for (auto& [id, w] : s.windows) {
+            if (!w->xid || w->foreign) continue;
+            if (cursor)
+                XDefineCursor(c->display, ::Window(w->xid), cursor);
+            else
+                XUndefineCursor(c->display, ::Window(w->xid));
+        }
+    }
+    if (c->cursor) XFreeCursor(c->display, c->cursor);
+    c->cursor = cursor;
+    XFlush(c->display);
+}
 
 void ClaimClipboard() {
     Connection* c = Mine();
@@ -771,6 +823,7 @@ void Win32CloseX11() {
     }
     x11::Current.store(nullptr, std::memory_order_release);
     XDestroyWindow(c->display, c->clipWindow);
+    if (c->cursor) XFreeCursor(c->display, c->cursor);
     XCloseDisplay(c->display);
     close(c->wakeFd);
     delete c;

@@ -47,6 +47,11 @@ std::vector<std::u16string> ParseUriList(const char* data, size_t size);
 // left out, and nothing changes when nothing arrived.
 void ClaimClipboard();
 void FetchClipboard();
+// Shows a pointer over every X window of ours: a standard one (its IDC_ number), or two colours
+// (black where the picture is dark, white where it is light) from a 32-bit picture and its
+// mask (white: transparent); null picture and no number: the default pointer.
+void ShowCursor(int systemId, int width, int height, int hotX, int hotY, const uint32_t* color,
+                const uint32_t* mask);
 // Reads the monitors (one per screen, its work area from _NET_WORKAREA) into the state.
 void RefreshMonitors();
 
