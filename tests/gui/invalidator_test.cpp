@@ -64,6 +64,7 @@ TEST_F(InvalidatorTest, NoControlOrNoRootMarksNothing) {
     EXPECT_FALSE(invalidator.IsMarked());
     EXPECT_FALSE(invalidator.IsActive());
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    ZGlobalLocker lock; // the pending lists are guarded by the global lock
     EXPECT_EQ(invalidator.notifyEvent.GetPendingCount(), 0);
     EXPECT_EQ(detached.notifyEvent.GetPendingCount(), 0);
     ZGlobalWindows = root;
@@ -76,9 +77,13 @@ TEST_F(InvalidatorTest, ADestroyedInvalidatorsQueuedCallNeverRuns) {
     auto* invalidator = new ZControlInvalidator(&control);
     invalidator->InvalidateAll();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (invalidator->notifyEvent.GetPendingCount() == 0 && std::chrono::steady_clock::now() < end)
+    auto pending = [&] {
+        ZGlobalLocker lock; // the pending lists are guarded by the global lock
+        return invalidator->notifyEvent.GetPendingCount();
+    };
+    while (pending() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_GT(invalidator->notifyEvent.GetPendingCount(), 0);
+    ASSERT_GT(pending(), 0);
     const int32_t before = ZControlInvalidatorThread::Get().GetCount();
     delete invalidator;
     EXPECT_EQ(ZControlInvalidatorThread::Get().GetCount(), before - 1);

@@ -40,6 +40,8 @@ TEST(DeferredWakeUp, TheGuiThreadOfARootPerformsASlotAskedInsideABlock) {
     while (rig.plugin.performer.load() == std::thread::id() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(rig.plugin.performer.load(), gui.GetId());
+    // The work holds the state lock while it runs: its result is read under it.
+    ZSynchronizerGuard state(rig.plugin.GetStateLock(), -1);
     EXPECT_EQ(rig.plugin.presetSlots.current, 2);
 }
 
