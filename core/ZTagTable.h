@@ -89,6 +89,23 @@ public:
         return 0;
     }
 
+    // Empties the key's slot, deleting an owned object; false when the key is absent.
+    bool Release(uint32_t key) {
+        int32_t home = HomeSlot(key);
+        int32_t slot = home;
+        do {
+            Entry& entry = entries[slot];
+            if (entry.key == key) {
+                entry.Reset();
+                entry.key = EmptyKey;
+                entry.value = 0;
+                return true;
+            }
+            slot = (slot + 1) & (N - 1);
+        } while (slot != home);
+        return false;
+    }
+
     // Empties every used slot, deleting owned objects.
     void Clear() {
         for (Entry& entry : entries) {

@@ -1,8 +1,10 @@
 #pragma once
 // Process-wide facts of the window system that code outside it reads.
 //
-// Unfinished: the window system's owner replaces the work-area hook by its own work area
-// (ZWindows) and moves the tablet flag next to ZControl::SetCursorPosition.
+// The work area answers from the window system's back end while a ZWindows root exists (the root
+// installs the hook).
+//
+// Unfinished: the tablet flag moves next to ZControl::SetCursorPosition with the control core.
 
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 #include "core/ZEventTarget.h"
 #include "core/ZException.h"
 #include "core/ZString.h"
+#include "gui/ZWindows.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginInstances.h"
 #include "plugin/ZPluginState.h"
@@ -333,8 +334,8 @@ int32_t ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
             std::memcpy(bytes, midi->midiData, 4);
             plugin_->ProcessMIDIEvent(midi->deltaFrames, bytes);
         }
-        // Unfinished: the request that the GUI thread runs the event calls the MIDI produced
-        // (ZWindows::RequestEventExecution) comes with the window system's root.
+        // The GUI thread runs the event calls the MIDI produced (MIDI learn) soon.
+        if (ZGlobalWindows) ZWindows::RequestEventExecutionOfGlobal();
     });
     return 1;
 }

@@ -36,9 +36,9 @@ private:
     uint8_t createdWindows_ = 0;
 };
 
-// Unfinished: stand-in until the window system (gui/) lands. The global window-system root, the
-// byte every control copies into its flags, and the two hooks through which the module creates
-// and deletes the root; gui/ installs the hooks (tests install their own).
+// The global window-system root, the byte every control copies into its flags, and the two hooks
+// through which the module creates and deletes the root. They live here, below gui/ in the link
+// order; gui/ZWindows.cpp installs the hooks at load (tests of the module install their own).
 extern ZWindows* ZGlobalWindows;
 extern uint8_t ZControlDefaultFlag;
 struct ZWindowsHooks {

@@ -1,17 +1,8 @@
 #include "shell/effect/ZShellDeferredWork.h"
 
 #include "core/ZException.h"
-#include "gui/ZGlobalWindows.h"
+#include "gui/ZWindows.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
-
-namespace {
-
-// Wakes the GUI thread so that it runs the events just posted.
-// Unfinished: the window system's root does the waking once it exists; its force-execute thread
-// empties the global processor meanwhile.
-void RequestEventExecution() {}
-
-} // namespace
 
 ZShellDeferredWork::ZShellDeferredWork(ZAudioEffectPluginToAudioPluginAdapter* owner) : owner_(owner) {
     performEvent_.AddHandler(this, &ZShellDeferredWork::OnPerformEvent);
@@ -51,7 +42,7 @@ void ZShellDeferredWork::Dispatch() {
         ZOnNotifyParams params;
         params.sender = this;
         if (performEvent_.Post(&ZGlobalEventProcessor, params)) {
-            RequestEventExecution();
+            ZWindows::RequestEventExecutionOfGlobal(); // the GUI thread runs it soon
             return;
         }
         posted_.store(false);

@@ -6,17 +6,12 @@
 
 #include "core/ZException.h"
 #include "core/ZVector.h"
-#include "gui/ZGlobalWindows.h"
+#include "gui/ZWindows.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 
 namespace {
 
 constexpr double TriggerThreshold = 2.0 / 3.0;
-
-// Wakes the GUI thread so that it runs the events just posted.
-// Unfinished: the window system's root does the waking once it exists; its force-execute thread
-// empties the global processor meanwhile.
-void RequestEventExecution() {}
 
 // Crossing the threshold upwards asks for one step; the value must fall below it to ask again.
 bool Triggered(double& last, double current) {
@@ -43,7 +38,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
             ZOnNotifyParams params;
             params.sender = static_cast<ZEventTarget*>(this);
             initProcessingEvent.Post(&ZGlobalEventProcessor, params);
-            if (ZGlobalWindows) RequestEventExecution();
+            if (ZGlobalWindows) ZWindows::RequestEventExecutionOfGlobal();
         }
     } catch (const ZException&) {
     } catch (...) {

@@ -1,0 +1,159 @@
+#include "gui/ZWindows.h"
+
+#include <algorithm>
+
+#include "core/ZClock.h"
+#include "core/ZException.h"
+#include "gui/ZControl.h"
+#include "gui/ZWindowSystemHooks.h"
+#include "gui/events/ZControlInvalidator.h"
+#include "gui/win32/ZWindowSystemMSWindows.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
+
+namespace {
+
+std::atomic<ZWindows*> LiveRoot{nullptr};
+
+uint8_t ReadMouseKeys() {
+    ZWindows* root = LiveRoot.load(std::memory_order_acquire);
+    uint8_t state = 0;
+    if (root && root->GetWindowSystem()) root->GetWindowSystem()->GetMouseKeysState(state);
+    return state;
+}
+
+bool ReadWorkArea(ZRect& area) {
+    ZWindows* root = LiveRoot.load(std::memory_order_acquire);
+    if (!root || !root->GetWindowSystem()) return false;
+    root->GetWindowSystem()->GetWorkArea(area, nullptr);
+    return true;
+}
+
+uint32_t ReadClock() {
+    return ZClock::GetTimeMS();
+}
+
+ZWindows* CreateRoot(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem) {
+    return new ZWindows(module, style, windowSystem);
+}
+
+void DestroyRoot(ZWindows* root) {
+    delete root;
+}
+
+// The module creates and deletes the root through these hooks; this file is linked wherever
+// controls are.
+struct HookInstaller {
+    HookInstaller() {
+        ZWindowsHooks hooks;
+        hooks.create = &CreateRoot;
+        hooks.destroy = &DestroyRoot;
+        ZSetWindowsHooks(hooks);
+    }
+} InstallHooks;
+
+void StopThread(ZThread& thread, const char* where) {
+    try {
+        thread.Stop();
+        // Waits without limit; while the library is being unloaded it does not wait.
+        thread.WaitForEnd(-1);
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString(where));
+    }
+}
+
+} // namespace
+
+int32_t ZWindows::ZForceExecuteEventsThread::Thread() {
+    for (;;) {
+        if (IsStopRequested()) return 0;
+        // Taking the request first: one set while the wake-up is posted is seen next cycle.
+        if (wakeRequest.exchange(0, std::memory_order_acq_rel)) {
+            if (root && root->GetWindowSystem()) root->GetWindowSystem()->WakeGuiThread();
+        }
+        WaitForWakeUp(10);
+    }
+}
+
+ZWindows::ZWindows(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem)
+    : module_(module), defaultStyle_(style),
+      windowSystem_(windowSystem ? windowSystem : new ZWindowSystemMSWindows) {
+    Win32SetClockHook(&ReadClock);
+    windowSystem_->Initialize(this);
+    LiveRoot.store(this, std::memory_order_release);
+    ZSetMouseKeysStateHook(&ReadMouseKeys);
+    ZSetWorkAreaHook(&ReadWorkArea);
+    ZControlInvalidatorThread& invalidator = ZControlInvalidatorThread::Get();
+    invalidator.Start();
+    invalidator.SetPriority(ZThread::Idle);
+    forceThread_.root = this;
+    forceThread_.SetPriority(ZThread::Low);
+    forceThread_.Start();
+}
+
+ZWindows::~ZWindows() {
+    StopThread(ZControlInvalidatorThread::Get(), "Destroying invalidator thread");
+    StopThread(forceThread_, "Destroying force execute thread");
+    ZWindows* self = this;
+    if (LiveRoot.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
+        ZSetMouseKeysStateHook(nullptr);
+        ZSetWorkAreaHook(nullptr);
+    }
+    // Unfinished: the default style is deleted here once styles exist.
+    delete windowSystem_;
+    windowSystem_ = nullptr;
+    forceThread_.root = nullptr;
+}
+
+ZWindows* ZWindows::GetLiveRoot() {
+    return LiveRoot.load(std::memory_order_acquire);
+}
+
+void ZWindows::RequestEventExecutionOfGlobal() {
+    ZWindows* global = ZGlobalWindows;
+    if (global && global == LiveRoot.load(std::memory_order_acquire)) global->RequestEventExecution();
+}
+
+void ZWindows::AddWindow(ZControl* window) {
+    std::lock_guard<std::mutex> guard(windowsLock_);
+    windows_.push_back(window);
+}
+
+void ZWindows::RemoveWindow(ZControl* window) {
+    std::lock_guard<std::mutex> guard(windowsLock_);
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+}
+
+ZControl* ZWindows::GetFirstWindow() {
+    std::lock_guard<std::mutex> guard(windowsLock_);
+    return windows_.empty() ? nullptr : windows_.front();
+}
+
+int32_t ZWindows::GetWindowCount() {
+    std::lock_guard<std::mutex> guard(windowsLock_);
+    return int32_t(windows_.size());
+}
+
+void ZWindows::ArmMouseIgnore() {
+    mouseIgnoreDeadline_.store(timeGetTime() + 100u, std::memory_order_release);
+    mouseIgnoreSet_.store(true, std::memory_order_release);
+}
+
+bool ZWindows::IsMouseIgnoreOver() {
+    if (!mouseIgnoreSet_.load(std::memory_order_acquire)) return true;
+    const uint32_t now = timeGetTime();
+    if (int32_t(now - mouseIgnoreDeadline_.load(std::memory_order_acquire)) < 0) return false;
+    mouseIgnoreSet_.store(false, std::memory_order_release);
+    return true;
+}
+
+void ZWindows::SetCursorOverride(int32_t cursor) {
+    cursorOverride_ = cursor;
+    RefreshCursor();
+}
+
+void ZWindows::RefreshCursor() {
+    if (!windowSystem_) return;
+    if (ZControl* control = windowSystem_->GetForegroundControl()) control->UpdateCursor();
+}

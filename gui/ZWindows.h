@@ -1,0 +1,89 @@
+#pragma once
+// The process's GUI root: the window system back end, the default style, the list of top-level
+// windows, the pointer override, the mouse-ignore deadline after a window was hidden, and the
+// force-execute-events thread that wakes the GUI thread when other threads posted work for it.
+// The root also starts the process-wide repaint-scheduler thread and stops both threads first
+// when it goes.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/ZThread.h"
+#include "gui/ZGlobalWindows.h"
+
+class ZControl;
+class ZWindowSystemMSWindows;
+class ZWindowsModule;
+class ZBaseStyle;
+
+class ZWindows {
+public:
+    // Wakes the GUI thread within 10 ms of a request.
+    class ZForceExecuteEventsThread : public ZThread {
+    public:
+        ZWindows* root = nullptr;
+        std::atomic<uint8_t> wakeRequest{0};
+
+    protected:
+        int32_t Thread() override;
+    };
+
+    // Creates a back end when none is given (and keeps and deletes the one given), initialises it
+    // with this root, starts the repaint-scheduler thread ("Idle") and the force-execute thread
+    // ("Low").
+    ZWindows(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem);
+    // Stops both threads (without waiting while the library is being unloaded), then deletes the
+    // back end.
+    ~ZWindows();
+    ZWindows(const ZWindows&) = delete;
+    ZWindows& operator=(const ZWindows&) = delete;
+
+    // The root whose constructor ran last and whose destructor has not begun, or null.
+    static ZWindows* GetLiveRoot();
+    // RequestEventExecution of ZGlobalWindows when it is a live root (anything else is left alone).
+    static void RequestEventExecutionOfGlobal();
+
+    // Any thread: the force-execute thread wakes the GUI thread on its next cycle.
+    void RequestEventExecution() { forceThread_.wakeRequest.store(1, std::memory_order_release); }
+    bool IsEventExecutionRequested() const {
+        return forceThread_.wakeRequest.load(std::memory_order_acquire) != 0;
+    }
+
+    ZWindowSystemMSWindows* GetWindowSystem() const { return windowSystem_; }
+    ZBaseStyle* GetDefaultStyle() const { return defaultStyle_; }
+    ZWindowsModule* GetModule() const { return module_; }
+
+    // The list of top-level windows (guarded: the force-execute thread reads its first entry).
+    void AddWindow(ZControl* window);
+    void RemoveWindow(ZControl* window);
+    ZControl* GetFirstWindow();
+    int32_t GetWindowCount();
+
+    // Mouse input other than moves is ignored for 100 ms after a window was hidden.
+    void ArmMouseIgnore();
+    // True when no deadline is set; false before it; on reaching it clears it and answers true.
+    // The deadline lies on the 32-bit millisecond clock and is compared modulo 2^32.
+    bool IsMouseIgnoreOver();
+
+    // The pointer override: a standard pointer every control shows, -1 for none.
+    int32_t GetCursorOverride() const { return cursorOverride_; }
+    void SetCursorOverride(int32_t cursor);
+    void RestoreCursor() { SetCursorOverride(-1); }
+    // The foreground control, when there is one, chooses its pointer again.
+    void RefreshCursor();
+
+    ZForceExecuteEventsThread& GetForceExecuteThread() { return forceThread_; }
+
+private:
+    ZWindowsModule* module_;
+    ZBaseStyle* defaultStyle_;
+    ZWindowSystemMSWindows* windowSystem_;
+    std::mutex windowsLock_;
+    std::vector<ZControl*> windows_;
+    int32_t cursorOverride_ = -1;
+    std::atomic<uint32_t> mouseIgnoreDeadline_{0};
+    std::atomic<bool> mouseIgnoreSet_{false};
+    ZForceExecuteEventsThread forceThread_;
+};

@@ -1,0 +1,526 @@
+#include "gui/win32/ZWindowSystemMSWindows.h"
+
+#include <string>
+
+#include "core/ZException.h"
+#include "gui/ZWindows.h"
+#include "gui/win32/ZCursor.h"
+#include "gui/win32/ZLiveControls.h"
+#include "gui/win32/ZMessageLoopCounter.h"
+#include "gui/win32/ZWindowProc.h"
+#include "platform/win32/WinGdi.h"
+#include "platform/win32/WinUser.h"
+
+namespace {
+
+std::u16string Units(const ZString& text) {
+    std::u16string out;
+    out.reserve(size_t(text.GetLength()));
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+        out.push_back(text.GetChar(i));
+    return out;
+}
+
+HWND SystemWindowOf(ZControl* control) {
+    if (!control) return nullptr;
+    ZMSWindowsWindowDescriptor* d = ZWindowSystemMSWindows::GetDescriptor(control->GetWindow());
+    return d ? static_cast<HWND>(d->systemWindow) : nullptr;
+}
+
+} // namespace
+
+ZWindowSystemMSWindows::ZWindowSystemMSWindows() : moduleInstance_(GetModuleHandleW(nullptr)) {}
+
+ZWindowSystemMSWindows::~ZWindowSystemMSWindows() {
+    if (!className_.IsEmpty()) UnregisterClassW(Units(className_).c_str(), moduleInstance_);
+}
+
+ZMSWindowsWindowDescriptor* ZWindowSystemMSWindows::GetDescriptor(ZControl* control) {
+    if (!control) return nullptr;
+    return reinterpret_cast<ZMSWindowsWindowDescriptor*>(
+        control->GetSystemData().Lookup(ZMSWindowsWindowDescriptor::Tag));
+}
+
+int32_t ZWindowSystemMSWindows::GetMessageLoopCount() {
+    ZSynchronizerGuard guard(countLock_, -1);
+    return messageLoopCount_;
+}
+
+bool ZWindowSystemMSWindows::IsGuiThread() const {
+    return GetCurrentThreadId() == guiThread_;
+}
+
+void ZWindowSystemMSWindows::GetCapabilities(int32_t& capabilities) {
+    capabilities = 3;
+}
+
+void ZWindowSystemMSWindows::GetName(ZWindowSystemDescription& description) {
+    description.version = 0;
+    description.name = ZString("Win32 native window-system");
+    description.author = ZString("Orvanel");
+}
+
+void ZWindowSystemMSWindows::Initialize(ZWindows* root) {
+    options_ = 3;
+    root_ = root;
+    guiThread_ = GetCurrentThreadId();
+    // The address is pointer-sized here: all its digits, so that two back ends never share a class.
+    className_ = ZString("ZWindow");
+    className_.Append(ZString::ToUpper(ZString::FromUInt64(uint64_t(reinterpret_cast<uintptr_t>(this)), 16,
+                                                           int32_t(2 * sizeof(void*)), '0')));
+    WNDCLASSEXW wc;
+    wc.cbSize = 48;
+    wc.style = CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = &ZWindowProc;
+    wc.hInstance = moduleInstance_;
+    wc.hIcon = LoadIconW(moduleInstance_, reinterpret_cast<const WCHAR*>(uintptr_t(1)));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    const std::u16string name = Units(className_);
+    wc.lpszClassName = name.c_str();
+    RegisterClassExW(&wc);
+}
+
+void ZWindowSystemMSWindows::GetWorkArea(ZRect& area, const ZPoint* point) {
+    area = {0, 0, -1, -1};
+    RECT r{0, 0, -1, -1};
+    if (point) {
+        MONITORINFO info;
+        info.cbSize = 40;
+        if (GetMonitorInfoW(MonitorFromPoint({point->x, point->y}, MONITOR_DEFAULTTONEAREST), &info))
+            r = info.rcWork;
+    } else {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+    }
+    area = {r.left, r.top, r.right - 1, r.bottom - 1};
+}
+
+void ZWindowSystemMSWindows::SetOptions(bool mouseInput, bool keyboardInput) {
+    options_ = uint8_t((options_ & ~3u) | (mouseInput ? 1u : 0u) | (keyboardInput ? 2u : 0u));
+}
+
+intptr_t ZWindowSystemMSWindows::CreateWindow(ZControl* window, const ZString& title, bool taskBar,
+                                              ZPoint position, ZPoint size) {
+    auto* record = new ZMSWindowsWindowDescriptor;
+    if (window->GetSystemData().Set(ZMSWindowsWindowDescriptor::Tag, ZTagTable<16>::Owned,
+                                    reinterpret_cast<intptr_t>(record)) < 0) {
+        delete record;
+        return 0;
+    }
+    const DWORD exStyle = taskBar ? WS_EX_TOPMOST : WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    HWND hwnd =
+        CreateWindowExW(exStyle, Units(className_).c_str(), Units(title).c_str(), PopupStyle, position.x,
+                        position.y, size.x, size.y, nullptr, nullptr, moduleInstance_, nullptr);
+    record->systemWindow = hwnd;
+    if (!hwnd) return 0;
+    window->hasSystemWindow = true;
+    return SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+}
+
+void ZWindowSystemMSWindows::DestroyWindow(ZControl* window) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    if (!d) return;
+    if (d->systemWindow) {
+        ZMessageLoopCounter counter(this, false);
+        HWND hwnd = static_cast<HWND>(d->systemWindow);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        ::DestroyWindow(hwnd);
+    }
+    window->GetSystemData().Release(ZMSWindowsWindowDescriptor::Tag);
+    window->hasSystemWindow = false;
+}
+
+void ZWindowSystemMSWindows::SetOwner(ZControl* window, ZControl* owner, bool apply) {
+    if (!apply) return;
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    HWND ownerWindow = owner && owner->GetWindow()->hasSystemWindow ? SystemWindowOf(owner) : nullptr;
+    SetParent(hwnd, ownerWindow);
+}
+
+void ZWindowSystemMSWindows::EmbedInParent(ZControl* window, void* host) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    if (!d || !d->systemWindow) return;
+    ZMessageLoopCounter counter(this, false);
+    HWND hwnd = static_cast<HWND>(d->systemWindow);
+    SetParent(hwnd, static_cast<HWND>(host));
+    SetWindowLongW(hwnd, GWL_STYLE, LONG(host ? ChildStyle : PopupStyle));
+    d->hostWindow = host;
+}
+
+void* ZWindowSystemMSWindows::GetNativeHandle(ZControl* window) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    return d ? d->systemWindow : nullptr;
+}
+
+bool ZWindowSystemMSWindows::IsWindowVisible(ZControl* window) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return false;
+    ZMessageLoopCounter counter(this, false);
+    return ::IsWindowVisible(hwnd) != FALSE;
+}
+
+void ZWindowSystemMSWindows::SetTitle(ZControl* window) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    ZMessageLoopCounter counter(this, false);
+    SetWindowTextW(hwnd, Units(window->caption).c_str());
+}
+
+void ZWindowSystemMSWindows::SetPosition(ZControl* window, ZPoint position) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    ZMessageLoopCounter counter(this, false);
+    SetWindowPos(hwnd, nullptr, position.x, position.y, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
+    window->posX = position.x;
+    window->posY = position.y;
+}
+
+int32_t ZWindowSystemMSWindows::SetSize(ZControl* window, ZPoint size) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return 0;
+    ZMessageLoopCounter counter(this, false);
+    window->OnSystemResize(size.x, size.y);
+    return SetWindowPos(hwnd, nullptr, 0, 0, size.x, size.y, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
+}
+
+int32_t ZWindowSystemMSWindows::SetRect(ZControl* window, const ZRect& rect) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return 0;
+    ZMessageLoopCounter counter(this, false);
+    window->posX = rect.left;
+    window->posY = rect.top;
+    const int32_t width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
+    window->OnSystemResize(width, height);
+    return SetWindowPos(hwnd, nullptr, rect.left, rect.top, width, height, SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void ZWindowSystemMSWindows::SetRegion(ZControl* window, void* region) {
+    // Unfinished: the shape of the style becomes the region with the style's owner; the caller
+    // hands the region itself here, which the window then owns.
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    ZMessageLoopCounter counter(this, false);
+    SetWindowRgn(hwnd, static_cast<HRGN>(region), FALSE);
+}
+
+void ZWindowSystemMSWindows::GetWindowRect(ZRect& rect, ZControl* window) {
+    rect = {0, 0, -1, -1};
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    ZMessageLoopCounter counter(this, false);
+    RECT r{0, 0, -1, -1};
+    if (::GetWindowRect(hwnd, &r)) rect = {r.left, r.top, r.right - 1, r.bottom - 1};
+}
+
+void ZWindowSystemMSWindows::Maximize(ZControl* window) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    if (!d || !d->systemWindow) return;
+    ZMessageLoopCounter counter(this, false);
+    if (d->maximised) return;
+    d->maximised = true;
+    GetWindowRect(d->restoreRect, window);
+    ZRect area;
+    window->GetWorkArea(area);
+    MoveWindow(static_cast<HWND>(d->systemWindow), area.left, area.top, area.right - area.left + 1,
+               area.bottom - area.top + 1, TRUE);
+}
+
+void ZWindowSystemMSWindows::Restore(ZControl* window) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    if (!d || !d->systemWindow) return;
+    ZMessageLoopCounter counter(this, false);
+    HWND hwnd = static_cast<HWND>(d->systemWindow);
+    if (IsMinimized(window)) {
+        ::ShowWindow(hwnd, SW_RESTORE);
+        d->maximised = false;
+        return;
+    }
+    if (!d->maximised) return;
+    d->maximised = false;
+    const ZRect& r = d->restoreRect;
+    if (r.right >= r.left && r.bottom >= r.top)
+        MoveWindow(hwnd, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, TRUE);
+}
+
+void ZWindowSystemMSWindows::Minimize(ZControl* window) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    ZMessageLoopCounter counter(this, false);
+    ::ShowWindow(hwnd, SW_MINIMIZE);
+}
+
+bool ZWindowSystemMSWindows::IsMaximized(ZControl* window) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    if (!d) return false;
+    ZMessageLoopCounter counter(this, false);
+    return d->maximised;
+}
+
+bool ZWindowSystemMSWindows::IsMinimized(ZControl* window) {
+    HWND hwnd = SystemWindowOf(window);
+    return hwnd && IsIconic(hwnd);
+}
+
+void ZWindowSystemMSWindows::ShowWindow(ZControl* window) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    if (!IsGuiThread()) {
+        // Off the GUI thread only a message is posted; counting it here would turn the GUI
+        // thread's own messages away meanwhile.
+        PostMessageW(hwnd, ShowMessage, 0, 0);
+        return;
+    }
+    ZMessageLoopCounter counter(this, false);
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+}
+
+void ZWindowSystemMSWindows::HideWindow(ZControl* window) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    if (!IsGuiThread()) {
+        PostMessageW(hwnd, HideMessage, 0, reinterpret_cast<LPARAM>(window->GetWindow()));
+        return;
+    }
+    ZMessageLoopCounter counter(this, false);
+    ::ShowWindow(hwnd, SW_HIDE);
+    if (root_) root_->ArmMouseIgnore();
+}
+
+void ZWindowSystemMSWindows::ActivateWindow(ZControl* window) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window ? window->GetWindow() : nullptr);
+    if (!d || !d->systemWindow) return;
+    ZMessageLoopCounter counter(this, false);
+    ReleaseCapture();
+    SetForegroundWindow(static_cast<HWND>(d->hostWindow ? d->hostWindow : d->systemWindow));
+    SetFocus(static_cast<HWND>(d->systemWindow));
+}
+
+ZControl* ZWindowSystemMSWindows::GetForegroundControl() {
+    HWND hwnd = GetForegroundWindow();
+    if (!hwnd || GetWindowLongPtrW(hwnd, GWL_WNDPROC) != reinterpret_cast<LONG_PTR>(&ZWindowProc))
+        return nullptr;
+    return ZLiveControls::Find(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+int32_t ZWindowSystemMSWindows::ProcessMessages(ZControl*) {
+    int32_t dispatched = 0;
+    {
+        ZMessageLoopCounter counter(this, false);
+        int32_t run = 0;
+        MSG m;
+        while (dispatched < 1024 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+            ++dispatched;
+            if (m.message == WM_PAINT || m.message == WM_TIMER || m.message == WakeMessage) {
+                if (++run > 10) break;
+            } else {
+                run = 0;
+            }
+        }
+    }
+    ZGlobalEventProcessor.ExecuteEvents();
+    return dispatched;
+}
+
+int32_t ZWindowSystemMSWindows::RunModal(ZControl* window) {
+    MSG m;
+    while (window->GetModalResult() == 0) {
+        if (GetMessageW(&m, nullptr, 0, 0) <= 0) return 0;
+        if (m.message == EndModalMessage && m.lParam == reinterpret_cast<LPARAM>(window)) break;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
+    return 1;
+}
+
+void ZWindowSystemMSWindows::EndModal(ZControl* window, int32_t result) {
+    if (!window->SetModalResultOnce(result)) return;
+    if (HWND hwnd = SystemWindowOf(window))
+        PostMessageW(hwnd, EndModalMessage, 0, reinterpret_cast<LPARAM>(window));
+}
+
+int32_t ZWindowSystemMSWindows::RunMessageLoop() {
+    ZMessageLoopCounter counter(this, false);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
+    return 0;
+}
+
+void ZWindowSystemMSWindows::Quit() {
+    PostQuitMessage(0);
+}
+
+void ZWindowSystemMSWindows::WakeGuiThread() {
+    ZControl* first = root_ ? root_->GetFirstWindow() : nullptr;
+    HWND hwnd = first ? SystemWindowOf(first) : nullptr;
+    if (!hwnd) {
+        PostThreadMessageW(guiThread_, WakeMessage, 0, 0);
+        return;
+    }
+    PostMessageW(hwnd, WakeMessage, 0, 0);
+}
+
+void ZWindowSystemMSWindows::DrawDragFrame(ZControl*, int32_t x, int32_t y, int32_t width, int32_t height,
+                                           bool) {
+    HDC dc = GetDC(nullptr);
+    for (int32_t i = 0; i < 4; ++i) {
+        RECT r{x + i, y + i, x + width - i, y + height - i};
+        DrawFocusRect(dc, &r);
+    }
+    ReleaseDC(nullptr, dc);
+}
+
+void ZWindowSystemMSWindows::InvalidateRect(ZControl* control, const ZRect& rect, bool direct) {
+    HWND hwnd = SystemWindowOf(control);
+    if (!hwnd) return;
+    if (direct) {
+        RECT r{rect.left, rect.top, rect.right, rect.bottom};
+        ::InvalidateRect(hwnd, &r, FALSE);
+        return;
+    }
+    PostMessageW(hwnd, InvalidateMessage, 0, reinterpret_cast<LPARAM>(control));
+}
+
+void ZWindowSystemMSWindows::UpdateWindow(ZControl* control) {
+    HWND hwnd = SystemWindowOf(control);
+    if (!hwnd) return;
+    ZMessageLoopCounter counter(this, false);
+    ::UpdateWindow(hwnd);
+}
+
+ZBitmap* ZWindowSystemMSWindows::GetWindowDrawer(ZControl* window) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    if (!d) return nullptr;
+    d->backBuffer.ResetClipRect();
+    return &d->backBuffer;
+}
+
+bool ZWindowSystemMSWindows::CaptureWindowImage(ZControl* window, ZBitmap& target) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    if (!d) return false;
+    window->Invalidate();
+    UpdateWindow(window);
+    target.Release();
+    target.CopyFrom(d->backBuffer);
+    if (ZColor* p = target.GetPixels())
+        for (int64_t i = 0, n = int64_t(target.GetWidth()) * target.GetHeight(); i < n; ++i)
+            p[i].a = 255;
+    return true;
+}
+
+int32_t ZWindowSystemMSWindows::SetCapture(ZControl* window, bool capture) {
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return 0;
+    ZMessageLoopCounter counter(this, false);
+    if (capture) return ::SetCapture(hwnd) != nullptr;
+    return ReleaseCapture();
+}
+
+void ZWindowSystemMSWindows::SetCursor(ZControl* window, ZCursor* cursor) {
+    if (!cursor) return;
+    ZMessageLoopCounter counter(this, false);
+    auto* system = reinterpret_cast<ZWin32Cursor*>(cursor->GetSystemData().Lookup(CursorTag));
+    if (!system) {
+        system = new ZWin32Cursor(*cursor); // throws "Could not create system cursor."
+        cursor->GetSystemData().Set(CursorTag, ZTagTable<8>::Owned, reinterpret_cast<intptr_t>(system));
+    }
+    ::SetCursor(static_cast<HCURSOR>(system->GetHandle()));
+}
+
+void ZWindowSystemMSWindows::GetCursorScreenPos(ZPoint& point) {
+    ZMessageLoopCounter counter(this, false);
+    POINT p;
+    ::GetCursorPos(&p);
+    point = {p.x, p.y};
+}
+
+void ZWindowSystemMSWindows::GetCursorPos(ZControl* window, ZPoint& point) {
+    ZMessageLoopCounter counter(this, false);
+    POINT p;
+    ::GetCursorPos(&p);
+    if (HWND hwnd = SystemWindowOf(window)) ScreenToClient(hwnd, &p);
+    point = {p.x, p.y};
+}
+
+bool ZWindowSystemMSWindows::SetCursorPos(ZControl* window, ZPoint point) {
+    ZMessageLoopCounter counter(this, false);
+    POINT p{point.x, point.y};
+    if (HWND hwnd = SystemWindowOf(window)) ClientToScreen(hwnd, &p);
+    ::SetCursorPos(p.x, p.y);
+    return true;
+}
+
+void ZWindowSystemMSWindows::TrackMouseLeave(ZControl* window, bool track) {
+    if (!track) return;
+    HWND hwnd = SystemWindowOf(window);
+    if (!hwnd) return;
+    TRACKMOUSEEVENT t;
+    t.dwFlags = TME_LEAVE;
+    t.hwndTrack = hwnd;
+    t.dwHoverTime = 0;
+    _TrackMouseEvent(&t);
+}
+
+void ZWindowSystemMSWindows::GetMouseKeysState(uint8_t& state) {
+    state = 0;
+    if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) state |= 1;
+    if (GetAsyncKeyState(VK_MBUTTON) & 0x8000) state |= 2;
+    if (GetAsyncKeyState(VK_RBUTTON) & 0x8000) state |= 4;
+    if (GetAsyncKeyState(VK_CONTROL) & 0x8000) state |= 16;
+    if (GetAsyncKeyState(VK_MENU) & 0x8000) state |= 32;
+    if (GetAsyncKeyState(VK_SHIFT) & 0x8000) state |= 64;
+}
+
+intptr_t ZWindowSystemMSWindows::SetTimer(ZControl* control, int32_t interval) {
+    HWND hwnd = SystemWindowOf(control);
+    const UINT_PTR id = reinterpret_cast<UINT_PTR>(control);
+    if (interval <= 0) return KillTimer(hwnd, id);
+    return intptr_t(::SetTimer(hwnd, id, UINT(interval), nullptr));
+}
+
+void ZWindowSystemMSWindows::PaintWindow(ZControl* window) {
+    ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    HWND hwnd = static_cast<HWND>(d ? d->systemWindow : nullptr);
+    if (!hwnd) return;
+    ZSynchronizerGuard guard(paintLock_, -1);
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    d->paintDC = ps.hdc;
+    try {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        int32_t width = client.right, height = client.bottom;
+        if (window->collapsed && window->collapsedSizeX > 0 && window->collapsedSizeY > 0) {
+            width = window->collapsedSizeX;
+            height = window->collapsedSizeY;
+        }
+        RECT area = ps.rcPaint;
+        if (width > 0 && height > 0) {
+            if (d->backBuffer.GetWidth() != width || d->backBuffer.GetHeight() != height) {
+                d->backBuffer.SetSize(width, height);
+                area = {0, 0, width, height};
+            }
+            if (area.right > area.left && area.bottom > area.top) {
+                window->PaintTree(d->backBuffer, {area.left, area.top, area.right - 1, area.bottom - 1});
+                BITMAPINFO info;
+                info.bmiHeader.biWidth = width;
+                info.bmiHeader.biHeight = -height;
+                SetDIBitsToDevice(ps.hdc, area.left, area.top, DWORD(area.right - area.left),
+                                  DWORD(area.bottom - area.top), area.left, area.top, 0, UINT(height),
+                                  d->backBuffer.GetPixels(), &info, DIB_RGB_COLORS);
+            }
+        }
+    } catch (...) {
+        d->paintDC = nullptr;
+        EndPaint(hwnd, &ps);
+        throw;
+    }
+    d->paintDC = nullptr;
+    EndPaint(hwnd, &ps);
+}
