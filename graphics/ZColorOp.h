@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/ZString.h"
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 
 enum class ZColorOp : int32_t {
     None = 0,
