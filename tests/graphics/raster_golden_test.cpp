@@ -1,7 +1,6 @@
 // Golden scenes of the raster primitives: one sheet per family with a cell per colour operation
-// drawn over a gradient, and a scene of every family crossing the clip rectangle's edges. Each
-// scene goes through the PNG coder and is compared pixel by pixel with its image in
-// tests/graphics/data/; VANDREL_UPDATE_GOLDEN=1 writes the images instead.
+// drawn over a gradient, and a scene of every family crossing the clip rectangle's edges
+// (compared as tests/graphics/golden_test_support.h says).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,44 +8,18 @@
 #include <functional>
 #include <string>
 
-#include "bitmap_test_support.h"
-#include "raster_test_support.h"
+#include "tests/graphics/golden_test_support.h"
+#include "tests/graphics/raster_test_support.h"
 
 using namespace rastertest;
+using goldentest::CompareWithGolden;
+using goldentest::Gradient;
 using O = ZColorOp;
 
 namespace {
 
 constexpr int kCell = 48;
 constexpr int kGap = 2;
-
-// The cell background: red across, green down, an opaque top, a half-transparent band and a
-// transparent bottom strip (where Overlay and Copy show their alpha rules).
-void Gradient(ZBitmap& b, int x0, int y0) {
-    for (int y = 0; y < kCell; ++y)
-        for (int x = 0; x < kCell; ++x)
-            Px(b, x0 + x, y0 + y) =
-                Rgba(x * 255 / (kCell - 1), y * 255 / (kCell - 1), 128, y < 32 ? 255 : (y < 40 ? 128 : 0));
-}
-
-void CompareWithGolden(ZBitmap& scene, const std::string& name) {
-    const std::string golden = std::string(VANDREL_SOURCE_DIR) + "/tests/graphics/data/" + name;
-    if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
-        scene.SavePNGFile(streamtest::Text(golden));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    const std::string saved = (streamtest::TestFolder() / name).string();
-    scene.SavePNGFile(streamtest::Text(saved));
-    ZBitmap mine, expected;
-    mine.LoadPNGFile(streamtest::Text(saved));
-    expected.LoadPNGFile(streamtest::Text(golden));
-    ASSERT_FALSE(mine.IsIndexed());
-    ASSERT_EQ(mine.GetWidth(), scene.GetWidth());
-    EXPECT_EQ(Differing(mine, scene), 0) << "the PNG coder changed " << name;
-    ASSERT_EQ(expected.GetWidth(), scene.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), scene.GetHeight());
-    EXPECT_EQ(Differing(expected, scene), 0) << "pixels differ from " << golden;
-}
 
 // A 4 x 4 sheet: cell i (operation i + 1) gets the gradient, then draw(cell, op) with the
 // cell's clip set to it.
@@ -58,7 +31,7 @@ void Sheet(const std::string& name, Draw&& draw) {
     int cell = 0;
     ForEachOp([&](auto opc) {
         const int x0 = kGap + (cell % 4) * (kCell + kGap), y0 = kGap + (cell / 4) * (kCell + kGap);
-        Gradient(sheet, x0, y0);
+        Gradient(sheet, x0, y0, kCell, kCell);
         sheet.SetClipRect({x0, y0, x0 + kCell - 1, y0 + kCell - 1});
         draw(sheet, x0, y0, opc);
         ++cell;
