@@ -96,7 +96,9 @@ TEST(Line, ClippedLinesTouchNothingOutsideTheClip) {
     b.Line<O::Copy>(9, 0, 11, 11, kInk); // wholly right of the clip
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
-            if (x < 2 || x > 8 || y < 2 || y > 8) EXPECT_EQ(int(Px(b, x, y).a), 0) << x << "," << y;
+            if (x < 2 || x > 8 || y < 2 || y > 8) {
+                EXPECT_EQ(int(Px(b, x, y).a), 0) << x << "," << y;
+            }
     for (int x = 2; x <= 8; ++x)
         EXPECT_EQ(int(Px(b, x, 8).a), 255) << x;
     ZBitmap empty;
