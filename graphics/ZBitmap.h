@@ -26,11 +26,11 @@
 template <ZColorOp Op>
 struct ZPixelOp;
 class ZAlphaMask;
-class ZFont;
 class ZResource;
 class ZStream;
 class ZString;
 class ZSysBitmap;
+class ZFont;
 class ZTextLayout;
 
 // The palette block of an indexed bitmap. The index pointer is pointer-sized, so copies put
@@ -134,6 +134,15 @@ public:
     template <ZColorOp Op>
     void DrawAlphaMask(const ZRect& dest, const ZAlphaMask& mask, int32_t maskX, int32_t maskY,
                        ZPixelOp<Op> op, bool invert = false);
+    // Text: lays the text out in the rectangle (edges included) with the layout flags and
+    // stamps each glyph mask with DrawAlphaMask of the same operation.
+    template <ZColorOp Op>
+    void DrawText(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString& text, ZFont* font,
+                  uint8_t flags, ZColor color);
+    // The lines of a layout started with ZTextLayout::Begin: the first always, then each one
+    // that starts within the rectangle. Glyphs are limited by the clip rectangle only.
+    template <ZColorOp Op>
+    void DrawTextLines(ZTextLayout layout, ZColor color);
 
     // Rectangles (inclusive edges), every pixel with coverage 255.
     template <ZColorOp Op>
@@ -170,16 +179,6 @@ public:
     // The same stepping writing the colour with alpha coverage x (alpha + 1) >> 8.
     void LineWithAlpha(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ZColor c, uint8_t alpha);
     void LineToWithAlpha(ZPoint point, ZColor c, uint8_t alpha);
-
-    // Text: lays the text out in the rectangle (edges included) with the layout flags and
-    // stamps each glyph mask with DrawAlphaMask of the same operation.
-    template <ZColorOp Op>
-    void DrawText(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString& text, ZFont* font,
-                  uint8_t flags, ZColor color);
-    // The lines of a layout started with ZTextLayout::Begin: the first always, then each one
-    // that starts within the rectangle. Glyphs are limited by the clip rectangle only.
-    template <ZColorOp Op>
-    void DrawTextLines(ZTextLayout layout, ZColor color);
 
     // The integer pen of MoveTo and LineTo.
     ZPoint GetPen() const { return ZPoint{penX_, penY_}; }
