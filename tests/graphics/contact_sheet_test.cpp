@@ -1,5 +1,5 @@
 // Every built-in resource and every TGA and mask fixture on one sheet, saved as PNG and
-// compared with the committed golden image (tests/graphics/fixtures/contact_sheet.png).
+// compared with the committed golden image (tests/graphics/data/contact_sheet.png).
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "core/module/ZStyleResources.h"
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
-#include "tests/graphics/golden_test_support.h"
+#include "raster_golden_support.h"
 
 using namespace bitmaptest;
 
@@ -72,7 +72,7 @@ TEST(ContactSheet, MatchesTheGoldenImage) {
     }
     ASSERT_EQ(cell, 33);
 
-    goldentest::CompareWithGoldenFile(sheet, FixturePath("contact_sheet.png"));
+    rastertest::CompareWithGolden(sheet, "contact_sheet.png");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Golden scenes of the raster primitives: one sheet per family with a cell per colour operation
-// drawn over a gradient, and a scene of every family crossing the clip rectangle's edges
-// (compared as tests/graphics/golden_test_support.h says).
+// drawn over a gradient, and a scene of every family crossing the clip rectangle's edges. Each
+// scene goes through the PNG coder and is compared pixel by pixel with its image in
+// tests/graphics/data/; VANDREL_UPDATE_GOLDEN=1 writes the images instead.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,50 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "tests/graphics/golden_test_support.h"
-#include "tests/graphics/raster_test_support.h"
+#include "raster_golden_support.h"
 
 using namespace rastertest;
-using goldentest::CompareWithGolden;
-using goldentest::Gradient;
 using O = ZColorOp;
 
 namespace {
-
-constexpr int kCell = 48;
-constexpr int kGap = 2;
-
-// A 4 x 4 sheet: cell i (operation i + 1) gets the gradient, then draw(cell, op) with the
-// cell's clip set to it.
-template <class Draw>
-void Sheet(const std::string& name, Draw&& draw) {
-    ZBitmap sheet;
-    const int size = kGap + 4 * (kCell + kGap);
-    Make(sheet, size, size, Rgba(40, 40, 48, 255));
-    int cell = 0;
-    ForEachOp([&](auto opc) {
-        const int x0 = kGap + (cell % 4) * (kCell + kGap), y0 = kGap + (cell / 4) * (kCell + kGap);
-        Gradient(sheet, x0, y0, kCell, kCell);
-        sheet.SetClipRect({x0, y0, x0 + kCell - 1, y0 + kCell - 1});
-        draw(sheet, x0, y0, opc);
-        ++cell;
-    });
-    sheet.ResetClipRect();
-    CompareWithGolden(sheet, name);
-}
-
-// A 32 x 32 source: a colour wheel whose alpha falls off from the centre.
-void WheelSource(ZBitmap& s) {
-    s.SetSize(32, 32, false);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            ZColor c = Rgba(0, 0, 0, 0);
-            const double dx = x - 15.5, dy = y - 15.5, r = std::sqrt(dx * dx + dy * dy);
-            c.SetHSV(uint8_t(int((std::atan2(dy, dx) + M_PI) / (2 * M_PI) * 255)), 255, 255);
-            c.a = uint8_t(r >= 16 ? 0 : 255 - int(r * 15));
-            Px(s, x, y) = c;
-        }
-}
 
 // A soft disc of the given size; with spans when asked (one run per row over its non-zero
 // values).

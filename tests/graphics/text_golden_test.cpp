@@ -1,6 +1,6 @@
 // Golden scenes of text drawing with DejaVu Sans at 11 and 16 pixels: the sixteen colour
 // operations over a gradient, the alignments, justification and the shadow (compared as
-// tests/graphics/golden_test_support.h says). FreeType's rasteriser differs between releases,
+// tests/graphics/raster_golden_support.h says). FreeType's rasteriser differs between releases,
 // so other releases skip.
 
 #include <gtest/gtest.h>
@@ -10,15 +10,22 @@
 
 #include "graphics/ZDrawerToZBitmap.h"
 #include "tests/graphics/font_test_support.h"
-#include "tests/graphics/golden_test_support.h"
+#include "tests/graphics/raster_golden_support.h"
 #include "tests/graphics/raster_test_support.h"
 #include "tests/io/StreamTestSupport.h"
 
 using namespace rastertest;
-using goldentest::CompareWithGolden;
-using goldentest::Gradient;
 
 namespace {
+
+// A text cell of w x h: red across, green down, opaque in the top two thirds, half
+// transparent to five sixths, transparent below.
+void TextCell(ZBitmap& b, int x0, int y0, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            Px(b, x0 + x, y0 + y) = Rgba(x * 255 / (w - 1), y * 255 / (h - 1), 128,
+                                         y < h * 2 / 3 ? 255 : (y < h * 5 / 6 ? 128 : 0));
+}
 
 TEST(TextGolden, SixteenOperationsOverAGradient) {
     SKIP_UNLESS_GOLDEN_FREETYPE();
@@ -32,7 +39,7 @@ TEST(TextGolden, SixteenOperationsOverAGradient) {
     int cell = 0;
     ForEachOp([&](auto opc) {
         const int x0 = gap + (cell % 4) * (w + gap), y0 = gap + (cell / 4) * (h + gap);
-        Gradient(sheet, x0, y0, w, h);
+        TextCell(sheet, x0, y0, w, h);
         sheet.SetClipRect({x0, y0, x0 + w - 1, y0 + h - 1});
         drawer.AlignedTextOut(&large, x0 + 2, y0 + 1, x0 + w - 3, y0 + h - 1, streamtest::Text("Agé 16"), 0,
                               Rgba(40, 220, 255, 230), opc());
