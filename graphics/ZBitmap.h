@@ -30,6 +30,8 @@ class ZResource;
 class ZStream;
 class ZString;
 class ZSysBitmap;
+class ZFont;
+class ZTextLayout;
 
 // The palette block of an indexed bitmap. The index pointer is pointer-sized, so copies put
 // the index bytes at sizeof(ZBitmapIndexedBlock).
@@ -132,6 +134,15 @@ public:
     template <ZColorOp Op>
     void DrawAlphaMask(const ZRect& dest, const ZAlphaMask& mask, int32_t maskX, int32_t maskY,
                        ZPixelOp<Op> op, bool invert = false);
+    // Text: lays the text out in the rectangle (edges included) with the layout flags and
+    // stamps each glyph mask with DrawAlphaMask of the same operation.
+    template <ZColorOp Op>
+    void DrawText(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString& text, ZFont* font,
+                  uint8_t flags, ZColor color);
+    // The lines of a layout started with ZTextLayout::Begin: the first always, then each one
+    // that starts within the rectangle. Glyphs are limited by the clip rectangle only.
+    template <ZColorOp Op>
+    void DrawTextLines(ZTextLayout layout, ZColor color);
 
     // Rectangles (inclusive edges), every pixel with coverage 255.
     template <ZColorOp Op>

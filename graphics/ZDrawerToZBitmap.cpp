@@ -1,8 +1,28 @@
 #include "graphics/ZDrawerToZBitmap.h"
 
 #include "core/ZException.h"
+#include "graphics/ZBitmap.h"
 #include "graphics/ZFont.h"
-#include "graphics/raster/ZBitmapText.h"
+#include "graphics/raster/ZPixelOp.h"
+
+namespace {
+
+// The text member of the operation; None and values above 16 draw nothing.
+void DrawTextOf(ZColorOp op, ZBitmap& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                const ZString& text, ZFont* font, uint8_t flags, ZColor color) {
+    switch (op) {
+#define ZTEXT_CASE(Op)                                                                                       \
+    case ZColorOp::Op:                                                                                       \
+        target.DrawText<ZColorOp::Op>(left, top, right, bottom, text, font, flags, color);                   \
+        break;
+        ZRASTER_FOR_EACH_OP(ZTEXT_CASE)
+#undef ZTEXT_CASE
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 ZDrawer::~ZDrawer() = default;
 
@@ -16,10 +36,8 @@ int32_t ZDrawerToZBitmap::AlignedTextOut(ZFont* font, int32_t left, int32_t top,
         const ZColor shadow(uint8_t(255 - color.r), uint8_t(255 - color.g), uint8_t(255 - color.b),
                             uint8_t(((uint32_t(color.a) + 1) * textShadowLevel_) >> 8));
         if (font->GetLineHeight() > 10 && shadow.a > 0)
-            ZBitmapText::DrawText(op, *target_, left + 1, top + 1, right + 1, bottom + 1, text, font, flags,
-                                  shadow);
-        if (color.a > 0)
-            ZBitmapText::DrawText(op, *target_, left, top, right, bottom, text, font, flags, color);
+            DrawTextOf(op, *target_, left + 1, top + 1, right + 1, bottom + 1, text, font, flags, shadow);
+        if (color.a > 0) DrawTextOf(op, *target_, left, top, right, bottom, text, font, flags, color);
         return int32_t(1);
     });
 }

@@ -133,7 +133,7 @@ png "$work/rgba.pam" -colorspace Gray -type GrayscaleAlpha "$images/png_grey_alp
 png "$work/four.pam" -colors 4 -define png:bit-depth=2 -define png:color-type=3 "$images/png_palette2bit.png"
 png "$work/rgba.pam" -interlace PNG PNG32:"$images/png_interlaced.png"
 echo "fixtures written to $audio and $images"
-# The contact sheet (tests/graphics/fixtures/contact_sheet.png) is drawn by the framework itself
+# The contact sheet (tests/graphics/data/contact_sheet.png) is drawn by the framework itself
 # from these fixtures and the built-in resources: after a change, rewrite it with
 #   VANDREL_UPDATE_GOLDEN=1 <build>/tests/graphics/graphics_contact_sheet_test
 # and look at it before committing.

@@ -10,8 +10,8 @@
 //   so full strength gives one step below v (white 254) and strength 0 still lowers every
 //   channel above 0 by one.
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZColor.h"
@@ -66,14 +66,12 @@ inline void Apply(ZColor& d, ZColor s, int32_t a) {
     if constexpr (Op == ZColorOp::Alphablend) {
         // Blend in two 32-bit lanes (blue and red, then green): no lane can carry into the
         // next, as (v x a + d x (255 - a)) never exceeds 255 x 255.
-        uint32_t dv, sv;
-        std::memcpy(&dv, &d, 4);
-        std::memcpy(&sv, &s, 4);
+        const uint32_t dv = std::bit_cast<uint32_t>(d);
+        const uint32_t sv = std::bit_cast<uint32_t>(s);
         const uint32_t ua = uint32_t(a), ud = 255 - ua;
         const uint32_t rb = (((sv & 0xFF00FFu) * ua + (dv & 0xFF00FFu) * ud) >> 8) & 0xFF00FFu;
         const uint32_t g = (((sv & 0xFF00u) * ua + (dv & 0xFF00u) * ud) >> 8) & 0xFF00u;
-        dv = rb | g | (dv & 0xFF000000u);
-        std::memcpy(&d, &dv, 4);
+        d = std::bit_cast<ZColor>(rb | g | (dv & 0xFF000000u));
     } else if constexpr (Op == ZColorOp::Modulate) {
         d.b = Blend((s.b * (d.b + 1)) >> 8, d.b, a);
         d.g = Blend((s.g * (d.g + 1)) >> 8, d.g, a);

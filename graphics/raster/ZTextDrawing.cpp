@@ -1,11 +1,15 @@
+// Text drawing onto a bitmap: one member per colour operation 1 to 16, each stamping the glyph
+// masks of a laid-out text with the alpha-mask blit of the same operation.
+
 #include "core/ZString.h"
 #include "graphics/ZAlphaMask.h"
+#include "graphics/ZBitmap.h"
 #include "graphics/ZFont.h"
-#include "graphics/raster/ZBitmapText.h"
+#include "graphics/ZTextLayout.h"
 #include "graphics/raster/ZPixelOp.h"
 
 template <ZColorOp Op>
-void ZBitmapText::DrawTextLines(ZBitmap& target, ZTextLayout layout, ZColor color) {
+void ZBitmap::DrawTextLines(ZTextLayout layout, ZColor color) {
     ZTextSource& source = *layout.source;
     ZFont& font = *source.font;
     const ZString& text = source.text;
@@ -33,8 +37,8 @@ void ZBitmapText::DrawTextLines(ZBitmap& target, ZTextLayout layout, ZColor colo
             y += g->advanceY;
             if (g->mask) {
                 const ZAlphaMask& mask = *g->mask;
-                target.DrawAlphaMask<Op>(ZRect{gx, gy, gx + mask.GetWidth() - 1, gy + mask.GetHeight() - 1},
-                                         mask, 0, 0, op, false);
+                DrawAlphaMask<Op>(ZRect{gx, gy, gx + mask.GetWidth() - 1, gy + mask.GetHeight() - 1}, mask, 0,
+                                  0, op, false);
             }
         }
         if (!layout.NextLine()) break;
@@ -42,30 +46,16 @@ void ZBitmapText::DrawTextLines(ZBitmap& target, ZTextLayout layout, ZColor colo
 }
 
 template <ZColorOp Op>
-void ZBitmapText::DrawText(ZBitmap& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           const ZString& text, ZFont* font, uint8_t flags, ZColor color) {
+void ZBitmap::DrawText(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString& text,
+                       ZFont* font, uint8_t flags, ZColor color) {
     ZTextSource source(text, font);
     ZTextLayout layout;
     layout.Begin(left, top, right, bottom, &source, flags);
-    DrawTextLines<Op>(target, layout, color);
-}
-
-void ZBitmapText::DrawText(ZColorOp op, ZBitmap& target, int32_t left, int32_t top, int32_t right,
-                           int32_t bottom, const ZString& text, ZFont* font, uint8_t flags, ZColor color) {
-    switch (op) {
-#define ZTEXT_CASE(Op)                                                                                       \
-    case ZColorOp::Op:                                                                                       \
-        DrawText<ZColorOp::Op>(target, left, top, right, bottom, text, font, flags, color);                  \
-        break;
-        ZRASTER_FOR_EACH_OP(ZTEXT_CASE)
-#undef ZTEXT_CASE
-    default:
-        break;
-    }
+    DrawTextLines<Op>(layout, color);
 }
 
 #define ZTEXT_INSTANTIATE(Op)                                                                                \
-    template void ZBitmapText::DrawText<ZColorOp::Op>(ZBitmap&, int32_t, int32_t, int32_t, int32_t,          \
-                                                      const ZString&, ZFont*, uint8_t, ZColor);              \
-    template void ZBitmapText::DrawTextLines<ZColorOp::Op>(ZBitmap&, ZTextLayout, ZColor);
+    template void ZBitmap::DrawText<ZColorOp::Op>(int32_t, int32_t, int32_t, int32_t, const ZString&,        \
+                                                  ZFont*, uint8_t, ZColor);                                  \
+    template void ZBitmap::DrawTextLines<ZColorOp::Op>(ZTextLayout, ZColor);
 ZRASTER_FOR_EACH_OP(ZTEXT_INSTANTIATE)

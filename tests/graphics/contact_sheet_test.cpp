@@ -1,17 +1,14 @@
 // Every built-in resource and every TGA and mask fixture on one sheet, saved as PNG and
-// compared with the committed golden image (tests/graphics/fixtures/contact_sheet.png).
-// VANDREL_UPDATE_GOLDEN=1 writes the golden image instead.
+// compared with the committed golden image (tests/graphics/data/contact_sheet.png).
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
 
 #include "apps/plugin/ZBuiltinResources.h"
 #include "bitmap_test_support.h"
 #include "core/module/ZStyleResources.h"
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
+#include "raster_golden_support.h"
 
 using namespace bitmaptest;
 
@@ -75,25 +72,7 @@ TEST(ContactSheet, MatchesTheGoldenImage) {
     }
     ASSERT_EQ(cell, 33);
 
-    const std::string golden = FixturePath("contact_sheet.png");
-    if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
-        sheet.SavePNGFile(streamtest::Text(golden));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    // The sheet goes through the coder both ways before it is compared.
-    const std::string saved = (streamtest::TestFolder() / "sheet.png").string();
-    sheet.SavePNGFile(streamtest::Text(saved));
-    ZBitmap mine, expected;
-    mine.LoadPNGFile(streamtest::Text(saved));
-    expected.LoadPNGFile(streamtest::Text(golden));
-    ASSERT_EQ(expected.GetWidth(), sheet.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), sheet.GetHeight());
-    const size_t bytes = size_t(sheet.GetWidth()) * sheet.GetHeight() * 4;
-    EXPECT_EQ(std::memcmp(mine.GetPixels(), sheet.GetPixels(), bytes), 0);
-    int differing = 0;
-    for (int i = 0; i < sheet.GetWidth() * sheet.GetHeight(); ++i)
-        differing += !(expected.GetPixels()[i] == sheet.GetPixels()[i]);
-    EXPECT_EQ(differing, 0) << "pixels differ from " << golden;
+    rastertest::CompareWithGolden(sheet, "contact_sheet.png");
 }
 
 } // namespace

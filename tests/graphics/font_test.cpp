@@ -98,7 +98,9 @@ TEST_F(SystemFonts, ScanListsEveryFaceOnceWithItsNameAndStyles) {
         EXPECT_EQ(Utf8(d->GetName()), rows[i].name);
         EXPECT_EQ(d->IsBold(), rows[i].bold);
         EXPECT_EQ(d->IsItalic(), rows[i].italic);
-        if (i > 0) EXPECT_LE(ZFont::GetSystemFont(i - 1)->CompareByName(*d), 0);
+        if (i > 0) {
+            EXPECT_LE(ZFont::GetSystemFont(i - 1)->CompareByName(*d), 0);
+        }
     }
     // The accented path reaches FreeType whole: the face opens from the listed path.
     ZFont font;
@@ -257,11 +259,12 @@ TEST(FontLoading, DamagedFilesFailCleanlyOrRender) {
             for (char16_t c : u"Ag Mx 0")
                 font.GetGlyph(c);
         });
-        if (!t.message.empty())
+        if (!t.message.empty()) {
             EXPECT_TRUE(t.message == "Invalid file contents. Unknown font file format." ||
                         t.message == "Invalid file contents. Invalid font file format." ||
                         t.message == "Unable to accept required font size.")
                 << t.message;
+        }
     }
     EXPECT_EQ(ZFont::GetSystemFontCount(), listed);
 }

@@ -96,7 +96,9 @@ TEST(Line, ClippedLinesTouchNothingOutsideTheClip) {
     b.Line<O::Copy>(9, 0, 11, 11, kInk); // wholly right of the clip
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
-            if (x < 2 || x > 8 || y < 2 || y > 8) EXPECT_EQ(int(Px(b, x, y).a), 0) << x << "," << y;
+            if (x < 2 || x > 8 || y < 2 || y > 8) {
+                EXPECT_EQ(int(Px(b, x, y).a), 0) << x << "," << y;
+            }
     for (int x = 2; x <= 8; ++x)
         EXPECT_EQ(int(Px(b, x, 8).a), 255) << x;
     ZBitmap empty;
@@ -104,6 +106,28 @@ TEST(Line, ClippedLinesTouchNothingOutsideTheClip) {
     empty.SetClipRect({3, 0, 2, 3});
     empty.Line<O::Copy>(0, 0, 3, 3, kInk);
     EXPECT_EQ(int(Px(empty, 0, 0).a), 0);
+}
+
+// A line whose end points lie inside the clip steps as it would unclipped: every pixel is
+// tested against the clip on its own, inclusive edges, so a line running along an edge keeps
+// its pixels and neighbours there.
+TEST(Line, AlongTheClipEdgeKeepsEveryPixelInside) {
+    struct Case {
+        ZRect clip;
+        int x0, y0, x1, y1;
+    };
+    for (const Case& c : {Case{{0, 0, 11, 4}, 0, 4, 11, 2},    // on the bottom edge
+                          Case{{2, 0, 9, 11}, 2, 0, 4, 11},    // on the left edge
+                          Case{{0, 3, 11, 11}, 0, 3, 11, 5},   // on the top edge
+                          Case{{0, 0, 9, 11}, 9, 11, 7, 0}}) { // on the right edge
+        ZBitmap free, clipped;
+        Blank(free, 12, 12);
+        Blank(clipped, 12, 12);
+        clipped.SetClipRect(c.clip);
+        free.Line<O::Copy>(c.x0, c.y0, c.x1, c.y1, kInk);
+        clipped.Line<O::Copy>(c.x0, c.y0, c.x1, c.y1, kInk);
+        EXPECT_EQ(Differing(clipped, free), 0) << c.x0 << "," << c.y0;
+    }
 }
 
 TEST(Line, PenVariants) {

@@ -1,6 +1,8 @@
 // The sixteen pixel operations through both entries, and the two-colour operation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "raster_test_support.h"
@@ -153,4 +155,129 @@ TEST(PixelOp, CheckerTakesItsColourByParityAndBlendsByItsOwnAlpha) {
     EXPECT_TRUE(Same(Px(b, 1, 0), Rgba(0, 0, 127, 50)));
     EXPECT_TRUE(Same(Px(b, 0, 1), Rgba(0, 0, 127, 50)));
     EXPECT_TRUE(Same(Px(b, 1, 1), Rgba(254, 0, 0, 50)));
+}
+
+// Alphablend reads and writes whole pixels; every byte value of destination, colour and
+// strength must still give (v x a + d x (255 - a)) >> 8 in each channel on its own, with the
+// alpha byte untouched. The channels get different values so a carry between them shows.
+TEST(PixelOp, AlphablendMatchesTheBlendOnEveryByteValue) {
+    int64_t wrong = 0;
+    for (int d = 0; d < 256; ++d)
+        for (int s = 0; s < 256; ++s) {
+            const ZColor dest = Rgba(255 - d, (d * 7 + 3) & 255, d, (d + s) & 255);
+            const int sr = (s + 85) & 255, sg = 255 - s, sb = s;
+            for (int k = 0; k < 256; ++k) {
+                // The strength as coverage with an opaque colour, and as the colour's alpha at
+                // full coverage: both give a = k.
+                ZColor byCoverage = dest, byAlpha = dest;
+                ZPixelOp<O::Alphablend>(Rgba(sr, sg, sb, 255)).Cover(byCoverage, uint32_t(k));
+                ZPixelOp<O::Alphablend>(Rgba(sr, sg, sb, k)).Cover(byAlpha, 255);
+                const ZColor want =
+                    Rgba((sr * k + dest.r * (255 - k)) >> 8, (sg * k + dest.g * (255 - k)) >> 8,
+                         (sb * k + dest.b * (255 - k)) >> 8, dest.a);
+                if (!(byCoverage == want) || !(byAlpha == want)) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE()
+                            << "d " << d << ", s " << s << ", a " << k << ": "
+                            << Same(byCoverage, want).message() << " / " << Same(byAlpha, want).message();
+                }
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+
+// The operations as their arithmetic is written down, one channel at a time, for the grid
+// below: d the destination pixel, s the colour or source pixel, a the strength.
+ZColor Reference(ZColorOp op, ZColor d, ZColor s, int a) {
+    auto blend = [a](int v, int dc) { return (v * a + dc * (255 - a)) >> 8; };
+    auto limit = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+    auto each = [&](auto&& f) { return Rgba(f(s.r, d.r), f(s.g, d.g), f(s.b, d.b), d.a); };
+    auto brightness = [](ZColor c) { return std::max({int(c.r), int(c.g), int(c.b)}); };
+    auto scaled = [&](int nv) {
+        const int v = brightness(d);
+        if (v == 0) return Rgba(nv, nv, nv, d.a);
+        return Rgba(d.r * nv / v, d.g * nv / v, d.b * nv / v, d.a);
+    };
+    switch (op) {
+    case O::Alphablend:
+        return each([&](int sc, int dc) { return blend(sc, dc); });
+    case O::Modulate:
+        return each([&](int sc, int dc) { return blend((sc * (dc + 1)) >> 8, dc); });
+    case O::Copy:
+        return Rgba(s.r, s.g, s.b, a);
+    case O::Overlay:
+        if (d.a == 0) return Rgba(s.r, s.g, s.b, a);
+        return Rgba(blend(s.r, d.r), blend(s.g, d.g), blend(s.b, d.b), std::min(d.a + a, 255));
+    case O::Color: {
+        uint8_t hs, ss, vs, hd, sd, vd;
+        s.GetHSV(hs, ss, vs);
+        d.GetHSV(hd, sd, vd);
+        ZColor c;
+        c.SetHSV(hs, sd, vd);
+        return Rgba(blend(c.r, d.r), blend(c.g, d.g), blend(c.b, d.b), d.a);
+    }
+    case O::Invert:
+        return each([&](int, int dc) { return blend(255 - dc, dc); });
+    case O::Add:
+        return each([&](int sc, int dc) { return std::min(dc + (((sc + 1) * a) >> 8), 255); });
+    case O::Subtract:
+        return each([&](int sc, int dc) { return std::max(dc - (((sc + 1) * a) >> 8), 0); });
+    case O::Lighten:
+        return scaled(std::min(brightness(d) + ((a * (brightness(s) + 1)) >> 8), 255));
+    case O::Darken:
+        return scaled(std::max(brightness(d) - ((a * (256 - brightness(s))) >> 8), 0));
+    case O::Difference:
+        return each([&](int sc, int dc) { return blend(std::max(sc - dc, 0), dc); });
+    case O::IncContrast:
+        return each(
+            [&](int sc, int dc) { return blend(limit(127 + (4335 - 16 * sc) * (dc - 127) / 255), dc); });
+    case O::DecContrast:
+        return each([&](int sc, int dc) { return blend(limit(127 + sc * (dc - 127) / 255), dc); });
+    case O::LightenByContrast:
+        return each([&](int sc, int dc) {
+            const int o = ((sc + 1) * a) >> 8;
+            return o == 255 ? 255 : std::min(dc * 255 / (255 - o), 255);
+        });
+    case O::DarkenByContrast:
+        return each([&](int sc, int dc) {
+            const int o = ((256 - sc) * a) >> 8;
+            return o == 255 ? 0 : limit((dc - o) * 255 / (255 - o));
+        });
+    case O::AddAndOverflow:
+        return each([](int sc, int dc) { return (sc + dc) & 255; });
+    default:
+        return d;
+    }
+}
+
+} // namespace
+
+// Every operation through both entries at strengths 0, 128 and 255, over pixels and colours
+// that reach the ends of the byte range and every alpha rule: the strength of the coverage
+// entry is coverage x (colour alpha + 1) >> 8, that of the source-pixel entry operation alpha x
+// (source alpha + 1) >> 8.
+TEST(PixelOp, EveryOperationAndEntryAtThreeStrengths) {
+    const ZColor dests[] = {Rgba(0, 0, 0, 0),        Rgba(255, 255, 255, 255), Rgba(128, 128, 128, 200),
+                            Rgba(1, 127, 254, 1),    Rgba(200, 30, 90, 0),     Rgba(255, 0, 0, 128),
+                            Rgba(64, 192, 128, 255), Rgba(10, 250, 128, 77)};
+    const ZColor colors[] = {Rgba(255, 255, 255, 255), Rgba(0, 0, 0, 255),     Rgba(255, 0, 0, 255),
+                             Rgba(30, 200, 127, 128),  Rgba(100, 100, 100, 0), Rgba(128, 255, 1, 254)};
+    ForEachOp([&](auto opc) {
+        constexpr ZColorOp Op = decltype(opc)::value;
+        const std::string name =
+            reinterpret_cast<const char*>(ZColorOpName(int32_t(Op)).ToAscii(true).GetData());
+        for (const int k : {0, 128, 255})
+            for (const ZColor d : dests)
+                for (const ZColor c : colors) {
+                    ZColor covered = d, put = d;
+                    ZPixelOp<Op>(c).Cover(covered, uint32_t(k));
+                    ZPixelOp<Op>(Rgba(0, 0, 0, k)).Put(put, c);
+                    const int a = (k * (c.a + 1)) >> 8; // the same in both entries here
+                    const ZColor want = Reference(Op, d, c, a);
+                    EXPECT_TRUE(Same(covered, want)) << name << " coverage " << k << " on " << d.GetValue();
+                    EXPECT_TRUE(Same(put, want)) << name << " source pixel " << k << " on " << d.GetValue();
+                }
+    });
 }

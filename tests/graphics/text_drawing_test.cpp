@@ -6,7 +6,6 @@
 #include <string>
 
 #include "graphics/ZDrawerToZBitmap.h"
-#include "graphics/raster/ZBitmapText.h"
 #include "tests/graphics/font_test_support.h"
 #include "tests/graphics/raster_test_support.h"
 
@@ -76,6 +75,35 @@ TEST_F(TextDrawing, TallTextDrawsWholeLinesUntilOneStartsBelow) {
     Expected(want_, fixture_, u"b", {0}, 2, c);
     Expected(want_, fixture_, u"d", {0}, 10, c);
     EXPECT_EQ(Differing(target_, want_), 0);
+}
+
+// Each operation's text member stamps every glyph with the mask blit of that operation, through
+// the drawer and called on the bitmap alike.
+TEST_F(TextDrawing, EachOperationStampsWithItsOwnMaskBlit) {
+    const ZColor c = Rgba(200, 60, 120, 200);
+    const std::u16string text = u"Mab";
+    ForEachOp([&](auto opc) {
+        constexpr ZColorOp Op = decltype(opc)::value;
+        SCOPED_TRACE(int32_t(Op));
+        ZBitmap start, byDrawer, byMember, want;
+        for (ZBitmap* b : {&start, &byDrawer, &byMember, &want}) {
+            Make(*b, 40, 20, kClear);
+            for (int32_t y = 0; y < 20; ++y)
+                for (int32_t x = 0; x < 40; ++x)
+                    Px(*b, x, y) = Rgba(x * 6, y * 12, 90, y < 10 ? 255 : 0);
+        }
+        ZDrawerToZBitmap(&byDrawer).AlignedTextOut(&fixture_, 3, 4, 39, 19, ZString("Mab"), 0, c, Op);
+        byMember.DrawText<Op>(3, 4, 39, 19, ZString("Mab"), &fixture_, 0, c);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const ZGlyph* g = fixture_.GetGlyph(text[i]);
+            const int32_t x = 3 + int32_t(i) * a + g->left, y = 4 + g->top;
+            want.DrawAlphaMask<Op>({x, y, x + g->mask->GetWidth() - 1, y + g->mask->GetHeight() - 1},
+                                   *g->mask, 0, 0, ZPixelOp<Op>(c));
+        }
+        EXPECT_EQ(Differing(byDrawer, want), 0);
+        EXPECT_EQ(Differing(byMember, want), 0);
+        EXPECT_GT(Differing(byMember, start), 0); // something was drawn
+    });
 }
 
 TEST_F(TextDrawing, NothingForAlphaZeroOrNoOperation) {

@@ -1,7 +1,7 @@
 // Golden scenes of text drawing with DejaVu Sans at 11 and 16 pixels: the sixteen colour
-// operations over a gradient, the alignments, justification and the shadow. Each scene is
-// compared pixel by pixel with its image in tests/graphics/data/; VANDREL_UPDATE_GOLDEN=1 writes
-// the images instead. FreeType's rasteriser differs between releases, so other releases skip.
+// operations over a gradient, the alignments, justification and the shadow (compared as
+// tests/graphics/raster_golden_support.h says). FreeType's rasteriser differs between releases,
+// so other releases skip.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "graphics/ZDrawerToZBitmap.h"
 #include "tests/graphics/font_test_support.h"
+#include "tests/graphics/raster_golden_support.h"
 #include "tests/graphics/raster_test_support.h"
 #include "tests/io/StreamTestSupport.h"
 
@@ -17,22 +18,9 @@ using namespace rastertest;
 
 namespace {
 
-void CompareTextGolden(ZBitmap& scene, const std::string& name) {
-    const std::string golden = std::string(VANDREL_SOURCE_DIR) + "/tests/graphics/data/" + name;
-    if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
-        scene.SavePNGFile(streamtest::Text(golden));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    ZBitmap expected;
-    expected.LoadPNGFile(streamtest::Text(golden));
-    ASSERT_FALSE(expected.IsIndexed());
-    ASSERT_EQ(expected.GetWidth(), scene.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), scene.GetHeight());
-    EXPECT_EQ(Differing(expected, scene), 0) << "pixels differ from " << golden;
-}
-
-// Red across, green down, opaque above, half transparent, then transparent at the bottom.
-void Gradient(ZBitmap& b, int x0, int y0, int w, int h) {
+// A text cell of w x h: red across, green down, opaque in the top two thirds, half
+// transparent to five sixths, transparent below.
+void TextCell(ZBitmap& b, int x0, int y0, int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             Px(b, x0 + x, y0 + y) = Rgba(x * 255 / (w - 1), y * 255 / (h - 1), 128,
@@ -51,7 +39,7 @@ TEST(TextGolden, SixteenOperationsOverAGradient) {
     int cell = 0;
     ForEachOp([&](auto opc) {
         const int x0 = gap + (cell % 4) * (w + gap), y0 = gap + (cell / 4) * (h + gap);
-        Gradient(sheet, x0, y0, w, h);
+        TextCell(sheet, x0, y0, w, h);
         sheet.SetClipRect({x0, y0, x0 + w - 1, y0 + h - 1});
         drawer.AlignedTextOut(&large, x0 + 2, y0 + 1, x0 + w - 3, y0 + h - 1, streamtest::Text("Agé 16"), 0,
                               Rgba(40, 220, 255, 230), opc());
@@ -60,7 +48,7 @@ TEST(TextGolden, SixteenOperationsOverAGradient) {
         ++cell;
     });
     sheet.ResetClipRect();
-    CompareTextGolden(sheet, "text_operations.png");
+    CompareWithGolden(sheet, "text_operations.png");
 }
 
 TEST(TextGolden, AlignmentsJustificationAndShadow) {
@@ -111,7 +99,7 @@ TEST(TextGolden, AlignmentsJustificationAndShadow) {
                             Rgba(250, 220, 90, 255), ZColorOp::Alphablend);
     shadowed.AlignedTextOut(&tiny, 160, 216, 296, 240, ZString("8 pixels: no shadow"), 0,
                             Rgba(250, 220, 90, 255), ZColorOp::Alphablend);
-    CompareTextGolden(scene, "text_layout.png");
+    CompareWithGolden(scene, "text_layout.png");
 }
 
 } // namespace
