@@ -2,9 +2,10 @@
 // The effect side's gain ramp: a smoothed gain parameter applied to all of an effect's channels
 // without steps (the effect uses it for its output gain).
 //
-// Unfinished: the effect base (ZAudioEffectPlugin, plugin/ZPlugin.h) keeps no channel count of
-// its own yet, so these are free functions taking it; they become its members
-// GetGainParameterRamp and ApplyGainParameter once it holds the format SetFormat gives it.
+// They are the effect base's gain operations (ZAudioEffectPlugin, plugin/ZPlugin.h) as free
+// functions: the base keeps no channel format of its own (SetFormat's count is the product
+// effect's, equalizer/torvane/TorvaneAudioEffectPlugin.cpp), so the effect passes the count of
+// the channels it processes.
 
 #include <cstdint>
 

@@ -1,8 +1,7 @@
 #pragma once
-// Which filter types show and read their Q as a plain percentage.
-//
-// Unfinished: the filter types above the engine's 0..10 (12 to 21) belong to the equalizer's
-// band model (equalizer/engine), which does not have them yet; this answers only from the table.
+// Which filter types show and read their Q as a plain percentage: a byte table over the type
+// indexes 0..21. The engine's band types (0 to 8, with per-type flags for 0 to 10) are none of
+// them, so every band shows its Q as a Q; the table's percentage types lie above that range.
 
 #include <cstdint>
 

@@ -12,9 +12,10 @@
 // Unfinished: the editor (the effect's editor control and the window it lives in) comes with the
 // product's custom editor; until then the editor registers itself and its window's lock in the two
 // fields below, and the editor's repaint on a parameter change comes with it. The shell's state
-// record does not carry the analyzer-active flag or the window-system link yet; the effect keeps
-// the flag here, on as the record's reset leaves it, and SetFormat hands no link to the engine and
-// the analyzer until the record has one.
+// record (shell/objects/ZAdapterState.h) does not carry the analyzer-active flag or the
+// window-system link yet: they come with the editor that shows the analyzer and the window system
+// (gui/) that the link names. Until then the effect keeps the flag here, on as the record's reset
+// leaves it, and SetFormat hands no link to the engine and the analyzer.
 
 #include <cstdint>
 

@@ -222,6 +222,7 @@ TEST(ZBitmapPNG, OversizedAndDamagedHeaders) {
         {32769, 1, 8, 6, "Invalid file contents."},
         {1, 32769, 8, 0, "Invalid file contents."},
         {8193, 8192, 8, 6, "Invalid file contents."},   // just over 256 MiB
+        {32768, 2049, 8, 6, "Invalid file contents."},  // the longest side, one row over 256 MiB
         {16384, 16384, 8, 0, "Invalid file contents."}, // indexed too
         {0x7FFFFFFF, 0x7FFFFFFF, 8, 6, "Invalid file contents."},
         {0, 5, 8, 6, "Error loading a PNG file."},
@@ -243,6 +244,13 @@ TEST(ZBitmapPNG, OversizedAndDamagedHeaders) {
     ZBitmap tall;
     Load(tall, PngBuilder().Header(1, 32768, 8, 0).Rows(1, 32768).End());
     EXPECT_EQ(tall.GetHeight(), 32768);
+    // Exactly 256 MiB of pixels on the longest side passes the limits: the bitmap is sized, and
+    // the image data, too short for it, is the library's error (the rows read so far stay).
+    ZBitmap limit;
+    EXPECT_EQ(ErrorOf([&] { Load(limit, PngBuilder().Header(32768, 2048).Rows(16, 4).End()); }),
+              "Error loading a PNG file.");
+    EXPECT_EQ(limit.GetWidth(), 32768);
+    EXPECT_EQ(limit.GetHeight(), 2048);
 }
 
 // libpng reports its errors and warnings to standard error unless told otherwise; a plug-in

@@ -110,6 +110,9 @@ TEST(FormReply, SuccessNeedsTwoHundredAndAnEmptyBody) {
     } cases[] = {
         {"HTTP/1.0 200 OK\n\n", "", 0},
         {"HTTP/1.0 200 OK\n\nOK", "OK", 0},
+        // A reply cut before the body it announced is no acceptance, whatever its status.
+        {"HTTP/1.0 200 OK\nContent-Length: 40\n\n", "HTTP reply is incomplete.", 513},
+        {"HTTP/1.0 200 OK\nContent-Length: 40\n\nOK", "HTTP reply is incomplete.", 513},
         {"HTTP/1.0 500 Internal Server Error\n\nDatabase down", "Database down", 0},
         {"HTTP/1.0 404 Not Found\n\n", "The server did not accept the form (HTTP status 404).", 513},
         {"HTTP/1.0 500 Internal Server Error\n\n", "The server did not accept the form (HTTP status 500).",

@@ -28,6 +28,9 @@ struct Request {
 struct Reply {
     int status = 200;
     std::string body;
+    // The Content-Length the reply declares; below 0 the body's own. A larger one is a reply
+    // cut short: the server closes after the body.
+    long long declaredLength = -1;
 };
 
 inline std::string PercentDecode(const std::string& text) {
@@ -137,9 +140,9 @@ private:
             requests_.push_back(request);
         }
         Reply reply = handler_(request, index);
+        const size_t declared = reply.declaredLength < 0 ? reply.body.size() : size_t(reply.declaredLength);
         std::string out = "HTTP/1.0 " + std::to_string(reply.status) +
-                          " Answer\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n" +
-                          reply.body;
+                          " Answer\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\n" + reply.body;
         size_t sent = 0;
         while (sent < out.size()) {
             ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);

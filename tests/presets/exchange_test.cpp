@@ -269,6 +269,14 @@ TEST_F(PresetExchange, FailedReceiveSavesOnlyTheAttempt) {
         {"empty document", Doc("<presets/>")},
         {"not XML", Reply{200, "<presets><preset"}},
         {"server error", Reply{500, Doc("<presets><preset name=\"R\" ExchangeIndex=\"0\"/></presets>").body}},
+        // The whole document arrives, but the connection ends before the length it declared:
+        // a cut list is never merged, however well it reads.
+        {"cut reply",
+         [] {
+             Reply r = Doc("<presets><preset name=\"R\" ExchangeIndex=\"0\"/></presets>");
+             r.declaredLength = (long long)r.body.size() + 100;
+             return r;
+         }()},
         {"too deep", Doc(std::string("<presets>") +
                          [] {
                              std::string open, close;
