@@ -58,3 +58,59 @@ bool ZClipLine(const ZRect& rect, ZPoint& p0, ZPoint& p1) {
     p1 = ZPoint{int32_t(x1), int32_t(y1)};
     return true;
 }
+
+namespace {
+
+int32_t OutCodeF(const ZRectF& r, double x, double y) {
+    int32_t code = 0;
+    if (r.left > x) code |= 1;
+    if (r.right < x) code |= 2;
+    if (r.top > y) code |= 4;
+    if (r.bottom < y) code |= 8;
+    return code;
+}
+
+} // namespace
+
+bool ZClipLineF(const ZRectF& rect, ZPointF& p0, ZPointF& p1) {
+    const double L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
+    if (L + 1e-50 >= R || T + 1e-50 >= B) return false;
+    if (p1.x < p0.x) std::swap(p0, p1);
+    double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y;
+    int32_t c0 = OutCodeF(rect, x0, y0), c1 = OutCodeF(rect, x1, y1);
+    if (c0 & c1) return false;
+    int32_t c = c0 | c1;
+    if (c & 1) {
+        y0 = y0 + (L - x0) * (y1 - y0) / (x1 - x0);
+        x0 = L;
+    }
+    if (c & 2) {
+        y1 = y1 - (y1 - y0) * (x1 - R) / (x1 - x0);
+        x1 = R;
+    }
+    c0 = OutCodeF(rect, x0, y0);
+    c1 = OutCodeF(rect, x1, y1);
+    if (c0 & c1) return false;
+    c = c0 | c1;
+    if (c & 4) {
+        if (T > y0) {
+            x0 = x0 + (x1 - x0) * (T - y0) / (y1 - y0);
+            y0 = T;
+        } else {
+            x1 = x1 + (T - y1) * (x1 - x0) / (y1 - y0);
+            y1 = T;
+        }
+    }
+    if (c & 8) {
+        if (B < y0) {
+            x0 = x0 - (x1 - x0) * (y0 - B) / (y1 - y0);
+            y0 = B;
+        } else {
+            x1 = x1 - (y1 - B) * (x1 - x0) / (y1 - y0);
+            y1 = B;
+        }
+    }
+    p0 = ZPointF{x0, y0};
+    p1 = ZPointF{x1, y1};
+    return true;
+}
