@@ -5,6 +5,7 @@
 // computed in double from the single values it depends on.
 
 #include <cmath>
+#include <cstring>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/raster/ZPixelOp.h"
@@ -37,8 +38,9 @@ struct ZStretchAxis {
 // False when nothing along the axis is drawn.
 bool SetUpStretched(ZStretchAxis& a, int32_t d0, int32_t d1, float s0, float s1, int32_t clipLo,
                     int32_t clipHi, int32_t size) {
-    if (d0 > d1 || s1 < s0 || !(s0 == s0) || !(s1 == s1)) return false;
+    if (d0 > d1 || s1 < s0 || !std::isfinite(s0) || !std::isfinite(s1)) return false;
     const float step = d1 == d0 ? 0.0f : float((double(s1) - double(s0)) / (double(d1) - double(d0)));
+    if (!std::isfinite(step)) return false;
     const float inverse = step == 0 ? 0.0f : float(1.0 / double(step));
     int64_t lo = d0, hi = d1;
     if (lo < clipLo) {
@@ -103,14 +105,78 @@ bool SetUpRepeated(ZRepeatAxis& a, int32_t d0, int32_t d1, int32_t s0, int32_t s
     return true;
 }
 
+// The bilinear sample of ZBitmap::SampleBilinear, inline for positions the axes keep within
+// 0..size - 1: the cell's corner index (size - 2 at the far edge) and the 8-bit weight, the low
+// 8 bits of trunc(fraction x 255) in single precision.
+struct ZSampleAxis {
+    int32_t index;
+    uint32_t weight;
+};
+
+inline ZSampleAxis SampleAxis(float v, int32_t size) {
+    if (size <= 1) return {0, uint32_t(uint8_t(int64_t((v - 0.0f) * 255)))};
+    int64_t i = int64_t(v);
+    if (i < 0) i = 0;
+    const int32_t index = i >= size - 1 ? size - 2 : int32_t(i);
+    return {index, uint32_t(uint8_t(int64_t((v - float(index)) * 255)))};
+}
+
+inline uint32_t Load(const ZColor* p) {
+    uint32_t v;
+    std::memcpy(&v, static_cast<const void*>(p), 4);
+    return v;
+}
+
+// Per byte (p1 x w + p0 x (255 - w)) >> 8, two bytes per 32-bit lane pair: no lane exceeds
+// 255 x 255, so none carries into the next.
+inline uint32_t Mix(uint32_t p0, uint32_t p1, uint32_t w) {
+    const uint32_t iw = 255 - w;
+    const uint32_t rb = (((p1 & 0xFF00FFu) * w + (p0 & 0xFF00FFu) * iw) >> 8) & 0xFF00FFu;
+    const uint32_t ga = ((((p1 >> 8) & 0xFF00FFu) * w + ((p0 >> 8) & 0xFF00FFu) * iw) >> 8) & 0xFF00FFu;
+    return rb | (ga << 8);
+}
+
+// The columns go in chunks whose horizontal sample cells are worked out once on the stack and
+// reused on every row; each destination pixel is still written once, with the same sample.
 template <ZColorOp Op, class SourceX, class SourceY>
 void StretchLoop(ZBitmap& dest, const ZBitmap& source, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
                  SourceX&& sourceX, SourceY&& sourceY, ZPixelOp<Op> op) {
-    for (int32_t y = y0; y <= y1; ++y) {
-        const float sy = sourceY(y);
-        ZColor* row = dest.GetRow(y);
-        for (int32_t x = x0; x <= x1; ++x)
-            op.Put(row[x], source.SampleBilinear(sourceX(x), sy));
+    constexpr int32_t kChunk = 256;
+    const int32_t width = source.GetWidth(), height = source.GetHeight();
+    int32_t index[kChunk];
+    uint32_t weight[kChunk];
+    for (int32_t cx = x0; cx <= x1; cx += kChunk) {
+        const int32_t n = x1 - cx + 1 < kChunk ? x1 - cx + 1 : kChunk;
+        for (int32_t i = 0; i < n; ++i) {
+            const ZSampleAxis sx = SampleAxis(sourceX(cx + i), width);
+            index[i] = sx.index;
+            weight[i] = sx.weight;
+        }
+        for (int32_t y = y0; y <= y1; ++y) {
+            const ZSampleAxis sy = SampleAxis(sourceY(y), height);
+            const ZColor* upper = source.GetRow(sy.index);
+            // One row high: the lower row has no weight (the sampler reads the upper one again).
+            const ZColor* lower = height > 1 ? upper + width : upper;
+            ZColor* row = dest.GetRow(y) + cx;
+            if (width == 1) {
+                // One pixel wide: the plain pixels, blended vertically only.
+                const ZColor sample(Mix(Load(upper), Load(lower), sy.weight));
+                for (int32_t i = 0; i < n; ++i)
+                    op.Put(row[i], sample);
+            } else if (height == 1) {
+                for (int32_t i = 0; i < n; ++i) {
+                    const uint32_t top = Mix(Load(upper + index[i]), Load(upper + index[i] + 1), weight[i]);
+                    op.Put(row[i], ZColor(Mix(top, Load(upper + index[i]), sy.weight)));
+                }
+            } else {
+                for (int32_t i = 0; i < n; ++i) {
+                    const uint32_t top = Mix(Load(upper + index[i]), Load(upper + index[i] + 1), weight[i]);
+                    const uint32_t bottom =
+                        Mix(Load(lower + index[i]), Load(lower + index[i] + 1), weight[i]);
+                    op.Put(row[i], ZColor(Mix(top, bottom, sy.weight)));
+                }
+            }
+        }
     }
 }
 

@@ -266,7 +266,7 @@ namespace {
 
 // Draws the shape with AddAndOverflow (colour 1, alpha 0), Add (black) and Copy (marking the
 // plotted set), without and with a clip: AddAndOverflow counts every plot, coverage 0 included,
-// so each plotted pixel ends at exactly 1; Add of black raises nothing.
+// so each plotted pixel ends at exactly 1.
 template <class Draw>
 void ExpectOncePerPixel(const std::string& what, Draw&& draw) {
     for (bool clipped : {false, true}) {
@@ -278,7 +278,7 @@ void ExpectOncePerPixel(const std::string& what, Draw&& draw) {
             for (ZBitmap* b : {&wrap, &add, &copy})
                 b->SetClipRect({9, 11, 41, 37});
         draw(wrap, ZPixelOp<O::AddAndOverflow>(Rgba(1, 1, 1, 0)));
-        draw(add, ZPixelOp<O::Add>(Rgba(0, 0, 0, 255)));
+        draw(add, ZPixelOp<O::Add>(Rgba(1, 1, 1, 255)));
         draw(copy, ZPixelOp<O::Copy>(Rgba(0, 0, 9, 255)));
         int plotted = 0;
         for (int y = 0; y < 64; ++y)
@@ -286,7 +286,9 @@ void ExpectOncePerPixel(const std::string& what, Draw&& draw) {
                 const bool mine = Px(copy, x, y).b == 9;
                 plotted += mine;
                 EXPECT_EQ(Px(wrap, x, y).r, mine ? 1 : 0) << what << " at " << x << "," << y;
-                EXPECT_EQ(Px(add, x, y).r, 0);
+                // Add of colour 1 raises by (2 x coverage) >> 8: 1 where the coverage is 128 or
+                // more, once.
+                EXPECT_EQ(Px(add, x, y).r, mine && Px(copy, x, y).a >= 128 ? 1 : 0) << what;
             }
         if (!clipped) EXPECT_GT(plotted, 0) << what;
     }

@@ -152,6 +152,27 @@ TEST(StretchBlt, RepeatedAxis) {
     }
 }
 
+TEST(StretchBlt, SamplesAsTheBitmapSamplerDoes) {
+    // Sources one pixel wide or high and larger ones, varied content and alpha, fractional ends.
+    for (auto [w, h] :
+         {std::pair{1, 1}, std::pair{1, 5}, std::pair{5, 1}, std::pair{2, 2}, std::pair{7, 3}}) {
+        ZBitmap s, d;
+        s.SetSize(w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                Px(s, x, y) = Rgba(37 * x + 11 * y, 255 - 29 * x, 90 + 40 * y, 255 - 31 * (x + y));
+        Make(d, 13, 11, kUntouched);
+        const float sx1 = float(w - 1) * 0.9f, sy1 = float(h - 1);
+        d.StretchBlt<O::Copy>({0, 0, 12, 10}, s, 0.05f * (w - 1), 0, sx1, sy1, kCopy);
+        const float kx = float((double(sx1) - double(0.05f * (w - 1))) / 12), ky = float(double(sy1) / 10);
+        for (int y = 0; y <= 10; ++y)
+            for (int x = 0; x <= 12; ++x) {
+                const float sx = float(double(0.05f * (w - 1)) + x * double(kx)), sy = float(y * double(ky));
+                EXPECT_TRUE(Same(Px(d, x, y), CopyAt(s, sx, sy))) << w << "x" << h << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(StretchBlt, PixelSteps) {
     ZBitmap opaque, clear, blue, d;
     Make(opaque, 4, 4, Rgba(50, 60, 70, 255));
