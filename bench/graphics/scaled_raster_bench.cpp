@@ -12,6 +12,7 @@
 #include "core/ZArray.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/raster/ZPixelOp.h"
+#include "raster_bench_support.h"
 
 #if VANDREL_BENCH_CAIRO
 #include <cairo.h>
@@ -20,14 +21,8 @@
 namespace {
 
 using O = ZColorOp;
-const ZColor kInk(200, 120, 40, 180);
-
-void Paint(ZBitmap& b, int w, int h) {
-    b.SetSize(w, h, false);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.GetRow(y)[x] = ZColor(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255);
-}
+using rasterbench::kInk;
+using rasterbench::Paint;
 
 struct Segment {
     double x0, y0, x1, y1;

@@ -39,11 +39,11 @@ void WalkArc(int32_t r, Point&& point) {
         const float D = float(double(Y) - double(y));
         c = uint32_t(255 - 255 * double(D));
     };
-    auto outer4 = [&](int64_t v) {
-        point(x, v, c);
-        point(x, -v, c);
-        point(-x, v, c);
-        point(-x, -v, c);
+    auto outer4 = [&](int64_t v, uint32_t cov) {
+        point(x, v, cov);
+        point(x, -v, cov);
+        point(-x, v, cov);
+        point(-x, -v, cov);
     };
     auto side4 = [&](int64_t v, uint32_t cov) {
         point(v, x, cov);
@@ -53,27 +53,20 @@ void WalkArc(int32_t r, Point&& point) {
     };
     column();
     while (Y > x + 1) {
-        outer4(Y);
+        outer4(Y, c);
         side4(Y, c);
-        const uint32_t inner = 255 - c;
-        point(x, Y - 1, inner);
-        point(x, -(Y - 1), inner);
-        point(-x, Y - 1, inner);
-        point(-x, -(Y - 1), inner);
-        side4(Y - 1, inner);
+        outer4(Y - 1, 255 - c);
+        side4(Y - 1, 255 - c);
         ++x;
         column();
     }
     if (Y == x + 1) {
-        outer4(Y);
+        // The other four inner points would be the same diagonal pixels.
+        outer4(Y, c);
         side4(Y, c);
-        const uint32_t inner = 255 - c;
-        point(x, Y - 1, inner);
-        point(x, -(Y - 1), inner);
-        point(-x, Y - 1, inner);
-        point(-x, -(Y - 1), inner);
+        outer4(Y - 1, 255 - c);
     } else {
-        outer4(Y);
+        outer4(Y, c); // Y == x: the side points are the same pixels
     }
 }
 
