@@ -8,6 +8,12 @@ struct ZPoint {
     int32_t y = 0;
 };
 
+// A point in real coordinates (the pens and lines of real-coordinate drawing).
+struct ZPointF {
+    double x = 0;
+    double y = 0;
+};
+
 struct ZRect {
     int32_t left = 0;
     int32_t top = 0;

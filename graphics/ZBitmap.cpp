@@ -141,6 +141,33 @@ void ZBitmap::CopyFrom(const ZBitmap& source) {
     ResetClipRect();
 }
 
+void ZBitmap::ResampleFrom(const ZBitmap& source, int32_t width, int32_t height) {
+    if (width == width_ && height == height_) {
+        Release();
+        CopyFrom(source);
+        return;
+    }
+    SetSize(width, height, true);
+    if (IsEmpty()) return;
+    if (!source.CanDraw()) {
+        // Nothing to scale from: a transparent picture rather than whatever the storage held.
+        Fill(ZColor(0, 0, 0, 0));
+        return;
+    }
+    StretchBlt<ZColorOp::Copy>(ZRect{0, 0, width - 1, height - 1}, source, 0.0f, 0.0f,
+                               float(source.GetWidth() - 1), float(source.GetHeight() - 1),
+                               ZPixelOp<ZColorOp::Copy>(ZColor(0, 0, 0, 255)));
+}
+
+void ZBitmap::Resize(int32_t width, int32_t height) {
+    if (width == width_ && height == height_) return;
+    ZBitmap scaled;
+    scaled.ResampleFrom(*this, width, height);
+    Release();
+    ShareFrom(scaled);
+    scaled.Init();
+}
+
 void ZBitmap::FlipVertical() {
     if (!pixels_ || width_ <= 0 || height_ <= 1) return;
     const size_t rowBytes = size_t(width_) * (indexed_ ? 1 : 4);

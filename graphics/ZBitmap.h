@@ -13,8 +13,7 @@
 // the clip rectangle, touch nothing outside it and draw nothing onto or from an indexed bitmap.
 //
 // Unfinished: CreateSysBitmap, CreateAlphaSysBitmap (the premultiplied copy), LoadFromSysBitmap
-// and LoadFromIcon are left to the drawer's owner; ResampleFrom, Resize and the stretched blits
-// to the scaled-raster owner.
+// and LoadFromIcon are left to the drawer's owner.
 
 #include <cstdint>
 
@@ -26,6 +25,9 @@
 template <ZColorOp Op>
 struct ZPixelOp;
 class ZAlphaMask;
+class ZPolygonEdgeArray;
+template <class T>
+class ZArray;
 class ZResource;
 class ZStream;
 class ZString;
@@ -180,11 +182,77 @@ public:
     void LineWithAlpha(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ZColor c, uint8_t alpha);
     void LineToWithAlpha(ZPoint point, ZColor c, uint8_t alpha);
 
+    // Anti-aliased lines between real points: the segment is clipped to the clip rectangle (cut
+    // at the centres of its outermost pixels), then sampled every pixel length from its start,
+    // each sample spread over the four pixels around it with bilinear weights that are applied
+    // one after another.
+    template <ZColorOp Op>
+    void LineF(ZPointF p0, ZPointF p1, ZPixelOp<Op> op);
+    // From the real pen to the point, then the pen is there (also when nothing was visible);
+    // nothing when the point is within 1e-50 of the pen in both coordinates.
+    template <ZColorOp Op>
+    void LineToF(ZPointF point, ZPixelOp<Op> op);
+    // Cuts the segment to the clip rectangle taken as reals; false when nothing is visible.
+    bool ClipLineF(ZPointF& p0, ZPointF& p1) const;
+
+    // Scanline fill of the closed polygon through the points (no anti-aliasing), every covered
+    // pixel once with coverage 255. Boundaries pair up with the next edge running the other way.
+    template <ZColorOp Op>
+    void FillPolygon(const ZArray<ZPoint>& points, ZPixelOp<Op> op);
+    // The same from a prepared table of non-horizontal edges (sorted here in place).
+    template <ZColorOp Op>
+    void FillPolygonEdges(ZPolygonEdgeArray& edges, ZPixelOp<Op> op);
+
+    // Stretched transfers: every destination pixel of dest (inclusive) samples the source
+    // bilinearly at its mapped position; the inclusive destination span maps end to end onto
+    // the source span. The op's alpha is the opacity. StretchBltH repeats the whole source rows
+    // sy0..sy1 downwards, anchored at dest.top; StretchBltV the columns sx0..sx1 rightwards,
+    // anchored at dest.left. Clipping never moves the picture.
+    template <ZColorOp Op>
+    void StretchBlt(ZRect dest, const ZBitmap& source, float sx0, float sy0, float sx1, float sy1,
+                    ZPixelOp<Op> op);
+    template <ZColorOp Op>
+    void StretchBltH(ZRect dest, const ZBitmap& source, float sx0, int32_t sy0, float sx1, int32_t sy1,
+                     ZPixelOp<Op> op);
+    template <ZColorOp Op>
+    void StretchBltV(ZRect dest, const ZBitmap& source, int32_t sx0, float sy0, int32_t sx1, float sy1,
+                     ZPixelOp<Op> op);
+
+    // Anti-aliased circles: the outline steps an outer and an inner pixel per column (coverages
+    // summing to 255), every pixel once; radius 0 plots the centre, a negative one nothing. The
+    // fill covers pixel centres within the radius with 255 and ramps to 0 one pixel beyond;
+    // nothing for a radius of 0 or less.
+    template <ZColorOp Op>
+    void Circle(ZPoint centre, int32_t radius, ZPixelOp<Op> op);
+    template <ZColorOp Op>
+    void FillCircle(ZPoint centre, int32_t radius, ZPixelOp<Op> op);
+    // Rectangles (inclusive) with quarter-circle corners; the radius is limited to half the
+    // smaller side (a negative one counts as 0) and an inverted rectangle draws nothing. Radius 0
+    // gives the plain border and the plain fill.
+    template <ZColorOp Op>
+    void RoundRectangle(ZRect rect, int32_t radius, ZPixelOp<Op> op);
+    template <ZColorOp Op>
+    void FillRoundRectangle(ZRect rect, int32_t radius, ZPixelOp<Op> op);
+
+    // This bitmap becomes the source scaled to the size: a plain-memory copy when the size is
+    // this bitmap's current one, else a system bitmap filled by StretchBlt<Copy> at alpha 255 of
+    // the whole source.
+    void ResampleFrom(const ZBitmap& source, int32_t width, int32_t height);
+    // Scales this bitmap to the size through ResampleFrom; nothing when the size is the current
+    // one. 0 x 0 leaves the image as a plain-memory copy.
+    void Resize(int32_t width, int32_t height);
+
     // The integer pen of MoveTo and LineTo.
     ZPoint GetPen() const { return ZPoint{penX_, penY_}; }
     void SetPen(ZPoint p) {
         penX_ = p.x;
         penY_ = p.y;
+    }
+    // The real pen of LineToF.
+    ZPointF GetPenF() const { return ZPointF{penXF_, penYF_}; }
+    void SetPenF(ZPointF p) {
+        penXF_ = p.x;
+        penYF_ = p.y;
     }
 
     // TGA images (true colour, grey, colour-mapped; raw or run-length).

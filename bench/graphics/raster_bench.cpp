@@ -9,6 +9,7 @@
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/raster/ZPixelOp.h"
+#include "raster_bench_support.h"
 
 #if VANDREL_BENCH_CAIRO
 #include <cairo.h>
@@ -17,14 +18,8 @@
 namespace {
 
 using O = ZColorOp;
-const ZColor kInk(200, 120, 40, 180);
-
-void Paint(ZBitmap& b, int w, int h) {
-    b.SetSize(w, h, false);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.GetRow(y)[x] = ZColor(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255);
-}
+using rasterbench::kInk;
+using rasterbench::Paint;
 
 // A source with varying colour and alpha.
 void Source(ZBitmap& s, int w, int h) {

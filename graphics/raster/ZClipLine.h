@@ -8,3 +8,15 @@
 #include "core/ZRect.h"
 
 bool ZClipLine(const ZRect& rect, ZPoint& p0, ZPoint& p1);
+
+// A rectangle in real coordinates (left, top, right, bottom).
+struct ZRectF {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+// The same cut in real arithmetic. A rectangle without area (left + 1e-50 >= right or
+// top + 1e-50 >= bottom) shows nothing.
+bool ZClipLineF(const ZRectF& rect, ZPointF& p0, ZPointF& p1);
