@@ -3,7 +3,9 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libpng-dev libfreetype-dev libflac-dev
           libmpg123-dev libfftw3-dev libbz2-dev libx11-dev libgtest-dev libgmock-dev
-          libbenchmark-dev python3 fonts-dejavu-core locales)
+          libbenchmark-dev python3 fonts-dejavu-core locales
+          # the peer equalizer the host-level benchmark measures against
+          lsp-plugins-vst)
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

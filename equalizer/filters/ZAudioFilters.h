@@ -46,6 +46,10 @@ public:
         T c2 = 0;
         T b1 = 0;
         T c1 = 0;
+        // Set by the design when the designed section passes its input unchanged (its numerator
+        // equals its denominator: the peak and shelf types at 0 dB); the stored coefficients still
+        // carry the offset. Whoever changes the coefficients by hand clears it.
+        bool passThrough = false;
 
         // Stores the design values and computes the section (types 0 to 10).
         void Design(int filterType, T gainDb, T frequencyHz, T sampleRateHz, T qValue);

@@ -44,6 +44,13 @@ public:
         delay[3] = y2;
     }
 
+    // The taps as Filter uses them: b0, b1, b2, a1, a2 (a1 and a2 are subtracted).
+    TTap B0() const { return b0_; }
+    TTap B1() const { return b1_; }
+    TTap B2() const { return b2_; }
+    TTap A1() const { return a1_; }
+    TTap A2() const { return a2_; }
+
 private:
     TTap b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
 };
