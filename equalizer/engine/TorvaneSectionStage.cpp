@@ -25,29 +25,6 @@ bool LanesApart(const float* const* inputs, float* const* outputs, int lanes, in
     return true;
 }
 
-// The lane's filter state brought up to the section (as the one-channel runner loads it), its taps
-// and delay line copied into the program's section.
-void Gather(ZVecSection& v, int lane, ZFilterState& state, const ZAudioFilters::Filter<double>& section) {
-    state.Load(section);
-    const ZFilterState::DoubleFilter& f = *state.doubled.filter;
-    v.b0[lane] = f.B0();
-    v.b1[lane] = f.B1();
-    v.b2[lane] = f.B2();
-    v.a2[lane] = f.A2();
-    v.a1[lane] = f.A1();
-    v.x1[lane] = state.delayLine[0];
-    v.x2[lane] = state.delayLine[1];
-    v.y1[lane] = state.delayLine[2];
-    v.y2[lane] = state.delayLine[3];
-}
-
-void Scatter(const ZVecSection& v, int lane, ZFilterState& state) {
-    state.delayLine[0] = v.x1[lane];
-    state.delayLine[1] = v.x2[lane];
-    state.delayLine[2] = v.y1[lane];
-    state.delayLine[3] = v.y2[lane];
-}
-
 } // namespace
 
 void TorvaneSectionStage::ProcessChannel(TorvaneChannelState& state, const float* input, float* output,
@@ -144,7 +121,7 @@ void TorvaneSectionStage::RunLanes(TorvaneChannelState* states, const float* con
         for (int l = 0; l < lanes; ++l) {
             ZFilterState& state = stateOf(states[l]);
             lanes_->states[count][l] = &state;
-            Gather(lanes_->program[count], l, state, section);
+            state.Load(section, lanes_->program[count], l);
         }
         lanes_->skipped[count] = skipPassThrough && section.passThrough;
         ++count;
@@ -215,7 +192,7 @@ void TorvaneSectionStage::RunLanes(TorvaneChannelState* states, const float* con
     }
     for (int j = 0; j < count; ++j)
         for (int l = 0; l < lanes; ++l)
-            Scatter(lanes_->program[j], l, *lanes_->states[j][l]);
+            lanes_->states[j][l]->Keep(lanes_->program[j], l);
 }
 
 void TorvaneSectionStage::RunSerial(int first, int last, int lanes, double* block, int n) {

@@ -70,7 +70,8 @@ void DesignBand(TorvaneSectionStage& s, int block, int type, int count, int mode
 TEST(SectionVector, EveryTypeOrderModeChannelCountAndBlockLengthMatchesTheScalarRoad) {
     const int orders[] = {0, 2, 16};
     const int channelCounts[] = {1, 2, 3, 5, 8};
-    const int blockLengths[] = {1, 7, 32, 513};
+    // 9 and 264 sit just past the vector road's lag and its pass length.
+    const int blockLengths[] = {1, 7, 9, 32, 264, 513};
     for (int type = 0; type <= ZAudioFilters::AllPass6; ++type)
         for (int order : orders)
             for (int mode = 0; mode <= 2; ++mode)
@@ -220,4 +221,46 @@ TEST(SectionVector, AvxFlagFollowsTheFeatureWords) {
         EXPECT_EQ(ZCPUFeatures::AVX, c.expected) << c.ecx << " " << c.xcr0;
     }
     ZCPUFeatures::Detect();
+}
+
+TEST(SectionVector, CascadeRunAndSplitMatchTheScalarRoad) {
+    // The graph and up-sampling cascades at every order, and the eight-section band split, in
+    // place and apart, over blocks of 1, 7, 32 and 513 with a redesign after the first block.
+    for (int order = 0; order <= 10; ++order)
+        for (int block : {1, 7, 32, 513})
+            for (bool inPlace : {false, true}) {
+                const int blocks = block == 1 ? 30 : 3;
+                Channels runs[2];
+                for (int r = 0; r < 2; ++r) {
+                    RoadGuard guard(r == 0 ? Scalar : Widest);
+                    ZAudioFilters::BiquadCascade cascade;
+                    ZAudioFilters::BiquadSplit split;
+                    ZFilterStates cascadeStates;
+                    ZFilterState splitStates[8];
+                    const std::vector<float> x = Noise(block * blocks, 3);
+                    std::vector<float> out(x.size()), low(x.size()), high(x.size());
+                    for (int b = 0; b < blocks; ++b) {
+                        const int at = b * block;
+                        if (b < 2) {
+                            cascade.DesignLowPass(b == 0 ? 9000 : 7000, 44100, order);
+                            for (int i = 0; i < 8; ++i)
+                                split.sections[i].Design(i % 2 ? ZAudioFilters::HighPass
+                                                               : ZAudioFilters::LowPass,
+                                                         0, b == 0 ? 800 : 900, 44100, 0.7 + 0.05 * i);
+                        }
+                        const float* src = x.data() + at;
+                        if (inPlace) {
+                            std::copy(src, src + block, out.data() + at);
+                            std::copy(src, src + block, low.data() + at);
+                            src = low.data() + at; // the split reads the first destination
+                        }
+                        cascade.Run(cascadeStates, inPlace ? out.data() + at : x.data() + at, out.data() + at,
+                                    block);
+                        split.RunSplit(splitStates, src, low.data() + at, high.data() + at, block);
+                    }
+                    runs[r] = {out, low, high};
+                }
+                EXPECT_EQ(FirstDifference(runs[0], runs[1]), -1)
+                    << "order " << order << " block " << block << " in place " << inPlace;
+            }
 }
