@@ -152,11 +152,7 @@ void TorvaneSectionStage::RunLanes(TorvaneChannelState* states, const float* con
     for (int done = 0; done < n; done += PassFrames) {
         const int m = n - done < PassFrames ? n - done : PassFrames;
         double* block = parallel ? lanes_->input : lanes_->block;
-        for (int l = 0; l < lanes; ++l) {
-            const float* in = inputs[l] + done;
-            for (int i = 0; i < m; ++i)
-                block[i * lanes + l] = double(in[i]);
-        }
+        ZVecSectionsWiden(inputs, done, lanes, block, m);
         if (!anyRunning && !parallel) {
             for (int j = 0; j < count; ++j)
                 ZVecSectionsFollowIdentity(lanes_->program[j], lanes, block, m);
@@ -184,11 +180,7 @@ void TorvaneSectionStage::RunLanes(TorvaneChannelState* states, const float* con
             serialFrom = bands;
         }
         RunSerial(serialFrom, count, lanes, lanes_->block, m);
-        for (int l = 0; l < lanes; ++l) {
-            float* out = outputs[l] + done;
-            for (int i = 0; i < m; ++i)
-                out[i] = float(lanes_->block[i * lanes + l]);
-        }
+        ZVecSectionsNarrow(lanes_->block, lanes, outputs, done, m);
     }
     for (int j = 0; j < count; ++j)
         for (int l = 0; l < lanes; ++l)

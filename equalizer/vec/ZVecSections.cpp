@@ -4,6 +4,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 // The AVX kernels, compiled for AVX in their own file.
@@ -102,6 +103,80 @@ void ZVecSectionsParallel(ZVecSection* sections, int count, int lanes, const dou
         Parallel<SSE2Ops>(sections, count, input, sum, n, first);
     else if (lanes == 4)
         ZVecSectionsParallelAVX(sections, count, input, sum, n, first);
+}
+
+void ZVecSectionsWiden(const float* const* channels, int offset, int lanes, double* block, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (lanes == 2) {
+        const float *a = channels[0] + offset, *b = channels[1] + offset;
+        for (; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_loadu_ps(a + i), y = _mm_loadu_ps(b + i);
+            const __m128 lo = _mm_unpacklo_ps(x, y), hi = _mm_unpackhi_ps(x, y);
+            double* d = block + i * 2;
+            _mm_store_pd(d, _mm_cvtps_pd(lo));
+            _mm_store_pd(d + 2, _mm_cvtps_pd(_mm_movehl_ps(lo, lo)));
+            _mm_store_pd(d + 4, _mm_cvtps_pd(hi));
+            _mm_store_pd(d + 6, _mm_cvtps_pd(_mm_movehl_ps(hi, hi)));
+        }
+    } else if (lanes == 4) {
+        const float *a = channels[0] + offset, *b = channels[1] + offset, *c = channels[2] + offset,
+                    *e = channels[3] + offset;
+        for (; i + 4 <= n; i += 4) {
+            __m128 r0 = _mm_loadu_ps(a + i), r1 = _mm_loadu_ps(b + i), r2 = _mm_loadu_ps(c + i),
+                   r3 = _mm_loadu_ps(e + i);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            double* d = block + i * 4;
+            const __m128 rows[4] = {r0, r1, r2, r3};
+            for (int k = 0; k < 4; ++k) {
+                _mm_store_pd(d + 4 * k, _mm_cvtps_pd(rows[k]));
+                _mm_store_pd(d + 4 * k + 2, _mm_cvtps_pd(_mm_movehl_ps(rows[k], rows[k])));
+            }
+        }
+    }
+#endif
+    for (int l = 0; l < lanes; ++l) {
+        const float* in = channels[l] + offset;
+        for (int k = i; k < n; ++k)
+            block[k * lanes + l] = double(in[k]);
+    }
+}
+
+void ZVecSectionsNarrow(const double* block, int lanes, float* const* channels, int offset, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (lanes == 2) {
+        float *a = channels[0] + offset, *b = channels[1] + offset;
+        for (; i + 4 <= n; i += 4) {
+            const double* d = block + i * 2;
+            const __m128 f01 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_load_pd(d)), _mm_cvtpd_ps(_mm_load_pd(d + 2)));
+            const __m128 f23 =
+                _mm_movelh_ps(_mm_cvtpd_ps(_mm_load_pd(d + 4)), _mm_cvtpd_ps(_mm_load_pd(d + 6)));
+            _mm_storeu_ps(a + i, _mm_shuffle_ps(f01, f23, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_storeu_ps(b + i, _mm_shuffle_ps(f01, f23, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+    } else if (lanes == 4) {
+        float *a = channels[0] + offset, *b = channels[1] + offset, *c = channels[2] + offset,
+              *e = channels[3] + offset;
+        for (; i + 4 <= n; i += 4) {
+            const double* d = block + i * 4;
+            __m128 r[4];
+            for (int k = 0; k < 4; ++k)
+                r[k] = _mm_movelh_ps(_mm_cvtpd_ps(_mm_load_pd(d + 4 * k)),
+                                     _mm_cvtpd_ps(_mm_load_pd(d + 4 * k + 2)));
+            _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+            _mm_storeu_ps(a + i, r[0]);
+            _mm_storeu_ps(b + i, r[1]);
+            _mm_storeu_ps(c + i, r[2]);
+            _mm_storeu_ps(e + i, r[3]);
+        }
+    }
+#endif
+    for (int l = 0; l < lanes; ++l) {
+        float* out = channels[l] + offset;
+        for (int k = i; k < n; ++k)
+            out[k] = float(block[k * lanes + l]);
+    }
 }
 
 void ZVecSectionsAddInput(const double* input, double* sum, int values, bool first) {

@@ -18,6 +18,11 @@ struct alignas(32) ZVecSection {
     double x1[ZVecSectionMaxLanes], x2[ZVecSectionMaxLanes], y1[ZVecSectionMaxLanes], y2[ZVecSectionMaxLanes];
 };
 
+// Widens frames [offset, offset + n) of lanes channels into the block (frame i at block[i * lanes]),
+// and narrows them back (exact: the values are single precision).
+void ZVecSectionsWiden(const float* const* channels, int offset, int lanes, double* block, int n);
+void ZVecSectionsNarrow(const double* block, int lanes, float* const* channels, int offset, int n);
+
 // The lane counts the kernels take here: 1 and 2 always, 4 with AVX (ZCPUFeatures::UseAVX).
 bool ZVecSectionsHaveLanes(int lanes);
 
