@@ -102,71 +102,119 @@ void Parallel(ZVecSection* s, int count, const double* input, double* sum, int n
     }
 }
 
-// Two sections in one register, `Pair` lanes each (the register holds twice Pair::Lanes): the
-// lower half runs section a on frame t while the upper half runs section b on frame t - Lag, so
-// the register's only loop-carried dependency is the recurrence of each half. Section a's output
-// waits in `mid` for Lag frames. The first Lag frames of a and the last Lag frames of b run alone
-// on one half. Every section still does each frame exactly once, with the same arithmetic.
+// One section from `in` to `out` (may be the same block), frame after frame.
+template <class Ops>
+void SectionInOut(ZVecSection& c, const double* in, double* out, int n) {
+    using V = typename Ops::V;
+    constexpr int L = Ops::Lanes;
+    V x1 = Ops::Load(c.x1), x2 = Ops::Load(c.x2), y1 = Ops::Load(c.y1), y2 = Ops::Load(c.y2);
+    const V b0 = Ops::Load(c.b0), b1 = Ops::Load(c.b1), b2 = Ops::Load(c.b2);
+    const V a1 = Ops::Load(c.a1), a2 = Ops::Load(c.a2);
+    for (int i = 0; i < n; ++i) {
+        const V x = Ops::Load(in + i * L);
+        const V y = Ops::Sub(Ops::Sub(Ops::Add(Ops::Add(Ops::Mul(b0, x), Ops::Mul(b1, x1)), Ops::Mul(b2, x2)),
+                                      Ops::Mul(a2, y2)),
+                             Ops::Mul(a1, y1));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        Ops::Store(out + i * L, Ops::Offset(y));
+    }
+    Ops::Store(c.x1, x1);
+    Ops::Store(c.x2, x2);
+    Ops::Store(c.y1, y1);
+    Ops::Store(c.y2, y2);
+}
+
+// Two sections in one register, Pair::Half::Lanes lanes each: the first in the lower half, the
+// second in the upper.
 template <class Pair>
-void SerialPair(ZVecSection& a, ZVecSection& b, double* block, int n) {
-    using Half = typename Pair::Half;
+struct PairRegisters {
     using V = typename Pair::V;
+    V b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+    void Begin(const ZVecSection& a, const ZVecSection& b) {
+        b0 = Pair::Pack(a.b0, b.b0), b1 = Pair::Pack(a.b1, b.b1), b2 = Pair::Pack(a.b2, b.b2);
+        a1 = Pair::Pack(a.a1, b.a1), a2 = Pair::Pack(a.a2, b.a2);
+        x1 = Pair::Pack(a.x1, b.x1), x2 = Pair::Pack(a.x2, b.x2);
+        y1 = Pair::Pack(a.y1, b.y1), y2 = Pair::Pack(a.y2, b.y2);
+    }
+    void End(ZVecSection& a, ZVecSection& b) const {
+        Pair::Unpack(x1, a.x1, b.x1);
+        Pair::Unpack(x2, a.x2, b.x2);
+        Pair::Unpack(y1, a.y1, b.y1);
+        Pair::Unpack(y2, a.y2, b.y2);
+    }
+    // One frame of each: the first section from inA to outA, the second from inB to outB.
+    void Step(const double* inA, const double* inB, double* outA, double* outB) {
+        const V x = Pair::Pack(inA, inB);
+        const V y =
+            Pair::Sub(Pair::Sub(Pair::Add(Pair::Add(Pair::Mul(b0, x), Pair::Mul(b1, x1)), Pair::Mul(b2, x2)),
+                                Pair::Mul(a2, y2)),
+                      Pair::Mul(a1, y1));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        const V r = Pair::Offset(y);
+        Pair::StoreLow(outA, r);
+        Pair::StoreHigh(outB, r);
+    }
+};
+
+// K sections (K even) in K / 2 registers as a pipeline: section j runs frame T - j Lag at step T,
+// reading the frame its predecessor wrote Lag steps before, so the registers wait only on their
+// own recurrences and the pairs overlap. Before the pipeline is full and after it drains, the
+// sections run alone on their halves. Every section does each frame once, in order, with the
+// same arithmetic as on its own.
+template <class Pair, int K>
+void SerialPipeline(ZVecSection* s, double* block, int n) {
+    using Half = typename Pair::Half;
     constexpr int L = Half::Lanes;
-    constexpr int Lag = 8;
+    constexpr int Lag = 6;
     constexpr int Frames = 256;
-    alignas(32) double mid[Frames * L];
+    // links[j] carries section j's output to section j + 1.
+    alignas(32) double links[K - 1][Frames * L];
     for (int done = 0; done < n; done += Frames) {
         double* w = block + done * L;
         const int m = n - done < Frames ? n - done : Frames;
-        if (m <= Lag) {
-            for (int i = 0; i < m * L; ++i)
-                mid[i] = w[i];
-            SerialGroup<Half, 1>(&a, mid, m);
-            SerialGroup<Half, 1>(&b, mid, m);
-            for (int i = 0; i < m * L; ++i)
-                w[i] = mid[i];
+        auto input = [&](int j) -> double* { return j == 0 ? w : links[j - 1]; };
+        auto output = [&](int j) -> double* { return j == K - 1 ? w : links[j]; };
+        constexpr int Fill = (K - 1) * Lag;
+        if (m <= Fill) {
+            for (int j = 0; j < K; ++j)
+                SectionInOut<Half>(s[j], input(j), output(j), m);
             continue;
         }
-        // a alone on the first Lag frames, into mid.
-        for (int i = 0; i < Lag * L; ++i)
-            mid[i] = w[i];
-        SerialGroup<Half, 1>(&a, mid, Lag);
-        {
-            const V b0 = Pair::Pack(a.b0, b.b0), b1 = Pair::Pack(a.b1, b.b1), b2 = Pair::Pack(a.b2, b.b2);
-            const V a1 = Pair::Pack(a.a1, b.a1), a2 = Pair::Pack(a.a2, b.a2);
-            V x1 = Pair::Pack(a.x1, b.x1), x2 = Pair::Pack(a.x2, b.x2);
-            V y1 = Pair::Pack(a.y1, b.y1), y2 = Pair::Pack(a.y2, b.y2);
-            for (int t = Lag; t < m; ++t) {
-                const V x = Pair::Pack(w + t * L, mid + (t - Lag) * L);
-                const V y = Pair::Sub(Pair::Sub(Pair::Add(Pair::Add(Pair::Mul(b0, x), Pair::Mul(b1, x1)),
-                                                          Pair::Mul(b2, x2)),
-                                                Pair::Mul(a2, y2)),
-                                      Pair::Mul(a1, y1));
-                x2 = x1;
-                x1 = x;
-                y2 = y1;
-                y1 = y;
-                const V r = Pair::Offset(y);
-                Pair::StoreLow(mid + t * L, r);
-                Pair::StoreHigh(w + (t - Lag) * L, r);
+        // Filling: section j runs the frames it would have run before step Fill.
+        for (int j = 0; j < K - 1; ++j)
+            SectionInOut<Half>(s[j], input(j), output(j), Fill - j * Lag);
+        PairRegisters<Pair> r[K / 2];
+        for (int p = 0; p < K / 2; ++p)
+            r[p].Begin(s[2 * p], s[2 * p + 1]);
+        for (int t = Fill; t < m; ++t)
+            for (int p = 0; p < K / 2; ++p) {
+                const int fa = (t - 2 * p * Lag) * L, fb = (t - (2 * p + 1) * Lag) * L;
+                r[p].Step(input(2 * p) + fa, input(2 * p + 1) + fb, output(2 * p) + fa,
+                          output(2 * p + 1) + fb);
             }
-            Pair::Unpack(x1, a.x1, b.x1);
-            Pair::Unpack(x2, a.x2, b.x2);
-            Pair::Unpack(y1, a.y1, b.y1);
-            Pair::Unpack(y2, a.y2, b.y2);
-        }
-        // b alone on the last Lag frames, from mid.
-        double* tail = mid + (m - Lag) * L;
-        SerialGroup<Half, 1>(&b, tail, Lag);
-        for (int i = 0; i < Lag * L; ++i)
-            w[(m - Lag) * L + i] = tail[i];
+        for (int p = 0; p < K / 2; ++p)
+            r[p].End(s[2 * p], s[2 * p + 1]);
+        // Draining: section j runs its last j Lag frames.
+        for (int j = 1; j < K; ++j)
+            SectionInOut<Half>(s[j], input(j) + (m - j * Lag) * L, output(j) + (m - j * Lag) * L, j * Lag);
     }
 }
 
-// Sections in pairs, an odd one alone.
+// Sections in pipelines of four, then of two, an odd one alone.
 template <class Pair>
 void SerialPairs(ZVecSection* s, int count, double* block, int n) {
-    for (; count >= 2; count -= 2, s += 2)
-        SerialPair<Pair>(s[0], s[1], block, n);
-    if (count == 1) SerialGroup<typename Pair::Half, 1>(s, block, n);
+    for (; count >= 4; count -= 4, s += 4)
+        SerialPipeline<Pair, 4>(s, block, n);
+    if (count >= 2) {
+        SerialPipeline<Pair, 2>(s, block, n);
+        count -= 2, s += 2;
+    }
+    if (count == 1) SectionInOut<typename Pair::Half>(*s, block, block, n);
 }
