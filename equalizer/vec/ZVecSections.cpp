@@ -82,14 +82,14 @@ void ZVecSectionsSerial(ZVecSection* sections, int count, int lanes, double* blo
     if (count <= 0 || n <= 0) return;
     if (lanes == 1) {
 #if defined(__SSE2__)
-        SerialPairs<PairOps>(sections, count, block, n);
+        SerialPipelines<PairRegisters<PairOps>>(sections, count, block, n);
 #else
         Serial<ScalarOps>(sections, count, block, n);
 #endif
     } else if (lanes == 2 && ZCPUFeatures::UseAVX())
         ZVecSectionsSerialPairsAVX(sections, count, block, n);
     else if (lanes == 2)
-        Serial<SSE2Ops>(sections, count, block, n);
+        SerialPipelines<SingleRegisters<SSE2Ops>>(sections, count, block, n);
     else if (lanes == 4)
         ZVecSectionsSerialAVX(sections, count, block, n);
 }

@@ -52,11 +52,11 @@ struct PairOps : AVXOps {
 } // namespace
 
 void ZVecSectionsSerialAVX(ZVecSection* sections, int count, double* block, int n) {
-    Serial<AVXOps>(sections, count, block, n);
+    SerialPipelines<SingleRegisters<AVXOps>>(sections, count, block, n);
 }
 
 void ZVecSectionsSerialPairsAVX(ZVecSection* sections, int count, double* block, int n) {
-    SerialPairs<PairOps>(sections, count, block, n);
+    SerialPipelines<PairRegisters<PairOps>>(sections, count, block, n);
 }
 
 void ZVecSectionsParallelAVX(ZVecSection* sections, int count, const double* input, double* sum, int n,

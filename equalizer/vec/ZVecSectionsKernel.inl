@@ -127,28 +127,64 @@ void SectionInOut(ZVecSection& c, const double* in, double* out, int n) {
     Ops::Store(c.y2, y2);
 }
 
+// One section in one register.
+template <class Ops>
+struct SingleRegisters {
+    using Single = Ops;
+    using V = typename Ops::V;
+    static constexpr int Sections = 1;
+    V b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+    void Begin(const ZVecSection* s) {
+        b0 = Ops::Load(s->b0), b1 = Ops::Load(s->b1), b2 = Ops::Load(s->b2);
+        a1 = Ops::Load(s->a1), a2 = Ops::Load(s->a2);
+        x1 = Ops::Load(s->x1), x2 = Ops::Load(s->x2), y1 = Ops::Load(s->y1), y2 = Ops::Load(s->y2);
+    }
+    void End(ZVecSection* s) const {
+        Ops::Store(s->x1, x1);
+        Ops::Store(s->x2, x2);
+        Ops::Store(s->y1, y1);
+        Ops::Store(s->y2, y2);
+    }
+    // One frame from in[0] to out[0].
+    void Step(const double* const* in, double* const* out) {
+        const V x = Ops::Load(in[0]);
+        const V y = Ops::Sub(Ops::Sub(Ops::Add(Ops::Add(Ops::Mul(b0, x), Ops::Mul(b1, x1)), Ops::Mul(b2, x2)),
+                                      Ops::Mul(a2, y2)),
+                             Ops::Mul(a1, y1));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        Ops::Store(out[0], Ops::Offset(y));
+    }
+};
+
 // Two sections in one register, Pair::Half::Lanes lanes each: the first in the lower half, the
 // second in the upper.
 template <class Pair>
 struct PairRegisters {
+    using Single = typename Pair::Half;
     using V = typename Pair::V;
+    static constexpr int Sections = 2;
     V b0, b1, b2, a1, a2, x1, x2, y1, y2;
 
-    void Begin(const ZVecSection& a, const ZVecSection& b) {
+    void Begin(const ZVecSection* s) {
+        const ZVecSection &a = s[0], &b = s[1];
         b0 = Pair::Pack(a.b0, b.b0), b1 = Pair::Pack(a.b1, b.b1), b2 = Pair::Pack(a.b2, b.b2);
         a1 = Pair::Pack(a.a1, b.a1), a2 = Pair::Pack(a.a2, b.a2);
         x1 = Pair::Pack(a.x1, b.x1), x2 = Pair::Pack(a.x2, b.x2);
         y1 = Pair::Pack(a.y1, b.y1), y2 = Pair::Pack(a.y2, b.y2);
     }
-    void End(ZVecSection& a, ZVecSection& b) const {
-        Pair::Unpack(x1, a.x1, b.x1);
-        Pair::Unpack(x2, a.x2, b.x2);
-        Pair::Unpack(y1, a.y1, b.y1);
-        Pair::Unpack(y2, a.y2, b.y2);
+    void End(ZVecSection* s) const {
+        Pair::Unpack(x1, s[0].x1, s[1].x1);
+        Pair::Unpack(x2, s[0].x2, s[1].x2);
+        Pair::Unpack(y1, s[0].y1, s[1].y1);
+        Pair::Unpack(y2, s[0].y2, s[1].y2);
     }
-    // One frame of each: the first section from inA to outA, the second from inB to outB.
-    void Step(const double* inA, const double* inB, double* outA, double* outB) {
-        const V x = Pair::Pack(inA, inB);
+    // One frame of each: the first section from in[0] to out[0], the second from in[1] to out[1].
+    void Step(const double* const* in, double* const* out) {
+        const V x = Pair::Pack(in[0], in[1]);
         const V y =
             Pair::Sub(Pair::Sub(Pair::Add(Pair::Add(Pair::Mul(b0, x), Pair::Mul(b1, x1)), Pair::Mul(b2, x2)),
                                 Pair::Mul(a2, y2)),
@@ -158,20 +194,22 @@ struct PairRegisters {
         y2 = y1;
         y1 = y;
         const V r = Pair::Offset(y);
-        Pair::StoreLow(outA, r);
-        Pair::StoreHigh(outB, r);
+        Pair::StoreLow(out[0], r);
+        Pair::StoreHigh(out[1], r);
     }
 };
 
-// K sections (K even) in K / 2 registers as a pipeline: section j runs frame T - j Lag at step T,
-// reading the frame its predecessor wrote Lag steps before, so the registers wait only on their
-// own recurrences and the pairs overlap. Before the pipeline is full and after it drains, the
-// sections run alone on their halves. Every section does each frame once, in order, with the
-// same arithmetic as on its own.
-template <class Pair, int K>
+// K sections as a pipeline over registers of Unit (one or two sections each): section j runs frame
+// T - j Lag at step T, reading the frame its predecessor wrote Lag steps before, so the registers
+// wait only on their own recurrences and overlap. Before the pipeline is full and after it drains,
+// the sections run alone. Every section does each frame once, in order, with the same arithmetic
+// as on its own.
+template <class Unit, int K>
 void SerialPipeline(ZVecSection* s, double* block, int n) {
-    using Half = typename Pair::Half;
-    constexpr int L = Half::Lanes;
+    using Single = typename Unit::Single;
+    constexpr int L = Single::Lanes;
+    constexpr int S = Unit::Sections;
+    static_assert(K % S == 0, "whole registers");
     constexpr int Lag = 6;
     constexpr int Frames = 256;
     // links[j] carries section j's output to section j + 1.
@@ -179,42 +217,51 @@ void SerialPipeline(ZVecSection* s, double* block, int n) {
     for (int done = 0; done < n; done += Frames) {
         double* w = block + done * L;
         const int m = n - done < Frames ? n - done : Frames;
-        auto input = [&](int j) -> double* { return j == 0 ? w : links[j - 1]; };
-        auto output = [&](int j) -> double* { return j == K - 1 ? w : links[j]; };
+        double* in[K];
+        double* out[K];
+        for (int j = 0; j < K; ++j) {
+            in[j] = j == 0 ? w : links[j - 1];
+            out[j] = j == K - 1 ? w : links[j];
+        }
         constexpr int Fill = (K - 1) * Lag;
         if (m <= Fill) {
             for (int j = 0; j < K; ++j)
-                SectionInOut<Half>(s[j], input(j), output(j), m);
+                SectionInOut<Single>(s[j], in[j], out[j], m);
             continue;
         }
         // Filling: section j runs the frames it would have run before step Fill.
         for (int j = 0; j < K - 1; ++j)
-            SectionInOut<Half>(s[j], input(j), output(j), Fill - j * Lag);
-        PairRegisters<Pair> r[K / 2];
-        for (int p = 0; p < K / 2; ++p)
-            r[p].Begin(s[2 * p], s[2 * p + 1]);
+            SectionInOut<Single>(s[j], in[j], out[j], Fill - j * Lag);
+        Unit r[K / S];
+        for (int u = 0; u < K / S; ++u)
+            r[u].Begin(s + u * S);
         for (int t = Fill; t < m; ++t)
-            for (int p = 0; p < K / 2; ++p) {
-                const int fa = (t - 2 * p * Lag) * L, fb = (t - (2 * p + 1) * Lag) * L;
-                r[p].Step(input(2 * p) + fa, input(2 * p + 1) + fb, output(2 * p) + fa,
-                          output(2 * p + 1) + fb);
+            for (int u = 0; u < K / S; ++u) {
+                const double* from[S];
+                double* to[S];
+                for (int k = 0; k < S; ++k) {
+                    const int j = u * S + k, f = (t - j * Lag) * L;
+                    from[k] = in[j] + f;
+                    to[k] = out[j] + f;
+                }
+                r[u].Step(from, to);
             }
-        for (int p = 0; p < K / 2; ++p)
-            r[p].End(s[2 * p], s[2 * p + 1]);
+        for (int u = 0; u < K / S; ++u)
+            r[u].End(s + u * S);
         // Draining: section j runs its last j Lag frames.
         for (int j = 1; j < K; ++j)
-            SectionInOut<Half>(s[j], input(j) + (m - j * Lag) * L, output(j) + (m - j * Lag) * L, j * Lag);
+            SectionInOut<Single>(s[j], in[j] + (m - j * Lag) * L, out[j] + (m - j * Lag) * L, j * Lag);
     }
 }
 
 // Sections in pipelines of four, then of two, an odd one alone.
-template <class Pair>
-void SerialPairs(ZVecSection* s, int count, double* block, int n) {
+template <class Unit>
+void SerialPipelines(ZVecSection* s, int count, double* block, int n) {
     for (; count >= 4; count -= 4, s += 4)
-        SerialPipeline<Pair, 4>(s, block, n);
+        SerialPipeline<Unit, 4>(s, block, n);
     if (count >= 2) {
-        SerialPipeline<Pair, 2>(s, block, n);
+        SerialPipeline<Unit, 2>(s, block, n);
         count -= 2, s += 2;
     }
-    if (count == 1) SectionInOut<typename Pair::Half>(*s, block, block, n);
+    if (count == 1) SectionInOut<typename Unit::Single>(*s, block, block, n);
 }
