@@ -4,10 +4,11 @@
 // bands (the first 0 to 6 of: 100 Hz +6 dB, 300 Hz -4 dB, 800 Hz +3 dB, 2 kHz -6 dB, 5 kHz +4 dB,
 // 10 kHz -3 dB, all at Q 1) and the same stereo noise at 44.1 kHz in blocks of 16 to 8192 samples.
 //
-// Each row alternates the two: every iteration runs one second of audio through one and then the
-// other, the order swapped every iteration, and the counters give the CPU seconds of the calling
-// thread per second of audio of each and their ratio (plug-in / peer). Without the peer the rows
-// say so and measure the plug-in alone.
+// Each row alternates the two: every iteration runs one second of audio through both in slices of
+// about a tenth of a second, one and then the other, the order swapped every slice, and the
+// counters give the CPU seconds of the calling thread per second of audio of each, their ratio
+// (plug-in / peer) and the median of the slices' ratios. Without the peer the rows say so and
+// measure the plug-in alone.
 //
 //   VANDREL_PLUGIN=FILE   measures another build of the plug-in
 //   VANDREL_PEER=FILE     takes the peer from FILE instead of searching /usr/lib/vst
@@ -183,15 +184,20 @@ struct Audio {
     }
 };
 
-// One second of audio in blocks of `block`.
-void Run(Instance& in, Audio& audio, int block) {
+// `blocks` blocks of `block` frames from frame `from` of the one second of audio (wrapping).
+void Run(Instance& in, Audio& audio, int block, int from, int blocks) {
     AEffect* e = in.effect;
-    for (int done = 0; done < Frames; done += block) {
-        float* inputs[2] = {audio.in[0].data() + done, audio.in[1].data() + done};
+    for (int k = 0; k < blocks; ++k) {
+        const int at = (from + k * block) % Frames;
+        float* inputs[2] = {audio.in[0].data() + at, audio.in[1].data() + at};
         float* outputs[2] = {audio.out[0].data(), audio.out[1].data()};
         e->processReplacing(e, inputs, outputs, block);
     }
     benchmark::DoNotOptimize(audio.out[0][0]);
+}
+
+int BlocksPerSecond(int block) {
+    return (Frames + block - 1) / block;
 }
 
 void Prepare(Instance& in, Audio& audio, int bands, int block) {
@@ -203,7 +209,7 @@ void Prepare(Instance& in, Audio& audio, int bands, int block) {
         in.block = block;
     }
     Configure(in, bands);
-    Run(in, audio, block); // ramps settle, buffers grow
+    Run(in, audio, block, 0, BlocksPerSecond(block)); // ramps settle, buffers grow
 }
 
 struct Setup {
@@ -253,24 +259,38 @@ void BM_HostCpu(benchmark::State& state) {
     const bool withPeer = s.peer.effect != nullptr;
     Prepare(s.plugin, s.audio, bands, block);
     if (withPeer) Prepare(s.peer, s.audio, bands, block);
+    // Slices of about a tenth of a second, alternated (the order swapped every slice), so that a
+    // change in the machine's load reaches both alike; the ratio of the sums and the median of the
+    // slices' ratios.
+    const int perSlice = std::max(1, Frames / 10 / block);
+    const int slices = std::max(1, BlocksPerSecond(block) / perSlice);
     double own = 0, other = 0;
     int64_t runs = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        const bool peerFirst = withPeer && (runs & 1);
-        for (int k = 0; k < (withPeer ? 2 : 1); ++k) {
-            const bool isPeer = peerFirst ? k == 0 : k == 1;
-            const double t0 = ThreadSeconds();
-            Run(isPeer ? s.peer : s.plugin, s.audio, block);
-            (isPeer ? other : own) += ThreadSeconds() - t0;
+        for (int k = 0; k < slices; ++k) {
+            const int from = k * perSlice * block;
+            const bool peerFirst = withPeer && ((runs + k) & 1);
+            double t[2] = {0, 0};
+            for (int j = 0; j < (withPeer ? 2 : 1); ++j) {
+                const bool isPeer = peerFirst ? j == 0 : j == 1;
+                const double t0 = ThreadSeconds();
+                Run(isPeer ? s.peer : s.plugin, s.audio, block, from, perSlice);
+                t[isPeer] += ThreadSeconds() - t0;
+            }
+            own += t[0];
+            other += t[1];
+            if (withPeer && t[1] > 0) ratios.push_back(t[0] / t[1]);
         }
         ++runs;
     }
-    const double blocks = double((Frames + block - 1) / block);
-    const double audioSeconds = double(runs) * blocks * block / Rate;
+    const double audioSeconds = double(runs) * slices * perSlice * block / Rate;
     state.counters["plugin_cpu_per_s"] = own / audioSeconds;
     if (withPeer) {
         state.counters["peer_cpu_per_s"] = other / audioSeconds;
         state.counters["ratio"] = other > 0 ? own / other : 0;
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["ratio_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     } else {
         state.SetLabel("plug-in alone: " + s.peerNote);
     }
