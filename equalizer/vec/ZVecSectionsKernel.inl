@@ -3,43 +3,31 @@
 //   Load, Store, Mul, Add, Sub  plain element-wise double arithmetic
 //   Offset(y)                   float(y) + 1e-15f, widened again
 //   Narrow(v)                   float(v), widened again
-// Every loop runs a group of G sections sample by sample; the state stays in registers over the
-// block.
+// The state of a section stays in registers over the block.
 
-template <class Ops, int G>
-void SerialGroup(ZVecSection* s, double* block, int n) {
+// One section from `in` to `out` (may be the same block), frame after frame.
+template <class Ops>
+void SectionInOut(ZVecSection& c, const double* in, double* out, int n) {
     using V = typename Ops::V;
     constexpr int L = Ops::Lanes;
-    V x1[G], x2[G], y1[G], y2[G];
-    for (int g = 0; g < G; ++g) {
-        x1[g] = Ops::Load(s[g].x1);
-        x2[g] = Ops::Load(s[g].x2);
-        y1[g] = Ops::Load(s[g].y1);
-        y2[g] = Ops::Load(s[g].y2);
-    }
+    V x1 = Ops::Load(c.x1), x2 = Ops::Load(c.x2), y1 = Ops::Load(c.y1), y2 = Ops::Load(c.y2);
+    const V b0 = Ops::Load(c.b0), b1 = Ops::Load(c.b1), b2 = Ops::Load(c.b2);
+    const V a1 = Ops::Load(c.a1), a2 = Ops::Load(c.a2);
     for (int i = 0; i < n; ++i) {
-        V x = Ops::Load(block + i * L);
-        for (int g = 0; g < G; ++g) {
-            const ZVecSection& c = s[g];
-            const V y = Ops::Sub(
-                Ops::Sub(Ops::Add(Ops::Add(Ops::Mul(Ops::Load(c.b0), x), Ops::Mul(Ops::Load(c.b1), x1[g])),
-                                  Ops::Mul(Ops::Load(c.b2), x2[g])),
-                         Ops::Mul(Ops::Load(c.a2), y2[g])),
-                Ops::Mul(Ops::Load(c.a1), y1[g]));
-            x2[g] = x1[g];
-            x1[g] = x;
-            y2[g] = y1[g];
-            y1[g] = y;
-            x = Ops::Offset(y);
-        }
-        Ops::Store(block + i * L, x);
+        const V x = Ops::Load(in + i * L);
+        const V y = Ops::Sub(Ops::Sub(Ops::Add(Ops::Add(Ops::Mul(b0, x), Ops::Mul(b1, x1)), Ops::Mul(b2, x2)),
+                                      Ops::Mul(a2, y2)),
+                             Ops::Mul(a1, y1));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        Ops::Store(out + i * L, Ops::Offset(y));
     }
-    for (int g = 0; g < G; ++g) {
-        Ops::Store(s[g].x1, x1[g]);
-        Ops::Store(s[g].x2, x2[g]);
-        Ops::Store(s[g].y1, y1[g]);
-        Ops::Store(s[g].y2, y2[g]);
-    }
+    Ops::Store(c.x1, x1);
+    Ops::Store(c.x2, x2);
+    Ops::Store(c.y1, y1);
+    Ops::Store(c.y2, y2);
 }
 
 template <class Ops, int G, bool First>
@@ -89,7 +77,7 @@ void ParallelGroup(ZVecSection* s, const double* input, double* sum, int n) {
 template <class Ops>
 void Serial(ZVecSection* s, int count, double* block, int n) {
     for (int j = 0; j < count; ++j)
-        SerialGroup<Ops, 1>(s + j, block, n);
+        SectionInOut<Ops>(s[j], block, block, n);
 }
 
 template <class Ops>
@@ -100,31 +88,6 @@ void Parallel(ZVecSection* s, int count, const double* input, double* sum, int n
         else
             ParallelGroup<Ops, 1, false>(s + j, input, sum, n);
     }
-}
-
-// One section from `in` to `out` (may be the same block), frame after frame.
-template <class Ops>
-void SectionInOut(ZVecSection& c, const double* in, double* out, int n) {
-    using V = typename Ops::V;
-    constexpr int L = Ops::Lanes;
-    V x1 = Ops::Load(c.x1), x2 = Ops::Load(c.x2), y1 = Ops::Load(c.y1), y2 = Ops::Load(c.y2);
-    const V b0 = Ops::Load(c.b0), b1 = Ops::Load(c.b1), b2 = Ops::Load(c.b2);
-    const V a1 = Ops::Load(c.a1), a2 = Ops::Load(c.a2);
-    for (int i = 0; i < n; ++i) {
-        const V x = Ops::Load(in + i * L);
-        const V y = Ops::Sub(Ops::Sub(Ops::Add(Ops::Add(Ops::Mul(b0, x), Ops::Mul(b1, x1)), Ops::Mul(b2, x2)),
-                                      Ops::Mul(a2, y2)),
-                             Ops::Mul(a1, y1));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        Ops::Store(out + i * L, Ops::Offset(y));
-    }
-    Ops::Store(c.x1, x1);
-    Ops::Store(c.x2, x2);
-    Ops::Store(c.y1, y1);
-    Ops::Store(c.y2, y2);
 }
 
 // One section in one register.
