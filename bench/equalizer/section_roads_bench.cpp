@@ -1,7 +1,7 @@
 // The channel cascade's section cost per channel-sample on the three roads: the one-channel
 // scalar road, the vector road held to SSE2 (two channels per register) and the widest the
 // processor has (four channels per AVX register). Six peak sections or 102 (six bands with 17
-// harmonic sections each), 1, 2 and 8 channels, 512-sample blocks at 48 kHz, serial.
+// harmonic sections each), 1, 2 and 8 channels, 512-sample blocks at 48 kHz, serial and parallel.
 //
 // ns/section-sample is the time of one section on one channel's sample; the ratio of the vector
 // rows to the scalar row of the same arguments is the vector/scalar cost.
@@ -21,6 +21,7 @@ enum Road { Scalar = 0, SSE2Lanes = 1, Widest = 2 };
 
 void BM_SectionRoad(benchmark::State& state) {
     const int road = int(state.range(0)), channels = int(state.range(1)), sectionCount = int(state.range(2));
+    const int mode = int(state.range(3));
     constexpr int N = 512;
     ZCPUFeatures::ForcePlainPaths(road == Scalar);
     ZCPUFeatures::HoldToSSE2(road == SSE2Lanes);
@@ -34,6 +35,7 @@ void BM_SectionRoad(benchmark::State& state) {
                                                     f0 * (i + 1) < 23000 ? f0 * (i + 1) : 23000, 48000, 2);
         }
     stage->activeSections = sectionCount;
+    stage->parallelMode = mode;
     std::vector<std::vector<float>> buffers(static_cast<size_t>(channels), std::vector<float>(N));
     uint32_t s = 1;
     for (auto& b : buffers)
@@ -59,5 +61,8 @@ void BM_SectionRoad(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SectionRoad)
-    ->ArgNames({"road", "channels", "sections"})
-    ->ArgsProduct({{Scalar, SSE2Lanes, Widest}, {1, 2, 8}, {6, 102}});
+    ->ArgNames({"road", "channels", "sections", "mode"})
+    ->ArgsProduct({{Scalar, SSE2Lanes, Widest},
+                   {1, 2, 8},
+                   {6, 102},
+                   {TorvaneSectionStage::Serial, TorvaneSectionStage::Parallel}});

@@ -12,6 +12,8 @@ void ZVecSectionsSerialAVX(ZVecSection* sections, int count, double* block, int 
 void ZVecSectionsSerialPairsAVX(ZVecSection* sections, int count, double* block, int n);
 void ZVecSectionsParallelAVX(ZVecSection* sections, int count, const double* input, double* sum, int n,
                              bool first);
+void ZVecSectionsParallelPairsAVX(ZVecSection* sections, int count, const double* input, double* sum, int n,
+                                  bool first);
 
 namespace {
 
@@ -87,10 +89,16 @@ void ZVecSectionsSerial(ZVecSection* sections, int count, int lanes, double* blo
 void ZVecSectionsParallel(ZVecSection* sections, int count, int lanes, const double* input, double* sum,
                           int n, bool first) {
     if (count <= 0 || n <= 0) return;
-    if (lanes == 1)
+    if (lanes == 1) {
+#if defined(__SSE2__)
+        ParallelPipelines<PairRegisters<PairOps>>(sections, count, input, sum, n, first);
+#else
         Parallel<ScalarOps>(sections, count, input, sum, n, first);
+#endif
+    } else if (lanes == 2 && ZCPUFeatures::UseAVX())
+        ZVecSectionsParallelPairsAVX(sections, count, input, sum, n, first);
     else if (lanes == 2)
-        Parallel<SSE2Ops>(sections, count, input, sum, n, first);
+        ParallelPipelines<SingleRegisters<SSE2Ops>>(sections, count, input, sum, n, first);
     else if (lanes == 4)
         ZVecSectionsParallelAVX(sections, count, input, sum, n, first);
 }

@@ -52,5 +52,10 @@ void ZVecSectionsSerialPairsAVX(ZVecSection* sections, int count, double* block,
 
 void ZVecSectionsParallelAVX(ZVecSection* sections, int count, const double* input, double* sum, int n,
                              bool first) {
-    Parallel<AVXOps>(sections, count, input, sum, n, first);
+    ParallelPipelines<SingleRegisters<AVXOps>>(sections, count, input, sum, n, first);
+}
+
+void ZVecSectionsParallelPairsAVX(ZVecSection* sections, int count, const double* input, double* sum, int n,
+                                  bool first) {
+    ParallelPipelines<PairRegisters<PairOps>>(sections, count, input, sum, n, first);
 }
