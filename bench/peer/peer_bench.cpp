@@ -305,4 +305,4 @@ void Rows(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-BENCHMARK(BM_HostCpu)->Apply(Rows)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostCpu)->Apply(Rows)->Iterations(20)->Unit(benchmark::kMillisecond);
