@@ -144,20 +144,24 @@ void TorvaneSectionStage::RunLanes(TorvaneChannelState* states, const float* con
         anyRunning = !lanes_->skipped[j];
     const bool parallel = bands > 0 && parallelMode != Serial;
     if (!anyRunning && !parallel) {
-        // Nothing but pass-throughs: the block is copied, the delay lines follow it.
+        // Nothing but pass-throughs: the block is copied (nothing at all in place) and the delay
+        // lines follow its last two frames.
         for (int l = 0; l < lanes; ++l)
             if (inputs[l] != outputs[l]) std::copy(inputs[l], inputs[l] + n, outputs[l]);
+        const int tail = n < 2 ? n : 2;
+        ZVecSectionsWiden(inputs, n - tail, lanes, lanes_->block, tail);
+        for (int j = 0; j < count; ++j) {
+            ZVecSectionsFollowIdentity(lanes_->program[j], lanes, lanes_->block, tail);
+            for (int l = 0; l < lanes; ++l)
+                lanes_->states[j][l]->Keep(lanes_->program[j], l);
+        }
+        return;
     }
 
     for (int done = 0; done < n; done += PassFrames) {
         const int m = n - done < PassFrames ? n - done : PassFrames;
         double* block = parallel ? lanes_->input : lanes_->block;
         ZVecSectionsWiden(inputs, done, lanes, block, m);
-        if (!anyRunning && !parallel) {
-            for (int j = 0; j < count; ++j)
-                ZVecSectionsFollowIdentity(lanes_->program[j], lanes, block, m);
-            continue;
-        }
         int serialFrom = 0;
         if (parallel) {
             // Every branch reads the widened input; the sum collects in single precision, branch

@@ -175,6 +175,19 @@ TEST(SectionVector, SkippedPassThroughLeavesTheSignalAndFollowsIt) {
     EXPECT_EQ(d[1], double(x[198]));
     EXPECT_EQ(d[2], double(x[199]));
     EXPECT_EQ(d[3], double(x[198]));
+
+    // Blocks of one sample in place: the same, frame by frame.
+    StageRig single;
+    const Channels one = single.Run(Widest, 2, 1, 50, true, [](TorvaneSectionStage& s, int) {
+        s.sections[0].Design(ZAudioFilters::HighShelf, 0, 3000, 48000, 1);
+        s.activeSections = 1;
+    });
+    const std::vector<float> y = Noise(50, 8);
+    EXPECT_EQ(one[1], y);
+    const double* e = single.states[1].sections[0].delayLine;
+    EXPECT_EQ(e[0], double(y[49]));
+    EXPECT_EQ(e[1], double(y[48]));
+    EXPECT_EQ(e[3], double(y[48]));
 }
 
 TEST(SectionVector, GainRampedAwayFromZeroDecibelsFollowsTheUnskippedRoad) {
