@@ -31,21 +31,48 @@ struct ScalarOps {
 
 #if defined(__SSE2__)
 #include "equalizer/vec/ZVecSectionsSSE2.inl"
-#else
-// Two scalar lanes where the compiler has no SSE2 (the arithmetic is the same).
-struct SSE2Ops {
+#endif
+
+// N scalar lanes: four lanes where the processor has no AVX, two where the compiler has no SSE2
+// (the arithmetic is the same).
+template <int N>
+struct ArrayOps {
     struct V {
-        double v[2];
+        double v[N];
     };
-    static constexpr int Lanes = 2;
-    static V Load(const double* p) { return {{p[0], p[1]}}; }
-    static void Store(double* p, V a) { p[0] = a.v[0], p[1] = a.v[1]; }
-    static V Mul(V a, V b) { return {{a.v[0] * b.v[0], a.v[1] * b.v[1]}}; }
-    static V Add(V a, V b) { return {{a.v[0] + b.v[0], a.v[1] + b.v[1]}}; }
-    static V Sub(V a, V b) { return {{a.v[0] - b.v[0], a.v[1] - b.v[1]}}; }
-    static V Offset(V y) { return {{ScalarOps::Offset(y.v[0]), ScalarOps::Offset(y.v[1])}}; }
-    static V Narrow(V a) { return {{ScalarOps::Narrow(a.v[0]), ScalarOps::Narrow(a.v[1])}}; }
+    static constexpr int Lanes = N;
+    template <class F>
+    static V Each(F f) {
+        V r;
+        for (int i = 0; i < N; ++i)
+            r.v[i] = f(i);
+        return r;
+    }
+    static V Load(const double* p) {
+        return Each([p](int i) { return p[i]; });
+    }
+    static void Store(double* p, V a) {
+        for (int i = 0; i < N; ++i)
+            p[i] = a.v[i];
+    }
+    static V Mul(V a, V b) {
+        return Each([&](int i) { return a.v[i] * b.v[i]; });
+    }
+    static V Add(V a, V b) {
+        return Each([&](int i) { return a.v[i] + b.v[i]; });
+    }
+    static V Sub(V a, V b) {
+        return Each([&](int i) { return a.v[i] - b.v[i]; });
+    }
+    static V Offset(V y) {
+        return Each([&](int i) { return ScalarOps::Offset(y.v[i]); });
+    }
+    static V Narrow(V a) {
+        return Each([&](int i) { return ScalarOps::Narrow(a.v[i]); });
+    }
 };
+#if !defined(__SSE2__)
+using SSE2Ops = ArrayOps<2>;
 #endif
 
 #include "equalizer/vec/ZVecSectionsKernel.inl"
@@ -82,8 +109,10 @@ void ZVecSectionsSerial(ZVecSection* sections, int count, int lanes, double* blo
         ZVecSectionsSerialPairsAVX(sections, count, block, n);
     else if (lanes == 2)
         SerialPipelines<SingleRegisters<SSE2Ops>>(sections, count, block, n);
-    else if (lanes == 4)
+    else if (lanes == 4 && ZCPUFeatures::UseAVX())
         ZVecSectionsSerialAVX(sections, count, block, n);
+    else if (lanes == 4)
+        Serial<ArrayOps<4>>(sections, count, block, n);
 }
 
 void ZVecSectionsParallel(ZVecSection* sections, int count, int lanes, const double* input, double* sum,
@@ -99,8 +128,10 @@ void ZVecSectionsParallel(ZVecSection* sections, int count, int lanes, const dou
         ZVecSectionsParallelPairsAVX(sections, count, input, sum, n, first);
     else if (lanes == 2)
         ParallelPipelines<SingleRegisters<SSE2Ops>>(sections, count, input, sum, n, first);
-    else if (lanes == 4)
+    else if (lanes == 4 && ZCPUFeatures::UseAVX())
         ZVecSectionsParallelAVX(sections, count, input, sum, n, first);
+    else if (lanes == 4)
+        Parallel<ArrayOps<4>>(sections, count, input, sum, n, first);
 }
 
 void ZVecSectionsWiden(const float* const* channels, int offset, int lanes, double* block, int n) {

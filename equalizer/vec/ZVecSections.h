@@ -23,7 +23,8 @@ struct alignas(32) ZVecSection {
 void ZVecSectionsWiden(const float* const* channels, int offset, int lanes, double* block, int n);
 void ZVecSectionsNarrow(const double* block, int lanes, float* const* channels, int offset, int n);
 
-// The lane counts the kernels take here: 1 and 2 always, 4 with AVX (ZCPUFeatures::UseAVX).
+// The lane counts the kernels run in vector registers here: 1 and 2 always, 4 with AVX
+// (ZCPUFeatures::UseAVX). Four lanes without AVX still give the same results, one lane at a time.
 bool ZVecSectionsHaveLanes(int lanes);
 
 // Runs sections[0..count) one after the other over the block, in place. Per sample and section:

@@ -277,3 +277,32 @@ TEST(SectionVector, CascadeRunAndSplitMatchTheScalarRoad) {
                     << "order " << order << " block " << block << " in place " << inPlace;
             }
 }
+
+TEST(SectionVector, FourLaneKernelsWithoutAvxGiveTheSameBits) {
+    // The kernels called with four lanes directly: with AVX and held to SSE2 (one lane at a time).
+    auto run = [](bool holdToSSE2, bool parallel) {
+        ZCPUFeatures::HoldToSSE2(holdToSSE2);
+        ZVecSection sections[5];
+        for (int j = 0; j < 5; ++j) {
+            ZAudioFilters::Filter<double> f;
+            f.Design(ZAudioFilters::Peak, 3.0 + j, 300.0 * (j + 1), 44100, 1.2);
+            ZFilterState state;
+            for (int l = 0; l < 4; ++l)
+                state.Load(f, sections[j], l);
+        }
+        const std::vector<float> x = Noise(4 * 300, 11);
+        alignas(32) double block[4 * 300], input[4 * 300];
+        for (int i = 0; i < 4 * 300; ++i)
+            block[i] = input[i] = double(x[size_t(i)]);
+        if (parallel)
+            ZVecSectionsParallel(sections, 5, 4, input, block, 300, true);
+        else
+            ZVecSectionsSerial(sections, 5, 4, block, 300);
+        ZCPUFeatures::HoldToSSE2(false);
+        return std::vector<double>(block, block + 4 * 300);
+    };
+    for (bool parallel : {false, true}) {
+        const std::vector<double> wide = run(false, parallel), plain = run(true, parallel);
+        EXPECT_EQ(std::memcmp(wide.data(), plain.data(), wide.size() * sizeof(double)), 0) << parallel;
+    }
+}
