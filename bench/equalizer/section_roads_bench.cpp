@@ -1,7 +1,7 @@
 // The channel cascade's section cost per channel-sample on the three roads: the one-channel
 // scalar road, the vector road held to SSE2 (two channels per register) and the widest the
 // processor has (four channels per AVX register). Six peak sections or 102 (six bands with 17
-// harmonic sections each), 1, 2 and 8 channels, 512-sample blocks at 48 kHz, serial and parallel.
+// harmonic sections each), 1, 2 and 8 channels, 64- and 512-sample blocks at 48 kHz, serial and parallel.
 //
 // ns/section-sample is the time of one section on one channel's sample; the ratio of the vector
 // rows to the scalar row of the same arguments is the vector/scalar cost.
@@ -21,8 +21,7 @@ enum Road { Scalar = 0, SSE2Lanes = 1, Widest = 2 };
 
 void BM_SectionRoad(benchmark::State& state) {
     const int road = int(state.range(0)), channels = int(state.range(1)), sectionCount = int(state.range(2));
-    const int mode = int(state.range(3));
-    constexpr int N = 512;
+    const int mode = int(state.range(3)), N = int(state.range(4));
     ZCPUFeatures::ForcePlainPaths(road == Scalar);
     ZCPUFeatures::HoldToSSE2(road == SSE2Lanes);
     auto stage = std::make_unique<TorvaneSectionStage>();
@@ -61,8 +60,9 @@ void BM_SectionRoad(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SectionRoad)
-    ->ArgNames({"road", "channels", "sections", "mode"})
+    ->ArgNames({"road", "channels", "sections", "mode", "block"})
     ->ArgsProduct({{Scalar, SSE2Lanes, Widest},
                    {1, 2, 8},
                    {6, 102},
-                   {TorvaneSectionStage::Serial, TorvaneSectionStage::Parallel}});
+                   {TorvaneSectionStage::Serial, TorvaneSectionStage::Parallel},
+                   {64, 512}});
