@@ -59,6 +59,7 @@ void TorvaneProcessor::AddBandSections(const BandPoint& band, ZAudioFilters::Fil
             s.b0 -= 1;
             s.b1 += s.c1;
             s.b2 += s.c2;
+            s.passThrough = false;
         }
         return;
     }

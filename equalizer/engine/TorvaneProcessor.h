@@ -20,4 +20,10 @@ public:
         stage.enabled = engineEnabled != 0;
         stage.ProcessChannel(state, input, output, n);
     }
+    // The channel cascades of channels 0 to count - 1 side by side (states[c] for channel c).
+    void ProcessChannels(TorvaneChannelState* states, const float* const* inputs, float* const* outputs,
+                         int count, int n) {
+        stage.enabled = engineEnabled != 0;
+        stage.ProcessChannels(states, inputs, outputs, count, n);
+    }
 };

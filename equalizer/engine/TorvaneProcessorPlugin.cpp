@@ -105,12 +105,10 @@ void TorvaneProcessorPlugin::FreeChannelStates(int32_t channels) {
 void TorvaneProcessorPlugin::ProcessChannels(const float* const* inputs, float* const* outputs,
                                              int32_t channelCount, int32_t n) {
     if (n <= 0 || channelCount <= 0) return;
-    for (int32_t c = 0; c < channelCount; ++c) {
-        if (c < TorvaneMaxChannels)
-            ProcessChannel(channels_[size_t(c)], inputs[c], outputs[c], n);
-        else if (inputs[c] != outputs[c])
-            std::copy(inputs[c], inputs[c] + n, outputs[c]);
-    }
+    const int32_t engineChannels = std::min(channelCount, TorvaneMaxChannels);
+    TorvaneProcessor::ProcessChannels(channels_.get(), inputs, outputs, engineChannels, n);
+    for (int32_t c = engineChannels; c < channelCount; ++c)
+        if (inputs[c] != outputs[c]) std::copy(inputs[c], inputs[c] + n, outputs[c]);
     if (ZPluginParameterInfo* gain = Parameter(SlotGain)) {
         const double unity = 1.0;
         ZApplyGainParameter(*gain, const_cast<float**>(outputs), channelCount, n, &unity);

@@ -16,6 +16,7 @@ void ZAudioFilters::Filter<T>::Design(int filterType, T gainDb, T frequencyHz, T
     if (f > limit) f = limit;
     const T w = T(2 * M_PI) * f / sampleRateHz;
     const T e = Epsilon;
+    passThrough = false;
     switch (filterType) {
     case LowPass6: {
         ++version;
@@ -134,6 +135,7 @@ void ZAudioFilters::Filter<T>::ComputeCoefficients(T a) {
     default:
         ZThrow(ZTranslate("Invalid filter type."), ZException::InvalidArgument);
     }
+    passThrough = nb0 == a0 && nb1 == a1 && nb2 == a2;
     const T e = Epsilon;
     b0 = nb0 / a0 + e;
     b1 = nb1 / a0 + e;

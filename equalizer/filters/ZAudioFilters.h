@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class ZFilterState;
 template <class T>
 class ZAudioDelayT; // equalizer/filters/ZAudioDelay.h
 
@@ -53,6 +54,10 @@ public:
         T c2 = 0;
         T b1 = 0;
         T c1 = 0;
+        // Set by the design when the designed section passes its input unchanged (its numerator
+        // equals its denominator: the peak and shelf types at 0 dB); the stored coefficients still
+        // carry the offset. Whoever changes the coefficients by hand clears it.
+        bool passThrough = false;
 
         // Stores the design values and computes the section (types 0 to 10).
         void Design(int filterType, T gainDb, T frequencyHz, T sampleRateHz, T qValue);
@@ -65,6 +70,15 @@ public:
     // Q of section i (0-based) of a Butterworth cascade of `order` biquads (order 1 to 10):
     // 1 / (2 sin((2i + 1) pi / (4 order))), largest first, from a table of ten-digit constants.
     static double ButterworthQ(int order, int i);
+
+    // Runs sections[0], sections[stride], ... (count of them) one after the other, section 0
+    // from src to dst (may be the same block) and every further one on dst, each through its own
+    // state (states[i * stride]) and with 1e-15 added after it. Every sample is widened once for
+    // the whole cascade; with the plain paths forced (ZCPUFeatures), or src and dst overlapping
+    // without being one block, one section at a time as ZFilterState::RunSection does. The same
+    // bits either way; never allocates.
+    static void RunSections(ZFilterState* states, const Filter<double>* sections, int stride, int count,
+                            const float* src, float* dst, int n);
 
     // A cascade of up to N sections with the count in use; N is 10 for the graph's high- and
     // low-pass and the up-sampling filters, 2 and 4 for the level helpers and the modulators'

@@ -30,10 +30,10 @@ struct ZAudioFilters::BiquadCascadeT {
 
     // Runs the sections in use: section 0 from src to dst, every further one in place on dst, each
     // through its own state (states[i]) and with 1e-15 added after it. A count of 0 writes nothing.
+    // Each sample is widened once for all the sections (the same bits as one section at a time).
     void Run(ZFilterState* states, const float* src, float* dst, int n) {
         const int k = count < N ? count : N;
-        for (int i = 0; i < k; ++i)
-            states[i].RunSection(sections[i], i == 0 ? src : dst, dst, n);
+        RunSections(states, sections, 1, k, src, dst, n);
     }
     void Run(ZFilterStatesT<N>& states, const float* src, float* dst, int n) {
         Run(states.Get(), src, dst, n);
@@ -44,10 +44,8 @@ struct ZAudioFilters::BiquadCascadeT {
     // be the first destination (not the second).
     void RunSplit(ZFilterState* states, const float* src, float* first, float* second, int n) {
         static_assert(N >= 8, "the band split needs eight sections");
-        for (int i = 1; i < 8; i += 2)
-            states[i].RunSection(sections[i], i == 1 ? src : second, second, n);
-        for (int i = 0; i < 8; i += 2)
-            states[i].RunSection(sections[i], i == 0 ? src : first, first, n);
+        RunSections(states + 1, sections + 1, 2, 4, src, second, n);
+        RunSections(states, sections, 2, 4, src, first, n);
     }
 
 private:

@@ -2,6 +2,7 @@
 // The running IIR filter of one section for one channel.
 
 #include "equalizer/filters/ZAudioFilters.h"
+#include "equalizer/vec/ZVecSections.h"
 
 // One biquad section, direct form I, taps normalised by a0, run on an outside four-value delay
 // line (x1, x2, y1, y2) kept in double precision. TTap is the precision of taps and arithmetic,
@@ -43,6 +44,13 @@ public:
         delay[2] = y1;
         delay[3] = y2;
     }
+
+    // The taps as Filter uses them: b0, b1, b2, a1, a2 (a1 and a2 are subtracted).
+    TTap B0() const { return b0_; }
+    TTap B1() const { return b1_; }
+    TTap B2() const { return b2_; }
+    TTap A1() const { return a1_; }
+    TTap A2() const { return a2_; }
 
 private:
     TTap b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
@@ -96,6 +104,28 @@ public:
     void RunSection(const ZAudioFilters::Filter<double>& section, const double* src, double* dst, int n) {
         LoadSlot(wide, section);
         wide.filter->Filter<true>(src, dst, n, delayLine);
+    }
+
+    // For the vector road: loads the section as RunSection does and copies its taps and delay line
+    // into lane `lane` of v; Keep takes the delay line back afterwards.
+    void Load(const ZAudioFilters::Filter<double>& section, ZVecSection& v, int lane) {
+        Load(section);
+        const DoubleFilter& f = *doubled.filter;
+        v.b0[lane] = f.B0();
+        v.b1[lane] = f.B1();
+        v.b2[lane] = f.B2();
+        v.a2[lane] = f.A2();
+        v.a1[lane] = f.A1();
+        v.x1[lane] = delayLine[0];
+        v.x2[lane] = delayLine[1];
+        v.y1[lane] = delayLine[2];
+        v.y2[lane] = delayLine[3];
+    }
+    void Keep(const ZVecSection& v, int lane) {
+        delayLine[0] = v.x1[lane];
+        delayLine[1] = v.x2[lane];
+        delayLine[2] = v.y1[lane];
+        delayLine[3] = v.y2[lane];
     }
 
     // Deletes the three filter objects and zeroes the memory; the versions stay, so the next use
