@@ -1,6 +1,7 @@
 #pragma once
 // Temporary folders and small file helpers for the installer engine tests.
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,5 +78,64 @@ public:
 private:
     fs::path path_;
 };
+
+} // namespace testtree
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <vector>
+
+extern char** environ;
+
+namespace testtree {
+
+// Runs a program with arguments (no shell); its exit status, -1 when it could not run.
+inline int Run(const std::vector<std::string>& args, const std::string& stdoutFile = std::string(),
+               const std::string& stdinFile = std::string()) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stdoutFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!stdinFile.empty()) posix_spawn_file_actions_addopen(&actions, 0, stdinFile.c_str(), O_RDONLY, 0);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Bytes that compress somewhat: words from a small vocabulary with noise.
+inline std::string Mixed(size_t size, uint32_t seed) {
+    static const char* words[] = {"filter ", "band ", "gain ", "preset ", "Q ", "\n", "0.5 ", "-12 dB "};
+    std::string out;
+    out.reserve(size);
+    uint32_t x = seed * 2654435761u + 1;
+    while (out.size() < size) {
+        x = x * 1664525u + 1013904223u;
+        if ((x >> 28) < 3)
+            out += char(x >> 8);
+        else
+            out += words[(x >> 16) % 8];
+    }
+    out.resize(size);
+    return out;
+}
+
+#ifdef VANDREL_PACK
+// Runs the packer; asserts nothing, returns its exit status.
+inline int Pack(const std::vector<std::string>& args) {
+    std::vector<std::string> all{VANDREL_PACK};
+    all.insert(all.end(), args.begin(), args.end());
+    return Run(all);
+}
+#endif
 
 } // namespace testtree
