@@ -41,7 +41,13 @@ void ZSfx::OpenPayload(const ZString& path) {
     path_ = path;
     file_.Open(path, ZStdFileStream::OpenRead);
     const int64_t fileSize = file_.GetSize();
-    if (fileSize < 16) return;
+    if (fileSize < 16) {
+        // Too short for a trailer: a file that is the magic and less than a size is a cut one.
+        char head[8];
+        file_.Seek(0, FromStart);
+        if (ZReadFully(file_, head, 8) == 8 && std::memcmp(head, Magic, 8) == 0) ZThrowStreamReadError();
+        return;
+    }
     file_.Seek(-16, FromEnd);
     char magic[8];
     if (ZReadFully(file_, magic, 8) != 8 || std::memcmp(magic, Magic, 8) != 0) return;

@@ -92,8 +92,8 @@ extern char** environ;
 namespace testtree {
 
 // Runs a program with arguments (no shell); its exit status, -1 when it could not run.
-inline int Run(const std::vector<std::string>& args, const std::string& stdoutFile = std::string(),
-               const std::string& stdinFile = std::string()) {
+inline int RunProgram(const std::vector<std::string>& args, const std::string& stdoutFile = std::string(),
+                      const std::string& stdinFile = std::string()) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -134,7 +134,7 @@ inline std::string Mixed(size_t size, uint32_t seed) {
 inline int Pack(const std::vector<std::string>& args) {
     std::vector<std::string> all{VANDREL_PACK};
     all.insert(all.end(), args.begin(), args.end());
-    return Run(all);
+    return RunProgram(all);
 }
 #endif
 

@@ -40,7 +40,8 @@ std::string ReadAll(ZStream& stream, int32_t chunk) {
 std::string BzipCommand(const std::string& data, bool decompress) {
     TempDir t;
     Write(t / "in", data);
-    EXPECT_EQ(Run({"bzip2", decompress ? "-dc" : "-9c"}, (t / "out").string(), (t / "in").string()), 0);
+    EXPECT_EQ(RunProgram({"bzip2", decompress ? "-dc" : "-9c"}, (t / "out").string(), (t / "in").string()),
+              0);
     return Read(t / "out");
 }
 
