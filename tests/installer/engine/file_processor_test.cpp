@@ -322,3 +322,24 @@ TEST(FileProcessor, RetryQuestionFromTheWorkerThread) {
     }
     ZDialogScript::Reset();
 }
+
+TEST(FileProcessor, FlagsByTheirLeadingDigits) {
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    const Case cases[] = {{"1", true},  {"1x", true}, {"20", true}, {"0", false},
+                          {"x", false}, {"", false},  {"-", false}, {"00", false}};
+    Engine e;
+    Write(e.dir / "src/f", "x");
+    std::string xml = "<install>";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        xml += "<files enabled=\"" + std::string(cases[i].value) + "\" currentpath=\"@/e" +
+               std::to_string(i) + "\"><file name=\"f\" op=\"create\" source=\"f\"/></files>";
+    e.PackTemplate(xml + "</install>");
+    e.Install();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].value);
+        EXPECT_EQ(fs::exists(e.dir / ("e" + std::to_string(i) + "/f")), cases[i].on);
+    }
+}
