@@ -1,13 +1,12 @@
 #include "installer/ZPresetMigration.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZStringList.h"
 #include "installer/ZLargeResourceLibrary.h"
+#include "installer/ZSetupDefinition.h"
 #include "io/ZXmlItem.h"
 #include "presets/ZPresetManagerBase.h"
 
@@ -15,19 +14,9 @@ namespace {
 
 const char* const StandardFolders[] = {"ZTexturedStyles", "Orvanel IR"};
 
-std::string SystemText(const ZString& path) {
-    ZBuffer bytes = path.ToUTF8(false);
-    return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
-}
-
-bool IsSymbolicLink(const ZString& path) {
-    struct stat info;
-    return lstat(SystemText(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 // Deletes a file, a link or a folder with all its content (a link is never followed).
 void DeleteEntry(const ZString& path) {
-    if (ZFile::DirectoryExists(path) && !IsSymbolicLink(path))
+    if (ZFile::DirectoryExists(path) && !ZSetupIsSymbolicLink(path))
         ZFile::DeleteTree(path, false);
     else
         ZFile::Delete(path);
@@ -40,7 +29,7 @@ bool IsPresetFileName(const ZString& name) {
 
 // True when the tree below path holds a symbolic link (path itself included).
 bool HoldsLink(const ZString& path) {
-    if (IsSymbolicLink(path)) return true;
+    if (ZSetupIsSymbolicLink(path)) return true;
     if (!ZFile::DirectoryExists(path)) return false;
     ZStringList names;
     ZFile::GetFileList(true, true, path, path, false, names);
@@ -52,14 +41,14 @@ bool HoldsLink(const ZString& path) {
 // Brings the entries of from that to lacks over (copy, then delete the older one); an entry that
 // to has already is newer and stays, so its older copy stays in from. Links are never followed.
 void MoveMissing(const ZString& from, const ZString& to) {
-    if (IsSymbolicLink(from)) return;
+    if (ZSetupIsSymbolicLink(from)) return;
     if (!ZFile::Exists(to)) {
         if (HoldsLink(from)) return;
         ZFile::CopyTree(from, to);
         DeleteEntry(from);
         return;
     }
-    if (!ZFile::DirectoryExists(from) || !ZFile::DirectoryExists(to) || IsSymbolicLink(to)) return;
+    if (!ZFile::DirectoryExists(from) || !ZFile::DirectoryExists(to) || ZSetupIsSymbolicLink(to)) return;
     ZStringList names;
     ZFile::GetFileList(true, true, from, from, false, names);
     for (const ZString& name : names)

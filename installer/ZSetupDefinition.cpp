@@ -1,5 +1,7 @@
 #include "installer/ZSetupDefinition.h"
 
+#include <sys/stat.h>
+
 #include "core/ZException.h"
 #include "core/ZFormat.h"
 #include "core/ZTranslate.h"
@@ -41,4 +43,10 @@ void ZCheckSetupName(const ZString& name) {
                    .Arg(name)
                    .ToString(),
                ZException::InvalidData);
+}
+
+bool ZSetupIsSymbolicLink(const ZString& path) {
+    ZBuffer bytes = path.ToUTF8(true);
+    struct stat info;
+    return lstat(reinterpret_cast<const char*>(bytes.GetData()), &info) == 0 && S_ISLNK(info.st_mode);
 }

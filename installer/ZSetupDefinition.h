@@ -21,3 +21,6 @@ ZString ZSetupItemName(const ZXmlItem& child, const ZXmlItem& parent);
 // could leave its folder: empty, with a "." or ".." step or an empty step, a leading "/", a "\"
 // or a drive "X:".
 void ZCheckSetupName(const ZString& name);
+
+// True when the path names a symbolic link (not followed).
+bool ZSetupIsSymbolicLink(const ZString& path);

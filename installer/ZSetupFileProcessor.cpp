@@ -32,9 +32,17 @@ std::string SystemText(const ZString& path) {
     return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
 }
 
-bool IsSymbolicLink(const ZString& path) {
-    struct stat info;
-    return lstat(SystemText(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+// Removes an empty folder or deletes a file (a link itself, never what it points to); a failure
+// only counts.
+void TryRemove(const ZString& path, bool folder, int32_t& failures) {
+    try {
+        if (folder)
+            ZFile::RemoveDirectory(path);
+        else
+            ZFile::Delete(path);
+    } catch (const ZException&) {
+        ++failures;
+    }
 }
 
 // The extension pairs of a copy: the first source equal to the name's extension gives the new
@@ -144,13 +152,7 @@ void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library
             options.ignoreSubdirs = ZSetupFlag(*entry, "ignoresubdirs", "0") && path.Find(char16_t('.')) < 0;
             entryFolder_ = path;
             ProcessEntry(path, *entry, 1, options);
-            if (removeFolders) {
-                try {
-                    ZFile::RemoveDirectory(path);
-                } catch (const ZException&) {
-                    ++failures_;
-                }
-            }
+            if (removeFolders) TryRemove(path, true, failures_);
         }
         ZXmlItemIterator copies(entry, "copy");
         while (ZXmlItem* copy = copies.Next()) {
@@ -166,13 +168,7 @@ void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library
             }
             entryFolder_ = path;
             ProcessEntry(path, *entry, 1, options);
-            if (removeFolders) {
-                try {
-                    ZFile::RemoveDirectory(path);
-                } catch (const ZException&) {
-                    ++failures_;
-                }
-            }
+            if (removeFolders) TryRemove(path, true, failures_);
         }
     }
     entryFolder_ = ZString();
@@ -220,13 +216,9 @@ void ZSetupFileProcessor::ProcessEntry(const ZString& destination, ZXmlItem& ite
                 ZFile::CreatePath(path);
             }
             const bool removing = options.uninstall || ZSetupWordIs(op, "delete");
-            if (removing && IsSymbolicLink(path)) {
+            if (removing && ZSetupIsSymbolicLink(path)) {
                 // A linked folder is not ours to walk: only the link itself goes.
-                try {
-                    ZFile::Delete(path);
-                } catch (const ZException&) {
-                    ++failures_;
-                }
+                TryRemove(path, false, failures_);
                 options.ignoreSubdirs = ignore;
                 continue;
             }
@@ -237,13 +229,7 @@ void ZSetupFileProcessor::ProcessEntry(const ZString& destination, ZXmlItem& ite
                     SetTotalBar(totalFiles_, filesDone_);
                 else
                     ShowItem("deleting directory {0} ({1} of {2})", path);
-                if (ZFile::DirectoryExists(path)) {
-                    try {
-                        ZFile::RemoveDirectory(path);
-                    } catch (const ZException&) {
-                        ++failures_;
-                    }
-                }
+                if (ZFile::DirectoryExists(path)) TryRemove(path, true, failures_);
             }
             continue;
         }
@@ -255,13 +241,7 @@ void ZSetupFileProcessor::ProcessEntry(const ZString& destination, ZXmlItem& ite
                 ShowItem("deleting file {0} ({1} of {2})", path);
             ++filesDone_;
             if (rewritable == 0) continue;
-            if (ZFile::Exists(path)) {
-                try {
-                    ZFile::Delete(path);
-                } catch (const ZException&) {
-                    ++failures_;
-                }
-            }
+            if (ZFile::Exists(path)) TryRemove(path, false, failures_);
             continue;
         }
 

@@ -55,16 +55,6 @@ private:
     std::vector<std::pair<double, double>> values_;
 };
 
-template <class F>
-std::pair<std::string, int32_t> CatchMessage(F&& body) {
-    try {
-        body();
-    } catch (const ZException& e) {
-        return {Text(e.GetMessage()), e.GetCode()};
-    }
-    return {"no exception", -1};
-}
-
 // A temporary folder with a source tree "src", a library packed from a template, and the
 // library opened on its own file stream.
 class Engine {

@@ -208,8 +208,8 @@ TEST(FileProcessor, RequiredAttributes) {
         Engine e;
         fs::create_directories(e.dir / "src");
         e.PackTemplate(std::string("<install>") + c.item + "</install>");
-        auto m = CatchMessage([&] { e.Install(); });
-        EXPECT_EQ(m.first, std::string("Could not find required attribute (") + c.name + ").");
+        auto m = Catch([&] { e.Install(); });
+        EXPECT_EQ(m.text, std::string("Could not find required attribute (") + c.name + ").");
         EXPECT_FALSE(fs::exists(e.dir / "d/a"));
     }
 }
@@ -223,10 +223,9 @@ TEST(FileProcessor, NamesThatLeaveTheirFolderAreRefused) {
             Write(e.dir / "src/f", "x");
             e.PackTemplate(std::string("<install><files enabled=\"1\" currentpath=\"@/d/e\"><") + kind +
                            " name=\"" + name + "\" op=\"create\" source=\"f\"/></files></install>");
-            auto m = CatchMessage([&] { e.Install(); });
-            EXPECT_EQ(m.first,
-                      std::string("Invalid file name in the installation definition: ") + name + ".");
-            EXPECT_EQ(m.second, 256);
+            auto m = Catch([&] { e.Install(); });
+            EXPECT_EQ(m.text, std::string("Invalid file name in the installation definition: ") + name + ".");
+            EXPECT_EQ(m.code, 256);
             EXPECT_EQ(Snapshot(e.dir / "d"), (Tree{{"e", "/"}}));
         }
     }
@@ -237,7 +236,7 @@ TEST(FileProcessor, NamesThatLeaveTheirFolderAreRefused) {
         "<install><files currentpath=\"@/d\"><file name=\"a.dll\" op=\"create\" source=\"f\"/>"
         "<copy enabled=\"1\" currentpath=\"@/c\"><extension src=\"dll\" dst=\"x/../../../evil\"/></copy>"
         "</files></install>");
-    EXPECT_EQ(CatchMessage([&] { e.Install(); }).first,
+    EXPECT_EQ(Catch([&] { e.Install(); }).text,
               "Invalid file name in the installation definition: a.x/../../../evil.");
     EXPECT_FALSE(fs::exists(e.dir / "evil"));
 }
@@ -275,8 +274,8 @@ TEST(FileProcessor, AFailedWriteKeepsTheOldFile) {
         e.library->Open(&e.library->GetFileStream());
     }
     Write(e.dir / "d/big", "the old version");
-    auto m = CatchMessage([&] { e.Install(); });
-    EXPECT_EQ(m.first, "Source compressed stream has invalid content.");
+    auto m = Catch([&] { e.Install(); });
+    EXPECT_EQ(m.text, "Source compressed stream has invalid content.");
     EXPECT_EQ(Snapshot(e.dir / "d"), (Tree{{"big", "the old version"}}));
 }
 
@@ -295,8 +294,8 @@ TEST(FileProcessor, RetryQuestionFromTheWorkerThread) {
             ZDialogScript::AnswerQuestion(true, [&] { fs::remove_all(e.dir / "d/f"); });
         else
             ZDialogScript::AnswerQuestion(false);
-        std::pair<std::string, int32_t> m;
-        std::thread worker([&] { m = CatchMessage([&] { e.Install(); }); });
+        Message m;
+        std::thread worker([&] { m = Catch([&] { e.Install(); }); });
         worker.join();
         const std::string path = (e.dir / "d/f").string();
         std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
@@ -310,10 +309,10 @@ TEST(FileProcessor, RetryQuestionFromTheWorkerThread) {
             EXPECT_EQ(Text(s.caption), "Question");
         }
         if (finallyYes) {
-            EXPECT_EQ(m.first, "no exception");
+            EXPECT_EQ(m.text, "no exception");
             EXPECT_EQ(Read(e.dir / "d/f"), "content");
         } else {
-            EXPECT_EQ(m.first,
+            EXPECT_EQ(m.text,
                       "File \"" + path +
                           "\" could not be created. Make sure there is no write-protected file already "
                           "existing.");

@@ -17,21 +17,6 @@ using namespace testtree;
 
 namespace {
 
-struct Message {
-    std::string text;
-    int32_t code = -1;
-};
-
-template <class F>
-Message Catch(F&& body) {
-    try {
-        body();
-    } catch (const ZException& e) {
-        return Message{Text(e.GetMessage()), e.GetCode()};
-    }
-    return Message{"no exception"};
-}
-
 // A memory stream over given bytes that counts reads and seeks.
 class CountingStream : public ZMemoryStream {
 public:
