@@ -43,6 +43,12 @@ TEST(FileProcessor, InstallEqualsTheSourceTreeAndUninstallRemovesIt) {
         e.Uninstall();
         EXPECT_FALSE(fs::exists(e.dir / "dst"));
         EXPECT_EQ(e.processor.GetFailureCount(), 0);
+        // A file of the user's in the destination keeps it: one failure, the file stays.
+        e.Install();
+        Write(e.dir / "dst/notes.txt", "mine");
+        e.Uninstall();
+        EXPECT_EQ(Snapshot(e.dir / "dst"), (Tree{{"notes.txt", "mine"}}));
+        EXPECT_EQ(e.processor.GetFailureCount(), 1);
     }
 }
 
