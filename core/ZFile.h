@@ -79,6 +79,20 @@ public:
     static void RemoveDirectory(const ZString& path);
     static void DeleteTree(const ZString& path, bool keepTopFolder);
 
+    // Moves, copies (ZFileMove.cpp; only the installer calls them).
+    // Moves a file, or a folder with everything in it: a file is renamed, or, when the rename
+    // fails (an existing target, another file system), copied over the target and then deleted
+    // (a failed delete is ignored). A folder is merged into the target folder entry by entry in
+    // name order; the first failure leaves with its exception, keeping what was moved before it,
+    // and an emptied source folder is removed. A symbolic link is moved as a link.
+    static void Move(const ZString& from, const ZString& to);
+    // Copies one file's bytes into a new or replaced file; the replacement takes the old file's
+    // place only once it is complete. Throws the opening messages of the file streams.
+    static void Copy(const ZString& from, const ZString& to);
+    // Copies a file, or a folder with everything in it (existing files are replaced); the first
+    // failure ends the copy. A linked folder is never descended into: copying one fails.
+    static void CopyTree(const ZString& from, const ZString& to);
+
     // Listings.
     static bool ListFolder(bool includeFolders, bool includeFiles, const ZString& folder,
                            const ZString& relativeBase, bool recurse, ZStringList& list,

@@ -15,6 +15,7 @@ struct Answer {
 struct Script {
     std::recursive_mutex lock;
     std::deque<Answer> answers;
+    std::deque<std::pair<bool, std::function<void()>>> questions;
     std::deque<ZDialogScript::Shown> shown;
     ZDialogScript::ProgressObserver observer;
     std::vector<ZProgressWindow*> progress;
@@ -39,6 +40,25 @@ void ZDialogScript::CancelTextPrompt() {
     s.answers.push_back(Answer{false, ZString()});
 }
 
+void ZDialogScript::AnswerQuestion(bool yes, std::function<void()> action) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.questions.emplace_back(yes, std::move(action));
+}
+
+bool ZDialogScript::TakeQuestionAnswer() {
+    std::pair<bool, std::function<void()>> answer{false, nullptr};
+    {
+        Script& s = TheScript();
+        std::lock_guard<std::recursive_mutex> hold(s.lock);
+        if (s.questions.empty()) return false;
+        answer = std::move(s.questions.front());
+        s.questions.pop_front();
+    }
+    if (answer.second) answer.second();
+    return answer.first;
+}
+
 std::vector<ZDialogScript::Shown> ZDialogScript::TakeShown() {
     Script& s = TheScript();
     std::lock_guard<std::recursive_mutex> hold(s.lock);
@@ -51,6 +71,7 @@ void ZDialogScript::Reset() {
     Script& s = TheScript();
     std::lock_guard<std::recursive_mutex> hold(s.lock);
     s.answers.clear();
+    s.questions.clear();
     s.shown.clear();
     s.observer = nullptr;
 }

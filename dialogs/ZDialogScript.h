@@ -16,7 +16,7 @@ class ZProgressWindow;
 
 class ZDialogScript {
 public:
-    enum Kind : int32_t { ErrorBox = 0, InformationBox = 1, TextPrompt = 2 };
+    enum Kind : int32_t { ErrorBox = 0, InformationBox = 1, TextPrompt = 2, QuestionBox = 3 };
     struct Shown {
         Kind kind = ErrorBox;
         ZString message; // the box's message or the prompt's text
@@ -29,6 +29,10 @@ public:
     static void AnswerTextPrompt(const ZString& text);
     // The next text prompt is cancelled. A prompt with no answer queued is cancelled as well.
     static void CancelTextPrompt();
+    // The next question box is answered "Yes" (true) or "No"; a given action runs first, on the
+    // thread that asks, while the box would be shown. A question with no answer queued is
+    // answered "No", as closing the box would.
+    static void AnswerQuestion(bool yes, std::function<void()> action = nullptr);
     // The boxes and prompts shown since the last call, oldest first (at most the last 256).
     static std::vector<Shown> TakeShown();
     // Drops queued answers, records and the observer.
@@ -42,6 +46,8 @@ public:
     static void Record(Kind kind, const ZString& message, const ZString& caption, const ZString& text);
     // False when the prompt is cancelled.
     static bool TakeTextAnswer(ZString& text);
+    // The next question's answer (its action run); false ("No") when none is queued.
+    static bool TakeQuestionAnswer();
     static void ProgressShown(ZProgressWindow* window, bool shown);
     static void ProgressRepainted(ZProgressWindow& window);
 };

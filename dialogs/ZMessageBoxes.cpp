@@ -12,3 +12,9 @@ void ZInformationBox(const ZContentRef& message, ZControl* parent, const ZString
     ZDialogScript::Record(ZDialogScript::InformationBox, message.GetText(),
                           caption.IsEmpty() ? ZTranslate("Information") : caption, ZString());
 }
+
+bool ZQuestionBox(const ZContentRef& message, ZControl* parent, bool defaultYes, const ZString& caption) {
+    ZDialogScript::Record(ZDialogScript::QuestionBox, message.GetText(),
+                          caption.IsEmpty() ? ZTranslate("Question") : caption, ZString());
+    return ZDialogScript::TakeQuestionAnswer();
+}

@@ -15,3 +15,8 @@ void ZErrorBox(const ZContentRef& message, ZControl* parent = nullptr, const ZSt
 // The same with the caption "Information".
 void ZInformationBox(const ZContentRef& message, ZControl* parent = nullptr,
                      const ZString& caption = ZString());
+// A modal yes/no question over the parent; an empty caption becomes the translated "Question".
+// True for "Yes". May be called from a worker thread. Unfinished: answered by ZDialogScript until
+// the dialog windows land (defaultYes then picks the focused button).
+bool ZQuestionBox(const ZContentRef& message, ZControl* parent = nullptr, bool defaultYes = true,
+                  const ZString& caption = ZString());

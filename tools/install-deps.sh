@@ -6,6 +6,8 @@ packages=(cmake ninja-build g++ pkg-config zlib1g-dev libpng-dev libfreetype-dev
           libbenchmark-dev python3 fonts-dejavu-core fonts-dejavu-extra locales)
 # The reference parser of the XML benchmark (never linked into the plug-in or a test).
 packages+=(libpugixml-dev)
+# The bzip2 command: the installer tests check our bzip2 streams against it.
+packages+=(bzip2)
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
