@@ -70,7 +70,7 @@ void ZCreateFileLink(const ZString& target, const ZString& linkPath, const ZStri
         ZStringList words;
         arguments.Split(' ', words);
         for (int32_t i = 0; i < words.GetCount(); i++)
-            link.Arguments.push_back(Utf8(words[i]));
+            if (!words[i].IsEmpty()) link.Arguments.push_back(Utf8(words[i]));
     }
     int error = ZWriteDesktopLink(Utf8(file), link);
     if (error != 0) {

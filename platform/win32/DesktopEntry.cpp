@@ -78,7 +78,7 @@ std::string ZDesktopFileURL(const std::string& path) {
 }
 
 std::string ZDesktopLinkText(const ZDesktopLink& link) {
-    std::string text = "[Desktop Entry]\nVersion=1.5\n";
+    std::string text = "[Desktop Entry]\n";
     bool web = link.Target.find("://") != std::string::npos;
     if (!web && IsExecutableFile(link.Target)) {
         std::string exec = ZDesktopExecArgument(link.Target);
