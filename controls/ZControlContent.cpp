@@ -6,6 +6,7 @@ void ZControlContent::SetContent(const ZContentRef& content) {
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
         content_ = content;
+        AdjustContent(content_);
     }
     Refresh();
 }

@@ -20,6 +20,10 @@ public:
     // A new reference to the content; any thread.
     ZContentRef GetContent() const;
 
+protected:
+    // Called after the content was replaced, with the control's handle, under the content lock.
+    virtual void AdjustContent(ZContentRef& content) {}
+
 private:
     mutable std::recursive_mutex lock_;
     ZContentRef content_;

@@ -117,7 +117,6 @@ void ZFile::Copy(const ZString& from, const ZString& to) {
         if (!ok) break;
     }
     ::fchmod(out.Get(), info.st_mode & 07777);
-    if (ok && ::fsync(out.Get()) != 0) ok = false;
     if (::close(out.Release()) != 0) ok = false;
     if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) return;
     ::unlink(temporary.c_str());

@@ -360,3 +360,11 @@ void ZXmlItemWalker::DeleteCurrent() {
 void ZXmlItemWalker::Pop(int32_t index) {
     entries_.RemoveAt(index);
 }
+
+void ZXmlItem::CollectSubItems(const ZString& name, ZArray<ZXmlItem*>& list) const {
+    for (int32_t i = 0; i < subItems_.GetCount(); ++i) {
+        ZXmlItem* sub = subItems_[i];
+        if (ZString::CompareNoCase(sub->name_, name) == 0) list.Add(sub);
+        sub->CollectSubItems(name, list);
+    }
+}

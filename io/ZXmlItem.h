@@ -93,6 +93,9 @@ public:
     // sub-item examined has its attribute cache set by the lookup.
     ZXmlItem* FindSubItemByAttribute(const ZString& name, const ZString& attributeName, const ZString& value);
     void RemoveSubItems(const ZString& name);
+    // Appends every descendant of that name (sub-items, theirs and so on, in document order, each
+    // before its own descendants) to list.
+    void CollectSubItems(const ZString& name, ZArray<ZXmlItem*>& list) const;
     // Appends a new empty sub-item of that name (parent this, depth + 1, linked last).
     ZXmlItem* AddSubItem(const ZString& name);
     // Unlinks the item from its parent and deletes it; a root deletes itself.

@@ -208,7 +208,7 @@ void ZPresetManagerBase::GetPresetContent(const ZXmlItem& preset, ZXmlItem& out)
     ZLoadPresetXml(bytes, out, MaxDataBytes);
 }
 
-int32_t ZMergePresetItems(ZXmlItem& target, ZXmlItem& source, int32_t exchangeIndex) {
+int32_t ZMergePresetItems(ZXmlItem& target, ZXmlItem& source, int32_t exchangeIndex, bool strict) {
     const ZString indexText = ZString::FromInt64(exchangeIndex);
     int32_t count = 0;
 
@@ -216,13 +216,16 @@ int32_t ZMergePresetItems(ZXmlItem& target, ZXmlItem& source, int32_t exchangeIn
     std::vector<ZString> names;
     for (int32_t i = 0; i < target.GetSubItemCount(); ++i) {
         ZXmlItem* sub = target.GetSubItemAt(i);
-        if (ZIsPresetItem(*sub) && sub->HasAttribute("name")) names.push_back(sub->GetAttribute());
+        if (!ZIsPresetItem(*sub)) continue;
+        if (strict) sub->GetRequiredAttribute("name");
+        if (sub->HasAttribute("name")) names.push_back(sub->GetAttribute());
     }
     std::sort(names.begin(), names.end(), NameLess());
     const int32_t sourceCount = source.GetSubItemCount();
     for (int32_t i = 0; i < sourceCount; ++i) {
         ZXmlItem* preset = source.GetSubItemAt(i);
         if (!ZIsPresetItem(*preset)) continue;
+        if (strict) preset->GetRequiredAttribute("name");
         if (preset->HasAttribute("name") &&
             std::binary_search(names.begin(), names.end(), preset->GetAttribute(), NameLess()))
             continue;
@@ -234,12 +237,14 @@ int32_t ZMergePresetItems(ZXmlItem& target, ZXmlItem& source, int32_t exchangeIn
     std::vector<std::pair<ZString, ZXmlItem*>> folders;
     for (int32_t i = 0; i < target.GetSubItemCount(); ++i) {
         ZXmlItem* sub = target.GetSubItemAt(i);
-        if (ZIsDirectoryItem(*sub) && sub->HasAttribute("Name"))
-            folders.emplace_back(sub->GetAttribute(), sub);
+        if (!ZIsDirectoryItem(*sub)) continue;
+        if (strict) sub->GetRequiredAttribute("Name");
+        if (sub->HasAttribute("Name")) folders.emplace_back(sub->GetAttribute(), sub);
     }
     for (int32_t i = 0; i < sourceCount; ++i) {
         ZXmlItem* folder = source.GetSubItemAt(i);
         if (!ZIsDirectoryItem(*folder)) continue;
+        if (strict) folder->GetRequiredAttribute("Name");
         ZXmlItem* known = nullptr;
         if (folder->HasAttribute("Name")) {
             const ZString name = folder->GetAttribute();
@@ -250,7 +255,7 @@ int32_t ZMergePresetItems(ZXmlItem& target, ZXmlItem& source, int32_t exchangeIn
                 }
         }
         if (known)
-            count += ZMergePresetItems(*known, *folder, exchangeIndex);
+            count += ZMergePresetItems(*known, *folder, exchangeIndex, strict);
         else
             count +=
                 ZPresetManagerBase::NumberPresetsForExchange(*AppendCopy(target, *folder), true, indexText);

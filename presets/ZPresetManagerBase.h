@@ -160,8 +160,10 @@ void ZCollectPresetItems(ZXmlItem& element, ZArray<ZXmlItem*>& list);
 // Merges the presets and folders of source into target: presets whose name a top-level preset of
 // the same folder has (without case) are skipped, the others are appended with "ExchangeIndex" set
 // to exchangeIndex; folders of a known name are merged recursively, others copied whole with every
-// preset numbered. The number of presets added.
-int32_t ZMergePresetItems(ZXmlItem& target, ZXmlItem& source, int32_t exchangeIndex);
+// preset numbered. The number of presets added. Strict (the installer's merge of an installed
+// presets file): a "preset" without "name" or a "Directory" without "Name" on either side throws
+// "Could not find required attribute ({0})."; target may then be partly merged.
+int32_t ZMergePresetItems(ZXmlItem& target, ZXmlItem& source, int32_t exchangeIndex, bool strict = false);
 // Loads both files (a missing target counts as empty), merges and saves the target when anything
 // was added. The source is never written.
 int32_t ZMergePresetFiles(const ZString& targetPath, const ZString& sourcePath, int32_t exchangeIndex);

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "core/ZException.h"
 #include "core/ZString.h"
 
 namespace testtree {
@@ -127,6 +128,22 @@ inline std::string Mixed(size_t size, uint32_t seed) {
     }
     out.resize(size);
     return out;
+}
+
+// The message and code of the ZException a body throws, or "no exception".
+struct Message {
+    std::string text;
+    int32_t code = -1;
+};
+
+template <class F>
+Message Catch(F&& body) {
+    try {
+        body();
+    } catch (const ZException& e) {
+        return Message{Text(e.GetMessage()), e.GetCode()};
+    }
+    return Message{"no exception"};
 }
 
 #ifdef VANDREL_PACK

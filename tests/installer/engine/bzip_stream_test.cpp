@@ -55,21 +55,6 @@ std::string Compress(const std::string& data, int32_t writeSize) {
     return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetSize()));
 }
 
-struct Message {
-    std::string text;
-    int32_t code = -1;
-};
-
-template <class F>
-Message Catch(F&& body) {
-    try {
-        body();
-    } catch (const ZException& e) {
-        return Message{Text(e.GetMessage()), e.GetCode()};
-    }
-    return Message{"no exception"};
-}
-
 } // namespace
 
 TEST(BzipStream, RoundTripsWithTheBzip2Command) {

@@ -10,13 +10,9 @@ using namespace testtree;
 
 namespace {
 
-std::string Message(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const ZException& e) {
-        return Text(e.GetMessage());
-    }
-    return "no exception";
+template <class F>
+std::string MessageOf(F&& body) {
+    return Catch(body).text;
 }
 
 } // namespace
@@ -64,7 +60,7 @@ TEST(FileMove, SourceThatCannotBeDeletedLeavesTwoCopies) {
 TEST(FileMove, MissingSourceFailsWithTheOpeningMessage) {
     TempDir t;
     ZString missing = t.Z("nothing.txt");
-    EXPECT_EQ(Message([&] { ZFile::Move(missing, t.Z("to.txt")); }),
+    EXPECT_EQ(MessageOf([&] { ZFile::Move(missing, t.Z("to.txt")); }),
               "File \"" + Text(missing) + "\" could not be open. Make sure it exists.");
     EXPECT_FALSE(fs::exists(t / "to.txt"));
 }
@@ -77,7 +73,7 @@ TEST(FileMove, FailureInTheMiddleKeepsEarlierEntriesAndTheSource) {
     // "b.txt" can be neither renamed nor copied there: a folder holding a file takes its place
     // at the target.
     Write(t / "to/b.txt/inside", "x");
-    EXPECT_NE(Message([&] { ZFile::Move(t.Z("from"), t.Z("to")); }).find("could not be created"),
+    EXPECT_NE(MessageOf([&] { ZFile::Move(t.Z("from"), t.Z("to")); }).find("could not be created"),
               std::string::npos);
     EXPECT_EQ(Read(t / "to/a.txt"), "a");
     EXPECT_FALSE(fs::exists(t / "from/a.txt"));
@@ -100,7 +96,7 @@ TEST(FileMove, CopyKeepsTheSourceAndReplacesWholeFiles) {
     EXPECT_EQ(fs::status(t / "dst.bin").permissions() & fs::perms::all, fs::perms(0755));
     // A folder at the target: the creation message, and nothing of the source lands beside it.
     Write(t / "folder/x", "x");
-    EXPECT_NE(Message([&] { ZFile::Copy(t.Z("src.bin"), t.Z("folder")); }).find("could not be created"),
+    EXPECT_NE(MessageOf([&] { ZFile::Copy(t.Z("src.bin"), t.Z("folder")); }).find("could not be created"),
               std::string::npos);
     EXPECT_EQ(Snapshot(t / "folder").size(), 1u);
 }
@@ -132,6 +128,6 @@ TEST(FileMove, LinkedFoldersAreNotFollowed) {
     EXPECT_TRUE(fs::is_symlink(t / "to/link"));
     EXPECT_EQ(Read(t / "outside/secret.txt"), "s");
     // Copying a tree does not copy what a link points to.
-    EXPECT_NE(Message([&] { ZFile::CopyTree(t.Z("to"), t.Z("copy")); }), "no exception");
+    EXPECT_NE(MessageOf([&] { ZFile::CopyTree(t.Z("to"), t.Z("copy")); }), "no exception");
     EXPECT_FALSE(fs::exists(t / "copy/link/secret.txt"));
 }

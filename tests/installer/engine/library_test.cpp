@@ -17,21 +17,6 @@ using namespace testtree;
 
 namespace {
 
-struct Message {
-    std::string text;
-    int32_t code = -1;
-};
-
-template <class F>
-Message Catch(F&& body) {
-    try {
-        body();
-    } catch (const ZException& e) {
-        return Message{Text(e.GetMessage()), e.GetCode()};
-    }
-    return Message{"no exception"};
-}
-
 // A memory stream over given bytes that counts reads and seeks.
 class CountingStream : public ZMemoryStream {
 public:
@@ -327,4 +312,36 @@ TEST(Payload, DamagedTrailers) {
     m = Catch([&] { ZSfx sfx(t.Z("cut")); });
     EXPECT_EQ(m.text, "Could not read required data from stream.");
     EXPECT_EQ(m.code, 256);
+}
+
+TEST(Packer, SetupDatWithItsChecksumAndTheFooterLayout) {
+    TempDir t;
+    MakeTree(t.Path());
+    ASSERT_EQ(testtree::Pack(
+                  {"setupdat", "0", (t / "template.xml").string(), t.Path().string(), (t / "out").string()}),
+              0);
+    const std::string dat = Read(t / "out/setup.dat");
+    // The checksum file: 32 upper-case hexadecimal digits and a line feed, as md5sum computes.
+    ASSERT_EQ(RunProgram({"md5sum", (t / "out/setup.dat").string()}, (t / "sum").string()), 0);
+    std::string sum = Read(t / "sum").substr(0, 32);
+    for (char& c : sum)
+        c = char(toupper(c));
+    EXPECT_EQ(Read(t / "out/setup.dat.md5"), sum + "\n");
+    // Footer: MD5 of the index text, its stored size, the flags; the plain index lies before it.
+    const uint8_t* end = reinterpret_cast<const uint8_t*>(dat.data()) + dat.size();
+    const int64_t stored = ZReadInt64LE(end - 12);
+    EXPECT_EQ(ZReadUInt32LE(end - 4), 0u);
+    const std::string index = dat.substr(dat.size() - 28 - size_t(stored), size_t(stored));
+    EXPECT_EQ(index.rfind("<?xml", 0), 0u);
+    Write(t / "index", index);
+    ASSERT_EQ(RunProgram({"md5sum", (t / "index").string()}, (t / "isum").string()), 0);
+    std::string digest;
+    for (int i = 0; i < 16; ++i) {
+        char hex[3];
+        snprintf(hex, sizeof hex, "%02x", unsigned(uint8_t(dat[dat.size() - 28 + size_t(i)])));
+        digest += hex;
+    }
+    EXPECT_EQ(Read(t / "isum").substr(0, 32), digest);
+    // Raw contents start at 0, one after another, in document order.
+    EXPECT_EQ(dat.substr(0, 12), "Licence text");
 }
