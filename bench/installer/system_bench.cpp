@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,10 +44,16 @@ const std::vector<uint8_t>& Data() {
 
 // A folder of the benchmark's own, removed at exit.
 const fs::path& Folder() {
+    static char name[4096] = {};
     static fs::path folder = [] {
         std::string pattern = (fs::temp_directory_path() / "vandrel-bench-installer-XXXXXX").string();
         fs::path made = mkdtemp(pattern.data());
-        std::atexit([] { fs::remove_all(Folder()); });
+        // The handler runs after the static path is gone: it keeps the name in a plain buffer.
+        std::snprintf(name, sizeof name, "%s", made.c_str());
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(fs::path(name), ignored);
+        });
         return made;
     }();
     return folder;

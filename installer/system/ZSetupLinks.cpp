@@ -9,6 +9,7 @@
 #include "core/ZStringList.h"
 #include "core/ZSystem.h"
 #include "core/ZTranslate.h"
+#include "installer/ZSetupDefinition.h"
 #include "installer/system/ZSetupPathMacros.h"
 #include "io/ZXmlItem.h"
 #include "platform/win32/DesktopEntry.h"
@@ -43,13 +44,13 @@ ZString LinkPath(const ZSetupLinkHost& host, const ZString& folder, const ZXmlIt
 } // namespace
 
 void ZCheckSetupLinkName(const ZString& name) {
-    bool valid = !name.IsEmpty() && ZString::Compare(name, ".") != 0 && ZString::Compare(name, "..") != 0;
+    // The file engine's check, then one step only and no line breaks.
+    ZCheckSetupName(name);
+    bool valid = name.Find(char16_t('/')) < 0;
     for (int32_t i = 0; valid && i < name.GetLength(); i++)
-        if (name[i] == '/' || name[i] == '\\' || name[i] < 32 || name[i] == 127) valid = false;
+        if (name[i] < 32 || name[i] == 127) valid = false;
     if (!valid)
-        ZThrow(ZFormat(ZTranslate("Invalid file name in the installation definition: {0}."))
-                   .Arg(name)
-                   .ToString(),
+        ZThrow(ZFormat(ZTranslate("Invalid file name in the installation definition: {0}.")).Arg(name).ToString(),
                ZException::InvalidData);
 }
 
