@@ -424,7 +424,8 @@ public:
     // Whether changes may be made at all.
     LONG Writable() const {
         if (!parsed_) return ERROR_BADDB;
-        if (readOnly_ || lockFd_ < 0) return ERROR_ACCESS_DENIED;
+        // A read session without a lock file only means that no hive was made yet.
+        if (readOnly_ || (write_ && lockFd_ < 0)) return ERROR_ACCESS_DENIED;
         return ERROR_SUCCESS;
     }
     LONG Save() {
@@ -498,8 +499,46 @@ bool IsRootPath(const std::string& lower) {
     return lower == "hkey_local_machine" || lower == "hkey_current_user";
 }
 
+// The keys every system has, whether or not the hive holds them yet.
+const char* const StandardKeys[] = {
+    "HKEY_LOCAL_MACHINE\\SOFTWARE",
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft",
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows",
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+    "HKEY_CURRENT_USER\\Software",
+};
+
+const char* StandardSpelling(const std::string& lower) {
+    for (const char* key : StandardKeys)
+        if (Lower(key) == lower) return key;
+    return nullptr;
+}
+
+bool IsBuiltIn(const std::string& lower) {
+    return IsRootPath(lower) || StandardSpelling(lower) != nullptr;
+}
+
 bool KeyExists(Hive& hive, const std::string& lower) {
-    return IsRootPath(lower) || hive.count(lower) != 0;
+    return IsBuiltIn(lower) || hive.count(lower) != 0;
+}
+
+// The spelling of an existing key.
+std::string Spelling(Hive& hive, const std::string& lower) {
+    auto found = hive.find(lower);
+    if (found != hive.end()) return found->second.path;
+    if (const char* standard = StandardSpelling(lower)) return standard;
+    return lower == "hkey_local_machine" ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+// Writes the standard keys on the way to a key into the hive.
+void Materialize(Hive& hive, const std::string& lower) {
+    for (size_t sep = lower.find('\\');; sep = lower.find('\\', sep + 1)) {
+        std::string level = lower.substr(0, sep);
+        if (const char* standard = StandardSpelling(level))
+            if (!hive.count(level)) hive[level].path = standard;
+        if (sep == std::string::npos) break;
+    }
 }
 
 HKEY NewHandle(const std::string& lower, REGSAM access) {
@@ -558,19 +597,19 @@ LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD, char16_t*, DWORD, 
     std::string lower = Lower(base);
     if (!KeyExists(keys, lower)) return ERROR_KEY_DELETED;
     // The first spelling of the base path.
-    std::string spelled = IsRootPath(lower) ? base : keys[lower].path;
+    std::string spelled = Spelling(keys, lower);
     bool created = false;
     for (const std::string& name : names) {
         lower += "\\" + Lower(name);
-        auto found = keys.find(lower);
-        if (found == keys.end()) {
+        if (KeyExists(keys, lower)) {
+            spelled = Spelling(keys, lower);
+        } else {
             spelled += "\\" + name;
             keys[lower].path = spelled;
             created = true;
-        } else {
-            spelled = found->second.path;
         }
     }
+    if (created) Materialize(keys, lower);
     if (created || WantsWrite(access)) {
         if (created && !(parentAccess & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
         LONG status = created ? hive.Save() : hive.Writable();
@@ -592,6 +631,7 @@ LONG RegDeleteKeyW(HKEY key, const char16_t* subKey) {
     std::string lower = Lower(base);
     for (const std::string& name : names)
         lower += "\\" + Lower(name);
+    if (IsBuiltIn(lower)) return ERROR_ACCESS_DENIED;
     if (!keys.count(lower)) return hive.Writable() == ERROR_BADDB ? ERROR_BADDB : ERROR_FILE_NOT_FOUND;
     // A sibling whose name continues with a character below "\" can sort between a key and
     // its sub-keys: look at every key.
@@ -612,7 +652,7 @@ LONG RegQueryValueExW(HKEY key, const char16_t* name, DWORD*, DWORD* type, BYTE*
     if (!ToUTF8(name, valueName)) return ERROR_FILE_NOT_FOUND;
     HiveSession hive(false);
     auto found = hive.Keys().find(path);
-    if (found == hive.Keys().end()) return IsRootPath(path) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+    if (found == hive.Keys().end()) return IsBuiltIn(path) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
     Value* value = FindValue(found->second, valueName);
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (type) *type = value->type;
@@ -639,6 +679,8 @@ LONG RegSetValueExW(HKEY key, const char16_t* name, DWORD, DWORD type, const BYT
     HiveSession hive(true);
     LONG status = hive.Writable();
     if (status != ERROR_SUCCESS) return status;
+    if (IsRootPath(path)) return ERROR_ACCESS_DENIED;
+    if (StandardSpelling(path)) Materialize(hive.Keys(), path);
     auto found = hive.Keys().find(path);
     if (found == hive.Keys().end()) return ERROR_KEY_DELETED;
     Value* value = FindValue(found->second, valueName);

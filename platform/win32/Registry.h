@@ -10,6 +10,11 @@
 // escaped with a backslash. Key and value names compare without regard to ASCII case and keep
 // the spelling they were created with.
 //
+// The roots and the standard keys every system has (HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\
+// Windows\CurrentVersion\Uninstall with its parents, HKEY_CURRENT_USER\Software) exist before
+// the hive holds them, are written into it with their standard spelling once something is made
+// below them, and cannot be deleted.
+//
 // Every call reads the hive anew under a shared lock (flock on "registry.lock" beside it);
 // every change rewrites it under the exclusive lock through a temporary file renamed over it,
 // so concurrent processes never lose each other's keys. A hive without any write permission

@@ -67,9 +67,7 @@ class Registry : public sandbox::InstallerSandbox {
 protected:
     void SetUp() override {
         InstallerSandbox::SetUp();
-        // The uninstall key exists on every system.
-        ZRegistryKey key;
-        key.Create(HKEY_LOCAL_MACHINE, ZUninstallKeyPath);
+        // No hive yet: the uninstall key exists all the same, as on every system.
         definition.SetName("install");
         definition.SetAttribute("name", "Vandrel 1.0");
     }
@@ -83,20 +81,21 @@ TEST_F(Registry, TheEntryHoldsItsEightValuesInOrderAndAnotherProcessReadsThem) {
     ZWriteUninstallEntry(definition, Z(Setup()));
 
     std::string hive = ReadFile(HivePath());
-    std::string section =
-        hive.substr(hive.find("[HKEY_LOCAL_MACHINE\\software\\microsoft\\windows\\currentversion"
-                              "\\uninstall\\Vandrel]\n"));
+    const std::string header =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vandrel]\n";
+    ASSERT_NE(hive.find(header), std::string::npos) << hive;
+    std::string section = hive.substr(hive.find(header));
     std::string folder = (Root() / "inst/Orvanel/Vandrel").string();
-    std::string expected =
-        "[HKEY_LOCAL_MACHINE\\software\\microsoft\\windows\\currentversion\\uninstall\\Vandrel]\n"
-        "\"DisplayName\"=sz:\"Vandrel 1.0\"\n"
-        "\"InstallLocation\"=sz:\"" +
-        folder + "\"\n\"UninstallString\"=sz:\"" + Setup() + "\"\n\"DisplayIcon\"=sz:\"" + Setup() +
-        "\"\n"
-        "\"Publisher\"=sz:\"Orvanel\"\n"
-        "\"URLInfoAbout\"=sz:\"http://www.orvanel.invalid\"\n"
-        "\"NoModify\"=dword:1\n"
-        "\"NoRepair\"=dword:1\n";
+    std::string expected = header +
+                           "\"DisplayName\"=sz:\"Vandrel 1.0\"\n"
+                           "\"InstallLocation\"=sz:\"" +
+                           folder + "\"\n\"UninstallString\"=sz:\"" + Setup() + "\"\n\"DisplayIcon\"=sz:\"" +
+                           Setup() +
+                           "\"\n"
+                           "\"Publisher\"=sz:\"Orvanel\"\n"
+                           "\"URLInfoAbout\"=sz:\"http://www.orvanel.invalid\"\n"
+                           "\"NoModify\"=dword:1\n"
+                           "\"NoRepair\"=dword:1\n";
     EXPECT_EQ(section.substr(0, expected.size()), expected);
 
     // A second process finds it, read-only, under the installation name (not "name").
@@ -122,7 +121,7 @@ TEST_F(Registry, InstallingTwiceReplacesEveryValueOfTheOneKey) {
     ZWriteUninstallEntry(definition, Z(moved));
     std::string hive = ReadFile(HivePath());
     EXPECT_EQ(hive.find("Vandrel 1.1]"), std::string::npos); // "name" does not name the key
-    size_t at = hive.find("uninstall\\Vandrel]\n");
+    size_t at = hive.find("Uninstall\\Vandrel]\n");
     ASSERT_NE(at, std::string::npos);
     std::string section = hive.substr(at);
     EXPECT_NE(section.find("\"DisplayName\"=sz:\"Vandrel 1.1\"\n\"InstallLocation\"=sz:\"" +
@@ -189,7 +188,7 @@ TEST_F(Registry, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
     key.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\TEST");
     EXPECT_EQ(Text(key.GetValue("value")), "two");
     std::string hive = ReadFile(HivePath());
-    EXPECT_NE(hive.find("[HKEY_LOCAL_MACHINE\\software\\microsoft\\Test]\n\"Value\"=sz:\"two\"\n"),
+    EXPECT_NE(hive.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Test]\n\"Value\"=sz:\"two\"\n"),
               std::string::npos);
     // Opening relative to the held key.
     key.Open(HKEY_LOCAL_MACHINE, "software");
@@ -259,8 +258,7 @@ TEST_F(Registry, AHiveThatCannotBeParsedIsNeverRewritten) {
     fs::create_directories(HivePath().parent_path());
     const std::string broken = "[HKEY_LOCAL_MACHINE\\software]\n\"a\"=dword:not a number\n";
     std::ofstream(HivePath(), std::ios::binary) << broken;
-    EXPECT_EQ(Message([&] { ZReadUninstallString("Vandrel 1.0"); }),
-              "Cannot open registry key software\\microsoft\\windows\\currentversion\\uninstall.");
+    EXPECT_EQ(Message([&] { ZReadUninstallString("Vandrel 1.0"); }), "Cannot open registry key Vandrel 1.0.");
     EXPECT_EQ(Message([&] { ZWriteUninstallEntry(definition, Z(Setup())); }),
               "Cannot open registry key software\\microsoft\\windows\\currentversion\\uninstall.");
     EXPECT_EQ(Message([&] {
@@ -301,6 +299,14 @@ TEST_F(Registry, TwoProcessesWritingAtOnceBothKeepTheirKeys) {
     // No temporary file is left beside the hive.
     for (auto& entry : fs::directory_iterator(HivePath().parent_path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+}
+
+TEST_F(Registry, TheStandardKeysCannotBeDeleted) {
+    ZRegistryKey key;
+    key.Open(HKEY_LOCAL_MACHINE, "software\\microsoft\\windows\\currentversion");
+    EXPECT_EQ(Message([&] { key.DeleteSubKey(key.GetHandle(), "Uninstall"); }),
+              "Cannot delete registry key Uninstall.");
+    key.Open(key.GetHandle(), "uninstall", KEY_READ); // still there
 }
 
 TEST(RegistryHandles, UnknownAndClosedHandlesAreRefused) {
