@@ -324,7 +324,7 @@ bool ParseValue(const std::string& line, Value& value) {
 bool ValidKeyName(const std::string& name) {
     if (name.empty()) return false;
     for (char c : name)
-        if (uint8_t(c) < 32 || c == '[' || c == ']') return false;
+        if (uint8_t(c) < 32 || c == 127) return false;
     return true;
 }
 

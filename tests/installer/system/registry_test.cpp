@@ -194,6 +194,15 @@ TEST_F(Registry, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
     key.Open(HKEY_LOCAL_MACHINE, "software");
     key.Open(key.GetHandle(), "MICROSOFT\\test");
     EXPECT_EQ(Text(key.GetValue("VaLuE")), "two");
+    // Brackets in a key name survive the section headers.
+    key.Create(HKEY_LOCAL_MACHINE, "software\\Vandrel [beta]]");
+    key.SetStringValue("x", "y");
+    EXPECT_EQ(InChild([] {
+                  ZRegistryKey again;
+                  again.Open(HKEY_LOCAL_MACHINE, "software\\vandrel [BETA]]", KEY_READ);
+                  return Text(again.GetValue("x")) == "y" ? 0 : 1;
+              }),
+              0);
 }
 
 TEST_F(Registry, AKeyWithASubKeyIsNotDeleted) {
