@@ -50,7 +50,9 @@ void ZCheckSetupLinkName(const ZString& name) {
     for (int32_t i = 0; valid && i < name.GetLength(); i++)
         if (name[i] < 32 || name[i] == 127) valid = false;
     if (!valid)
-        ZThrow(ZFormat(ZTranslate("Invalid file name in the installation definition: {0}.")).Arg(name).ToString(),
+        ZThrow(ZFormat(ZTranslate("Invalid file name in the installation definition: {0}."))
+                   .Arg(name)
+                   .ToString(),
                ZException::InvalidData);
 }
 
