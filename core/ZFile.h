@@ -52,6 +52,9 @@ public:
     // Path texts (no system calls except the current directory).
     static ZString CombinePath(const ZString& path);
     static ZString GetCurrentDirectory();
+    // Makes a folder the process's current directory; a folder that cannot be entered leaves
+    // the current directory as it was, without an error.
+    static void SetCurrentDirectory(const ZString& path);
     static ZString ExtractDirectory(const ZString& path);
     static ZString GetFileName(const ZString& path);
     static ZString GetExtension(const ZString& path);
@@ -69,6 +72,10 @@ public:
     static bool IsReadyDirectory(const ZString& path);
     // Throws "Could not retrieve system path." for a folder the system does not have.
     static ZString GetSystemFolder(int32_t index);
+    // For tests: GetSystemFolder(index) answers path from now on (an empty path removes the
+    // override). The installer's tests use it for folders the desktop conventions lack, such as a
+    // program files folder of a 32-bit program on a 64-bit system.
+    static void SetSystemFolderOverride(int32_t index, const ZString& path);
     static void GetLogicalDrives(ZStringList& drives);
 
     // Changes; each failure throws ZException (code 0) with the path(s) and the system's text.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "core/ZException.h"
@@ -114,7 +116,44 @@ bool ZFile::IsReadyDirectory(const ZString& path) {
     return found;
 }
 
+namespace {
+
+std::mutex& OverrideLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<int32_t, ZString>& Overrides() {
+    static std::map<int32_t, ZString> overrides;
+    return overrides;
+}
+
+bool FindOverride(int32_t index, ZString& path) {
+    std::lock_guard<std::mutex> guard(OverrideLock());
+    auto found = Overrides().find(index);
+    if (found == Overrides().end()) return false;
+    path = found->second;
+    return true;
+}
+
+} // namespace
+
+void ZFile::SetSystemFolderOverride(int32_t index, const ZString& path) {
+    std::lock_guard<std::mutex> guard(OverrideLock());
+    if (path.IsEmpty())
+        Overrides().erase(index);
+    else
+        Overrides()[index] = path;
+}
+
+void ZFile::SetCurrentDirectory(const ZString& path) {
+    int saved = errno;
+    if (!path.IsEmpty() && chdir(ZFileSystemText(path).c_str()) != 0) errno = saved;
+}
+
 ZString ZFile::GetSystemFolder(int32_t index) {
+    ZString overridden;
+    if (FindOverride(index, overridden)) return overridden;
     switch (index) {
     case 0:
         return ResolveRelativePath(CommonDataFolder(), ZString("Orvanel"));

@@ -10,6 +10,8 @@ packages=(cmake ninja-build g++ pkg-config zlib1g-dev libpng-dev libfreetype-dev
 packages+=(libpugixml-dev)
 # The bzip2 command: the installer tests check our bzip2 streams against it.
 packages+=(bzip2)
+# The installer's signatures and SHA-256; the validator its tests run over the menu entries.
+packages+=(libsodium-dev desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
