@@ -1,5 +1,12 @@
 #include "shell/effect/ZShellDeferredWork.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "core/ZException.h"
 #include "gui/ZGlobalWindows.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
@@ -13,9 +20,132 @@ void RequestEventExecution() {}
 
 } // namespace
 
+// The module's one worker thread and the shells it serves. A request only counts the semaphore
+// up; the worker then goes through the shells in turn and dispatches each one with work pending.
+// The list changes only when a shell joins or leaves, never on the audio thread.
+class ZShellDeferredWork::Hub {
+public:
+    static Hub& Get() {
+        static Hub hub;
+        return hub;
+    }
+
+    // A shell left behind at unload: its worker is stopped before the semaphore goes.
+    ~Hub() {
+        if (!worker_) return;
+        worker_->Stop();
+        signal_.Unlock();
+        if (!worker_->WaitForEnd(JoinMS)) worker_->Terminate();
+        worker_.reset();
+    }
+
+    void Join(ZShellDeferredWork* work) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        clients_.push_back(work);
+        if (worker_) return;
+        worker_ = std::make_unique<Worker>(*this);
+        worker_->Start();
+    }
+
+    // False when the worker was still performing this shell's work after JoinMS.
+    bool Leave(ZShellDeferredWork* work) {
+        std::unique_ptr<Worker> last;
+        bool left = true;
+        {
+            std::unique_lock<std::mutex> guard(mutex_);
+            clients_.erase(std::remove(clients_.begin(), clients_.end(), work), clients_.end());
+            left = idle_.wait_for(guard, std::chrono::milliseconds(JoinMS), [&] { return current_ != work; });
+            if (clients_.empty() && worker_) {
+                last = std::move(worker_);
+                last->Stop();
+            }
+        }
+        if (last) {
+            signal_.Unlock();
+            if (!last->WaitForEnd(JoinMS)) {
+                ZReportSystemException(ZString("ZShellDeferredWork::Shutdown"));
+                last->Terminate();
+            }
+        }
+        return left;
+    }
+
+    void Wake() { signal_.Unlock(); }
+
+    bool Serves(const ZShellDeferredWork* work) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return worker_ && std::find(clients_.begin(), clients_.end(), work) != clients_.end();
+    }
+
+    int32_t WorkerCount() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return worker_ ? 1 : 0;
+    }
+
+private:
+    class Worker : public ZThread {
+    public:
+        explicit Worker(Hub& hub) : hub_(hub) {}
+
+    protected:
+        int32_t Thread() override {
+            // A worker that starts while an earlier one ends may have lost its wake-up to it.
+            hub_.RunAll();
+            while (!IsStopRequested()) {
+                hub_.signal_.Lock(-1);
+                if (IsStopRequested()) {
+                    // The count may have been a request's: the next worker takes it.
+                    hub_.signal_.Unlock();
+                    break;
+                }
+                hub_.RunAll();
+            }
+            return 0;
+        }
+
+    private:
+        Hub& hub_;
+    };
+
+    // Every shell with work pending, in list order, until none is left.
+    void RunAll() {
+        std::unique_lock<std::mutex> guard(mutex_);
+        for (bool any = true; any;) {
+            any = false;
+            for (size_t i = 0; i < clients_.size(); ++i) {
+                ZShellDeferredWork* work = clients_[i];
+                if (work->pending_.load(std::memory_order_acquire) == 0) continue;
+                any = true;
+                current_ = work;
+                guard.unlock();
+                work->Dispatch();
+                guard.lock();
+                current_ = nullptr;
+                idle_.notify_all();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::vector<ZShellDeferredWork*> clients_;
+    ZShellDeferredWork* current_ = nullptr; // whose work the worker performs now
+    std::unique_ptr<Worker> worker_;
+    ZSemaphore signal_;
+};
+
 ZShellDeferredWork::ZShellDeferredWork(ZAudioEffectPluginToAudioPluginAdapter* owner) : owner_(owner) {
     performEvent_.AddHandler(this, &ZShellDeferredWork::OnPerformEvent);
-    worker_.Start();
+    Hub::Get().Join(this);
+    joined_ = true;
+}
+
+bool ZShellDeferredWork::IsRunning() const {
+    return joined_ && Hub::Get().Serves(this);
+}
+
+int32_t ZShellDeferredWork::GetWorkerThreadCount() {
+    return Hub::Get().WorkerCount();
 }
 
 ZShellDeferredWork::~ZShellDeferredWork() {
@@ -26,7 +156,7 @@ void ZShellDeferredWork::Request(uint32_t kinds) {
     if (kinds == 0 || stopped_.load(std::memory_order_acquire)) return;
     // Only the first request wakes the worker: whoever performs takes everything pending then,
     // so the semaphore never counts up behind a busy performer.
-    if (pending_.fetch_or(kinds, std::memory_order_acq_rel) == 0) signal_.Unlock();
+    if (pending_.fetch_or(kinds, std::memory_order_acq_rel) == 0) Hub::Get().Wake();
 }
 
 bool ZShellDeferredWork::RunPending() {
@@ -66,25 +196,12 @@ void ZShellDeferredWork::OnPerformEvent(ZOnNotifyParams*) {
 
 void ZShellDeferredWork::Shutdown() {
     if (stopped_.exchange(true)) return;
-    worker_.Stop();
-    signal_.Unlock();
-    if (!worker_.WaitForEnd(JoinMS)) {
-        ZReportSystemException(ZString("ZShellDeferredWork::Shutdown"));
-        worker_.Terminate();
-    }
+    if (joined_ && !Hub::Get().Leave(this)) ZReportSystemException(ZString("ZShellDeferredWork::Shutdown"));
+    joined_ = false;
     performEvent_.CancelPending();
     pending_.store(0);
     // A performance that another thread started runs to its end before the owner goes.
     ZSynchronizerGuard guard(performLock_, -1);
-}
-
-int32_t ZShellDeferredWork::Worker::Thread() {
-    while (!IsStopRequested()) {
-        work_.signal_.Lock(-1);
-        if (IsStopRequested()) break;
-        work_.Dispatch();
-    }
-    return 0;
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::PerformDeferredWork(uint32_t kinds) {

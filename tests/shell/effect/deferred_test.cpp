@@ -9,8 +9,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "gui/ZGlobalWindows.h"
 #include "io/ZMemoryStream.h"
@@ -231,4 +233,50 @@ TEST(DeferredWork, StepOnAShellWithoutEffectDoesNothing) {
     shell.PostPresetStep(+1);
     ASSERT_TRUE(WaitForDeferred(shell.deferredWork, 0));
     EXPECT_EQ(shell.GetPendingPresetStep(), +1); // kept: nothing could take it
+}
+
+// Sixteen shells of one module ask at the same moment: one worker thread serves them all, every
+// step is performed once, off the asking threads; the worker ends with the last shell and a
+// later shell starts a new one.
+TEST(DeferredWork, SixteenInstancesAskingAtOnceShareOneWorker) {
+    Watchdog watchdog(60);
+    constexpr int Count = 16;
+    std::vector<std::unique_ptr<BlockRig>> rigs;
+    for (int i = 0; i < Count; ++i) {
+        rigs.push_back(std::make_unique<BlockRig>());
+        Prepare(*rigs.back());
+    }
+    EXPECT_EQ(ZShellDeferredWork::GetWorkerThreadCount(), 1);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Count; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < Count)
+                std::this_thread::yield();
+            rigs[size_t(i)]->plugin.PostPresetStep(+1);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::thread::id worker{};
+    for (int i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        BlockRig& rig = *rigs[size_t(i)];
+        ASSERT_TRUE(WaitForDeferred(rig.plugin.deferredWork, 0));
+        ZSynchronizerGuard state(rig.plugin.GetStateLock(), -1);
+        EXPECT_EQ(rig.plugin.deferredWork.GetCompletedCount(), 1);
+        EXPECT_DOUBLE_EQ(rig.Gain(), PresetGains[1]);
+        if (i == 0) worker = rig.plugin.performer.load();
+        EXPECT_EQ(rig.plugin.performer.load(), worker);
+    }
+    EXPECT_NE(worker, std::this_thread::get_id());
+    rigs.clear();
+    EXPECT_EQ(ZShellDeferredWork::GetWorkerThreadCount(), 0);
+
+    BlockRig later;
+    Prepare(later);
+    EXPECT_TRUE(later.plugin.deferredWork.IsRunning());
+    later.plugin.PostPresetStep(+1);
+    ASSERT_TRUE(WaitForDeferred(later.plugin.deferredWork, 0));
+    EXPECT_DOUBLE_EQ(later.Gain(), PresetGains[1]);
 }
