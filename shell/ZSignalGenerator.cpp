@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -375,6 +376,12 @@ ZSignalGenerator::ZSignalGenerator() {
     updateWaveTableCalls = 0; // counts the renders asked for after construction
 }
 
+ZSignalGenerator::ZSignalGenerator(BareTag) {
+    presets.name = ZString("ZSignalGenerator");
+    presets.SetOwner(this);
+    fft.Init(TableSize);
+}
+
 ZSignalGenerator::ZSignalGenerator(const ZSignalGenerator& other) {
     presets.name = ZString("ZSignalGenerator");
     presets.SetOwner(this);
@@ -620,6 +627,33 @@ void ZSignalGenerator::UpdateIfChanged() {
     if (!waveTableToRebuild) return;
     if (harmonicsToRegenerate) RegenerateHarmonics();
     UpdateWaveTable();
+}
+
+bool ZSignalGenerator::UpdateIfChangedOutsideLock() {
+    if (!waveTableToRebuild) return false;
+    // One copy per rendering thread, made before the lock is first taken: neither the allocation
+    // nor the transform's set-up ever happens under it.
+    thread_local std::unique_ptr<ZSignalGenerator> scratch;
+    if (!scratch) scratch.reset(new ZSignalGenerator(BareTag{}));
+    ZSignalGenerator* copy = scratch.get();
+    {
+        ZSynchronizerGuard guard(lock);
+        if (!waveTableToRebuild) return false;
+        if (harmonicsToRegenerate) RegenerateHarmonics();
+        *copy = *this;
+        waveTableToRebuild = false;
+    }
+    // The copy renders under its own lock.
+    copy->lock = &copy->ownLock;
+    copy->UpdateWaveTable();
+    ZSynchronizerGuard guard(lock);
+    if (waveTableToRebuild) return false;
+    std::copy(copy->table, copy->table + TableSize + 1, table);
+    morph = copy->morph;
+    ratio = copy->ratio;
+    span = copy->span;
+    ++updateWaveTableCalls;
+    return true;
 }
 
 void ZSignalGenerator::SetHarmonicsFromWave(const float* wave) {

@@ -118,6 +118,12 @@ public:
     // Renders when the host parameters marked a change (regenerating the harmonics first when
     // they asked for it).
     void UpdateIfChanged();
+    // UpdateIfChanged for a thread that must not hold the lock long (the audio thread takes it
+    // for every block): the settings are copied under the lock and the mark cleared, the copy
+    // is rendered without the lock, and the new table goes in under the lock unless another
+    // change came in meanwhile (that one is rendered by the next call). True when a new table
+    // went in.
+    bool UpdateIfChangedOutsideLock();
     // Analyses one period of 8192 floats into the 256 magnitudes and phases and switches to
     // Harmonics.
     void SetHarmonicsFromWave(const float* wave);
@@ -183,6 +189,9 @@ public:
     int32_t regenerateHarmonicsCalls = 0;
 
 private:
+    struct BareTag {};
+    // The objects a copy needs, without the default settings or their render.
+    explicit ZSignalGenerator(BareTag);
     void StoreOperations(const ZStoreArchive& o);
     void RenderNormal();
     void RenderHarmonics();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ZVector.h"
+#include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZLFO.h"
 #include "shell/effect/ZShellHelpers.h"
 
@@ -80,7 +81,14 @@ void ZLFO::Process(const ZTimeInfo& timeInfo, float** inputs, int32_t n, int32_t
         // A retrigger sets the stored phase, whatever its size: from here on it is kept in 0..1.
         phase = Wrap(phase);
         if (!std::isfinite(rate)) rate = 0;
-        shape.UpdateIfChanged();
+        // A shell renders a changed table after the block, off this thread; the table in use
+        // stays until then.
+        if (shape.waveTableToRebuild) {
+            if (auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(owner))
+                shell->deferredWork.Request(ZShellDeferredWork::TableRender);
+            else
+                shape.UpdateIfChanged();
+        }
         const double g = shape.GetValue(phase);
         phase += n * rate;
         if (phase >= 1) phase = std::fmod(phase, 1.0);

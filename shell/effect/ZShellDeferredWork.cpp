@@ -206,6 +206,11 @@ void ZShellDeferredWork::Shutdown() {
 
 void ZAudioEffectPluginToAudioPluginAdapter::PerformDeferredWork(uint32_t kinds) {
     try {
+        // The tables take only the processing lock, and that only to copy: no state lock.
+        if (kinds & ZShellDeferredWork::TableRender)
+            for (ZLFO& m : modulators)
+                m.shape.UpdateIfChangedOutsideLock();
+        if ((kinds & ~uint32_t(ZShellDeferredWork::TableRender)) == 0) return;
         // The one order: state, editor, then (inside the load) processing.
         ZSynchronizerGuard state(GetStateLock(), -1);
         ZSynchronizerGuard editor(GetEditorLock(), -1);
