@@ -400,6 +400,11 @@ ZSignalGenerator& ZSignalGenerator::operator=(const ZSignalGenerator& other) {
     std::copy(other.workA, other.workA + TableSize, workA);
     std::copy(other.workB, other.workB + TableSize, workB);
     std::copy(other.workC, other.workC + TableSize, workC);
+    CopySettings(other);
+    return *this;
+}
+
+void ZSignalGenerator::CopySettings(const ZSignalGenerator& other) {
     mode = other.mode;
     shape = other.shape;
     length = other.length;
@@ -430,7 +435,6 @@ ZSignalGenerator& ZSignalGenerator::operator=(const ZSignalGenerator& other) {
     waveTableToRebuild = other.waveTableToRebuild;
     harmonicsToRegenerate = other.harmonicsToRegenerate;
     lock = other.lock;
-    return *this;
 }
 
 void ZSignalGenerator::SetDefaults() {
@@ -640,7 +644,8 @@ bool ZSignalGenerator::UpdateIfChangedOutsideLock() {
         ZSynchronizerGuard guard(lock);
         if (!waveTableToRebuild) return false;
         if (harmonicsToRegenerate) RegenerateHarmonics();
-        *copy = *this;
+        // The settings only: the table and the work buffers are the render's to write.
+        copy->CopySettings(*this);
         waveTableToRebuild = false;
     }
     // The copy renders under its own lock.

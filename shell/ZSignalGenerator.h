@@ -192,6 +192,8 @@ private:
     struct BareTag {};
     // The objects a copy needs, without the default settings or their render.
     explicit ZSignalGenerator(BareTag);
+    // Everything a render reads (not the table, not the work buffers), and the lock pointer.
+    void CopySettings(const ZSignalGenerator& other);
     void StoreOperations(const ZStoreArchive& o);
     void RenderNormal();
     void RenderHarmonics();
