@@ -411,8 +411,11 @@ public:
     // Grows the scratch buffer of every slot the block uses to count samples and points the
     // scratch pointer array at them.
     void EnsureScratchBuffers(int32_t count);
-    // The failed block: the first Q channels of every output bus zeroed when replacing.
+    // The failed or skipped block: the first Q channels of every output bus zeroed when
+    // replacing. Runs without the locks, so it reads the shape InitProcessing published.
     void SilenceBlock(float** outputs, int32_t count, bool replacing);
+    std::atomic<int32_t> silentChannelsPerBus_{0}; // Q, for SilenceBlock
+    std::atomic<int32_t> silentBuses_{0};          // output buses, for SilenceBlock
     // Gives a queue that holds samples room for count more without changing what it holds.
     void ReserveQueue(ZArrayQueue<float>& queue, int32_t count);
     float* scratchPointers[SlotCount] = {};
