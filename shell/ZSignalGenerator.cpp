@@ -371,7 +371,6 @@ ZSignalGenerator::ZSignalGenerator() {
                        FixedPoint(1, 0, fixed)};
     for (int32_t i = 0; i < StepCount; ++i)
         steps[i] = i % 2 ? -1.0f : 1.0f;
-    fft.Init(TableSize);
     SetDefaults();
     updateWaveTableCalls = 0; // counts the renders asked for after construction
 }
@@ -379,13 +378,11 @@ ZSignalGenerator::ZSignalGenerator() {
 ZSignalGenerator::ZSignalGenerator(BareTag) {
     presets.name = ZString("ZSignalGenerator");
     presets.SetOwner(this);
-    fft.Init(TableSize);
 }
 
 ZSignalGenerator::ZSignalGenerator(const ZSignalGenerator& other) {
     presets.name = ZString("ZSignalGenerator");
     presets.SetOwner(this);
-    fft.Init(TableSize);
     *this = other;
 }
 
@@ -397,9 +394,6 @@ ZSignalGenerator& ZSignalGenerator::operator=(const ZSignalGenerator& other) {
     span = other.span;
     morph = other.morph;
     std::copy(other.table, other.table + TableSize + 1, table);
-    std::copy(other.workA, other.workA + TableSize, workA);
-    std::copy(other.workB, other.workB + TableSize, workB);
-    std::copy(other.workC, other.workC + TableSize, workC);
     CopySettings(other);
     return *this;
 }
@@ -470,9 +464,10 @@ void ZSignalGenerator::UpdateWaveTable() {
 }
 
 void ZSignalGenerator::RenderNormal() {
-    float* A = workA;
-    float* B = workB;
-    float* C = workC;
+    Work& work = GetWork();
+    float* A = work.a;
+    float* B = work.b;
+    float* C = work.c;
     int32_t t = 0;
     SplitIndexFraction(std::clamp(shape, 0.0, double(ShapeCount - 1)), t, morph);
     const float* s0 = GetShapeTable(t);
@@ -610,7 +605,7 @@ void ZSignalGenerator::RenderNormal() {
 }
 
 void ZSignalGenerator::RenderHarmonics() {
-    float* spectrum = workA;
+    float* spectrum = GetWork().a;
     std::fill(spectrum, spectrum + N, 0.0f);
     const int32_t count = std::clamp(harmonics.Count, 0, ZSignalGeneratorSample::MaxCount);
     for (int32_t k = 0; k < count; ++k) {
@@ -618,7 +613,7 @@ void ZSignalGenerator::RenderHarmonics() {
         spectrum[2 * (k + 1)] = float(m * m * std::sin(w));
         spectrum[2 * (k + 1) + 1] = float(-m * m * std::cos(w));
     }
-    fft.Inverse(spectrum);
+    GetWork().fft.Inverse(spectrum);
     double peak = 0;
     for (int32_t i = 0; i < N; ++i)
         peak = std::max(peak, double(std::fabs(spectrum[i])));
@@ -633,6 +628,15 @@ void ZSignalGenerator::UpdateIfChanged() {
     UpdateWaveTable();
 }
 
+ZSignalGenerator::Work& ZSignalGenerator::GetWork() {
+    thread_local std::unique_ptr<Work> work;
+    if (!work) {
+        work.reset(new Work());
+        work->fft.Init(TableSize);
+    }
+    return *work;
+}
+
 bool ZSignalGenerator::UpdateIfChangedOutsideLock() {
     if (!waveTableToRebuild) return false;
     // One copy per rendering thread, made before the lock is first taken: neither the allocation
@@ -644,7 +648,7 @@ bool ZSignalGenerator::UpdateIfChangedOutsideLock() {
         ZSynchronizerGuard guard(lock);
         if (!waveTableToRebuild) return false;
         if (harmonicsToRegenerate) RegenerateHarmonics();
-        // The settings only: the table and the work buffers are the render's to write.
+        // The settings only: the table is the render's to write.
         copy->CopySettings(*this);
         waveTableToRebuild = false;
     }
@@ -664,9 +668,9 @@ bool ZSignalGenerator::UpdateIfChangedOutsideLock() {
 void ZSignalGenerator::SetHarmonicsFromWave(const float* wave) {
     {
         ZSynchronizerGuard guard(lock);
-        float* spectrum = workC;
+        float* spectrum = GetWork().c;
         std::copy(wave, wave + N, spectrum);
-        fft.Forward(spectrum);
+        GetWork().fft.Forward(spectrum);
         for (int32_t i = 0; i < N; ++i)
             spectrum[i] += 1e-15f;
         constexpr int32_t K = ZSignalGeneratorSample::MaxCount;

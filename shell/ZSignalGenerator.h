@@ -200,10 +200,17 @@ private:
 
     ZLock ownLock;
     ZGaussianSmoother smoother;
-    ZFFTSpec fft;
-    float workA[TableSize] = {};
-    float workB[TableSize] = {};
-    float workC[TableSize] = {};
+    // The render's three work buffers and its transform, one set per rendering thread (made on
+    // its first render),
+    // not one per generator: renders run under the generator's lock and never on the audio thread
+    // of a shell.
+    struct Work {
+        float a[TableSize];
+        float b[TableSize];
+        float c[TableSize];
+        ZFFTSpec fft; // TableSize points
+    };
+    static Work& GetWork();
 };
 
 // Resamples p source points onto count destination points, keeping the first and the last.

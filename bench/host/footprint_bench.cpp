@@ -8,7 +8,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/host/HostLibrary.h"
@@ -56,7 +58,9 @@ void BM_FurtherInstances(benchmark::State& state) {
         state.SkipWithError("the plug-in could not be loaded");
         return;
     }
-    constexpr int Count = 16;
+    // VANDREL_INSTANCES sets another count (fewer for a run under a heap profiler).
+    const char* count = std::getenv("VANDREL_INSTANCES");
+    const int Count = count ? std::max(1, std::atoi(count)) : 16;
     for (auto _ : state) {
         AEffect* first = main(host2::Callback);
         host2::Start(first);
