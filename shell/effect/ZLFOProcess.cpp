@@ -162,8 +162,10 @@ double ZLFO::ProcessFollower(float** inputs, int32_t n, int32_t channels) {
     if (sc.NeedsProcessing()) {
         for (int32_t i = 0; i < channels; ++i) {
             float* out = Grow(f.work[i], n);
-            if (inputs[i])
-                sc.Process(f.states[i], inputs[i], out, n);
+            if (i >= f.stateCount)
+                out = inputs[i]; // a channel the rate was not set for: unfiltered
+            else if (inputs[i])
+                sc.Process(f.states[size_t(i)], inputs[i], out, n);
             else
                 std::fill(out, out + n, 0.0f);
             source[i] = out;
