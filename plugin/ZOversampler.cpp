@@ -8,16 +8,20 @@
 
 namespace {
 
-// The up-sampler's IIR cascade as a wavefront: in step t, section j filters sample t - j, so the
-// sections of one step never wait on each other and their recursions overlap. Every section
-// does exactly what the cascade's own Run does to each sample, in the same order (its output
-// rounded to float, 1e-15 added, taken back as the next section's input), so the bits are the
+// The up-sampler's IIR cascade as a wavefront: in step t, section j filters sample t - 2j, so
+// the sections of one step never wait on each other, and what a section takes from the one before
+// it was made two steps earlier: their recursions and the hand-overs between them overlap. Every
+// section does exactly what the cascade's own Run does to each sample, in the same order (its
+// output rounded to float, 1e-15 added, taken as the next section's input), so the bits are the
 // same; only the order in which the sections take their turns changes.
 template <int K>
 struct ZWavefrontCascade {
+    static constexpr int32_t Skew = 2;
+    static constexpr int32_t Fill = Skew * (K - 1); // steps before the last section has a sample
+
     double b0[K], b1[K], b2[K], a1[K], a2[K];
     double x1[K], x2[K], y1[K], y2[K];
-    float pipe[K]; // pipe[j]: section j's latest output
+    float ring[K][2]; // ring[j][i & 1]: section j's output for sample i
 
     void Load(const ZAudioFilters::BiquadCascadeT<K>& cascade, ZFilterStatesT<K>& states) {
         for (int j = 0; j < K; ++j) {
@@ -55,35 +59,38 @@ struct ZWavefrontCascade {
         y1[j] = y;
         return float(y) + 1e-15f;
     }
-    // Step t with only the sections whose sample lies inside the block.
+    // Step t with only the sections whose sample lies inside the block. Last section first: each
+    // reads the slot of its sample before the section before it writes its next one there.
     void PartialStep(float* s, int32_t n, int32_t t) {
         for (int j = K - 1; j >= 0; --j) {
-            const int32_t i = t - j;
+            const int32_t i = t - Skew * j;
             if (i < 0 || i >= n) continue;
-            pipe[j] = Step(j, j == 0 ? s[i] : pipe[j - 1]);
-            if (j == K - 1) s[i] = pipe[j];
+            const float out = Step(j, j == 0 ? s[i] : ring[j - 1][i & 1]);
+            ring[j][i & 1] = out;
+            if (j == K - 1) s[i] = out;
         }
     }
     void Run(float* s, int32_t n) {
         int32_t t = 0;
-        for (; t < K - 1 && t < n + K - 1; ++t)
+        for (; t < Fill && t < n + Fill; ++t)
             PartialStep(s, n, t);
         if (t < n) {
             RunFull(s, t, n);
             t = n;
         }
-        for (; t < n + K - 1; ++t)
+        for (; t < n + Fill; ++t)
             PartialStep(s, n, t);
     }
 
     // Steps first..last-1, in which every section has its sample: the sections two by two in
-    // the lanes of SSE2 registers (section 2p in lane 0, 2p + 1 in lane 1). The lanes do each
-    // section's scalar operations exactly, the conversions round alike.
+    // the lanes of SSE2 registers (section 2p in lane 0, 2p + 1 in lane 1), the two parities of
+    // the ring in two sets of registers. The lanes do each section's scalar operations exactly;
+    // the packed conversions round as the scalar ones do.
     void RunFull(float* s, int32_t first, int32_t last) {
         static_assert(K % 2 == 0, "the sections go in pairs");
         constexpr int P = K / 2;
         __m128d B0[P], B1[P], B2[P], A1[P], A2[P], X1[P], X2[P], Y1[P], Y2[P];
-        __m128 out[P]; // lanes 0 and 1: the pair's latest outputs
+        __m128 out[2][P]; // out[q][p], lanes 0 and 1: the pair's outputs for samples of parity q
         for (int p = 0; p < P; ++p) {
             const int j = 2 * p;
             B0[p] = _mm_set_pd(b0[j + 1], b0[j]);
@@ -95,16 +102,17 @@ struct ZWavefrontCascade {
             X2[p] = _mm_set_pd(x2[j + 1], x2[j]);
             Y1[p] = _mm_set_pd(y1[j + 1], y1[j]);
             Y2[p] = _mm_set_pd(y2[j + 1], y2[j]);
-            out[p] = _mm_setr_ps(pipe[j], pipe[j + 1], 0.0f, 0.0f);
+            for (int q = 0; q < 2; ++q)
+                out[q][p] = _mm_setr_ps(ring[j][q], ring[j + 1][q], 0.0f, 0.0f);
         }
         const __m128 offset = _mm_set1_ps(1e-15f);
-        for (int32_t t = first; t < last; ++t) {
-            // Every pair's input from the step before: the output of the section before each.
+        const auto step = [&](int32_t t, __m128* o) {
+            // In step t every section's sample has the parity of t (the skew is even), and its
+            // input is the output of the section before it for that sample.
             __m128 in[P];
-            in[0] = _mm_unpacklo_ps(_mm_set_ss(s[t]), out[0]);
+            in[0] = _mm_unpacklo_ps(_mm_set_ss(s[t]), o[0]);
             for (int p = 1; p < P; ++p)
-                in[p] =
-                    _mm_unpacklo_ps(_mm_shuffle_ps(out[p - 1], out[p - 1], _MM_SHUFFLE(1, 1, 1, 1)), out[p]);
+                in[p] = _mm_unpacklo_ps(_mm_shuffle_ps(o[p - 1], o[p - 1], _MM_SHUFFLE(1, 1, 1, 1)), o[p]);
             for (int p = 0; p < P; ++p) {
                 const __m128d x = _mm_cvtps_pd(in[p]);
                 const __m128d ff = _mm_add_pd(_mm_add_pd(_mm_mul_pd(B0[p], x), _mm_mul_pd(B1[p], X1[p])),
@@ -115,30 +123,39 @@ struct ZWavefrontCascade {
                 X1[p] = x;
                 Y2[p] = Y1[p];
                 Y1[p] = y;
-                out[p] = _mm_add_ps(_mm_cvtpd_ps(y), offset);
+                o[p] = _mm_add_ps(_mm_cvtpd_ps(y), offset);
             }
-            // The last section's output is sample t - (K - 1), read long before.
-            s[t - (K - 1)] = _mm_cvtss_f32(_mm_shuffle_ps(out[P - 1], out[P - 1], _MM_SHUFFLE(1, 1, 1, 1)));
+            // The last section's sample, read long before.
+            s[t - Fill] = _mm_cvtss_f32(_mm_shuffle_ps(o[P - 1], o[P - 1], _MM_SHUFFLE(1, 1, 1, 1)));
+        };
+        int32_t t = first;
+        if (t < last && (t & 1)) step(t++, out[1]);
+        for (; t + 1 < last; t += 2) {
+            step(t, out[0]);
+            step(t + 1, out[1]);
         }
+        if (t < last) step(t, out[t & 1]);
         for (int p = 0; p < P; ++p) {
             const int j = 2 * p;
-            double lo[2], hi[2];
-            _mm_storeu_pd(lo, X1[p]);
-            x1[j] = lo[0];
-            x1[j + 1] = lo[1];
-            _mm_storeu_pd(hi, X2[p]);
-            x2[j] = hi[0];
-            x2[j + 1] = hi[1];
-            _mm_storeu_pd(lo, Y1[p]);
-            y1[j] = lo[0];
-            y1[j + 1] = lo[1];
-            _mm_storeu_pd(hi, Y2[p]);
-            y2[j] = hi[0];
-            y2[j + 1] = hi[1];
-            float f[4];
-            _mm_storeu_ps(f, out[p]);
-            pipe[j] = f[0];
-            pipe[j + 1] = f[1];
+            double v[2];
+            _mm_storeu_pd(v, X1[p]);
+            x1[j] = v[0];
+            x1[j + 1] = v[1];
+            _mm_storeu_pd(v, X2[p]);
+            x2[j] = v[0];
+            x2[j + 1] = v[1];
+            _mm_storeu_pd(v, Y1[p]);
+            y1[j] = v[0];
+            y1[j + 1] = v[1];
+            _mm_storeu_pd(v, Y2[p]);
+            y2[j] = v[0];
+            y2[j + 1] = v[1];
+            for (int q = 0; q < 2; ++q) {
+                float f[4];
+                _mm_storeu_ps(f, out[q][p]);
+                ring[j][q] = f[0];
+                ring[j + 1][q] = f[1];
+            }
         }
     }
 };

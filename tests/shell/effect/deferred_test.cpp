@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -312,4 +313,45 @@ TEST(DeferredWork, SixteenInstancesAskingAtOnceShareOneWorker) {
     later.plugin.PostPresetStep(+1);
     ASSERT_TRUE(WaitForDeferred(later.plugin.deferredWork, 0));
     EXPECT_DOUBLE_EQ(later.Gain(), PresetGains[1]);
+}
+
+// A running modulator whose shape changes keeps its table through the block (the audio thread
+// never renders); the shared worker renders the new table after the block and swaps it in, with
+// the bits of a render in place.
+TEST(DeferredWork, ChangedShapeTableIsRenderedAfterTheBlock) {
+    Watchdog watchdog(60);
+    BlockRig rig;
+    ZLFO& m = rig.plugin.modulators[0];
+    m.enableSwitch = 1;
+    rig.plugin.OnModulatorEnableSwitch(0);
+    ASSERT_TRUE(m.enabled);
+    rig.Block();
+    auto reference = std::make_unique<ZSignalGenerator>();
+    {
+        // Held as the audio thread holds it: the worker cannot take the settings meanwhile.
+        ZSynchronizerGuard processing(rig.plugin.GetProcessingLock(), -1);
+        *reference = m.shape;
+        reference->shape = 11;
+        reference->smoothness = 0.5;
+        reference->lock = &rig.plugin.GetProcessingLock();
+        reference->UpdateWaveTable();
+        m.shape.shape = 11;
+        m.shape.smoothness = 0.5;
+        m.shape.waveTableToRebuild = true;
+        const float before = m.shape.table[1000];
+        rig.Block();
+        EXPECT_TRUE(m.shape.waveTableToRebuild);
+        EXPECT_EQ(m.shape.table[1000], before);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        {
+            ZSynchronizerGuard processing(rig.plugin.GetProcessingLock(), -1);
+            if (!m.shape.waveTableToRebuild &&
+                std::memcmp(m.shape.table, reference->table, sizeof reference->table) == 0)
+                break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the table never came";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
