@@ -34,9 +34,22 @@ public:
     ~Hub() {
         if (!worker_) return;
         worker_->Stop();
-        signal_.Unlock();
-        if (!worker_->WaitForEnd(JoinMS)) worker_->Terminate();
+        StopWorker(*worker_);
         worker_.reset();
+    }
+
+    // Wakes a worker told to stop until it ends (at most JoinMS). A worker started meanwhile for
+    // a new shell may take a wake-up meant for this one, so they go on until this one is seen to
+    // end; a spare one only has the other worker look for work once more.
+    void StopWorker(ZThread& worker) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(JoinMS);
+        for (;;) {
+            signal_.Unlock();
+            if (worker.WaitForEnd(5)) return;
+            if (std::chrono::steady_clock::now() >= end) break;
+        }
+        ZReportSystemException(ZString("ZShellDeferredWork::Shutdown"));
+        worker.Terminate();
     }
 
     void Join(ZShellDeferredWork* work) {
@@ -60,13 +73,7 @@ public:
                 last->Stop();
             }
         }
-        if (last) {
-            signal_.Unlock();
-            if (!last->WaitForEnd(JoinMS)) {
-                ZReportSystemException(ZString("ZShellDeferredWork::Shutdown"));
-                last->Terminate();
-            }
-        }
+        if (last) StopWorker(*last);
         return left;
     }
 
@@ -90,7 +97,7 @@ private:
     protected:
         int32_t Thread() override {
             // A worker that starts while an earlier one ends may have lost its wake-up to it.
-            hub_.RunAll();
+            hub_.RunAll(*this);
             while (!IsStopRequested()) {
                 hub_.signal_.Lock(-1);
                 if (IsStopRequested()) {
@@ -98,7 +105,7 @@ private:
                     hub_.signal_.Unlock();
                     break;
                 }
-                hub_.RunAll();
+                hub_.RunAll(*this);
             }
             return 0;
         }
@@ -107,12 +114,14 @@ private:
         Hub& hub_;
     };
 
-    // Every shell with work pending, in list order, until none is left.
-    void RunAll() {
+    // Every shell with work pending, in list order, until none is left; nothing more once the
+    // worker is told to stop (under the list's lock), so that a worker on its way out never
+    // performs beside the one that follows it.
+    void RunAll(Worker& self) {
         std::unique_lock<std::mutex> guard(mutex_);
         for (bool any = true; any;) {
             any = false;
-            for (size_t i = 0; i < clients_.size(); ++i) {
+            for (size_t i = 0; i < clients_.size() && !self.IsStopRequested(); ++i) {
                 ZShellDeferredWork* work = clients_[i];
                 if (work->pending_.load(std::memory_order_acquire) == 0) continue;
                 any = true;
