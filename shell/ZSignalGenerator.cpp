@@ -637,15 +637,16 @@ ZSignalGenerator::Work& ZSignalGenerator::GetWork() {
     return *work;
 }
 
-bool ZSignalGenerator::UpdateIfChangedOutsideLock() {
-    if (!waveTableToRebuild) return false;
+bool ZSignalGenerator::UpdateIfChangedOutsideLock(ZSynchronizer* writeLock) {
+    // The lock the writers take; the member itself is set under it.
+    ZSynchronizer* const guarded = writeLock ? writeLock : lock;
     // One copy per rendering thread, made before the lock is first taken: neither the allocation
     // nor the transform's set-up ever happens under it.
     thread_local std::unique_ptr<ZSignalGenerator> scratch;
     if (!scratch) scratch.reset(new ZSignalGenerator(BareTag{}));
     ZSignalGenerator* copy = scratch.get();
     {
-        ZSynchronizerGuard guard(lock);
+        ZSynchronizerGuard guard(guarded);
         if (!waveTableToRebuild) return false;
         if (harmonicsToRegenerate) RegenerateHarmonics();
         // The settings only: the table is the render's to write.
@@ -655,7 +656,7 @@ bool ZSignalGenerator::UpdateIfChangedOutsideLock() {
     // The copy renders under its own lock.
     copy->lock = &copy->ownLock;
     copy->UpdateWaveTable();
-    ZSynchronizerGuard guard(lock);
+    ZSynchronizerGuard guard(guarded);
     if (waveTableToRebuild) return false;
     std::copy(copy->table, copy->table + TableSize + 1, table);
     morph = copy->morph;

@@ -122,8 +122,9 @@ public:
     // for every block): the settings are copied under the lock and the mark cleared, the copy
     // is rendered without the lock, and the new table goes in under the lock unless another
     // change came in meanwhile (that one is rendered by the next call). True when a new table
-    // went in.
-    bool UpdateIfChangedOutsideLock();
+    // went in. writeLock: the lock the writers of the settings take, when it is not (yet) the
+    // generator's own.
+    bool UpdateIfChangedOutsideLock(ZSynchronizer* writeLock = nullptr);
     // Analyses one period of 8192 floats into the 256 magnitudes and phases and switches to
     // Harmonics.
     void SetHarmonicsFromWave(const float* wave);

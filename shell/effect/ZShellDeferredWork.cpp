@@ -218,7 +218,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::PerformDeferredWork(uint32_t kinds)
         // The tables take only the processing lock, and that only to copy: no state lock.
         if (kinds & ZShellDeferredWork::TableRender)
             for (ZLFO& m : modulators)
-                m.shape.UpdateIfChangedOutsideLock();
+                m.shape.UpdateIfChangedOutsideLock(&GetProcessingLock());
         if ((kinds & ~uint32_t(ZShellDeferredWork::TableRender)) == 0) return;
         // The one order: state, editor, then (inside the load) processing.
         ZSynchronizerGuard state(GetStateLock(), -1);

@@ -361,8 +361,13 @@ TEST(GeneratorCopies, ChangeDuringTheRenderWins) {
     std::atomic<bool> done{false};
     std::thread writer([&] {
         // Marks again as soon as the render has taken the settings.
-        while (g->waveTableToRebuild && !done)
+        for (;;) {
+            {
+                ZSynchronizerGuard guard(g->lock);
+                if (!g->waveTableToRebuild || done) break;
+            }
             std::this_thread::yield();
+        }
         ZSynchronizerGuard guard(g->lock);
         g->shape = 12;
         g->waveTableToRebuild = true;
