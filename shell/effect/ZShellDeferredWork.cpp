@@ -114,24 +114,31 @@ private:
         Hub& hub_;
     };
 
-    // Every shell with work pending, in list order, until none is left; nothing more once the
-    // worker is told to stop (under the list's lock), so that a worker on its way out never
+    // One pass over the shells, dispatching each one with work pending. One pass
+    // per wake-up: a request that finds nothing pending wakes the worker again, and work handed to
+    // the GUI thread stays pending there without the worker going round for it. Nothing more once
+    // the worker is told to stop (under the list's lock), so that a worker on its way out never
     // performs beside the one that follows it.
     void RunAll(Worker& self) {
         std::unique_lock<std::mutex> guard(mutex_);
-        for (bool any = true; any;) {
-            any = false;
-            for (size_t i = 0; i < clients_.size() && !self.IsStopRequested(); ++i) {
-                ZShellDeferredWork* work = clients_[i];
-                if (work->pending_.load(std::memory_order_acquire) == 0) continue;
-                any = true;
-                current_ = work;
-                guard.unlock();
-                work->Dispatch();
-                guard.lock();
-                current_ = nullptr;
-                idle_.notify_all();
+        // Without allocating: the list is gone over from the front after each dispatch (it may
+        // have changed meanwhile), skipping the shells this pass has seen.
+        const uint64_t pass = ++passes_;
+        for (size_t i = 0; i < clients_.size() && !self.IsStopRequested();) {
+            ZShellDeferredWork* work = clients_[i];
+            if (work->lastPass_ == pass || work->pending_.load(std::memory_order_acquire) == 0) {
+                work->lastPass_ = pass;
+                ++i;
+                continue;
             }
+            work->lastPass_ = pass;
+            current_ = work;
+            guard.unlock();
+            work->Dispatch();
+            guard.lock();
+            current_ = nullptr;
+            idle_.notify_all();
+            i = 0;
         }
     }
 
@@ -139,6 +146,7 @@ private:
     std::condition_variable idle_;
     std::vector<ZShellDeferredWork*> clients_;
     ZShellDeferredWork* current_ = nullptr; // whose work the worker performs now
+    uint64_t passes_ = 0;
     std::unique_ptr<Worker> worker_;
     ZSemaphore signal_;
 };

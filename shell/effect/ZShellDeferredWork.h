@@ -77,4 +77,5 @@ private:
     ZLock performLock_; // one performance at a time, whichever thread runs it
     ZEvent<ZOnNotifyParams> performEvent_;
     bool joined_ = false;
+    uint64_t lastPass_ = 0; // the shared worker's pass that last looked at this shell (its lock)
 };
