@@ -4,12 +4,28 @@
 
 #include "analyzer/dsp/ZFFTSpec.h"
 
-ZAudioFFTReader::ZAudioFFTReader() : input_(new float[MaxFFTSize]()), work_(new float[MaxFFTSize]()) {
+ZAudioFFTReader::ZAudioFFTReader() {
+    SetFFTSize(fftSize_);
     window_.SetKaiserAttenuation(170.0);
     window_.Generate(fftSize_, HannWindow);
 }
 
 ZAudioFFTReader::~ZAudioFFTReader() = default;
+
+void ZAudioFFTReader::SetFFTSize(int32_t size) {
+    fftSize_ = size;
+    if (size <= capacity_ || size > MaxFFTSize) return;
+    // The collected samples come along; the rest starts from zero.
+    std::unique_ptr<float[]> input(new float[size_t(size)]());
+    std::unique_ptr<float[]> work(new float[size_t(size)]());
+    if (capacity_ > 0) {
+        std::memcpy(input.get(), input_.get(), size_t(capacity_) * sizeof(float));
+        std::memcpy(work.get(), work_.get(), size_t(capacity_) * sizeof(float));
+    }
+    input_ = std::move(input);
+    work_ = std::move(work);
+    capacity_ = size;
+}
 
 void ZAudioFFTReader::Configure() {
     if (fillCount_ > fftSize_) fillCount_ = fftSize_;
@@ -30,7 +46,7 @@ void ZAudioFFTReader::OnSpectrum(int32_t, float*) {}
 
 void ZAudioFFTReader::Write(const float* samples, int32_t n) {
     const int32_t size = fftSize_;
-    if (size < 2 || size > MaxFFTSize || samples == nullptr) return;
+    if (size < 2 || size > MaxFFTSize || size > capacity_ || samples == nullptr) return;
     if (window_.GetLength() != size || window_.GetType() != HannWindow) window_.Generate(size, HannWindow);
     int32_t kept = keptSamples_;
     if (kept < 0 || kept >= size) kept = 0;

@@ -36,8 +36,10 @@ public:
     void Write(const float* samples, int32_t n);
 
     int32_t GetFFTSize() const { return fftSize_; }
-    // A power of two up to 32768; takes effect with Configure.
-    void SetFFTSize(int32_t size) { fftSize_ = size; }
+    // A power of two up to 32768; takes effect with Configure. The frame buffers grow to a
+    // larger size here (they hold only what the largest size so far needs), never while
+    // samples are written.
+    void SetFFTSize(int32_t size);
     double GetRequestedOverlap() const { return requestedOverlap_; }
     void SetRequestedOverlap(double overlap) { requestedOverlap_ = overlap; }
     double GetOverlapFraction() const { return overlapFraction_; }
@@ -56,6 +58,7 @@ protected:
 private:
     std::unique_ptr<float[]> input_;
     std::unique_ptr<float[]> work_;
+    int32_t capacity_ = 0; // floats in each frame buffer
     int32_t fillCount_ = 0;
     int32_t fftSize_ = 4096;
     double requestedOverlap_ = 0.0;

@@ -20,6 +20,22 @@ void ZAudioPlugin::AutomationAdapter::SetValueIfChanged(int32_t i, double value,
     if (std::fabs(value - GetValue(i)) >= 1e-50) SetValue(i, value, fromEditor);
 }
 
+void ZAudioPlugin::AutomationAdapter::MarkChanged(int32_t i) {
+    if (plugin) plugin->MarkParameterChanged(first + i);
+}
+
+void ZAudioPlugin::MarkParameterChanged(int32_t g) {
+    // The count first: an array is published before the count that covers it.
+    const int32_t n = changeMarkCount_.load(std::memory_order_acquire);
+    std::atomic<uint8_t>* marks = changeMarks_.load(std::memory_order_acquire);
+    if (!marks || g < 0 || g >= n) {
+        MarkAllParametersChanged();
+        return;
+    }
+    marks[g].store(1, std::memory_order_release);
+    anyParameterChanged_.store(true, std::memory_order_release);
+}
+
 void ZAudioPlugin::AutomationAdapter::Randomize(double amount) {
     ZGuarded("ZAudioPlugin::AutomationAdapter::Randomize", [&] {
         if (!IsRandomizable()) return;
@@ -40,6 +56,7 @@ void ZAudioPlugin::AutomationAdapter::Randomize(double amount) {
 void ZAudioPlugin::AutomationAdapter::SendAutomation(int32_t i) {
     ZGuarded("ZAudioPlugin::AutomationAdapter::SendAutomation", [&] {
         if (!plugin) return;
+        MarkChanged(i); // what goes to the host changed here, maybe past the adapter
         const double v = plugin->GetParameter(first + i);
         plugin->SendAutomationToHost(first + i, v);
     });
@@ -47,13 +64,16 @@ void ZAudioPlugin::AutomationAdapter::SendAutomation(int32_t i) {
 
 void ZAudioPlugin::AutomationAdapter::SendAutomationValue(int32_t i, double value) {
     ZGuarded("ZAudioPlugin::AutomationAdapter::SendAutomationValue", [&] {
-        if (plugin) plugin->SendAutomationToHost(first + i, value);
+        if (!plugin) return;
+        MarkChanged(i);
+        plugin->SendAutomationToHost(first + i, value);
     });
 }
 
 void ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange(int32_t i, double value) {
     ZGuarded("ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange", [&] {
         if (!plugin) return;
+        MarkChanged(i);
         const double nudged = value > 1e-10 ? value - 1e-10 : value + 1e-10;
         plugin->SendAutomationToHost(first + i, nudged);
         plugin->SendAutomationToHost(first + i, value);
@@ -63,6 +83,8 @@ void ZAudioPlugin::AutomationAdapter::SendAutomationValueWithChange(int32_t i, d
 void ZAudioPlugin::AutomationAdapter::SendAllAutomation() {
     ZGuarded("ZAudioPlugin::AutomationAdapter::SendAllAutomation", [&] {
         if (!plugin) return;
+        for (int32_t i = 0; i < count; ++i)
+            MarkChanged(i);
         for (int32_t i = 0; i < count; ++i) {
             const double v = plugin->GetParameter(first + i);
             plugin->SendAutomationToHost(first + i, v);
@@ -110,8 +132,18 @@ void ZAudioPlugin::RebuildParameterIndex() {
     }
     totalCount_ = total;
     visibleCount_ = visible;
+    if (total > changeMarkCount_.load(std::memory_order_relaxed)) {
+        changeMarkArrays_.push_back(std::make_unique<std::atomic<uint8_t>[]>(size_t(total)));
+        std::atomic<uint8_t>* marks = changeMarkArrays_.back().get();
+        for (int32_t g = 0; g < total; ++g)
+            marks[g].store(0, std::memory_order_relaxed);
+        changeMarks_.store(marks, std::memory_order_release);
+        changeMarkCount_.store(total, std::memory_order_release);
+    }
+    MarkAllParametersChanged();
     interpolation_.clear();
     interpolated_.clear();
+    polledCount_ = 0;
     if (anyInterpolated) {
         interpolation_.resize(size_t(total));
         for (size_t p = 0; p < adapters_.size(); ++p) {
@@ -122,6 +154,8 @@ void ZAudioPlugin::RebuildParameterIndex() {
                 r.local = i;
                 r.interpolated = a->IsInterpolated(i);
                 if (r.interpolated) {
+                    r.polled = !a->marksChanges;
+                    if (r.polled) ++polledCount_;
                     interpolated_.push_back(a->first + i);
                     r.previous = a->GetValue(i);
                 }
@@ -201,7 +235,10 @@ int32_t ZAudioPlugin::GetParameterCount() {
 void ZAudioPlugin::SetParameter(int32_t g, double value, bool fromEditor) {
     ZGuarded("ZAudioPlugin::SetParameter", [&] {
         int32_t i;
-        if (AutomationAdapter* a = FindAdapter(g, i)) a->SetValue(i, value, fromEditor);
+        if (AutomationAdapter* a = FindAdapter(g, i)) {
+            a->SetValue(i, value, fromEditor);
+            MarkParameterChanged(g);
+        }
     });
 }
 
@@ -209,7 +246,10 @@ void ZAudioPlugin::SetParameterIfChanged(int32_t g, double value, bool fromEdito
     ZGuarded("ZAudioPlugin::SetParameterIfChanged", [&] {
         int32_t i;
         if (AutomationAdapter* a = FindAdapter(g, i))
-            if (std::fabs(a->GetValue(i) - value) > 1e-7) a->SetValue(i, value, fromEditor);
+            if (std::fabs(a->GetValue(i) - value) > 1e-7) {
+                a->SetValue(i, value, fromEditor);
+                MarkParameterChanged(g);
+            }
     });
 }
 

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -108,6 +109,12 @@ public:
         // The value nudged by 1e-10 first, so that the host registers a change.
         void SendAutomationValueWithChange(int32_t i, double value);
         void SendAllAutomation();
+        // Tells the plug-in that parameter i changed (see MarkParameterChanged). Every SetValue of
+        // an interpolated parameter calls it; nothing while the adapter has no plug-in.
+        void MarkChanged(int32_t i);
+        // True for an adapter whose every write, its own or another's, is marked; the ramps
+        // read the interpolated values of the others every block.
+        bool marksChanges = false;
 
         int32_t count = 1; // parameters this adapter contributes
         int32_t first = 0; // global index of its first parameter
@@ -132,6 +139,7 @@ public:
         double running = 0.0;
         double step = 0.0;
         bool changed = false;
+        bool polled = false; // read every block: its adapter does not mark its changes
     };
 
     ZAudioPlugin();
@@ -214,6 +222,16 @@ public:
 
     void SetHostAdapter(ZAudioPluginAdapter* adapter) { hostAdapter_ = adapter; }
     ZAudioPluginAdapter* GetHostAdapter() const { return hostAdapter_; }
+
+    // Change tracking for the ramps: every writer of an interpolated parameter (host automation,
+    // modulators, multiparameters, MIDI controllers, the editor, loading) marks what it changed,
+    // and a block reads only the marked parameters. A writer that cannot say which parameters it
+    // touched marks them all. Safe from any thread.
+    void MarkParameterChanged(int32_t g);
+    void MarkAllParametersChanged() { allParametersChanged_.store(true, std::memory_order_release); }
+    // The polling road: every interpolated parameter read every block, marked or not (kept to
+    // compare the two roads).
+    bool parameterPolling = false;
 
     const std::vector<InterpolationRecord>& GetInterpolationRecords() const { return interpolation_; }
     const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
@@ -443,6 +461,14 @@ private:
     bool compatibilityMode_ = true;
     std::vector<InterpolationRecord> interpolation_;
     std::vector<int32_t> interpolated_;
+    int32_t polledCount_ = 0; // interpolated parameters read every block
+    // One change mark per global parameter. A larger index table gets a new array; the old ones
+    // stay until the plug-in goes, so that a writer on another thread never marks freed memory.
+    std::atomic<std::atomic<uint8_t>*> changeMarks_{nullptr};
+    std::atomic<int32_t> changeMarkCount_{0};
+    std::vector<std::unique_ptr<std::atomic<uint8_t>[]>> changeMarkArrays_;
+    std::atomic<bool> anyParameterChanged_{false};
+    std::atomic<bool> allParametersChanged_{true};
     // Block wrapper buffers; each only grows, to the next power of two at or above a block.
     std::vector<float> silentInput_;
     std::vector<float> scratchOutput_;

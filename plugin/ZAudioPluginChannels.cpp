@@ -1,6 +1,7 @@
 // Channel modes and sub-blocks: what the effect sees of a block, and in which pieces.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -154,19 +155,36 @@ void ZAudioPlugin::ProcessChannels(float** inputs, float** outputs, int32_t coun
 
 bool ZAudioPlugin::InterpolationPrepare(int32_t count) {
     try {
+        std::atomic<uint8_t>* const marks = changeMarks_.load(std::memory_order_acquire);
+        const int32_t markCount = changeMarkCount_.load(std::memory_order_acquire);
         if (interpolationReset) {
             interpolationReset = false;
+            // Marks taken before the values are read: a write after the read marks again.
+            allParametersChanged_.store(false, std::memory_order_relaxed);
+            anyParameterChanged_.store(false, std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
             for (int32_t g : interpolated_) {
+                if (marks && g < markCount) marks[g].store(0, std::memory_order_relaxed);
                 InterpolationRecord& r = interpolation_[size_t(g)];
                 r.previous = adapters_[size_t(r.adapter)]->GetValue(r.local);
+                r.current = r.previous;
                 r.changed = false;
             }
             return false;
         }
+        // A parameter nobody marked still has the value it was last read with, so only the
+        // marked ones (and those of adapters that do not mark) are read again; nothing to read
+        // means no ramp, as reading them all would find.
+        const bool all =
+            parameterPolling || allParametersChanged_.exchange(false, std::memory_order_acq_rel) || !marks;
+        const bool some = anyParameterChanged_.exchange(false, std::memory_order_acq_rel);
+        if (!all && !some && polledCount_ == 0) return false;
         bool any = false;
         for (int32_t g : interpolated_) {
             InterpolationRecord& r = interpolation_[size_t(g)];
-            r.current = adapters_[size_t(r.adapter)]->GetValue(r.local);
+            const bool marked =
+                marks && g < markCount && marks[g].exchange(0, std::memory_order_acq_rel) != 0;
+            if (all || marked || r.polled) r.current = adapters_[size_t(r.adapter)]->GetValue(r.local);
             r.step = r.current - r.previous;
             r.changed = std::fabs(r.step) > 0.00001;
             any = any || r.changed;

@@ -82,10 +82,12 @@ void ZAudioPlugin::InitProcessing() {
         silentChannelsPerBus_.store(outputChannelsPerBus, std::memory_order_relaxed);
         silentBuses_.store(outputBuses, std::memory_order_relaxed);
 
-        // Every filter in use restarts from silence.
-        for (int b = 0; b < buses; ++b)
-            for (int c = 0; c < channels; ++c)
-                GetOversampler(b * 8 + c, true)->Configure();
+        // Every filter in use restarts from silence. Without up-sampling no block uses them, and
+        // they are made only once a factor above 1 asks for them.
+        if (ZOversampler::ClampFactor(oversamplingFactor) > 1)
+            for (int b = 0; b < buses; ++b)
+                for (int c = 0; c < channels; ++c)
+                    GetOversampler(b * 8 + c, true)->Configure();
 
         UpdateLatency();
 

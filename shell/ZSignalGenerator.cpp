@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -370,15 +371,18 @@ ZSignalGenerator::ZSignalGenerator() {
                        FixedPoint(1, 0, fixed)};
     for (int32_t i = 0; i < StepCount; ++i)
         steps[i] = i % 2 ? -1.0f : 1.0f;
-    fft.Init(TableSize);
     SetDefaults();
     updateWaveTableCalls = 0; // counts the renders asked for after construction
+}
+
+ZSignalGenerator::ZSignalGenerator(BareTag) {
+    presets.name = ZString("ZSignalGenerator");
+    presets.SetOwner(this);
 }
 
 ZSignalGenerator::ZSignalGenerator(const ZSignalGenerator& other) {
     presets.name = ZString("ZSignalGenerator");
     presets.SetOwner(this);
-    fft.Init(TableSize);
     *this = other;
 }
 
@@ -390,9 +394,11 @@ ZSignalGenerator& ZSignalGenerator::operator=(const ZSignalGenerator& other) {
     span = other.span;
     morph = other.morph;
     std::copy(other.table, other.table + TableSize + 1, table);
-    std::copy(other.workA, other.workA + TableSize, workA);
-    std::copy(other.workB, other.workB + TableSize, workB);
-    std::copy(other.workC, other.workC + TableSize, workC);
+    CopySettings(other);
+    return *this;
+}
+
+void ZSignalGenerator::CopySettings(const ZSignalGenerator& other) {
     mode = other.mode;
     shape = other.shape;
     length = other.length;
@@ -423,7 +429,6 @@ ZSignalGenerator& ZSignalGenerator::operator=(const ZSignalGenerator& other) {
     waveTableToRebuild = other.waveTableToRebuild;
     harmonicsToRegenerate = other.harmonicsToRegenerate;
     lock = other.lock;
-    return *this;
 }
 
 void ZSignalGenerator::SetDefaults() {
@@ -459,9 +464,10 @@ void ZSignalGenerator::UpdateWaveTable() {
 }
 
 void ZSignalGenerator::RenderNormal() {
-    float* A = workA;
-    float* B = workB;
-    float* C = workC;
+    Work& work = GetWork();
+    float* A = work.a;
+    float* B = work.b;
+    float* C = work.c;
     int32_t t = 0;
     SplitIndexFraction(std::clamp(shape, 0.0, double(ShapeCount - 1)), t, morph);
     const float* s0 = GetShapeTable(t);
@@ -599,7 +605,7 @@ void ZSignalGenerator::RenderNormal() {
 }
 
 void ZSignalGenerator::RenderHarmonics() {
-    float* spectrum = workA;
+    float* spectrum = GetWork().a;
     std::fill(spectrum, spectrum + N, 0.0f);
     const int32_t count = std::clamp(harmonics.Count, 0, ZSignalGeneratorSample::MaxCount);
     for (int32_t k = 0; k < count; ++k) {
@@ -607,7 +613,7 @@ void ZSignalGenerator::RenderHarmonics() {
         spectrum[2 * (k + 1)] = float(m * m * std::sin(w));
         spectrum[2 * (k + 1) + 1] = float(-m * m * std::cos(w));
     }
-    fft.Inverse(spectrum);
+    GetWork().fft.Inverse(spectrum);
     double peak = 0;
     for (int32_t i = 0; i < N; ++i)
         peak = std::max(peak, double(std::fabs(spectrum[i])));
@@ -622,12 +628,50 @@ void ZSignalGenerator::UpdateIfChanged() {
     UpdateWaveTable();
 }
 
+ZSignalGenerator::Work& ZSignalGenerator::GetWork() {
+    thread_local std::unique_ptr<Work> work;
+    if (!work) {
+        work.reset(new Work());
+        work->fft.Init(TableSize);
+    }
+    return *work;
+}
+
+bool ZSignalGenerator::UpdateIfChangedOutsideLock(ZSynchronizer* writeLock) {
+    // The lock the writers take; the member itself is set under it.
+    ZSynchronizer* const guarded = writeLock ? writeLock : lock;
+    // One copy per rendering thread, made before the lock is first taken: neither the allocation
+    // nor the transform's set-up ever happens under it.
+    thread_local std::unique_ptr<ZSignalGenerator> scratch;
+    if (!scratch) scratch.reset(new ZSignalGenerator(BareTag{}));
+    ZSignalGenerator* copy = scratch.get();
+    {
+        ZSynchronizerGuard guard(guarded);
+        if (!waveTableToRebuild) return false;
+        if (harmonicsToRegenerate) RegenerateHarmonics();
+        // The settings only: the table is the render's to write.
+        copy->CopySettings(*this);
+        waveTableToRebuild = false;
+    }
+    // The copy renders under its own lock.
+    copy->lock = &copy->ownLock;
+    copy->UpdateWaveTable();
+    ZSynchronizerGuard guard(guarded);
+    if (waveTableToRebuild) return false;
+    std::copy(copy->table, copy->table + TableSize + 1, table);
+    morph = copy->morph;
+    ratio = copy->ratio;
+    span = copy->span;
+    ++updateWaveTableCalls;
+    return true;
+}
+
 void ZSignalGenerator::SetHarmonicsFromWave(const float* wave) {
     {
         ZSynchronizerGuard guard(lock);
-        float* spectrum = workC;
+        float* spectrum = GetWork().c;
         std::copy(wave, wave + N, spectrum);
-        fft.Forward(spectrum);
+        GetWork().fft.Forward(spectrum);
         for (int32_t i = 0; i < N; ++i)
             spectrum[i] += 1e-15f;
         constexpr int32_t K = ZSignalGeneratorSample::MaxCount;

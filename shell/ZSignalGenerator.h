@@ -118,6 +118,13 @@ public:
     // Renders when the host parameters marked a change (regenerating the harmonics first when
     // they asked for it).
     void UpdateIfChanged();
+    // UpdateIfChanged for a thread that must not hold the lock long (the audio thread takes it
+    // for every block): the settings are copied under the lock and the mark cleared, the copy
+    // is rendered without the lock, and the new table goes in under the lock unless another
+    // change came in meanwhile (that one is rendered by the next call). True when a new table
+    // went in. writeLock: the lock the writers of the settings take, when it is not (yet) the
+    // generator's own.
+    bool UpdateIfChangedOutsideLock(ZSynchronizer* writeLock = nullptr);
     // Analyses one period of 8192 floats into the 256 magnitudes and phases and switches to
     // Harmonics.
     void SetHarmonicsFromWave(const float* wave);
@@ -183,16 +190,28 @@ public:
     int32_t regenerateHarmonicsCalls = 0;
 
 private:
+    struct BareTag {};
+    // The objects a copy needs, without the default settings or their render.
+    explicit ZSignalGenerator(BareTag);
+    // Everything a render reads (not the table, not the work buffers), and the lock pointer.
+    void CopySettings(const ZSignalGenerator& other);
     void StoreOperations(const ZStoreArchive& o);
     void RenderNormal();
     void RenderHarmonics();
 
     ZLock ownLock;
     ZGaussianSmoother smoother;
-    ZFFTSpec fft;
-    float workA[TableSize] = {};
-    float workB[TableSize] = {};
-    float workC[TableSize] = {};
+    // The render's three work buffers and its transform, one set per rendering thread (made on
+    // its first render),
+    // not one per generator: renders run under the generator's lock and never on the audio thread
+    // of a shell.
+    struct Work {
+        float a[TableSize];
+        float b[TableSize];
+        float c[TableSize];
+        ZFFTSpec fft; // TableSize points
+    };
+    static Work& GetWork();
 };
 
 // Resamples p source points onto count destination points, keeping the first and the last.

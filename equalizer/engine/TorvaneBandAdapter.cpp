@@ -31,6 +31,8 @@ bool Valid(int32_t i) {
 TorvaneBase::AutomationAdapterType::AutomationAdapterType(TorvaneBase* o) : owner(o) {
     count = AutomationParameterCount;
     owned = false;
+    // The adapter, the band edits and the engine's loads mark every band change.
+    marksChanges = true;
 }
 
 double TorvaneBase::AutomationAdapterType::FieldFromNormalized(int32_t kind, double n) {
@@ -99,6 +101,8 @@ void TorvaneBase::AutomationAdapterType::SetValue(int32_t i, double n, bool quie
         b.harmonicsSemitones = v;
         break;
     }
+    owner->MarkBandParametersChanged(uint64_t(1) << i);
+    MarkChanged(i);
     if (quiet) return;
     owner->Update();
     if (plugin) plugin->NeedUpdateEditor(this);

@@ -192,6 +192,7 @@ void TorvaneBase::ImportLegacySettings(ZXmlItem& item) {
         return ZString::ToInt64(item.GetAttribute(ZString(name), ZString(fallback)), 10);
     };
     if (bands_.size() != size_t(BandCount)) ResetBands(true);
+    MarkAllBandsChanged();
 
     if (item.HasAttribute(ZString("parameterhighfreq"))) {
         struct Legacy {
@@ -226,12 +227,37 @@ void TorvaneBase::ImportLegacySettings(ZXmlItem& item) {
 }
 
 void TorvaneBase::RefreshAutomationCache() {
+    // The marks are taken before the values are read: a write after the read marks again.
+    uint64_t bits = changedBandParameters_.exchange(0, std::memory_order_acq_rel);
+    if (bands_.size() != size_t(BandCount)) {
+        // Every value reads 0 without six bands; the values are read again once they are back.
+        bits = ~uint64_t(0);
+        changedBandParameters_.fetch_or(bits, std::memory_order_acq_rel);
+    }
     for (int32_t i = 0; i < AutomationParameterCount; ++i)
-        automationCache[i] = automationAdapter_->GetValue(i);
+        if (bits & (uint64_t(1) << i)) automationCache[i] = automationAdapter_->GetValue(i);
+}
+
+void TorvaneBase::MarkBandParametersChanged(uint64_t bits) {
+    changedBandParameters_.fetch_or(bits, std::memory_order_acq_rel);
+}
+
+void TorvaneBase::MarkBandChanged(int32_t band) {
+    if (band < 0 || band >= BandCount) return;
+    const int32_t k = AutomationAdapterType::KindCount;
+    MarkBandParametersChanged(((uint64_t(1) << k) - 1) << (band * k));
+    for (int32_t i = band * k; i < band * k + k; ++i)
+        automationAdapter_->MarkChanged(i);
+}
+
+void TorvaneBase::MarkAllBandsChanged() {
+    MarkBandParametersChanged(~uint64_t(0));
+    if (automationAdapter_->plugin) automationAdapter_->plugin->MarkAllParametersChanged();
 }
 
 void TorvaneBase::OnBandEdited(int32_t band, int32_t kind) {
     if (band < 0 || band >= BandCount) return;
+    MarkBandChanged(band);
     if (kind >= 0 && kind < AutomationAdapterType::KindCount)
         automationAdapter_->NotifyChanged(band, kind, kind);
     else
@@ -242,6 +268,7 @@ void TorvaneBase::OnBandEdited(int32_t band, int32_t kind) {
 
 void TorvaneBase::OnBandPointChanged(int32_t band) {
     if (band < 0 || band >= BandCount) return;
+    MarkBandChanged(band);
     automationAdapter_->NotifyChanged(band, 0, AutomationAdapterType::KindCount - 1);
     Update();
     UpdateBandControls(band);
@@ -257,6 +284,7 @@ void TorvaneBase::ApplySettings(const Settings& settings) {
 
 void TorvaneBase::ResetBands(bool force) {
     if (!force && bands_.size() == size_t(BandCount)) return;
+    MarkAllBandsChanged();
     while (bands_.size() < size_t(BandCount))
         bands_.push_back(std::make_unique<BandPoint>());
     bands_.resize(BandCount);
@@ -281,6 +309,7 @@ void TorvaneBase::ResetBands(bool force) {
 }
 
 void TorvaneBase::RandomizeBands(double amount) {
+    MarkAllBandsChanged();
     for (auto& band : bands_) {
         BandPoint& b = *band;
         b.x = ::Limit(b.x + 3 * amount * (2 * DrawUnit() - 1), MinPosition, MaxPosition);
@@ -295,6 +324,7 @@ void TorvaneBase::RandomizeBands(double amount) {
 
 void TorvaneBase::Store(const ZStoreArchive& archive) {
     if (archive.IsLoading()) {
+        MarkAllBandsChanged();
         ResetBands(true);
         for (auto& band : bands_)
             band->enabled = 0;

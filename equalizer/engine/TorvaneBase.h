@@ -10,6 +10,7 @@
 // band settings window, band point images) and the per-band control registry belong to the band
 // editor; they are held here empty, and the control refreshes do nothing until it lands.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -101,8 +102,15 @@ public:
     class AutomationAdapterType;
     AutomationAdapterType& GetAutomationAdapter() { return *automationAdapter_; }
 
-    // Refreshes the adapter's cache of band parameter values (value i = the adapter's value i).
+    // Refreshes the adapter's cache of band parameter values (value i = the adapter's value i):
+    // only the values marked as changed since the last refresh are read again.
     virtual void RefreshAutomationCache();
+    // Marks band parameters as changed (bit i for parameter i), for the cache refresh and for the
+    // plug-in's parameter ramps. Whoever writes band fields other than through the adapter marks
+    // the band, or all of them; safe from any thread.
+    void MarkBandParametersChanged(uint64_t bits);
+    void MarkBandChanged(int32_t band);
+    void MarkAllBandsChanged();
 
     // A band control changed (kind 0 .. 6, or -1 for all seven): the changed values go to the
     // host, the engine updates and the band controls are refreshed.
@@ -170,6 +178,8 @@ public:
     TorvaneSectionStage stage;
 
 protected:
+    // Bit i: parameter i changed since the cache last read it. All set at first.
+    std::atomic<uint64_t> changedBandParameters_{~uint64_t(0)};
     std::vector<std::unique_ptr<BandPoint>> bands_;
     std::unique_ptr<AutomationAdapterType> automationAdapter_;
 };

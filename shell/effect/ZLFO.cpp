@@ -1,5 +1,6 @@
 #include "shell/effect/ZLFO.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ZFormat.h"
@@ -167,8 +168,15 @@ void ZLFO::SetSampleRate(double rate) {
     ZDynamicsProcessorFollower::ResetState(follower.output);
     follower.sideChain.EnabledSideChain = 1;
     follower.sideChain.SetSampleRate(rate);
-    for (ZSideChainSettings::ChannelState& s : follower.states)
-        follower.sideChain.Reset(s);
+    // The blocks pass the shell's input channel count; the states grow to it here, never there.
+    const int32_t channels =
+        owner ? std::clamp<int32_t>(owner->inputChannelCount, 1, MaxChannels) : MaxChannels;
+    if (channels > follower.stateCount) {
+        follower.states.reset(new ZSideChainSettings::ChannelState[size_t(channels)]);
+        follower.stateCount = channels;
+    }
+    for (int32_t c = 0; c < follower.stateCount; ++c)
+        follower.sideChain.Reset(follower.states[size_t(c)]);
     ApplyDetectorSettings();
 
     envelope.adsr.SampleRate = rate;

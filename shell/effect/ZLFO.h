@@ -9,6 +9,7 @@
 // the enumeration names (ZLFONames.cpp).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/ZLock.h"
@@ -191,7 +192,10 @@ public:
         uint8_t maximize = 0;
         int32_t mode = ZLFOFollowerLogarithmic;
         ZSideChainSettings sideChain;
-        ZSideChainSettings::ChannelState states[MaxChannels];
+        // One filter state per input channel the shell processes (MaxChannels outside a shell),
+        // made when the rate is set; the states are large and most hosts use two channels.
+        std::unique_ptr<ZSideChainSettings::ChannelState[]> states;
+        int32_t stateCount = 0;
         ZDynamicsProcessorFollower::ZAttackReleaseProcessor processor;
         ZDynamicsProcessorFollower settings;
         ZDynamicsProcessorFollower::State output;

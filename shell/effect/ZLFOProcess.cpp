@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ZVector.h"
+#include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZLFO.h"
 #include "shell/effect/ZShellHelpers.h"
 
@@ -80,7 +81,14 @@ void ZLFO::Process(const ZTimeInfo& timeInfo, float** inputs, int32_t n, int32_t
         // A retrigger sets the stored phase, whatever its size: from here on it is kept in 0..1.
         phase = Wrap(phase);
         if (!std::isfinite(rate)) rate = 0;
-        shape.UpdateIfChanged();
+        // A shell renders a changed table after the block, off this thread; the table in use
+        // stays until then.
+        if (shape.waveTableToRebuild) {
+            if (auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(owner))
+                shell->deferredWork.Request(ZShellDeferredWork::TableRender);
+            else
+                shape.UpdateIfChanged();
+        }
         const double g = shape.GetValue(phase);
         phase += n * rate;
         if (phase >= 1) phase = std::fmod(phase, 1.0);
@@ -154,8 +162,10 @@ double ZLFO::ProcessFollower(float** inputs, int32_t n, int32_t channels) {
     if (sc.NeedsProcessing()) {
         for (int32_t i = 0; i < channels; ++i) {
             float* out = Grow(f.work[i], n);
-            if (inputs[i])
-                sc.Process(f.states[i], inputs[i], out, n);
+            if (i >= f.stateCount)
+                out = inputs[i]; // a channel the rate was not set for: unfiltered
+            else if (inputs[i])
+                sc.Process(f.states[size_t(i)], inputs[i], out, n);
             else
                 std::fill(out, out + n, 0.0f);
             source[i] = out;

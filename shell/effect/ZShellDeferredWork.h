@@ -8,6 +8,10 @@
 // after the block, off the audio thread: on the GUI thread while the window system exists (the
 // worker posts it there), otherwise on the worker itself. The performer takes the locks in the
 // one order: state, editor, processing.
+//
+// Every shell of the loaded module shares one worker thread: it starts with the first shell and
+// ends with the last. It performs one shell's work at a time, in turn, so that a shell whose
+// work takes long holds the others up but never overtakes their order of requests.
 
 #include <atomic>
 #include <cstdint>
@@ -23,8 +27,9 @@ class ZShellDeferredWork : public ZEventTarget {
 public:
     // What can be asked for; several kinds may be pending at once.
     enum Kind : uint32_t {
-        PresetStep = 1u << 0, // the shell's pending preset step
-        PresetSlot = 1u << 1, // a switch to the requested preset slot
+        PresetStep = 1u << 0,  // the shell's pending preset step
+        PresetSlot = 1u << 1,  // a switch to the requested preset slot
+        TableRender = 1u << 2, // the modulators' shape tables whose settings changed
     };
     // The longest wait for the worker when the shell goes, in milliseconds.
     static constexpr int32_t JoinMS = 10000;
@@ -41,27 +46,23 @@ public:
     void Request(uint32_t kinds);
     // Performs whatever is pending on the calling thread, now. False when nothing was pending.
     bool RunPending();
-    // Stops the worker and waits for it (at most JoinMS; at unload the thread object's own
-    // bound); requests still pending are dropped. Idempotent; the owner calls it first thing
-    // in its destructor, before anything the work reaches goes.
+    // Leaves the shared worker, waiting while it performs this shell's work (at most JoinMS);
+    // requests still pending are dropped. The last shell to leave stops the worker and waits
+    // for its end (at most JoinMS; at unload the thread object's own bound). Idempotent; the
+    // owner calls it first thing in its destructor, before anything the work reaches goes.
     void Shutdown();
 
     uint32_t GetPendingKinds() const { return pending_.load(std::memory_order_acquire); }
     // How many performances have ended since construction (for waiting in tests and tools).
     int64_t GetCompletedCount() const { return completed_.load(std::memory_order_acquire); }
-    bool IsRunning() const { return worker_.HasSystemThread(); }
+    // Whether the shared worker runs for this shell (it joined and has not left).
+    bool IsRunning() const;
+    // The worker threads of the module now running: 1 while any shell exists (for tests).
+    static int32_t GetWorkerThreadCount();
 
 private:
-    class Worker : public ZThread {
-    public:
-        explicit Worker(ZShellDeferredWork& work) : work_(work) {}
-
-    protected:
-        int32_t Thread() override;
-
-    private:
-        ZShellDeferredWork& work_;
-    };
+    class Hub;
+    friend class Hub;
 
     // On the worker: hands the pending work to the GUI thread or performs it.
     void Dispatch();
@@ -73,8 +74,8 @@ private:
     std::atomic<bool> posted_{false};
     std::atomic<bool> stopped_{false};
     std::atomic<int64_t> completed_{0};
-    ZSemaphore signal_;
     ZLock performLock_; // one performance at a time, whichever thread runs it
     ZEvent<ZOnNotifyParams> performEvent_;
-    Worker worker_{*this};
+    bool joined_ = false;
+    uint64_t lastPass_ = 0; // the shared worker's pass that last looked at this shell (its lock)
 };

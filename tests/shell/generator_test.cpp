@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -290,6 +291,101 @@ TEST(GeneratorCopies, UpdateIfChangedAndDefaults) {
     EXPECT_EQ(g->harmonics.Seed, 41ull * 214013 + 2531011);
     g->FillStepValues(0.25f);
     EXPECT_EQ(g->steps[31], 0.25f);
+}
+
+} // namespace
+
+namespace {
+
+// The render outside the lock gives the bits of the render in place, for settings that take
+// every part of the road; the table of an earlier, different render on the same thread leaves no
+// trace; a generator left unmarked renders nothing.
+TEST(GeneratorCopies, RenderOutsideTheLockGivesTheSameTable) {
+    const std::vector<std::function<void(G&)>> settings = {
+        [](G& g) { g.shape = 7.5; },
+        [](G& g) {
+            g.shape = 3;
+            g.stepAmount = 0.6;
+            g.customMorph = 0.3;
+            g.smoothness = 0.4;
+        },
+        [](G& g) {
+            g.stepAmount = 1;
+            g.phase = 0.3;
+            g.skew = 0.5;
+            g.halve = 0.2;
+        },
+        [](G& g) {
+            g.customMorph = 1;
+            g.fullSkew = -0.7;
+            g.shapeHarmonicLevels[1] = 0.5;
+            g.shapeHarmonicPhases[1] = 0.25;
+        },
+        [](G& g) {
+            g.mode = G::Harmonics;
+            g.harmonics.Count = 5;
+            for (int k = 0; k < 5; ++k) {
+                g.harmonics.Magnitudes[k] = 1.0f / float(k + 1);
+                g.harmonics.Phases[k] = 0.1f * float(k);
+            }
+        },
+    };
+    for (size_t k = 0; k < settings.size(); ++k) {
+        SCOPED_TRACE(k);
+        auto inPlace = Make();
+        auto outside = Make();
+        settings[k](*inPlace);
+        settings[k](*outside);
+        inPlace->waveTableToRebuild = outside->waveTableToRebuild = true;
+        inPlace->UpdateIfChanged();
+        const int32_t renders = outside->updateWaveTableCalls;
+        EXPECT_TRUE(outside->UpdateIfChangedOutsideLock());
+        EXPECT_EQ(outside->updateWaveTableCalls, renders + 1);
+        EXPECT_FALSE(outside->waveTableToRebuild);
+        EXPECT_EQ(std::memcmp(inPlace->table, outside->table, sizeof inPlace->table), 0);
+        EXPECT_EQ(inPlace->ratio, outside->ratio);
+        EXPECT_EQ(inPlace->span, outside->span);
+        EXPECT_EQ(inPlace->morph, outside->morph);
+        EXPECT_FALSE(outside->UpdateIfChangedOutsideLock()); // nothing marked now
+    }
+}
+
+// A change that comes in while the table renders outside the lock keeps its mark, and the table
+// of the older settings does not go in.
+TEST(GeneratorCopies, ChangeDuringTheRenderWins) {
+    auto g = Make([](G& x) { x.shape = 2; });
+    const float before = g->table[100];
+    g->shape = 9;
+    g->smoothness = 1; // the longest render
+    g->waveTableToRebuild = true;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        // Marks again as soon as the render has taken the settings.
+        for (;;) {
+            {
+                ZSynchronizerGuard guard(g->lock);
+                if (!g->waveTableToRebuild || done) break;
+            }
+            std::this_thread::yield();
+        }
+        ZSynchronizerGuard guard(g->lock);
+        g->shape = 12;
+        g->waveTableToRebuild = true;
+    });
+    const bool swapped = g->UpdateIfChangedOutsideLock();
+    done = true;
+    writer.join();
+    if (!swapped) {
+        EXPECT_TRUE(g->waveTableToRebuild);
+        EXPECT_EQ(g->table[100], before);
+    }
+    // Either way the next call renders the newest settings.
+    g->UpdateIfChangedOutsideLock();
+    auto reference = Make([](G& x) {
+        x.shape = 12;
+        x.smoothness = 1;
+    });
+    EXPECT_EQ(std::memcmp(g->table, reference->table, sizeof g->table), 0);
 }
 
 } // namespace

@@ -45,6 +45,10 @@ inline bool InRange(int32_t i, int32_t count) {
 
 class ParameterSpecialMainBase : public ZAudioPlugin::AutomationAdapter {
 public:
+    // Every write through the adapter and every editor change (reported to the host through the
+    // base's automation calls) marks the ramps; whole-object writers (loading, random settings)
+    // reset them.
+    ParameterSpecialMainBase() { marksChanges = true; }
     ZString GetName(int32_t i) override { return ZString(); }
     ZString GetNamePrefix(int32_t i) override { return namePrefix; }
     bool IsInterpolated(int32_t i) override { return false; }
@@ -72,7 +76,9 @@ public:
     // The effect's lock (the shell links it to its processing lock).
     ZSynchronizer* GetWriteLock() const { return effect ? effect->GetLockInUse() : nullptr; }
     // After a write: the effect hears of a whole-object change, the editor display is queued.
+    // Which of the object's values changed is not known here: every ramp reads its value again.
     void NotifyChanged(bool quiet, bool isADSR = false) {
+        if (plugin) plugin->MarkAllParametersChanged();
         if (effect) effect->OnParameterChanged(-1);
         if (GetEditor() && plugin) plugin->NeedUpdateEditor(this);
     }
@@ -98,6 +104,7 @@ public:
     // After a write: the editor display is queued while the editor-update flag is set (for the ADSR
     // only when not quiet); then every change callback runs with this adapter as sender.
     void NotifyChanged(bool quiet, bool isADSR = false) {
+        if (plugin) plugin->MarkAllParametersChanged();
         if (GetEditor() && editorUpdate && plugin && !(isADSR && quiet)) plugin->NeedUpdateEditor(this);
         changeCallbacks.Call(this);
     }

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Signals.h"
 #include "core/ZLock.h"
+#include "plugin/ZOversampler.h"
+#include "plugin/ZOversamplerKernels.h"
 
 using namespace oversampling_test;
 
@@ -164,5 +168,51 @@ TEST(OversamplingChain, ConfigureRestartsFromSilence) {
         used->Configure();
         const std::vector<float> in = sweep.Render(3000);
         EXPECT_EQ(RunChain(*used, in, 256, Copy), RunChain(*fresh, in, 256, Copy));
+    }
+}
+
+// The IIR road runs its cascade as a wavefront (section j on sample t - j): the same bits as the
+// cascade run section by section, over blocks shorter and longer than the ten sections, up and
+// down, and after a redesign.
+TEST(OversamplingChain, WavefrontIIRGivesTheCascadesBits) {
+    for (int factor : {2, 4, 3}) {
+        SCOPED_TRACE(factor);
+        ZOversampler o;
+        o.sampleRate = 44100;
+        o.factor = factor;
+        o.fftFilters = false;
+        o.Configure();
+        ZAudioFilters::BiquadCascade reference = o.iir;
+        ZFilterStates up, down;
+        uint32_t seed = 7;
+        int block = 0;
+        for (int32_t n : {1, 2, 4, 7, 64, 513, 32}) {
+            if (++block == 6) {
+                // Another rate redesigns the filters and starts both roads from silence.
+                o.sampleRate = 48000;
+                o.Configure();
+                reference = o.iir;
+                up.Destroy();
+                down.Destroy();
+            }
+            std::vector<float> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+            for (float& v : in) {
+                seed = seed * 1664525u + 1013904223u;
+                v = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23);
+            }
+            std::vector<float> high(static_cast<size_t>(n) * size_t(factor));
+            ZZeroStuffSamples(in.data(), n, high.data(), factor);
+            reference.Run(up, high.data(), high.data(), n * factor);
+            o.Upsample(in.data(), n);
+            ASSERT_EQ(std::memcmp(high.data(), o.GetHighRateInput(), high.size() * sizeof(float)), 0) << n;
+            // Down: the high-rate samples halved, so that what comes back differs from what went in.
+            for (size_t i = 0; i < high.size(); ++i)
+                o.GetHighRateOutput()[i] = high[i] = 0.5f * high[i];
+            reference.Run(down, high.data(), high.data(), n * factor);
+            o.Downsample(out.data(), n, false);
+            for (int32_t i = 0; i < n; ++i)
+                ASSERT_EQ(std::memcmp(&out[size_t(i)], &high[size_t(i) * size_t(factor)], sizeof(float)), 0)
+                    << "block of " << n << ", sample " << i;
+        }
     }
 }

@@ -9,8 +9,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "gui/ZGlobalWindows.h"
 #include "io/ZMemoryStream.h"
@@ -264,4 +267,91 @@ TEST(DeferredWork, StepOnAShellWithoutEffectDoesNothing) {
     shell.PostPresetStep(+1);
     ASSERT_TRUE(WaitForDeferred(shell.deferredWork, 0));
     EXPECT_EQ(shell.GetPendingPresetStep(), +1); // kept: nothing could take it
+}
+
+// Sixteen shells of one module ask at the same moment: one worker thread serves them all, every
+// step is performed once, off the asking threads; the worker ends with the last shell and a
+// later shell starts a new one.
+TEST(DeferredWork, SixteenInstancesAskingAtOnceShareOneWorker) {
+    Watchdog watchdog(60);
+    constexpr int Count = 16;
+    std::vector<std::unique_ptr<BlockRig>> rigs;
+    for (int i = 0; i < Count; ++i) {
+        rigs.push_back(std::make_unique<BlockRig>());
+        Prepare(*rigs.back());
+    }
+    EXPECT_EQ(ZShellDeferredWork::GetWorkerThreadCount(), 1);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Count; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < Count)
+                std::this_thread::yield();
+            rigs[size_t(i)]->plugin.PostPresetStep(+1);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::thread::id worker{};
+    for (int i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        BlockRig& rig = *rigs[size_t(i)];
+        ASSERT_TRUE(WaitForDeferred(rig.plugin.deferredWork, 0));
+        ZSynchronizerGuard state(rig.plugin.GetStateLock(), -1);
+        EXPECT_EQ(rig.plugin.deferredWork.GetCompletedCount(), 1);
+        EXPECT_DOUBLE_EQ(rig.Gain(), PresetGains[1]);
+        if (i == 0) worker = rig.plugin.performer.load();
+        EXPECT_EQ(rig.plugin.performer.load(), worker);
+    }
+    EXPECT_NE(worker, std::this_thread::get_id());
+    rigs.clear();
+    EXPECT_EQ(ZShellDeferredWork::GetWorkerThreadCount(), 0);
+
+    BlockRig later;
+    Prepare(later);
+    EXPECT_TRUE(later.plugin.deferredWork.IsRunning());
+    later.plugin.PostPresetStep(+1);
+    ASSERT_TRUE(WaitForDeferred(later.plugin.deferredWork, 0));
+    EXPECT_DOUBLE_EQ(later.Gain(), PresetGains[1]);
+}
+
+// A running modulator whose shape changes keeps its table through the block (the audio thread
+// never renders); the shared worker renders the new table after the block and swaps it in, with
+// the bits of a render in place.
+TEST(DeferredWork, ChangedShapeTableIsRenderedAfterTheBlock) {
+    Watchdog watchdog(60);
+    BlockRig rig;
+    ZLFO& m = rig.plugin.modulators[0];
+    m.enableSwitch = 1;
+    rig.plugin.OnModulatorEnableSwitch(0);
+    ASSERT_TRUE(m.enabled);
+    rig.Block();
+    auto reference = std::make_unique<ZSignalGenerator>();
+    {
+        // Held as the audio thread holds it: the worker cannot take the settings meanwhile.
+        ZSynchronizerGuard processing(rig.plugin.GetProcessingLock(), -1);
+        *reference = m.shape;
+        reference->shape = 11;
+        reference->smoothness = 0.5;
+        reference->lock = &rig.plugin.GetProcessingLock();
+        reference->UpdateWaveTable();
+        m.shape.shape = 11;
+        m.shape.smoothness = 0.5;
+        m.shape.waveTableToRebuild = true;
+        const float before = m.shape.table[1000];
+        rig.Block();
+        EXPECT_TRUE(m.shape.waveTableToRebuild);
+        EXPECT_EQ(m.shape.table[1000], before);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        {
+            ZSynchronizerGuard processing(rig.plugin.GetProcessingLock(), -1);
+            if (!m.shape.waveTableToRebuild &&
+                std::memcmp(m.shape.table, reference->table, sizeof reference->table) == 0)
+                break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the table never came";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }

@@ -1,0 +1,129 @@
+#pragma once
+// A host's threads around one VST 2.4 instance while audio runs: the audio thread processing
+// 256-sample stereo blocks at the pace of 44100 Hz, one thread setting random parameters to
+// random values, one saving and loading whole states (effGetChunk / effSetChunk) and one reading
+// parameter names, displays and labels. All random choices come from one seed. The run records
+// every block's processing time, the longest setParameter call of every parameter and whether a
+// non-finite sample ever came out.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "tests/host/Vst2HostKit.h"
+
+namespace hostload {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t BlockFrames = 256;
+constexpr double BlockSeconds = BlockFrames / 44100.0;
+
+struct Result {
+    int64_t blocks = 0;
+    int64_t lateBlocks = 0; // longer than the audio they hold
+    double worstBlock = 0;  // seconds
+    int64_t nonFinite = 0;  // samples
+    int64_t parameterSets = 0;
+    int64_t stateRounds = 0;
+    int64_t textQueries = 0;
+    std::vector<double> worstSet; // seconds, per parameter
+};
+
+inline double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs the four threads for the given time. The instance must be started (host2::Start). The
+// mask leaves threads out (bit 0 parameters, 1 states, 2 texts), to see which one costs.
+inline Result Run(AEffect* e, double seconds, uint32_t seed, uint32_t threads = 7) {
+    Result r;
+    const int32_t parameters = std::max(e->numParams, 1);
+    r.worstSet.assign(size_t(parameters), 0.0);
+    std::atomic<bool> stop{false};
+
+    std::thread setter([&] {
+        std::mt19937 random(seed);
+        while (!stop.load(std::memory_order_relaxed) && (threads & 1)) {
+            const int32_t index = int32_t(random() % uint32_t(parameters));
+            const float value = float(random() % 10001) / 10000.0f;
+            const auto start = Clock::now();
+            e->setParameter(e, index, value);
+            double& worst = r.worstSet[size_t(index)];
+            worst = std::max(worst, Since(start));
+            ++r.parameterSets;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    std::thread states([&] {
+        std::mt19937 random(seed + 1);
+        std::vector<std::vector<uint8_t>> saved;
+        while (!stop.load(std::memory_order_relaxed) && (threads & 2)) {
+            saved.push_back(host2::Chunk(e));
+            if (saved.size() > 8) saved.erase(saved.begin());
+            std::vector<uint8_t>& chunk = saved[random() % saved.size()];
+            if (!chunk.empty()) host2::Call(e, effSetChunk, 0, intptr_t(chunk.size()), chunk.data());
+            ++r.stateRounds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::thread texts([&] {
+        std::mt19937 random(seed + 2);
+        char text[256];
+        while (!stop.load(std::memory_order_relaxed) && (threads & 4)) {
+            const int32_t index = int32_t(random() % uint32_t(parameters));
+            for (int32_t opcode : {effGetParamName, effGetParamDisplay, effGetParamLabel}) {
+                text[0] = 0;
+                host2::Call(e, opcode, index, 0, text);
+            }
+            ++r.textQueries;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+
+    // The audio thread is this one.
+    std::vector<float> in[2], out[2];
+    float* inputs[2];
+    float* outputs[2];
+    for (int c = 0; c < 2; ++c) {
+        in[c].resize(BlockFrames);
+        out[c].resize(BlockFrames);
+        inputs[c] = in[c].data();
+        outputs[c] = out[c].data();
+    }
+    std::mt19937 noise(seed + 3);
+    const auto begin = Clock::now();
+    auto deadline = begin;
+    while (Since(begin) < seconds) {
+        for (int c = 0; c < 2; ++c)
+            for (float& v : in[c])
+                v = float(int32_t(noise() % 20001) - 10000) / 20000.0f;
+        const auto start = Clock::now();
+        e->processReplacing(e, inputs, outputs, BlockFrames);
+        const double took = Since(start);
+        ++r.blocks;
+        r.worstBlock = std::max(r.worstBlock, took);
+        if (took > BlockSeconds) ++r.lateBlocks;
+        for (int c = 0; c < 2; ++c)
+            for (float v : out[c])
+                if (!std::isfinite(v)) ++r.nonFinite;
+        // The next block is due when the audio of this one has been played.
+        deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(BlockSeconds));
+        if (Clock::now() < deadline)
+            std::this_thread::sleep_until(deadline);
+        else
+            deadline = Clock::now();
+    }
+    stop = true;
+    setter.join();
+    states.join();
+    texts.join();
+    return r;
+}
+
+} // namespace hostload
