@@ -79,10 +79,11 @@ public:
     // The system resized the window: unless collapsed, the size becomes the given one raised to
     // the minimal size; a live window is refreshed.
     virtual void OnSystemResize(int32_t width, int32_t height);
-    // Repaints the whole control (counted here).
+    // Repaints the whole control: counted, and on the GUI thread its rectangle becomes due on the
+    // system window of its window.
     virtual void Invalidate();
     int32_t GetInvalidateCount() const { return invalidateCount_.load(std::memory_order_relaxed); }
-    // Repaints a part of the control, inclusive corners (recorded here).
+    // Repaints a part of the control, inclusive corners: recorded, and made due like Invalidate.
     virtual void InvalidateRect(const ZRect& rect);
     int32_t GetInvalidateRectCount() const { return invalidateRectCount_.load(std::memory_order_relaxed); }
     ZRect GetLastInvalidatedRect() const { return lastInvalidated_; }
