@@ -19,6 +19,10 @@ ZControl::ZControl() {
 ZControl::~ZControl() {
     // First: no message may reach the control once its destruction has begun.
     ZLiveControls::Remove(this);
+    if (ZWindows* root = ZWindows::GetLiveRoot()) {
+        root->RemoveWindow(this);
+        if (hasSystemWindow && root->GetWindowSystem()) root->GetWindowSystem()->DestroyWindow(this);
+    }
     systemData_.Clear();
 }
 

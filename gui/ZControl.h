@@ -26,8 +26,9 @@ public:
 
     // Registers the control as live (window messages may name it from now on).
     ZControl();
-    // Unregisters it first (queued messages that name it are dropped), then releases the system
-    // data table (the window record and cursor entries end there).
+    // Unregisters it first (queued messages that name it are dropped), leaves the root's window
+    // list, has the window system destroy its system window, then releases the system data table
+    // (the window record ends there).
     ~ZControl() override;
     ZControl(const ZControl&) = delete;
     ZControl& operator=(const ZControl&) = delete;

@@ -74,6 +74,18 @@ TEST_F(WindowSystemTest, CreatingAWindowSetsStylesRecordAndUserData) {
     EXPECT_FALSE(tool.hasSystemWindow);
 }
 
+TEST_F(WindowSystemTest, ADestroyedControlTakesItsSystemWindowAlong) {
+    auto* control = new RecordingControl;
+    ws->CreateWindow(control, ZString("plain"), false, {0, 0}, {10, 10});
+    root->AddWindow(control);
+    HWND hwnd = static_cast<HWND>(ws->GetNativeHandle(control));
+    ASSERT_TRUE(IsWindow(hwnd));
+    const int32_t windows = root->GetWindowCount();
+    delete control;
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(root->GetWindowCount(), windows - 1);
+}
+
 TEST_F(WindowSystemTest, PlacingResizingMaximizingAndRestoring) {
     TestWindow w(*root, 100, 50, 300, 200);
     EXPECT_TRUE(ws->SetRect(&w, {10, 20, 109, 219}));
