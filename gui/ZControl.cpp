@@ -102,6 +102,10 @@ ZControl* ZControl::GetBlockingWindow() {
     return nullptr;
 }
 
+void ZControl::DropFiles(const std::vector<ZString>&) {}
+
+void ZControl::OnSystemClose() {}
+
 void ZControl::PaintTree(ZBitmap&, const ZRect&) {}
 
 void ZControl::GetWorkArea(ZRect& area) {

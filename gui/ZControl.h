@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/ZEventTarget.h"
 #include "core/ZRect.h"
@@ -101,6 +102,11 @@ public:
     virtual ZControl* FindDeepestChildAt(int32_t x, int32_t y);
     // The modal window that blocks input to this control's window, or null (none here).
     virtual ZControl* GetBlockingWindow();
+    // Files dropped on the window (nothing here).
+    virtual void DropFiles(const std::vector<ZString>& files);
+    // The system asks the window to close (nothing here: the window stays until the control
+    // core's close request agrees).
+    virtual void OnSystemClose();
     // Paints the window's tree into its back buffer (nothing here).
     virtual void PaintTree(ZBitmap& target, const ZRect& area);
     // The work area of the monitor that holds the window's centre, inclusive corners.

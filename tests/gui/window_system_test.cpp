@@ -86,6 +86,31 @@ TEST_F(WindowSystemTest, ADestroyedControlTakesItsSystemWindowAlong) {
     EXPECT_EQ(root->GetWindowCount(), windows - 1);
 }
 
+TEST_F(WindowSystemTest, DroppedFilesReachTheControlAndAltF4LeavesTheWindowToIt) {
+    class Target : public TestWindow {
+    public:
+        using TestWindow::TestWindow;
+        void DropFiles(const std::vector<ZString>& files) override { dropped = files; }
+        void OnSystemClose() override { ++closes; }
+        std::vector<ZString> dropped;
+        int closes = 0;
+    } w(*root, 0, 0, 100, 100);
+    ws->ShowWindow(&w);
+    ws->ActivateWindow(&w);
+    DragAcceptFiles(w.Handle(), TRUE);
+    ASSERT_TRUE(Win32InputDropFiles({10, 10}, {u"/tmp/a.vpreset", u"/tmp/Bänd.vpreset"}));
+    EXPECT_TRUE(PumpUntil([&] { return !w.dropped.empty(); }));
+    ASSERT_EQ(w.dropped.size(), 2u);
+    EXPECT_EQ(ZString::Compare(w.dropped[1], ZString(u"/tmp/Bänd.vpreset")), 0);
+    Win32InputKey(VK_MENU, true);
+    Win32InputKey(VK_F4, true);
+    Win32InputKey(VK_F4, false);
+    Win32InputKey(VK_MENU, false);
+    w.dispatchResult = 0; // keys not handled: default processing turns them into a close request
+    EXPECT_TRUE(PumpUntil([&] { return w.closes == 1; }));
+    EXPECT_TRUE(IsWindow(w.Handle()));
+}
+
 TEST_F(WindowSystemTest, PlacingResizingMaximizingAndRestoring) {
     TestWindow w(*root, 100, 50, 300, 200);
     EXPECT_TRUE(ws->SetRect(&w, {10, 20, 109, 219}));
