@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole suite under CTest:
-# in the default configuration and, unless --quick is given, under the sanitizers.
+# Installs what is missing, builds and runs the whole suite under CTest: in the default
+# configuration and, unless --quick is given, under the address and undefined-behaviour
+# sanitizers (asan) and the thread sanitizer (tsan, without the allocation-counting programs).
 set -euo pipefail
 cd "$(dirname "$0")"
 quick=0
@@ -13,10 +14,13 @@ done
 tools/install-deps.sh
 jobs=$(nproc)
 configs=(default)
-((quick)) || configs+=(asan)
+((quick)) || configs+=(asan tsan)
 for c in "${configs[@]}"; do
     echo "=== $c"
     cmake --preset "$c" >/dev/null
     cmake --build --preset "$c" -j "$jobs"
-    ctest --preset "$c" -j "$jobs"
+    # The thread sanitizer needs a fixed address layout on kernels with wide address randomisation.
+    run=()
+    if [[ $c == tsan ]] && setarch "$(uname -m)" -R true 2>/dev/null; then run=(setarch "$(uname -m)" -R); fi
+    "${run[@]}" ctest --preset "$c" -j "$jobs"
 done

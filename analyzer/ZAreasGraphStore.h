@@ -1,8 +1,8 @@
 #pragma once
 // The frequency-areas overlay of the band display, as far as the equalizer's state needs it.
 //
-// Unfinished: stand-in until the analyzer's owner lands the overlay graph itself (its items,
-// rows, drawing, editor and presets). Until then the overlay keeps its "Areas" element exactly as
+// Unfinished: stand-in until the analyzer's graphs (analyzer/, on the controls) land the overlay graph itself
+// (its items, rows, drawing, editor and presets). Until then the overlay keeps its "Areas" element exactly as
 // it was read and writes it back unchanged, so a state document loses nothing on a round trip.
 
 #include <memory>

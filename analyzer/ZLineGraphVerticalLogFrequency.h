@@ -1,8 +1,8 @@
 #pragma once
 // A vertical line over a logarithmic frequency axis: the graph's high-pass and low-pass lines.
 //
-// Unfinished: stand-in until the analyzer's owner lands the line graph (drawing, dragging, its
-// hint and colours). The equalizer reads and stores only the position.
+// Unfinished: stand-in until the analyzer's graphs (analyzer/, on the controls) land the line graph (drawing,
+// dragging, its hint and colours). The equalizer reads and stores only the position.
 
 class ZLineGraphVerticalLogFrequency {
 public:

@@ -41,30 +41,25 @@ struct ZSideChainEqChannelState {
     }
 };
 
-// One pair of states of a three-phase stage, which produces two outputs.
-struct ZSideChainPhasePair {
-    ZFilterState first;
-    ZFilterState second;
-};
-
 struct ZSideChainChannelState {
     static constexpr int PrefilterCount = 4;
     static constexpr int PhaseStageCount = 4;
+    // The three-phase filter runs as a band split over eight sections: the even ones give its
+    // first output, the odd ones its second.
+    static constexpr int SplitSectionCount = 2 * PhaseStageCount;
 
     ZFilterState bandLimit1; // the section of the first band-limit filter
     ZFilterState bandLimit2; // the section of the second band-limit filter
     ZSideChainEqChannelState equalizer;
-    ZFilterState prefilter[PrefilterCount]; // the psycho-acoustic prefilter cascade
-    ZSideChainPhasePair threePhase[PhaseStageCount];
+    ZFilterState prefilter[PrefilterCount];     // the psycho-acoustic prefilter cascade
+    ZFilterState threePhase[SplitSectionCount]; // the eight states of the band split
 
     ZSideChainChannelState() = default;
     ZSideChainChannelState(const ZSideChainChannelState&) = delete;
     ZSideChainChannelState& operator=(const ZSideChainChannelState&) = delete;
     ~ZSideChainChannelState() {
-        for (int i = PhaseStageCount - 1; i >= 0; --i) {
-            threePhase[i].second.Free();
-            threePhase[i].first.Free();
-        }
+        for (int i = SplitSectionCount - 1; i >= 0; --i)
+            threePhase[i].Free();
         ZSideChainEqChannelState::Free(prefilter, PrefilterCount);
         // (the equalizer's destructor frees its states)
         bandLimit2.Free();

@@ -4,7 +4,7 @@
 // shown.
 //
 // Unfinished: the settings model, Feed and FeedSilence, ApplySettings, the graphs, the sonogram, the
-// weighting curve, storage and the settings window are left for the owner of the advanced analyzer;
+// weighting curve, storage and the settings window come with the advanced analyzer's display;
 // this class so far holds the inputs and the three audio-side operations below.
 
 #include <algorithm>

@@ -5,6 +5,10 @@
 #include <mutex>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/ZCodePages.h"
 #include "core/ZException.h"
 #include "core/ZFormat.h"
@@ -347,27 +351,68 @@ void ZEncoding::UTF8Codec::ReadHeader(ZStream&) const {}
 void ZEncoding::UTF8Codec::WriteHeader(ZStream&) const {}
 
 bool ZEncoding::UTF8Codec::ReadLine(ZTextReader& window, ZString& line) const {
-    LineGatherer gather(line);
+    // The units go straight into the line's own block: before each window of bytes the line
+    // gets room for one unit per byte (four bytes give two units, and a sequence split over
+    // two windows can give its two units in the second), so the loops below never check.
+    if (!line.IsLiteral() && line.GetRefCount() == 1)
+        line.SetLength(0);
+    else
+        line.Clear();
+    char16_t* out = nullptr;
+    int32_t length = 0;
+    int32_t room = 0;
+    auto makeRoom = [&](int32_t units) {
+        if (length + units <= room) return;
+        line.SetLength(length);
+        int32_t wanted = length + units;
+        if (wanted < 2 * room) wanted = 2 * room;
+        line.Reserve(wanted + 1);
+        out = line.GetBuffer();
+        room = (line.GetCapacity() - int32_t(sizeof(ZString::BlockHeader))) / 2 - 1;
+    };
     UTF8Decoder decoder;
-    auto put = [&gather](char16_t u) { gather.Put(u); };
+    auto put = [&](char16_t u) { out[length++] = u; };
     const uint8_t* data = window.GetWindowData();
     int32_t pos = window.GetWindowPosition();
     int32_t count = window.GetWindowCount();
+    makeRoom(count - pos + 2);
     for (;;) {
         if (pos >= count) {
             window.SetWindowPosition(pos);
             // The end of the data ends the last line; it is no error for the reader's user.
-            if (!window.TryRefill()) return gather.Finish();
+            if (!window.TryRefill()) {
+                if (length > 0) line.SetLength(length);
+                return length > 0;
+            }
             data = window.GetWindowData();
             pos = window.GetWindowPosition();
             count = window.GetWindowCount();
+            makeRoom(count - pos + 2);
         }
         if (decoder.k == 0) {
             // Plain characters in one run: everything from 14 to 127.
-            int32_t start = pos;
+#ifdef __SSE2__
+            const __m128i limit = _mm_set1_epi8(14);
+            const __m128i zero = _mm_setzero_si128();
+            while (pos + 16 <= count) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+                // Bytes of 0x80 and more are negative as signed bytes, so one compare finds both ends.
+                const int stop = _mm_movemask_epi8(_mm_cmplt_epi8(bytes, limit));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length + 8),
+                                 _mm_unpackhi_epi8(bytes, zero));
+                if (stop != 0) {
+                    const int run = __builtin_ctz(unsigned(stop));
+                    length += run;
+                    pos += run;
+                    break;
+                }
+                length += 16;
+                pos += 16;
+            }
+#endif
             while (pos < count && data[pos] > 13 && data[pos] < 0x80)
-                ++pos;
-            gather.PutRun(data + start, pos - start);
+                out[length++] = data[pos++];
             if (pos >= count) continue;
         }
         uint8_t b = data[pos++];
@@ -378,7 +423,7 @@ bool ZEncoding::UTF8Codec::ReadLine(ZTextReader& window, ZString& line) const {
         if (decoder.Step(b, put)) break;
     }
     window.SetWindowPosition(pos);
-    gather.Finish();
+    line.SetLength(length);
     return true;
 }
 

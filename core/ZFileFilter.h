@@ -3,7 +3,7 @@
 //
 // Unfinished: only the data and the extension test the listings need are here; the
 // dialog's operations on filters (display texts, first extension, the copy handed to the
-// file selector) are left to the owner of the file dialog.
+// file selector) come with the file dialogs (dialogs/).
 
 #include "core/ZList.h"
 #include "core/ZString.h"

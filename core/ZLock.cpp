@@ -30,7 +30,14 @@ int32_t ZMutex::Lock(int32_t timeout) {
         return 0;
     }
     if (timeout <= 0) return handle_->try_lock() ? 0 : 1;
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer does not see pthread_mutex_clocklock, which the steady-clock wait
+    // uses, and would take the lock as never acquired; the wall-clock wait it does see.
+    return handle_->try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(timeout)) ? 0
+                                                                                                          : 1;
+#else
     return handle_->try_lock_for(std::chrono::milliseconds(timeout)) ? 0 : 1;
+#endif
 }
 
 void ZMutex::Unlock() {

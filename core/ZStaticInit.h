@@ -16,8 +16,8 @@
 
 enum class ZStartupRow : int {
     LogFrequencyLimits = 1,      // ends of the equalizer's logarithmic frequency axis
-    ModulatorLock = 2,           // lock of the modulator processing and its editor
-    MultiParameterLock = 3,      // lock of the multiparameter processing and its editor
+    ModulatorLock = 2,           // lock of the modulator processing and its editor (constant data)
+    MultiParameterLock = 3,      // lock of the multiparameter processing and its editor (constant)
     BandPointColors = 4,         // the ten band-point colours
     BandPointImages = 5,         // the six band-point bitmaps
     GlobalResourceBlock = 6,     // registration of the built-in resource block
@@ -30,7 +30,7 @@ enum class ZStartupRow : int {
     SocketStartup = 13,          // the network start-up object
     RandomState = 14,            // the process-wide random state, seeded from the millisecond clock
     RandomSeeds = 15,            // the two 64-bit seeds from the load time
-    SystemFontList = 16,         // the system font list (its exit function only)
+    SystemFontList = 16,         // the system font list (installs the module's clearer; exit function)
     XmlLoader = 17,              // the markup creator registry
     DocumentationInserts = 18,   // the extra documentation files of the documentation generator
     InvalidatorThread = 19,      // the repaint-scheduler thread object (not started)

@@ -1,5 +1,6 @@
 #include "core/ZString.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,10 +48,7 @@ void CopyChars(const ZString& s, int32_t from, int32_t count, char16_t* dst) {
 uint32_t ZString::RoundBlockSize(uint64_t bytes) {
     if (bytes <= 2) return uint32_t(bytes);
     if (bytes > 0x80000000ull) ZThrow(ZTranslate("Out of memory."));
-    uint32_t size = 1;
-    while (size < bytes)
-        size <<= 1;
-    return size;
+    return std::bit_ceil(uint32_t(bytes));
 }
 
 char16_t* ZString::NewBlock(uint32_t bytes) {
@@ -81,7 +79,14 @@ void ZString::ReplaceText(char16_t* units, int32_t length) {
 
 void ZString::Reserve(int32_t a) {
     if (a < 1) a = 1;
-    const uint32_t bytes = RoundBlockSize(2ull * uint64_t(a) + 8);
+    const uint64_t wanted = 2ull * uint64_t(a) + 8;
+    // Blocks are powers of two in size, so one at least as large as asked is as large as its
+    // rounding: an owned, unshared block of that size needs nothing.
+    if (!IsLiteral()) {
+        const BlockHeader* header = HeaderOf(text_);
+        if (header->capacity >= wanted && header->refs.load(std::memory_order_acquire) == 1) return;
+    }
+    const uint32_t bytes = RoundBlockSize(wanted);
     if (IsLiteral() || GetRefCount() > 1) {
         const int32_t keep = length_ < a - 1 ? length_ : a - 1;
         char16_t* units = NewBlock(bytes);

@@ -39,6 +39,8 @@ public:
     ZThread& operator=(const ZThread&) = delete;
     // Stops and wakes the thread and waits for its end (without limit, or for UnloadJoinMS while
     // unloading); a thread still held at the start gate is let go so that it returns at once.
+    // This runs after a subclass is gone: a subclass whose thread may still run ends it in its
+    // own destructor (Stop, then WaitForEnd), so that no body runs in a half-destroyed object.
     ~ZThread() override;
 
     // Creates the system thread held at the start gate, when none exists. Throws "Could not

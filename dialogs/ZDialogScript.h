@@ -3,8 +3,8 @@
 // without a display): the text prompt takes its answers from a queue, every box shown is recorded,
 // and an observer sees each repaint of a progress window (and may press its Cancel button).
 //
-// Unfinished: the window system's owner shows the dialogs as windows; the script stays as the
-// headless back end's answer source.
+// Unfinished: the dialog windows (on the window system of gui/) show the dialogs as windows; the
+// script then stays as the headless back end's answer source.
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // The modal single-line text prompt.
 //
 // Unfinished: without a window system the prompt is answered by ZDialogScript (a prompt with no
-// answer queued is cancelled); the window comes with the dialogs' owner.
+// answer queued is cancelled); the window comes with the dialog windows (on gui/).
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The modal message boxes through which errors and notes reach the user.
 //
 // Unfinished: without a window system the boxes are answered by ZDialogScript (recorded, closed at
-// once); the windows come with the dialogs' owner.
+// once); the windows come with the dialog windows (on gui/).
 
 #include "core/ZString.h"
 #include "gui/ZContentRef.h"

@@ -4,7 +4,7 @@
 // Cancel button whenever it changes a line or a bar.
 //
 // Unfinished: without a window system the window is shown to ZDialogScript, whose observer sees
-// every repaint and may press Cancel; the window itself comes with the dialogs' owner.
+// every repaint and may press Cancel; the window itself comes with the dialog windows (on gui/).
 
 #include <cstdint>
 #include <vector>

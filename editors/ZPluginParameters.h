@@ -1,8 +1,9 @@
 #pragma once
 // The generic parameter panel as the host parameters see it.
 //
-// Unfinished: stand-in until the editors' owner lands the panel; the two refreshes only record
-// what was asked, in place of re-reading the bound control and repainting.
+// Unfinished: stand-in until the editors (editors/, on the control core of controls/) land the
+// panel; the two refreshes only record what was asked, in place of re-reading the bound control
+// and repainting.
 
 #include <cstdint>
 #include <vector>

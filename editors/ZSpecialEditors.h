@@ -2,8 +2,9 @@
 // The editors of special objects as the host parameters see them: their change events and the
 // refresh hooks the parameters call.
 //
-// Unfinished: stand-in until the editors' owner lands the controls; Actualise and Refresh here only
-// count their calls, in place of the control core's refresh of the display.
+// Unfinished: stand-in until the editors (editors/, on the control core of controls/) land the
+// controls; Actualise and Refresh here only count their calls, in place of the control core's
+// refresh of the display.
 
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZStream.h"
 #include "core/ZTranslate.h"
+#include "graphics/ZBitmap.h"
 #include "io/ZMemoryStream.h"
 
 namespace {
@@ -35,6 +36,7 @@ void ZAlphaMask::Release() {
     tilesDown_ = 0;
     spans_.clear();
     spans_.shrink_to_fit();
+    hasSpanList_ = false;
     width_ = 0;
     height_ = 0;
     clip_ = ZRect{0, 0, -1, -1};
@@ -63,6 +65,41 @@ void ZAlphaMask::SetValue(int32_t x, int32_t y, uint8_t value) {
         std::memset(t.block, t.value, 256);
     }
     t.block[((y & 15) << 4) | (x & 15)] = value;
+}
+
+void ZAlphaMask::BuildSpanList() {
+    spans_.clear();
+    hasSpanList_ = true;
+    for (int32_t y = 0; y < height_; ++y) {
+        int32_t x = 0;
+        while (x < width_) {
+            if (GetValue(x, y) == 0) {
+                ++x;
+                continue;
+            }
+            const int32_t x0 = x;
+            while (x + 1 < width_ && GetValue(x + 1, y) != 0)
+                ++x;
+            spans_.push_back(ZAlphaMaskSpan{y, x0, x});
+            ++x;
+        }
+    }
+}
+
+void ZAlphaMask::ToColoredBitmap(ZBitmap& bitmap, ZColor color) const {
+    // A bitmap of the size in plain memory would keep its storage: it is made anew.
+    if (!bitmap.GetDirectSys()) bitmap.Release();
+    bitmap.SetSize(width_, height_, true);
+    if (bitmap.IsEmpty() || bitmap.IsIndexed()) return;
+    const uint32_t scale = uint32_t(color.a) + 1;
+    for (int32_t y = 0; y < height_; ++y) {
+        ZColor* row = bitmap.GetRow(y);
+        for (int32_t x = 0; x < width_; ++x) {
+            ZColor c = color;
+            c.a = uint8_t((GetValue(x, y) * scale) >> 8);
+            row[x] = c;
+        }
+    }
 }
 
 void ZAlphaMask::LoadFromStream(ZStream& stream) {

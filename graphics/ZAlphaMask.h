@@ -2,15 +2,16 @@
 // An 8-bit coverage image in 16 x 16 tiles. A tile stays uniform (one value, no block) until
 // a pixel of it is written with a different value; then it gets a 256-byte block.
 //
-// Unfinished: storage, the tile rule and the file reader only; BuildSpanList and CreateRegion
-// are left to the bitmaps owner.
+// Unfinished: CreateRegion is left to the bitmaps owner.
 
 #include <cstdint>
 #include <vector>
 
 #include "graphics/ZBitmapBase.h"
 
+class ZBitmap;
 class ZStream;
+struct ZColor;
 
 struct ZAlphaMaskTile {
     uint8_t value = 0;
@@ -53,13 +54,24 @@ public:
     // The same from a block of bytes that stays the caller's.
     void LoadFromData(const void* data, int32_t size);
 
+    // Sizes the bitmap to the mask as a system bitmap and fills it with the colour's blue, green
+    // and red, each pixel's alpha being its mask value m x (colour alpha + 1) >> 8.
+    void ToColoredBitmap(ZBitmap& bitmap, ZColor color) const;
+
     int32_t GetTilesAcross() const { return tilesAcross_; }
     int32_t GetTilesDown() const { return tilesDown_; }
     ZAlphaMaskTile* GetTiles() const { return tiles_; }
     ZAlphaMaskTile& GetTile(int32_t column, int32_t row) const {
         return tiles_[size_t(row) * size_t(tilesAcross_) + size_t(column)];
     }
+    // Replaces the span list by one span per run of non-zero values, rows from the top, runs
+    // from the left: together they cover exactly the non-zero pixels.
+    void BuildSpanList();
+    // Whether drawing may visit the spans only: a list was built (an all-zero mask has one
+    // without spans) or spans were given.
+    bool HasSpanList() const { return hasSpanList_ || !spans_.empty(); }
     std::vector<ZAlphaMaskSpan>& GetSpans() { return spans_; }
+    const std::vector<ZAlphaMaskSpan>& GetSpans() const { return spans_; }
 
 private:
     ZAlphaMaskTile* tiles_ = nullptr;
@@ -67,4 +79,5 @@ private:
     int32_t tilesAcross_ = 0;
     int32_t tilesDown_ = 0;
     std::vector<ZAlphaMaskSpan> spans_;
+    bool hasSpanList_ = false;
 };

@@ -8,17 +8,24 @@
 // palette and a pointer to the index bytes (pitch = width), which follow the block directly
 // in copies or lie in the system bitmap.
 //
-// Unfinished: only the storage, the whole-image flip and the file coders are here. Left to the
-// bitmaps owner: ToAlphaMask, CreateSysBitmap, CreateAlphaSysBitmap (the premultiplied copy),
-// Fill, SetAlpha, InvertColors, Colorize, ColorizeWithSaturation, AdjustSaturation, Soften,
-// LoadFromSysBitmap, LoadFromIcon, ResampleFrom, Resize, ClipBlit, SampleBilinear, CopyRect
-// and FillSolid.
+// Drawing: the raster primitives are member templates with one member per colour operation
+// 1 to 16 (graphics/raster/), each taking the operation's ZPixelOp by value; they clip against
+// the clip rectangle, touch nothing outside it and draw nothing onto or from an indexed bitmap.
+//
+// Unfinished: CreateSysBitmap, CreateAlphaSysBitmap (the premultiplied copy), LoadFromSysBitmap
+// and LoadFromIcon are left to the drawer's owner; ResampleFrom, Resize and the stretched blits
+// to the scaled-raster owner.
 
 #include <cstdint>
 
+#include "core/ZRect.h"
 #include "graphics/ZBitmapBase.h"
 #include "graphics/ZColor.h"
+#include "graphics/ZColorOp.h"
 
+template <ZColorOp Op>
+struct ZPixelOp;
+class ZAlphaMask;
 class ZResource;
 class ZStream;
 class ZString;
@@ -66,11 +73,108 @@ public:
     // A plain-memory copy of the source's pixels (or palette and indices); callers release
     // the bitmap first.
     virtual void CopyFrom(const ZBitmap& source);
+    // Sizes the mask to this bitmap and writes every pixel's alpha into it (an indexed bitmap:
+    // the alpha of its palette entry); tiles stay uniform where the alpha does.
+    virtual void ToAlphaMask(ZAlphaMask& mask) const;
     // Drops the premultiplied copy made for alpha blending.
     virtual void ReleaseAlphaSysBitmap();
 
     // Swaps row i with row height - 1 - i (index bytes for an indexed bitmap).
     void FlipVertical();
+
+    // Whole-image colour operations: every pixel of a 32-bit bitmap, every palette entry of an
+    // indexed one; the clip rectangle plays no part.
+    void Fill(ZColor c);
+    void SetAlpha(uint8_t alpha);
+    // Blue, green and red become 255 - value; alpha kept.
+    void InvertColors();
+    // The colour's hue with each pixel's saturation and value, blended in by the colour's alpha.
+    void Colorize(ZColor c);
+    // The colour's hue and saturation with each pixel's value, blended in by the colour's alpha.
+    void ColorizeWithSaturation(ZColor c);
+    // Saturation s becomes trunc(s x factor) + offset, limited to 0..255.
+    void AdjustSaturation(int32_t offset, float factor);
+    // Blends each inner pixel toward a quarter of its four neighbours by amount (0..1), in place
+    // from the top left; the border stays. Nothing for fewer than 3 rows.
+    void Soften(float amount);
+    // Contrast k and brightness b of every pixel inside the clip rectangle: each channel
+    // becomes trunc(k x (channel - 127) / 255) + b + 127, limited to 0..255 (k = 255 keeps the
+    // contrast); alpha kept. A palette bitmap is left alone.
+    void AdjustContrastBrightness(int32_t contrast, int32_t brightness);
+
+    // The clipping rule of every blit: limits dest to the clip rectangle and to the source's
+    // size, moving srcPos along with the cut edges. True when nothing is left to draw; else dest
+    // pixel (x, y) maps to source pixel (srcPos.x + x - dest.left, srcPos.y + y - dest.top).
+    bool ClipBlit(ZRect& dest, const ZBaseBitmap& source, ZPoint& srcPos) const;
+    // Bilinear sample in 8-bit weights that sum to 255, each blend shifted by 8: a uniform 255
+    // samples as 253 on a bitmap at least two pixels wide and two high, 254 on one pixel wide
+    // (vertical blend only). An indexed or empty bitmap gives 0.
+    ZColor SampleBilinear(float x, float y) const;
+    // Copies the pixels as they are (alpha included) after ClipBlit.
+    void CopyRect(ZRect dest, const ZBitmap& source, ZPoint srcPos);
+    // Writes c as it is into every pixel of r limited to the clip rectangle.
+    void FillSolid(ZRect r, ZColor c);
+
+    // Block transfers. The op's alpha is the opacity; source pixel (srcX + i, srcY + j) goes to
+    // (dest.left + i, dest.top + j) after ClipBlit.
+    template <ZColorOp Op>
+    void BitBlt(const ZRect& dest, const ZBitmap& source, int32_t srcX, int32_t srcY, ZPixelOp<Op> op);
+    // Tiles the source rectangle over dest (limited to the clip), a tile's top-left corner at
+    // the origin and every whole tile from it. The source rectangle is first limited to the
+    // source bitmap; nothing when it is then empty or reversed.
+    template <ZColorOp Op>
+    void PatBlt(const ZRect& dest, const ZBitmap& source, const ZRect& srcRect, ZPixelOp<Op> op,
+                int32_t originX, int32_t originY);
+    // Paints the op's colour through the mask: mask pixel (maskX + i, maskY + j) is the coverage
+    // of (dest.left + i, dest.top + j), 255 minus it when invert is set. A mask with a span list
+    // draws only its spans (unless inverted); AddAndOverflow adds the colour to every drawn
+    // pixel whatever the mask value.
+    template <ZColorOp Op>
+    void DrawAlphaMask(const ZRect& dest, const ZAlphaMask& mask, int32_t maskX, int32_t maskY,
+                       ZPixelOp<Op> op, bool invert = false);
+
+    // Rectangles (inclusive edges), every pixel with coverage 255.
+    template <ZColorOp Op>
+    void FillRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ZPixelOp<Op> op);
+    // The one-pixel outline: top and bottom rows, then the side columns over the rows strictly
+    // between them (none for a rectangle of one or two rows). Not normalised.
+    template <ZColorOp Op>
+    void FrameRectangle(const ZRect& r, ZPixelOp<Op> op);
+    // A run from x1 to x2 (either order) on row y.
+    template <ZColorOp Op>
+    void HorzLine(int32_t x1, int32_t y, int32_t x2, ZPixelOp<Op> op);
+    // A run from y1 to y2 (either order) in column x.
+    template <ZColorOp Op>
+    void VertLine(int32_t x, int32_t y1, int32_t y2, ZPixelOp<Op> op);
+    // Modulate runs that then set the alpha of every pixel drawn.
+    void HorzLineModulateSetAlpha(int32_t x1, int32_t y, int32_t x2, ZPixelOp<ZColorOp::Modulate> op,
+                                  uint8_t alpha);
+    void VertLineModulateSetAlpha(int32_t x, int32_t y1, int32_t y2, ZPixelOp<ZColorOp::Modulate> op,
+                                  uint8_t alpha);
+
+    // Anti-aliased one-pixel lines between integer points, both ends included; the coverage
+    // across the minor axis comes from the Bresenham error term.
+    template <ZColorOp Op>
+    void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ZPixelOp<Op> op);
+    // From the pen to the point, then the pen is there; nothing when the point is the pen.
+    template <ZColorOp Op>
+    void LineTo(ZPoint point, ZPixelOp<Op> op);
+    // The pen moves to the first point, then lines to each further point that differs from the
+    // pen. An empty list draws nothing and leaves the pen.
+    template <ZColorOp Op>
+    void PolyLine(const ZPoint* points, int32_t count, ZPixelOp<Op> op);
+    // The same stepping with every touched pixel painted by the parity of x + y.
+    void CheckerLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ZColor even, ZColor odd);
+    // The same stepping writing the colour with alpha coverage x (alpha + 1) >> 8.
+    void LineWithAlpha(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ZColor c, uint8_t alpha);
+    void LineToWithAlpha(ZPoint point, ZColor c, uint8_t alpha);
+
+    // The integer pen of MoveTo and LineTo.
+    ZPoint GetPen() const { return ZPoint{penX_, penY_}; }
+    void SetPen(ZPoint p) {
+        penX_ = p.x;
+        penY_ = p.y;
+    }
 
     // TGA images (true colour, grey, colour-mapped; raw or run-length).
     void LoadTGA(ZStream& stream, bool system);
@@ -97,6 +201,8 @@ public:
     void* GetStorage() const { return pixels_; }
     ZSysBitmap* GetDirectSys() const { return directSys_; }
     ZSysBitmap* GetAlphaSys() const { return alphaSys_; }
+    // A 32-bit bitmap with pixels: what every drawing primitive needs of its target or source.
+    bool CanDraw() const { return !indexed_ && pixels_ && width_ > 0 && height_ > 0; }
 
 private:
     bool indexed_ = false;
@@ -109,3 +215,6 @@ private:
     double penXF_ = 0;
     double penYF_ = 0;
 };
+
+// The pixel operations the primitives take (after the class, so either header may come first).
+#include "graphics/raster/ZPixelOp.h"

@@ -1,8 +1,7 @@
 #pragma once
 // A 32-bit colour: the bytes blue, green, red, alpha in memory, so the number 0xAARRGGBB.
-//
-// Unfinished: only the value and its hexadecimal text are here; the colour operations of the
-// bitmaps subsystem (SetHSV and the rest) are left to that subsystem's owner.
+// Alpha 255 is opaque. HSV components are bytes too: hue 0 red, 85 green, 170 blue; the
+// conversions are integer arithmetic with fixed truncation, exact to the last bit.
 
 #include <cstdint>
 
@@ -26,8 +25,23 @@ struct ZColor {
     }
     constexpr bool operator==(const ZColor& other) const { return GetValue() == other.GetValue(); }
 
+    // The system's colour number red | green << 8 | blue << 16; alpha is dropped.
+    constexpr uint32_t ToColorRef() const { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); }
+
     // Eight upper-case hexadecimal digits: red, green, blue, alpha ("FF102080" for 0x80FF1020).
     ZString ToHexText() const;
+    // RRGGBBAA when the text is exactly eight characters long, else RRGGBB with alpha 255. The
+    // number is read as far as it has hexadecimal digits; a text without any gives 0 (never an
+    // error), and a longer one keeps its low six digits.
+    static ZColor ParseHex(const ZString& text);
+
+    // Hue, saturation and value of red, green and blue; alpha plays no part.
+    void GetHSV(uint8_t& hue, uint8_t& saturation, uint8_t& value) const;
+    // Sets red, green and blue from the components; alpha is kept.
+    void SetHSV(uint8_t hue, uint8_t saturation, uint8_t value);
+    // The same with components from 0 to 1. A hue of 1 or more (or of -1/6 or less) leaves the
+    // colour as it is.
+    void SetHSVF(float hue, float saturation, float value);
 };
 
 static_assert(sizeof(ZColor) == 4, "a colour is four bytes");

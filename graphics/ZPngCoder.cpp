@@ -64,6 +64,19 @@ void FlushCallback(png_structp png) {
     if (failed) png_error(png, "flush error");
 }
 
+// libpng's messages go nowhere: a plug-in must not write into its host's terminal. An error
+// leaves through the jump buffer and becomes the coder's own exception; warnings are dropped.
+void SilentError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void SilentWarning(png_structp, png_const_charp) {}
+
+// The largest image a decode sizes a bitmap for: each side at most 32768 pixels and at most
+// 256 MiB of 32-bit pixels. A header beyond it is refused before any row is allocated.
+constexpr png_uint_32 MaxPngSide = 32768;
+constexpr uint64_t MaxPngBytes = uint64_t(256) * 1024 * 1024;
+
 enum LoadResult { Loaded, LibraryError, PaletteError, SizeError };
 
 // Everything between setjmp and the end lives in plain data, so that a jump out of libpng
@@ -75,8 +88,8 @@ LoadResult ReadImage(png_structp png, png_infop info, ZBitmap& bitmap) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, type = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF ||
-        uint64_t(width) * height >= (uint64_t(1) << 30))
+    if (width == 0 || height == 0) return LibraryError;
+    if (width > MaxPngSide || height > MaxPngSide || uint64_t(width) * height * 4 > MaxPngBytes)
         return SizeError;
 
     if (depth == 16) png_set_strip_16(png);
@@ -191,15 +204,19 @@ void ZBitmap::LoadPNG(ZStream& stream) {
     LoadResult result;
     {
         ReadStructs structs;
-        structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
         if (!structs.png) ZThrow(ZTranslate("Could not initialize libpng."));
         structs.info = png_create_info_struct(structs.png);
         if (!structs.info) ZThrow(ZTranslate("Could not initialize libpng info structure."));
         IoState io{&stream, false};
         png_set_read_fn(structs.png, &io, ReadCallback);
+        // The size limits are the coder's own (ReadImage): libpng's default limit would give
+        // large headers its own error instead.
+        png_set_user_limits(structs.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
         result = ReadImage(structs.png, structs.info, *this);
     }
     if (result == PaletteError) ZThrow(ZTranslate("Error loading PNG palette."));
+    if (result == SizeError) ZThrow(ZTranslate("Invalid file contents."));
     if (result != Loaded) ZThrow(ZTranslate("Error loading a PNG file."));
 }
 
@@ -208,7 +225,7 @@ void ZBitmap::SaveToPng(ZStream& stream) {
     bool written;
     {
         WriteStructs structs;
-        structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
         if (!structs.png) ZThrow(ZTranslate("Could not initialize libpng."));
         structs.info = png_create_info_struct(structs.png);
         if (!structs.info) ZThrow(ZTranslate("Could not initialize libpng info structure."));

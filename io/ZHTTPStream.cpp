@@ -26,6 +26,24 @@ void TrimControls(ZString& text) {
     ZThrow(ZTranslate("HTTP reply is too large."), ZException::HTTP);
 }
 
+[[noreturn]] void ThrowIncomplete() {
+    ZThrow(ZTranslate("HTTP reply is incomplete."), ZException::HTTP);
+}
+
+// A Content-length value: decimal digits only (a sign, a suffix or nothing at all is a broken
+// header line). Values beyond any body limit saturate.
+int64_t ParseContentLength(const ZString& value) {
+    if (value.IsEmpty()) ZThrow(ZTranslate("ZHTTPStream invalid HTTP reply header line."), ZException::HTTP);
+    int64_t length = 0;
+    for (int32_t i = 0; i < value.GetLength(); ++i) {
+        const char16_t ch = value[i];
+        if (ch < '0' || ch > '9')
+            ZThrow(ZTranslate("ZHTTPStream invalid HTTP reply header line."), ZException::HTTP);
+        if (length < (int64_t(1) << 58)) length = length * 10 + (ch - '0');
+    }
+    return length;
+}
+
 // The path a relative Location points to: one starting with "/" stands for itself, any other
 // is taken from the folder of the requested path (a redirect from /dir/page to "next" goes
 // to /dir/next, "../up" to /up).
@@ -128,6 +146,8 @@ int32_t ZHTTPStream::Read(void* buffer, int32_t count) {
     int32_t asked = count > allowed ? int32_t(allowed) : count;
     int32_t got = ZSocketStream::Read(buffer, asked);
     if (got > 0) bodyBytes_ += got;
+    // A short read means the connection ended.
+    if (got < asked && hasContentLength_ && bodyBytes_ < contentLength_) ThrowIncomplete();
     if (got == asked && asked < count && got > 0) {
         // The caller wanted more than the limit leaves: one more byte tells whether the
         // reply goes beyond it.
@@ -140,6 +160,7 @@ int32_t ZHTTPStream::Read(void* buffer, int32_t count) {
 void ZHTTPStream::ReadReplyHeader() {
     replyHeaders_.clear();
     contentLength_ = 0;
+    hasContentLength_ = false;
     bodyBytes_ = 0;
     headerBytes_ = 0;
     readingHeader_ = true;
@@ -167,8 +188,10 @@ void ZHTTPStream::ReadReplyHeader() {
         TrimControls(name);
         TrimControls(value);
         OnReplyHeader(name, value);
-        if (ZString::CompareNoCase(name, ZString("Content-length")) == 0)
-            contentLength_ = ZString::ToInt64(value, 10);
+        if (ZString::CompareNoCase(name, ZString("Content-length")) == 0) {
+            contentLength_ = ParseContentLength(value);
+            hasContentLength_ = true;
+        }
     }
     std::stable_sort(replyHeaders_.begin(), replyHeaders_.end(), [](const Field& a, const Field& b) {
         return ZString::CompareNoCase(a.name, b.name) < 0;
@@ -196,6 +219,7 @@ bool ZHTTPStream::TakeRedirect() {
 
 bool ZHTTPStream::SendRequest(int32_t redirects) {
     if (method_ != MethodGet && method_ != MethodPost) return false;
+    SetDeadline(GetTimeout() > 0 ? int64_t(GetTimeout()) * DeadlineTimeouts : 0);
     writer_ = std::make_unique<ZTextWriter>(*this, ZString("utf-8"));
     reader_ = std::make_unique<ZTextReader>(*this, ZString("utf-8"), 1);
 

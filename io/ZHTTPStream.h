@@ -5,7 +5,12 @@
 //
 // Bounds: the reply header may take at most 64 KiB ("HTTP reply header is too long.") and
 // the body at most the stream's body limit, 64 MiB unless set ("HTTP reply is too large.",
-// both code 513); the socket time-outs bound the time.
+// both code 513). The socket time-out bounds each read; each request with its reply, body
+// included, must also end within DeadlineTimeouts time-outs of being sent, so that a peer
+// that trickles a byte at a time cannot hold the caller ("The network connection timed out.",
+// code 512). A body that ends before its Content-length throws "HTTP reply is incomplete."
+// (code 513), so a cut download is never taken as whole; a Content-length that is not a
+// decimal number is a header error.
 //
 // Redirects go only to http addresses on the same host (compared without case) and port,
 // unless other hosts are allowed; a POST body never goes to another host. A redirect that is
@@ -32,6 +37,7 @@ public:
     enum : int32_t { MethodGet = 0, MethodPost = 1 };
     static constexpr int32_t MaxHeaderBytes = 64 * 1024;
     static constexpr int64_t DefaultMaxBodySize = int64_t(64) * 1024 * 1024;
+    static constexpr int32_t DeadlineTimeouts = 4;
 
     ZHTTPStream();
     ~ZHTTPStream() override;
@@ -87,6 +93,7 @@ private:
     ZString query_;
     uint16_t requestPort_ = 0;
     int64_t contentLength_ = 0;
+    bool hasContentLength_ = false;
     int32_t status_ = -1;
     ZString reason_;
     int32_t method_ = MethodGet;

@@ -33,7 +33,7 @@ int32_t binfile::Peek(void* buffer, int32_t n) {
         if (got <= 0) break;
     }
     const int32_t count = n < int32_t(peeked_.size()) ? n : int32_t(peeked_.size());
-    std::memcpy(buffer, peeked_.data(), size_t(count));
+    if (count > 0) std::memcpy(buffer, peeked_.data(), size_t(count)); // empty: no buffer at all
     return count;
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "core/ZException.h"
@@ -61,6 +62,24 @@ void ZSocketStream::ThrowTimeout() {
     ZThrow(ZTranslate("The network connection timed out."), ZException::Socket);
 }
 
+namespace {
+
+int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void ZSocketStream::SetDeadline(int64_t milliseconds) {
+    deadlineMS_ = milliseconds > 0 ? SteadyMilliseconds() + milliseconds : 0;
+}
+
+void ZSocketStream::CheckDeadline() const {
+    if (deadlineMS_ != 0 && SteadyMilliseconds() >= deadlineMS_) ThrowTimeout();
+}
+
 void ZSocketStream::SetTimeout(int32_t milliseconds) {
     timeoutMS_ = milliseconds;
     ApplyTimeout();
@@ -83,6 +102,7 @@ void ZSocketStream::CreateTCPSocket() {
     int created = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, protocol_);
     if (created < 0) ZThrow(ZTranslate("Could not create TCP socket."), ZException::Socket);
     socket_ = created;
+    deadlineMS_ = 0;
     ApplyTimeout();
     // The local endpoint is informative only: a machine whose own name does not resolve
     // can still connect.
@@ -139,6 +159,7 @@ void ZSocketStream::Write(const void* data, int32_t count) {
         if (count <= 0) return;
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         while (sent < count) {
+            CheckDeadline();
             ssize_t n = ::send(socket_, bytes + sent, size_t(count - sent), MSG_NOSIGNAL);
             if (n > 0) {
                 sent += n;
@@ -162,6 +183,7 @@ int32_t ZSocketStream::Read(void* buffer, int32_t count) {
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     int32_t total = 0;
     while (total < count) {
+        CheckDeadline();
         ssize_t n = ::recv(socket_, bytes + total, size_t(count - total), 0);
         if (n > 0) {
             total += int32_t(n);

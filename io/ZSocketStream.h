@@ -57,6 +57,12 @@ public:
     static void SetDefaultTimeout(int32_t milliseconds);
     static int32_t GetDefaultTimeout();
 
+    // An overall bound for the reads and writes that follow, in milliseconds from now (0 or
+    // less: none), against a peer that keeps each single read within the time-out but never
+    // ends. Once it has passed, the next read or write throws the time-out; a new socket
+    // clears it.
+    void SetDeadline(int64_t milliseconds);
+
     bool IsDisconnected() const { return disconnected_ != 0; }
     bool HasSocket() const { return socket_ >= 0; }
 
@@ -64,6 +70,7 @@ protected:
     // "The network connection timed out." (code 512).
     [[noreturn]] static void ThrowTimeout();
     void ApplyTimeout();
+    void CheckDeadline() const;
 
     int socket_ = -1;
     int32_t protocol_ = 0;
@@ -72,6 +79,7 @@ protected:
     int32_t datagram_ = 0;
     int32_t disconnected_ = 1;
     int32_t timeoutMS_;
+    int64_t deadlineMS_ = 0; // steady clock, 0: none
 };
 
 // A socket stream connected to a TCP server.

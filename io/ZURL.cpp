@@ -1,6 +1,8 @@
 #include "io/ZURL.h"
 
 #include "core/ZBuffer.h"
+#include "core/ZException.h"
+#include "core/ZTranslate.h"
 
 namespace {
 
@@ -32,7 +34,15 @@ void ZParseURL(const ZString& url, ZString& host, ZString& path, uint16_t& port)
     }
     int32_t colon = host.Find(char16_t(':'));
     if (colon >= 0) {
-        int64_t value = ZString::ToInt64(host.Mid(colon + 1), 10);
+        // Decimal digits only, at most 65535; none or 0 gives 80. Anything else would wrap
+        // into another port or read a sign or a suffix as part of the number.
+        int64_t value = 0;
+        for (int32_t i = colon + 1; i < host.GetLength(); ++i) {
+            const char16_t ch = host[i];
+            if (ch < '0' || ch > '9') ZThrow(ZTranslate("Invalid URL port."), ZException::HTTP);
+            value = value * 10 + (ch - '0');
+            if (value > 65535) ZThrow(ZTranslate("Invalid URL port."), ZException::HTTP);
+        }
         port = value == 0 ? uint16_t(80) : uint16_t(value);
         host = host.Mid(0, colon);
     } else {

@@ -6,7 +6,8 @@
 #include "core/ZString.h"
 
 // Splits a URL into host, path (with its query) and port. Any scheme is dropped; no path
-// gives "/", no port or port 0 gives 80.
+// gives "/", no port or port 0 gives 80. A port of anything but decimal digits, or above
+// 65535, throws "Invalid URL port." (code 513).
 void ZParseURL(const ZString& url, ZString& host, ZString& path, uint16_t& port);
 // Escapes the characters of a path that cannot stand in a request line: every character
 // whose low 8 bits, read as a signed byte, are 32 or less becomes "%XX" of those bits.

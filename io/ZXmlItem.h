@@ -7,8 +7,8 @@
 // its sub-items and, when the kind is AttachedOwned, its attached object; it is owned by its
 // parent or, for a root, by whoever made it.
 //
-// Writing, loading and binary data in item texts live in ZXmlWrite.cpp, the parser in
-// ZXmlParser.h.
+// Writing, loading and binary data in item texts live in ZXmlWrite.cpp, the event parser in
+// ZXmlParser.h and the reader that loading uses in ZXmlTreeReader.h.
 
 #include <cstdint>
 

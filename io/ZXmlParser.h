@@ -144,19 +144,42 @@ namespace ZLibraryInternals {
 // recursively, so a crafted document nested far deeper would overflow the stack.
 constexpr int32_t ZXmlMaxDepth = 1000;
 
+// The steps that build a tree below root from a reader's events, shared by the event parser
+// below and the tree loader's own reader (ZXmlTreeReader.h).
+class ZXmlTreeBuilder {
+public:
+    explicit ZXmlTreeBuilder(ZXmlItem* root) : root_(root) {}
+
+    // A new element below the current one (the root itself first), taking the attributes of
+    // an already sorted list; nested deeper than ZXmlMaxDepth it throws "Invalid file
+    // contents. XML elements are nested too deeply.".
+    void Open(const ZString& name, ZAttributeList& attributes);
+    // The element open now; null before the root opened and after it closed.
+    ZXmlItem* GetCurrent() const { return current_; }
+    // Closes the current element, whose name the reader has matched: true when that was the
+    // root, which ends the parse even when the root sits in a tree of its own.
+    bool CloseCurrent();
+    // Trimmed, non-empty character data for the current element, joined to what it has by
+    // one space; throws "Text outside of any element." (code 0) when none is open.
+    void AddText(const ZString& trimmed);
+
+private:
+    ZXmlItem* root_;
+    ZXmlItem* current_ = nullptr;
+    int32_t depth_ = 0;
+};
+
 // Builds the tree below root from the parser's events; elements nested deeper than
 // ZXmlMaxDepth throw "Invalid file contents. XML elements are nested too deeply.".
 class ZXMLParser : public ZMLParser<ZAttribute, ZAttributeList> {
 public:
-    explicit ZXMLParser(ZXmlItem* root) : root_(root), current_(nullptr), depth_(0) {}
+    explicit ZXMLParser(ZXmlItem* root) : builder_(root) {}
 
     bool OnElement(const ZString& name, ZAttributeList& attributes, bool closing) override;
     bool OnText(const ZString& text) override;
 
 private:
-    ZXmlItem* root_;
-    ZXmlItem* current_;
-    int32_t depth_;
+    ZXmlTreeBuilder builder_;
 };
 
 } // namespace ZLibraryInternals

@@ -2,9 +2,9 @@
 // The effect side's gain ramp: a smoothed gain parameter applied to all of an effect's channels
 // without steps (the effect uses it for its output gain).
 //
-// Unfinished: the effect base does not declare these as its members yet; they are free functions
-// taking the effect's channel count until the effect base's owner adds
-// ZAudioEffectPlugin::GetGainParameterRamp and ApplyGainParameter and forwards to them.
+// Unfinished: the effect base (ZAudioEffectPlugin, plugin/ZPlugin.h) keeps no channel count of
+// its own yet, so these are free functions taking it; they become its members
+// GetGainParameterRamp and ApplyGainParameter once it holds the format SetFormat gives it.
 
 #include <cstdint>
 

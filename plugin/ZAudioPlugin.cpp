@@ -282,8 +282,19 @@ double ZAudioPlugin::GetParameterDefaultValue(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterDefaultValue", 0.5, [&] {
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
-        return a ? a->GetDefaultValue(i) : 0.5;
+        if (!a) return 0.5;
+        if (size_t(i) < a->startValues.size()) return a->startValues[size_t(i)];
+        return a->GetDefaultValue(i);
     });
+}
+
+void ZAudioPlugin::CaptureParameterDefaults() {
+    for (AutomationAdapter* a : adapters_) {
+        a->startValues.assign(size_t(a->count > 0 ? a->count : 0), 0.0);
+        for (int32_t i = 0; i < a->count; ++i)
+            a->startValues[size_t(i)] = ZGuarded("ZAudioPlugin::CaptureParameterDefaults",
+                                                 a->GetDefaultValue(i), [&] { return a->GetValue(i); });
+    }
 }
 
 bool ZAudioPlugin::IsParameterRandomizable(int32_t g) {
@@ -313,6 +324,11 @@ int32_t ZAudioPlugin::GetRandomModulationTarget(const ZStringList& excluded) {
 
 void ZAudioPlugin::SendAutomationToHost(int32_t index, double value) {
     if (hostAdapter_) hostAdapter_->SendAutomation(index, value);
+}
+
+void ZAudioPlugin::SendAllParametersToHost() {
+    for (AutomationAdapter* a : adapters_)
+        a->SendAllAutomation();
 }
 
 void ZAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) {

@@ -117,6 +117,8 @@ public:
         ZString name;       // first part of every identifier of its parameters
         ZString namePrefix; // what the base's GetNamePrefix returns
         int32_t sortKey = 0;
+        // The values a fresh instance starts with (CaptureParameterDefaults); empty before.
+        std::vector<double> startValues;
     };
 
     // One per parameter in global order, kept while some parameter is interpolated.
@@ -172,10 +174,18 @@ public:
     virtual bool Reserved24(intptr_t) { return false; }
     virtual void Reserved25(intptr_t, intptr_t) {}
     virtual int32_t GetParameterType(int32_t g);
+    // The value a fresh instance starts with, once CaptureParameterDefaults has run, so that a
+    // host that resets a parameter to its default leaves the instance as it began; before that
+    // (and for adapters added later) the adapter's own default.
     virtual double GetParameterDefaultValue(int32_t g);
+    // Records every parameter's present value as its default; the plug-in calls it once its
+    // fresh instance stands, before any host sees it.
+    void CaptureParameterDefaults();
 
     // Hands index and value to the host adapter.
     virtual void SendAutomationToHost(int32_t index, double value);
+    // Every parameter's current value to the host, adapter by adapter.
+    void SendAllParametersToHost();
 
     // The adapter's IsRandomizable (false outside the index).
     bool IsParameterRandomizable(int32_t g);
@@ -393,8 +403,11 @@ public:
     // Grows the scratch buffer of every slot the block uses to count samples and points the
     // scratch pointer array at them.
     void EnsureScratchBuffers(int32_t count);
-    // The failed block: the first Q channels of every output bus zeroed when replacing.
+    // The failed or skipped block: the first Q channels of every output bus zeroed when
+    // replacing. Runs without the locks, so it reads the shape InitProcessing published.
     void SilenceBlock(float** outputs, int32_t count, bool replacing);
+    std::atomic<int32_t> silentChannelsPerBus_{0}; // Q, for SilenceBlock
+    std::atomic<int32_t> silentBuses_{0};          // output buses, for SilenceBlock
     // Gives a queue that holds samples room for count more without changing what it holds.
     void ReserveQueue(ZArrayQueue<float>& queue, int32_t count);
     float* scratchPointers[SlotCount] = {};

@@ -103,7 +103,6 @@ void ZAudioPlugin::EnsureScratchBuffers(int32_t count) {
 
 void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, bool replacing) {
     if (count < 1 || !outputs) return;
-    const int32_t q = std::clamp<int32_t>(outputChannelsPerBus, 0, 8);
     try {
         // Only tried, so that the audio thread never waits behind a state load; a busy lock gives
         // the silent block below without throwing.
@@ -114,6 +113,8 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
         ZLockRelease state{stateLock_};
         ZSynchronizerGuard processing(processingLock_, -1);
 
+        // The shape is read under the locks: a preparation on another thread rewrites it.
+        const int32_t q = std::clamp<int32_t>(outputChannelsPerBus, 0, 8);
         const int32_t bi = std::clamp<int32_t>(GetInputBusCount(), 0, MaxBuses);
         const int32_t bo = std::clamp<int32_t>(GetOutputBusCount(), 0, MaxBuses);
         blockInputBuses_ = bi;
@@ -255,8 +256,8 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
 void ZAudioPlugin::SilenceBlock(float** outputs, int32_t count, bool replacing) {
     // An accumulating call leaves what the host mixed into the outputs.
     if (!replacing) return;
-    const int32_t q = std::clamp<int32_t>(outputChannelsPerBus, 0, 8);
-    const int32_t bo = std::clamp<int32_t>(GetOutputBusCount(), 0, MaxBuses);
+    const int32_t q = std::clamp<int32_t>(silentChannelsPerBus_.load(std::memory_order_relaxed), 0, 8);
+    const int32_t bo = std::clamp<int32_t>(silentBuses_.load(std::memory_order_relaxed), 0, MaxBuses);
     for (int32_t b = 0; b < bo; ++b)
         for (int32_t c = 0; c < q; ++c)
             if (outputs[b * busStride + c]) Zero(outputs[b * busStride + c], count);

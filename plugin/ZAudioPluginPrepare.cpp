@@ -79,6 +79,8 @@ void ZAudioPlugin::InitProcessing() {
         const int32_t inputBuses = BusCount(inputChannelNames.GetCount(), channelsPerBus);
         const int32_t outputBuses = BusCount(outputChannelNames.GetCount(), channelsPerBus);
         const int32_t buses = std::max(inputBuses, outputBuses);
+        silentChannelsPerBus_.store(outputChannelsPerBus, std::memory_order_relaxed);
+        silentBuses_.store(outputBuses, std::memory_order_relaxed);
 
         // Every filter in use restarts from silence.
         for (int b = 0; b < buses; ++b)

@@ -67,7 +67,7 @@ private:
     ZFilterStatesT<2> outputStates_[MaxChannels];
     ZArray<float> levelBuffer_; // grown only
     ZArray<float> workBuffer_;  // grown only
-    ZAudioDelayT<float> delays_[MaxChannels];
+    ZAudioFilters::Delay<float> delays_[MaxChannels];
     int32_t warmUp_ = 0;
     double sampleRate_ = 44100.0;
     int32_t channelCount_ = 0;

@@ -1,8 +1,6 @@
 #pragma once
 // The effect side: the base of a product effect, its description with the parameter lists, and
 // the effect host through which the shell reaches it.
-//
-// Unfinished: the effect system holds nothing yet (nothing in the system fills it).
 
 #include <cstdint>
 #include <vector>
@@ -182,8 +180,9 @@ public:
     virtual void OnMessage104(intptr_t) {}
 };
 
-// The effect system a host is created through.
-// Unfinished: nothing in the system fills its texts, settings, list and counters yet.
+// The effect system a host is created through: it only marks a host as created through a system
+// (which then deletes its effect). Its texts, settings item, list and counters are left out, since
+// nothing in the system fills or reads them.
 class ZPluginSystem : public ZObject {
 public:
     ZPluginSystem() = default;

@@ -3,7 +3,9 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libpng-dev libfreetype-dev libflac-dev
           libmpg123-dev libfftw3-dev libbz2-dev libx11-dev libgtest-dev libgmock-dev
-          libbenchmark-dev python3 fonts-dejavu-core locales xvfb libxfixes-dev)
+          libbenchmark-dev python3 fonts-dejavu-core fonts-dejavu-extra locales xvfb libxfixes-dev)
+# The reference parser of the XML benchmark (never linked into the plug-in or a test).
+packages+=(libpugixml-dev)
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

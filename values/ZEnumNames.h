@@ -10,7 +10,7 @@
 #include "core/ZString.h"
 #include "core/ZThread.h"
 #include "equalizer/filters/ZAudioFilters.h"
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 
 enum ZRangeMode : int32_t {
     ZRangeModeUpAndDown = 0,

@@ -7,7 +7,7 @@
 #include "gui/ZContentRef.h"
 #include "io/ZXmlItem.h"
 #include "values/ZBoundValue.h"
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 #include "values/ZValue.h"
 #include "values/ZValueDefinition.h"
 #include "values/ZValueList.h"

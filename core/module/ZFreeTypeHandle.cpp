@@ -15,6 +15,11 @@ FT_LibraryRec_* ZGetFreeTypeLibrary() {
     return Library;
 }
 
+FT_LibraryRec_* ZRequireFreeTypeLibrary() {
+    if (!Initialized) ZInitFreeType();
+    return Library;
+}
+
 bool ZIsFreeTypeInitialized() {
     return Initialized;
 }

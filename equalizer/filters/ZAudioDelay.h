@@ -1,9 +1,6 @@
 #pragma once
-// A delay line: every sample comes out L samples after it went in.
-//
-// Unfinished: the filter class cannot be reopened from here, so the delay stands beside it as
-// ZAudioDelayT; the filters' owner makes it its member with one line in ZAudioFilters:
-//     template <class T> using Delay = ZAudioDelayT<T>;
+// A delay line: every sample comes out L samples after it went in. The filter class names it
+// ZAudioFilters::Delay (equalizer/filters/ZAudioFilters.h).
 
 #include <algorithm>
 #include <cstdint>

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+template <class T>
+class ZAudioDelayT; // equalizer/filters/ZAudioDelay.h
+
 class ZAudioFilters {
 public:
     enum FilterType : int {
@@ -21,6 +24,10 @@ public:
     };
     // Band types are Peak to Notch.
     static constexpr int BandTypeCount = 9;
+
+    // A delay line of samples of type T, defined in ZAudioDelay.h.
+    template <class T>
+    using Delay = ZAudioDelayT<T>;
 
     // One section: y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] + c1 y[n-1] + c2 y[n-2]
     // (c1 = -a1/a0, c2 = -a2/a0). Every stored coefficient carries the offset Epsilon, so none is

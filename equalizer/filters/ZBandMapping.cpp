@@ -12,10 +12,13 @@ double ZQFromNormalized(double q) {
 }
 
 double ZNormalizedFromQ(double qValue) {
-    if (std::isnan(qValue)) qValue = 0;
-    const double r = (qValue - 20) / 19.95;
+    // The Q is limited to the band's range before the inverse: (Q - 20)^4 is even, so an
+    // entry above 20 would otherwise come back as a narrower Q below it.
+    if (!(qValue > ZMinimumQ)) qValue = ZMinimumQ; // also NaN
+    if (qValue > ZMaximumQ) qValue = ZMaximumQ;
+    const double r = (ZMaximumQ - qValue) / 19.95;
     const double n = std::pow(r, 4.0);
-    return n > 1 ? 1 : n; // n >= 0; +inf gives 1
+    return n > 1 ? 1 : n;
 }
 
 double ZNormalizedFromFrequency(double hz) {

@@ -2,7 +2,7 @@
 // Which filter types show and read their Q as a plain percentage.
 //
 // Unfinished: the filter types above the engine's 0..10 (12 to 21) belong to the equalizer's
-// band model, which its owner adds; this answers only from the table.
+// band model (equalizer/engine), which does not have them yet; this answers only from the table.
 
 #include <cstdint>
 

@@ -1,8 +1,7 @@
 #pragma once
-// The names of the signal generator's step shapes, positions 0 to 36.
-//
-// Unfinished: the step shapes themselves (their curves in the shape table) are left for the owner
-// of the equalizer engine, who keeps these names beside them.
+// The names of the signal generator's step shapes, positions 0 to 36. The shapes themselves (their
+// curves in the shape table) are built by the signal generator (shell/ZSignalGenerator.cpp); the
+// names stand here, apart from the shell, for the parameter texts of the values library.
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 //
 // Unfinished: the advanced analyzer's full settings model (post-processing, prefilter weighting,
 // comparison, colours), its graphs, sonogram, graph editor and settings window come with the
-// analyzer's owner, who moves this into ZSpectralAnalyzerAdvancedT. Until then the graph editor is
-// the small view interface below, which the editor registers while it shows the analyzer.
+// advanced analyzer's display (analyzer/), which moves this into ZSpectralAnalyzerAdvancedT. Until then the
+// graph editor is the small view interface below, which the editor registers while it shows the analyzer.
 
 #include <cstdint>
 #include <vector>

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "core/ZStaticInit.h"
 #include "core/ZTranslate.h"
 
 ZLock& ZAudioEffectPluginToAudioPluginAdapter::ModulatorTargetsLock = ZLFO::TargetLock;
-ZLock ZAudioEffectPluginToAudioPluginAdapter::MultiParameterTargetsLock;
+// Constant data: in place before the first row and never torn down.
+constinit ZLock ZAudioEffectPluginToAudioPluginAdapter::MultiParameterTargetsLock
+    ZSTARTUP_ROW(ZStartupRow::MultiParameterLock);
 
 namespace {
 
@@ -100,6 +103,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::Initialize(const ZString& product, 
         const bool defaults = LoadDefaultSettings();
         LoadActivePresetsFile(!defaults);
         UpdateMaxBlockSize();
+        // What the host is told as each parameter's default: where this instance starts.
+        CaptureParameterDefaults();
     } catch (const ZException&) {
         throw;
     } catch (...) {

@@ -17,9 +17,9 @@
 // controller entries are ZMIDIControllers.h).
 // The active-preset list lives in ZActivePresets.cpp.
 //
-// Unfinished:
-// the editor windows and the whole-state storage come with their
-// owners; the members here are what the processing road and the parameter list need of them.
+// Unfinished: the editor windows come with the editor management of the shell's user interface
+// (shellui/); the members here are what the processing road, the parameter list and the
+// storage need of them.
 
 #include <atomic>
 #include <cstdint>
@@ -155,9 +155,6 @@ public:
     virtual bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
     // Loads the whole plug-in from the item, then reports every parameter to the host. True.
     virtual bool LoadPreset(ZXmlItem& item, ZControl* context);
-    // Every parameter's current value to the host.
-    // Unfinished: the plug-in base's own SendAllParametersToHost replaces this once it has one.
-    void SendAllParametersToHost();
     virtual void InitProcessingActivePresets();
     virtual void ResetMeters();
 

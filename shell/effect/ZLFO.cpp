@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "core/ZFormat.h"
+#include "core/ZStaticInit.h"
 #include "values/ZParameterText.h"
 
-ZLock ZLFO::TargetLock;
+// Constant data: in place before the first row and never torn down.
+constinit ZLock ZLFO::TargetLock ZSTARTUP_ROW(ZStartupRow::ModulatorLock);
 ZModulatorUIHooks* ZModulatorUI = nullptr;
 
 namespace {

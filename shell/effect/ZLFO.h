@@ -38,8 +38,9 @@ class ZSignalGeneratorEditor;
 // cancelled or without a window.
 int32_t ZSelectParameter(ZAudioPlugin& plugin, ZControl* owner, int32_t startIndex);
 
-// Marks an object as storable in presets; it adds no data and no operations.
-// Unfinished: belongs to the preset management, which has no such mark yet.
+// Marks an object as storable in presets; it adds no data and no operations. Unfinished: the
+// preset slots of the objects that carry it (a preset's name, saving and loading it) come with
+// the editors that use them, the first being the MIDI controller editor (editors/).
 struct ZPresetBase {};
 
 // The name functions of the enumerations the modulators, multiparameters and controllers share

@@ -1,6 +1,6 @@
 #include "shell/effect/ZLFO.h"
 
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 
 ZString ZLFOModeName(int32_t value) {
     return ZEnumNameTable<ZLFOMode>::GetName(value);

@@ -6,7 +6,7 @@
 #include "core/ZRandomState.h"
 #include "presets/ZKindPresets.h"
 #include "shell/effect/ZLFO.h"
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "io/ZXmlItem.h"
 #include "plugin/ZAudioPlugin.h"
 #include "shell/targets/ZParameterLink.h"
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 #include "values/ZFormatUnits.h"
 #include "values/ZParameterText.h"
 

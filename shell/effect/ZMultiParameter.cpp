@@ -8,7 +8,7 @@
 #include "io/ZXmlItem.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/targets/ZRowTextBindings.h"
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 #include "values/ZFormatUnits.h"
 #include "values/ZParameterText.h"
 #include "values/parameters/ZParameterAdapters.h"

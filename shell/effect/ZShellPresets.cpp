@@ -25,11 +25,6 @@ bool ZAudioEffectPluginToAudioPluginAdapter::LoadPreset(ZXmlItem& item, ZControl
     return true;
 }
 
-void ZAudioEffectPluginToAudioPluginAdapter::SendAllParametersToHost() {
-    for (int32_t a = 0; a < GetAdapterCount(); ++a)
-        GetAdapter(a)->SendAllAutomation();
-}
-
 void ZAudioEffectPluginToAudioPluginAdapter::LoadPresetByStep(int32_t step) {
     if (step == 0) return;
     // The load reads the presets file and takes the state, editor and processing locks: asked for

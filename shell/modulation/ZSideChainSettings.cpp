@@ -54,14 +54,11 @@ ZSideChainSettings::ZSideChainSettings() {
     equalizer.stage.highPassOn = false;
     equalizer.stage.lowPassOn = false;
     prefilter.count = PrefilterCount;
-    phaseChain1.count = PhaseStageCount;
-    phaseChain2.count = PhaseStageCount;
+    threePhase.count = ZSideChainChannelState::SplitSectionCount;
     for (int32_t i = 0; i < PrefilterCount; ++i)
         SetIdentity(prefilter.sections[i]);
-    for (int32_t i = 0; i < PhaseStageCount; ++i) {
-        SetIdentity(phaseChain1.sections[i]);
-        SetIdentity(phaseChain2.sections[i]);
-    }
+    for (int32_t i = 0; i < ZSideChainChannelState::SplitSectionCount; ++i)
+        SetIdentity(threePhase.sections[i]);
     Reset();
 }
 
@@ -81,10 +78,7 @@ void ZSideChainSettings::Reset(ChannelState& state) {
     state.bandLimit2.Free();
     ZSideChainEqChannelState::Free(state.equalizer.sections, ZSideChainEqChannelState::SectionCount);
     ZSideChainEqChannelState::Free(state.prefilter, ZSideChainChannelState::PrefilterCount);
-    for (ZSideChainPhasePair& pair : state.threePhase) {
-        pair.first.Free();
-        pair.second.Free();
-    }
+    ZSideChainEqChannelState::Free(state.threePhase, ZSideChainChannelState::SplitSectionCount);
 }
 
 void ZSideChainSettings::Store(const ZStoreArchive& archive, bool withFilter) {
@@ -146,11 +140,12 @@ void ZSideChainSettings::DesignThreePhaseNetwork() {
     for (int32_t i = 0; i < PhaseStageCount; ++i) {
         const PhaseStage& s = ThreePhaseTable[i];
         if (sampleRate > 0) {
-            phaseChain1.sections[i].Design(ZAudioFilters::AllPass, 0.0, s.frequency1, sampleRate, s.q1);
-            phaseChain2.sections[i].Design(ZAudioFilters::AllPass, 0.0, s.frequency2, sampleRate, s.q2);
+            threePhase.sections[2 * i].Design(ZAudioFilters::AllPass, 0.0, s.frequency1, sampleRate, s.q1);
+            threePhase.sections[2 * i + 1].Design(ZAudioFilters::AllPass, 0.0, s.frequency2, sampleRate,
+                                                  s.q2);
         } else {
-            SetIdentity(phaseChain1.sections[i]);
-            SetIdentity(phaseChain2.sections[i]);
+            SetIdentity(threePhase.sections[2 * i]);
+            SetIdentity(threePhase.sections[2 * i + 1]);
         }
     }
 }
@@ -219,10 +214,7 @@ void ZSideChainSettings::Process(ChannelState& state, const float* in, float* ou
         float* a = Grow(a_, n);
         float* b = Grow(b_, n);
         float* c = Grow(c_, n);
-        for (int32_t i = 0; i < PhaseStageCount; ++i) {
-            state.threePhase[i].first.RunSection(phaseChain1.sections[i], i == 0 ? current : a, a, n);
-            state.threePhase[i].second.RunSection(phaseChain2.sections[i], i == 0 ? current : b, b, n);
-        }
+        threePhase.RunSplit(state.threePhase, current, a, b, n);
         // Four versions 45 degrees apart, rectified and summed: a magnitude with little ripple.
         const float s1 = float(std::sin(M_PI / 4)), c1 = float(std::cos(M_PI / 4));
         const float s3 = float(std::sin(3 * M_PI / 4)), c3 = float(std::cos(3 * M_PI / 4));

@@ -32,7 +32,9 @@ public:
 
     // One stage of the three-phase network: an all-pass section of each chain (frequency in Hz,
     // Q). Each section holds two real poles; the outputs of the two chains stay within half a
-    // degree of 90 degrees apart from 20 Hz to 20 kHz at 44.1 to 192 kHz.
+    // degree of 90 degrees apart from 20 Hz to 20 kHz at 44.1 to 192 kHz. The network is one
+    // band split record of eight sections: stage i is its sections 2i (first chain) and 2i + 1
+    // (second chain).
     struct PhaseStage {
         double frequency1, q1;
         double frequency2, q2;
@@ -47,8 +49,8 @@ public:
     // The defaults of the settings (the filter designs stay as they are).
     void Reset();
     // Frees the channel's states, in order: the two band-limit sections, the equalizer's band
-    // sections, the prefilter sections and the three-phase sections; the next block starts them
-    // from zero memory.
+    // sections, the prefilter sections and the eight states of the three-phase band split; the
+    // next block starts them from zero memory.
     void Reset(ChannelState& state);
 
     // "EnabledSideChain", with the filter also the four frequency and Q keys, then the three
@@ -91,8 +93,7 @@ public:
     bool lowPassActive = false;
     bool highPassActive = false;
     ZAudioFilters::BiquadCascade4 prefilter;
-    ZAudioFilters::BiquadCascade4 phaseChain1;
-    ZAudioFilters::BiquadCascade4 phaseChain2;
+    ZAudioFilters::BiquadSplit threePhase;
 
 private:
     // Grows a work buffer to the next power of two at or above n; it never shrinks.

@@ -1,7 +1,10 @@
 #pragma once
-// The shell's transport state record that the effect reads through its host-state pointer.
-//
-// Unfinished: stand-in until the effect shell's owner lands the record with its processing use.
+// The shell's transport state record that the effect reads through its host-state pointer
+// (ZPluginDescription::adapterStateInUse); nothing in the effect reads it yet. The rest of what
+// the shell's processing state holds lives in the shell itself
+// (shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h): the per-block counters, flags and
+// channel factors in its ProcessingState, the four ZPhaseSyncGroup records in phaseSyncGroups and
+// the block's time information in timeInfo.
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #include "shell/targets/ZShellTargetTypesFwd.h"
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 
 ZString ZRangeModeName(int32_t value) {
     return ZEnumNameTable<ZRangeMode>::GetName(value);

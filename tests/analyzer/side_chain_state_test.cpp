@@ -30,10 +30,8 @@ std::vector<ZFilterState*> AllStates(ZSideChainChannelState& c) {
         all.push_back(&s);
     for (auto& s : c.prefilter)
         all.push_back(&s);
-    for (auto& pair : c.threePhase) {
-        all.push_back(&pair.first);
-        all.push_back(&pair.second);
-    }
+    for (auto& s : c.threePhase)
+        all.push_back(&s);
     return all;
 }
 

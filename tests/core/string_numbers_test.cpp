@@ -129,7 +129,11 @@ TEST(StringNumbers, TableUnderADecimalCommaLocale) {
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     if (!BuildGermanLocale(folder)) {
         std::filesystem::remove_all(folder);
-        GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
+        // The locale sources come with the "locales" package, which tools/install-deps.sh
+        // installs: where they are, the locale must be made.
+        if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE"))
+            GTEST_SKIP() << "no locale sources (the locales package is missing)";
+        FAIL() << "localedef could not build de_DE.UTF-8 from the installed locale sources";
     }
     setenv("LOCPATH", folder.c_str(), 1);
     const std::string previous = std::setlocale(LC_ALL, nullptr);

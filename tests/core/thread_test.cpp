@@ -295,8 +295,11 @@ public:
 
 protected:
     int32_t Thread() override {
+        // Read before the start is announced: once Terminate lets the thread go it deletes the
+        // object, and the body touches nothing of it afterwards.
+        const int32_t ms = ms_;
         started = true;
-        ZThread::Sleep(ms_); // touches nothing of the object afterwards
+        ZThread::Sleep(ms);
         return 0;
     }
 

@@ -86,6 +86,41 @@ TEST(Startup, RowsInTableOrderThenAttachAndTheReverseAtExit) {
                          "detach:1 ~19 ~18 ~17 ~16 ~13 ~11 ~10 ~8 ~7 ~5 ~3 ~2 ");
 }
 
+// The plug-in library itself: every row with a dynamic initialiser runs it at its row's priority
+// (the compiler names each initialiser after its priority and file), and the rows that are
+// constant data are in the library's data, in place before the first row runs.
+TEST(Startup, LibraryRowsTakeTheirPlaceInTheTable) {
+    const std::string command = std::string("nm -C '") + VANDREL_PLUGIN_LIBRARY + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string symbols;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        symbols.append(chunk, n);
+    ASSERT_EQ(pclose(pipe), 0) << command;
+    auto has = [&](const std::string& text) { return symbols.find(text) != std::string::npos; };
+    struct Row {
+        int row;
+        const char* file;
+    };
+    const Row dynamicRows[] = {{6, "ZPluginStartup.cpp"}, {8, "ZEventTarget.cpp"},  {12, "ZFormatUnits.cpp"},
+                               {13, "ZSocketStream.cpp"}, {14, "ZRandomState.cpp"}, {15, "ZRandomState.cpp"},
+                               {18, "ZModule.cpp"}};
+    for (const Row& r : dynamicRows) {
+        char name[128];
+        std::snprintf(name, sizeof name, "_GLOBAL__sub_I.%05d_%s", 1000 + r.row, r.file);
+        EXPECT_TRUE(has(name)) << name;
+        EXPECT_FALSE(has(std::string("_GLOBAL__sub_I_") + r.file))
+            << r.file << " also initialises outside its row";
+    }
+    // Rows 2 and 3 (like row 7): locks that are constant data, with no initialiser of their own.
+    for (const char* lock :
+         {" d ZLFO::TargetLock", " d ZAudioEffectPluginToAudioPluginAdapter::MultiParameterTargetsLock"})
+        EXPECT_TRUE(has(lock)) << lock;
+    for (const char* file : {"ZLFO.cpp", "ZAudioEffectPluginToAudioPluginAdapter.cpp", "ZGlobalLock.cpp"})
+        EXPECT_FALSE(has(std::string("_GLOBAL__sub_I_") + file)) << file;
+}
+
 TEST(Startup, LoadingAloneMakesNoModule) {
     ChildResult child = RunChild([](void*) {});
     EXPECT_EQ(child.status, 0);

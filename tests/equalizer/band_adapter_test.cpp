@@ -11,6 +11,7 @@
 
 #include "equalizer/engine/TorvaneBandAdapter.h"
 #include "equalizer/engine/TorvaneProcessor.h"
+#include "equalizer/filters/ZBandMapping.h"
 #include "plugin/ZAudioPlugin.h"
 #include "values/ZFormatUnits.h"
 
@@ -176,7 +177,7 @@ TEST(TorvaneBandAdapter, Parsing) {
         {3, "0.7071", 0.874618}, // Q
         {3, "20", 0},            //
         {3, "0", 1},             // limited: not 1.0101
-        {3, "100", 1},           // limited: not 258.6
+        {3, "100", 0},           // above the range: Q 20
         {3, "abc", 1},           // no number reads as Q 0
         {5, "50", 0.75},         // harmonics, a percentage
         {5, "-300", 0},          //
@@ -200,6 +201,32 @@ TEST(TorvaneBandAdapter, Parsing) {
         EXPECT_NEAR(n, c.n, 5e-7) << c.index << " \"" << c.text << "\"";
         EXPECT_NEAR(f.plugin.ParseParameterValueName(4 + c.index, ZString(c.text)), n, 0) << c.text;
     }
+}
+
+// A typed Q is limited to the band's range before it is inverted, so an entry above 20 designs
+// Q 20 on both text roads (the value's own text and the host's), never a narrower band.
+TEST(TorvaneBandAdapter, TypedQDesignsTheLimitedQ) {
+    Fixture f;
+    double q = 0.5;
+    TorvaneBase::ZValueQ value(&q);
+    struct Case {
+        const char* text;
+        double designed;
+    };
+    const Case cases[] = {
+        {"0.01", 0.05}, {"0.05", 0.05}, {"0.707", 0.707}, {"19.9", 19.9},
+        {"20", 20},     {"20.5", 20},   {"25", 20},       {"40", 20},
+        {"100", 20},    {"1e999", 20},  {"inf", 0.05},    {"nan", 0.05}, // not numbers: read as Q 0
+    };
+    for (const Case& c : cases) {
+        const double host = f.adapter.ParseValueName(3, ZString(c.text));
+        EXPECT_NEAR(ZQFromNormalized(host), c.designed, 1e-9) << c.text;
+        q = 0.5;
+        value.ParseText(ZString(c.text));
+        EXPECT_NEAR(ZQFromNormalized(q), c.designed, 1e-9) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(ZQFromNormalized(ZNormalizedFromQ(INFINITY)), 20);
+    EXPECT_NEAR(ZQFromNormalized(ZNormalizedFromQ(NAN)), 0.05, 1e-12);
 }
 
 TEST(TorvaneBandAdapter, QuietFlag) {

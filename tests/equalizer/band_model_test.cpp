@@ -212,7 +212,7 @@ TEST(BandModel, LoadLimitsOutsideValues) {
         {"q", "nan", &Band::q, nullptr, 1},
         {"q", "-1e9", &Band::q, nullptr, 1},
         {"q", "20", &Band::q, nullptr, 0},
-        {"q", "100", &Band::q, nullptr, 1},
+        {"q", "100", &Band::q, nullptr, 0}, // above the range: Q 20
     };
     for (const Case& c : cases) {
         ZXmlItem item;
@@ -356,7 +356,7 @@ TEST(BandModel, ValueQShowsAndReadsTheShownQ) {
         const char* text;
         double q;
     };
-    const Case cases[] = {{"20", 0}, {"0.05", 1}, {"0", 1}, {"100", 1}, {"-4", 1}, {"abc", 1}};
+    const Case cases[] = {{"20", 0}, {"0.05", 1}, {"0", 1}, {"100", 0}, {"25", 0}, {"-4", 1}, {"abc", 1}};
     for (const Case& c : cases) {
         q = 0.5;
         EXPECT_TRUE(value.ParseText(c.text)) << c.text;

@@ -259,11 +259,10 @@ TEST(BandMapping, QScaleAndItsInverseStayInRange) {
         double qValue, want;
     };
     const Case cases[] = {
-        {0.7071, 0.8747}, // about the default
-        {20, 0},          {0.05, 1},
-        {0, 1},   // was 1.0101
-        {100, 1}, // was 258.6
-        {-5, 1},          {30, std::pow(10 / 19.95, 4)},
+        {0.7071, 0.8747},                    // about the default
+        {20, 0},          {0.05, 1}, {0, 1}, // was 1.0101
+        {100, 0},                            // above the range: Q 20
+        {-5, 1},          {30, 0},   {20.5, 0}, {19.9, std::pow(0.1 / 19.95, 4)},
     };
     for (const Case& c : cases) {
         const double n = ZNormalizedFromQ(c.qValue);

@@ -168,8 +168,105 @@ TEST(ZBitmapPNG, GreyLoadsWithTheGreyRamp) {
     chunk(huge, "IHDR", {0, 0, 0x80, 0, 0, 0, 0x80, 0, 8, 6, 0, 0, 0});
     chunk(huge, "IDAT", packed);
     chunk(huge, "IEND", {});
-    EXPECT_EQ(ErrorOf([&] { Load(g, huge); }), "Error loading a PNG file.");
+    EXPECT_EQ(ErrorOf([&] { Load(g, huge); }), "Invalid file contents.");
     EXPECT_EQ(g.GetStorage(), nullptr);
+}
+
+// A PNG made of the given chunks, with their lengths and CRCs.
+struct PngBuilder {
+    Bytes bytes;
+    PngBuilder() {
+        static const uint8_t signature[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+        bytes.assign(signature, signature + 8);
+    }
+    PngBuilder& Chunk(const char* type, const Bytes& data, bool goodCrc = true) {
+        const uint32_t n = uint32_t(data.size());
+        bytes.insert(bytes.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        if (!goodCrc) crc ^= 1;
+        bytes.insert(bytes.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+        return *this;
+    }
+    PngBuilder& Header(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t type = 6) {
+        return Chunk("IHDR", {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
+                              uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8),
+                              uint8_t(height), depth, type, 0, 0, 0});
+    }
+    // Rows of zero bytes, each with filter 0.
+    PngBuilder& Rows(size_t rowBytes, size_t rows) {
+        Bytes raw((rowBytes + 1) * rows, 0);
+        uLongf packedSize = compressBound(uLong(raw.size()));
+        Bytes packed(packedSize);
+        compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+        packed.resize(packedSize);
+        return Chunk("IDAT", packed);
+    }
+    Bytes End() {
+        Chunk("IEND", {});
+        return bytes;
+    }
+};
+
+// Headers that ask for more than a decode may size are refused before any pixel is stored;
+// damaged ones are the library's error. Sides up to 32768 and 256 MiB of pixels are allowed.
+TEST(ZBitmapPNG, OversizedAndDamagedHeaders) {
+    struct Case {
+        uint32_t width, height;
+        uint8_t depth, type;
+        const char* error;
+    };
+    const Case cases[] = {
+        {32769, 1, 8, 6, "Invalid file contents."},
+        {1, 32769, 8, 0, "Invalid file contents."},
+        {8193, 8192, 8, 6, "Invalid file contents."},   // just over 256 MiB
+        {16384, 16384, 8, 0, "Invalid file contents."}, // indexed too
+        {0x7FFFFFFF, 0x7FFFFFFF, 8, 6, "Invalid file contents."},
+        {0, 5, 8, 6, "Error loading a PNG file."},
+        {5, 0, 8, 6, "Error loading a PNG file."},
+        {0x80000000u, 1, 8, 6, "Error loading a PNG file."}, // above the format's own limit
+        {4, 4, 7, 6, "Error loading a PNG file."},           // no such depth
+        {4, 4, 8, 5, "Error loading a PNG file."},           // no such colour type
+    };
+    for (const Case& c : cases) {
+        ZBitmap b;
+        const Bytes file = PngBuilder().Header(c.width, c.height, c.depth, c.type).Rows(16, 4).End();
+        EXPECT_EQ(ErrorOf([&] { Load(b, file); }), c.error) << c.width << " x " << c.height;
+        EXPECT_EQ(b.GetStorage(), nullptr) << c.width << " x " << c.height;
+    }
+    // At the side limit: loads.
+    ZBitmap wide;
+    Load(wide, PngBuilder().Header(32768, 1).Rows(32768 * 4, 1).End());
+    EXPECT_EQ(wide.GetWidth(), 32768);
+    ZBitmap tall;
+    Load(tall, PngBuilder().Header(1, 32768, 8, 0).Rows(1, 32768).End());
+    EXPECT_EQ(tall.GetHeight(), 32768);
+}
+
+// libpng reports its errors and warnings to standard error unless told otherwise; a plug-in
+// must not write into its host's terminal.
+TEST(ZBitmapPNG, LibraryMessagesStayOffStandardError) {
+    const Bytes good = PngBuilder().Header(2, 2).Rows(8, 2).End();
+    // A damaged critical chunk (an error) and a damaged ancillary chunk (a warning).
+    const Bytes badHeader = PngBuilder().Chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, 0}, false).End();
+    PngBuilder warned;
+    warned.Header(2, 2).Chunk("tEXt", {'a', 0, 'b'}, false).Rows(8, 2);
+    const Bytes badText = warned.End();
+    Bytes cut = good;
+    cut.resize(cut.size() - 20);
+
+    testing::internal::CaptureStderr();
+    ZBitmap b;
+    const std::string header = ErrorOf([&] { Load(b, badHeader); });
+    const std::string truncated = ErrorOf([&] { Load(b, cut); });
+    Load(b, badText);
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(header, "Error loading a PNG file.");
+    EXPECT_EQ(truncated, "Error loading a PNG file.");
+    EXPECT_EQ(b.GetWidth(), 2);
+    EXPECT_EQ(written, "");
 }
 
 TEST(ZBitmapPNG, SavingPalettesWritesTransparencyOnlyWhenNeeded) {

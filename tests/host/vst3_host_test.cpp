@@ -267,10 +267,9 @@ TEST(Vst3Host, BypassPersistsThroughStates) {
     Stream componentState, controllerState;
     ASSERT_EQ(p.component->getState(&componentState), kResultOk);
     ASSERT_EQ(p.controller->getState(&controllerState), kResultOk);
-    // The bypass travels in the whole-state document; until the shell stores it there is nothing
-    // to persist.
-    if (hoststate::Inflate(componentState.bytes).find("Bypass") == std::string::npos)
-        GTEST_SKIP() << "the stored state carries no bypass yet";
+    // The bypass travels in the whole-state document.
+    ASSERT_NE(hoststate::Inflate(componentState.bytes).find("Bypass"), std::string::npos)
+        << "the stored state carries no bypass";
     Changes off;
     off.Add(32767, {{0, 0.0}});
     flush.inputParameterChanges = &off;

@@ -66,7 +66,8 @@ std::string P(uint16_t port) {
 }
 
 TEST(HttpRequest, GetSendsEscapedPathAndEncodedQuery) {
-    ScriptedServer peer({"HTTP/1.0 200 OK\r\ncontent-LENGTH: 42\r\nX-Other:  two words \r\n\r\nhello"});
+    const std::string body42 = "hello" + std::string(37, '.');
+    ScriptedServer peer({"HTTP/1.0 200 OK\r\ncontent-LENGTH: 42\r\nX-Other:  two words \r\n\r\n" + body42});
     ZHTTPStream http;
     http.Get(ZString("localhost"), ZString("/a b"),
              {{ZString("x"), ZString("1")}, {ZString("y"), ZString("a&b")}}, peer.Port());
@@ -82,7 +83,7 @@ TEST(HttpRequest, GetSendsEscapedPathAndEncodedQuery) {
     EXPECT_EQ("Requested HTTP header not found.",
               ThrownMessage([&] { http.GetHeader(ZString("Location")); }, &code));
     EXPECT_EQ(513, code);
-    EXPECT_EQ("hello", Str(http.ReadAllText(false)));
+    EXPECT_EQ(body42, Str(http.ReadAllText(false)));
     std::vector<std::string> got = peer.Finish();
     ASSERT_EQ(1u, got.size());
     EXPECT_EQ("GET /a%20b?x=1&y=a%26b HTTP/1.0\nHost: localhost:" + P(peer.Port()) +
@@ -147,6 +148,92 @@ TEST(HttpReply, MalformedHeadersThrow) {
         int32_t code = 0;
         EXPECT_EQ(c.message, ThrownMessage([&] { http.SendRequest(0); }, &code)) << c.reply;
         EXPECT_EQ(513, code);
+    }
+}
+
+// The body is only whole when it is as long as its header says: a connection that ends
+// earlier is an error, whichever way the caller reads.
+TEST(HttpReply, BodyShorterThanItsLengthThrows) {
+    struct Case {
+        std::string reply;
+        const char* error; // nullptr: the body as sent
+        size_t size;
+    };
+    const Case cases[] = {
+        {"HTTP/1.0 200 OK\nContent-Length: 10000\n\n" + std::string(5000, 'a'), "HTTP reply is incomplete.",
+         0},
+        {"HTTP/1.0 200 OK\nContent-Length: 5001\n\n" + std::string(5000, 'a'), "HTTP reply is incomplete.",
+         0},
+        {"HTTP/1.0 200 OK\nContent-Length: 3\n\n", "HTTP reply is incomplete.", 0},
+        {"HTTP/1.0 404 Not Found\nContent-Length: 9\n\ngone", "HTTP reply is incomplete.", 0},
+        {"HTTP/1.0 200 OK\nContent-Length: 5000\n\n" + std::string(5000, 'a'), nullptr, 5000},
+        {"HTTP/1.0 200 OK\nContent-Length: 0\n\n", nullptr, 0},
+        {"HTTP/1.0 200 OK\n\n" + std::string(5000, 'a'), nullptr, 5000}, // no length: to the end
+    };
+    for (const Case& c : cases) {
+        for (bool inPieces : {false, true}) {
+            ScriptedServer peer({c.reply});
+            ZHTTPStream http;
+            http.Get(ZString("127.0.0.1"), ZString("/"), {}, peer.Port());
+            http.SendRequest(0);
+            std::string body;
+            int32_t code = 0;
+            const std::string error = ThrownMessage(
+                [&] {
+                    if (!inPieces) {
+                        body = Str(http.ReadAllText(false));
+                        return;
+                    }
+                    char chunk[700];
+                    for (int32_t got; (got = http.Read(chunk, int32_t(sizeof chunk))) > 0;)
+                        body.append(chunk, size_t(got));
+                },
+                &code);
+            if (c.error) {
+                EXPECT_EQ(c.error, error) << c.reply.substr(0, 40);
+                EXPECT_EQ(513, code);
+            } else {
+                EXPECT_EQ("", error) << c.reply.substr(0, 40);
+                EXPECT_EQ(c.size, body.size());
+            }
+            peer.Finish();
+        }
+    }
+}
+
+TEST(HttpReply, ContentLengthMustBeADecimalNumber) {
+    for (const char* value : {"-1", "-5000", "abc", "12abc", "+5", "1 2", "0x10", ""}) {
+        ScriptedServer peer({std::string("HTTP/1.0 200 OK\nContent-Length: ") + value + "\n\nabc"});
+        ZHTTPStream http;
+        http.Get(ZString("127.0.0.1"), ZString("/"), {}, peer.Port());
+        int32_t code = 0;
+        EXPECT_EQ("ZHTTPStream invalid HTTP reply header line.",
+                  ThrownMessage([&] { http.SendRequest(0); }, &code))
+            << value;
+        EXPECT_EQ(513, code);
+    }
+    ScriptedServer peer({"HTTP/1.0 200 OK\nContent-Length:  007 \n\nabcdefg",
+                         "HTTP/1.0 200 OK\nContent-Length: 99999999999999999999999999\n\nabc"});
+    ZHTTPStream padded;
+    padded.Get(ZString("127.0.0.1"), ZString("/"), {}, peer.Port());
+    EXPECT_TRUE(padded.SendRequest(0));
+    EXPECT_EQ(7, padded.GetContentLength());
+    EXPECT_EQ("abcdefg", Str(padded.ReadAllText(false)));
+    ZHTTPStream huge;
+    huge.Get(ZString("127.0.0.1"), ZString("/"), {}, peer.Port());
+    EXPECT_EQ("HTTP reply is too large.", ThrownMessage([&] { huge.SendRequest(0); }));
+}
+
+TEST(HttpRedirect, LocationWithAnInvalidPortIsAnError) {
+    for (const char* location :
+         {"http://127.0.0.1:65536/x", "http://127.0.0.1:-1/x", "http://127.0.0.1:8o/x"}) {
+        ScriptedServer peer({std::string("HTTP/1.0 302 Found\nLocation: ") + location + "\n\n"});
+        ZHTTPStream http;
+        http.Get(ZString("127.0.0.1"), ZString("/"), {}, peer.Port());
+        int32_t code = 0;
+        EXPECT_EQ("Invalid URL port.", ThrownMessage([&] { http.SendRequest(1); }, &code)) << location;
+        EXPECT_EQ(513, code);
+        EXPECT_EQ(1u, peer.Finish().size()) << location;
     }
 }
 
@@ -308,6 +395,39 @@ TEST(HttpBounds, StalledServerTimesOut) {
     http.CloseSocket();
 }
 
+// A peer that sends a byte well within each read's time-out but never ends is stopped by the
+// request's overall deadline (DeadlineTimeouts time-outs), in the header as in the body.
+TEST(HttpBounds, TricklingReplyEndsAtTheDeadline) {
+    for (const char* start : {"HTTP/1.0 200 OK\nX-Slow: ", "HTTP/1.0 200 OK\nContent-Length: 100000\n\n"}) {
+        nettest::RawServer server([start](int fd, int) {
+            nettest::ReadRequest(fd, 500);
+            nettest::SendAll(fd, start);
+            // A byte every 100 ms until the client goes away (at most 20 s).
+            for (int i = 0; i < 200 && !nettest::WaitReadable(fd, 100); ++i)
+                nettest::SendAll(fd, "a");
+            return true;
+        });
+        ZHTTPStream http;
+        http.SetTimeout(300);
+        http.Get(ZString("127.0.0.1"), ZString("/"), {}, server.Port());
+        const auto began = std::chrono::steady_clock::now();
+        int32_t code = 0;
+        const std::string error = ThrownMessage(
+            [&] {
+                http.SendRequest(0);
+                http.ReadAllText(false);
+            },
+            &code);
+        const auto took = std::chrono::steady_clock::now() - began;
+        http.CloseSocket();
+        server.Stop();
+        EXPECT_EQ("The network connection timed out.", error) << start;
+        EXPECT_EQ(512, code);
+        EXPECT_GE(took, std::chrono::milliseconds(4 * 300 - 50)) << start;
+        EXPECT_LT(took, std::chrono::seconds(10)) << start;
+    }
+}
+
 TEST(HttpBounds, EndlessHeaderHitsTheCap) {
     nettest::RawServer server([](int fd, int) {
         nettest::ReadRequest(fd);
@@ -453,6 +573,40 @@ TEST(HttpUrl, Helpers) {
         EXPECT_EQ(c.host, Str(host)) << c.url;
         EXPECT_EQ(c.path, Str(path)) << c.url;
         EXPECT_EQ(c.port, port) << c.url;
+    }
+
+    // Ports: decimal digits up to 65535, nothing else; a number that would wrap is no port.
+    struct PortCase {
+        const char* url;
+        int port; // -1: invalid
+    } ports[] = {
+        {"h:1", 1},
+        {"h:65535/x", 65535},
+        {"h:080", 80},
+        {"h:", 80},
+        {"h:65536", -1},
+        {"h:-1", -1},
+        {"h:99999999999999999999", -1},
+        {"h:8o", -1},
+        {"h:+80", -1},
+        {"h: 80", -1},
+        {"http://h:70000/p", -1},
+        {"h:80x/p", -1},
+    };
+    for (const PortCase& c : ports) {
+        ZString host, path;
+        uint16_t port = 1;
+        if (c.port < 0) {
+            int32_t code = 0;
+            EXPECT_EQ("Invalid URL port.",
+                      ThrownMessage([&] { ZParseURL(ZString(c.url), host, path, port); }, &code))
+                << c.url;
+            EXPECT_EQ(code, ZException::HTTP) << c.url;
+        } else {
+            ZParseURL(ZString(c.url), host, path, port);
+            EXPECT_EQ(c.port, port) << c.url;
+            EXPECT_EQ("h", Str(host)) << c.url;
+        }
     }
 
     const char16_t tab[] = {u'a', u'\t', u'b', 0};

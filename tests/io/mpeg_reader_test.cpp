@@ -126,6 +126,12 @@ TEST(ZMpegReader, RiffDataChunk) {
     EXPECT_EQ(MpegError(negative), kPrefix + "Invalid MPEG header in WAVe file.");
 }
 
+TEST(ZMpegReader, EmptyRiffDataChunkIsAnError) {
+    // The probe peeks into a source that has nothing to give.
+    const Bytes file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    EXPECT_EQ(MpegError(file), kPrefix + "Error initializing MPEG decoder.");
+}
+
 TEST(ZMpegReader, InfoBlockIsSkippedByItsLength) {
     const Bytes bare = Fixture("mpeg_sine_stereo.mp3");
     Bytes info;

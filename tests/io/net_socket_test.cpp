@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,9 +19,34 @@
 #include "io/ZSocketStream.h"
 #include "tests/io/net_test_server.h"
 
+// This machine's name as the code under test sees it: the real one, unless a test gives
+// another (or none at all) to stand for a machine whose name does not resolve.
+namespace {
+const char* FakeHostName = nullptr;
+bool HostNameFails = false;
+} // namespace
+
+extern "C" int gethostname(char* name, size_t length) noexcept {
+    if (HostNameFails) {
+        errno = EFAULT;
+        return -1;
+    }
+    if (FakeHostName) {
+        std::strncpy(name, FakeHostName, length);
+        return 0;
+    }
+    using Real = int (*)(char*, size_t);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "gethostname"));
+    return real(name, length);
+}
+
 namespace {
 
 using nettest::Str;
+
+// A label of 64 letters: longer than a name may hold, so the resolver refuses it at once,
+// without a query to a name server.
+const std::string UnknownHost = std::string(64, 'x') + ".invalid";
 using nettest::ThrownMessage;
 
 TEST(NetAddress, ParseAndToString) {
@@ -34,8 +62,56 @@ TEST(NetAddress, ResolveAndReverseLookup) {
     entity.Resolve(ZString("localhost"));
     EXPECT_TRUE(entity.IsValid());
     EXPECT_EQ("127.0.0.1", Str(ZIPAddress(entity.GetAddress()).ToString()));
+}
 
-    // (An unknown name would need a query to a name server, which these tests never make.)
+TEST(NetAddress, UnknownHostNameIsASocketError) {
+    ZNetEntity entity;
+    entity.Resolve(ZString("localhost"));
+    int32_t code = 0;
+    EXPECT_EQ("Could not resolve network name \"" + UnknownHost + "\".",
+              ThrownMessage([&] { entity.Resolve(ZString(UnknownHost.c_str())); }, &code));
+    EXPECT_EQ(512, code);
+    ZTCPClient client;
+    EXPECT_EQ("Could not resolve network name \"" + UnknownHost + "\".",
+              ThrownMessage([&] { client.Connect(80, ZString(UnknownHost.c_str())); }, &code));
+}
+
+// The local endpoint is informative: a machine whose own name is unknown, or that has none,
+// still connects.
+TEST(NetAddress, LocalHostNameThatDoesNotResolve) {
+    struct Restore {
+        ~Restore() {
+            FakeHostName = nullptr;
+            HostNameFails = false;
+        }
+    } restore;
+    FakeHostName = UnknownHost.c_str();
+    ZNetEntity entity;
+    int32_t code = 0;
+    EXPECT_EQ("Could not resolve network name \"" + UnknownHost + "\".",
+              ThrownMessage([&] { entity.ResolveLocalHost(); }, &code));
+    EXPECT_EQ(512, code);
+    HostNameFails = true;
+    EXPECT_EQ("Could not resolve host network name.",
+              ThrownMessage([&] { entity.ResolveLocalHost(); }, &code));
+    EXPECT_EQ(512, code);
+
+    for (bool fails : {false, true}) {
+        HostNameFails = fails;
+        std::string got;
+        nettest::RawServer server(
+            [&](int fd, int) {
+                got = nettest::ReadRequest(fd, 2000);
+                return true;
+            },
+            1);
+        ZTCPClient client;
+        client.Connect(server.Port(), ZString("127.0.0.1"));
+        client.WriteLine(ZString("hello\n"));
+        client.CloseSocket();
+        server.Stop();
+        EXPECT_EQ("hello\n\n", got) << fails;
+    }
 }
 
 TEST(NetSocket, RefusedConnectNamesAddressAndPort) {

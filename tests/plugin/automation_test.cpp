@@ -77,6 +77,31 @@ TEST(ParamAutomation, IndexCoversEachAdapterOnce) {
     EXPECT_EQ(a->sets + empty->sets + c->sets, 0);
 }
 
+// The default a host is told is where the instance stood when it was captured, whatever the
+// host or a state does later; adapters added afterwards answer their own default, and a
+// value that throws while being captured takes the adapter's default.
+TEST(ParamAutomation, DefaultsAreTheCapturedStartValues) {
+    ZAudioPlugin plugin;
+    auto* a = new Block(3, "A");
+    a->values = {0.0, 0.25, 1.0};
+    plugin.AddAutomationAdapter(a);
+    plugin.AddAutomationAdapter(new Throwing(true));
+    plugin.RebuildParameterIndex();
+    EXPECT_EQ(plugin.GetParameterDefaultValue(1), 0.5); // before the capture: the adapter's
+    plugin.CaptureParameterDefaults();
+    for (int32_t g = 0; g < 3; ++g)
+        plugin.SetParameter(g, 0.75, false);
+    EXPECT_EQ(plugin.GetParameterDefaultValue(0), 0.0);
+    EXPECT_EQ(plugin.GetParameterDefaultValue(1), 0.25);
+    EXPECT_EQ(plugin.GetParameterDefaultValue(2), 1.0);
+    EXPECT_EQ(plugin.GetParameterDefaultValue(3), 0.5);
+    auto* later = new Block(1, "L");
+    later->values = {0.9};
+    plugin.AddAutomationAdapter(later);
+    plugin.RebuildParameterIndex();
+    EXPECT_EQ(plugin.GetParameterDefaultValue(4), 0.5);
+}
+
 TEST(ParamAutomation, TemporaryAdaptersComeAfterTheVisibleOnes) {
     ZAudioPlugin plugin;
     auto* temp = new Block(4, "T", 0, true);

@@ -118,6 +118,38 @@ TEST(BlockWrapper, BusyStateLockGivesSilenceAndRunsNothing) {
     EXPECT_EQ(rig.p.process, 1);
 }
 
+// The silent block runs without the locks on the shape the last preparation left: after a
+// re-preparation it follows the new shape, not the one it started with.
+TEST(BlockWrapper, BusyStateLockSilencesTheShapeOfTheLastPreparation) {
+    Rig rig(1, 2, 32);
+    const struct {
+        int32_t hostChannelsPerBus;
+        int zeroedPerBus;
+    } shapes[] = {{1, 1}, {2, 2}, {1, 1}};
+    for (const auto& shape : shapes) {
+        rig.p.hostChannelsPerBus = shape.hostChannelsPerBus;
+        rig.p.InitProcessing();
+        std::atomic<bool> held{false}, release{false};
+        std::thread other([&] {
+            rig.p.GetStateLock().Lock(-1);
+            held = true;
+            while (!release)
+                std::this_thread::yield();
+            rig.p.GetStateLock().Unlock();
+        });
+        while (!held)
+            std::this_thread::yield();
+        rig.FillOut(0.75f);
+        rig.Run(true);
+        release = true;
+        other.join();
+        for (int b = 0; b < 2; ++b)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(rig.out[b * 8 + c][5], c < shape.zeroedPerBus ? 0.0f : 0.75f)
+                    << shape.hostChannelsPerBus << " per bus, slot " << b * 8 + c;
+    }
+}
+
 TEST(BlockWrapper, NullFirstOutputLeavesOutputsUntouched) {
     Rig rig(1, 1, 16);
     rig.FillIn(0.5f);

@@ -9,9 +9,9 @@
 
 #include "core/ZRandomState.h"
 #include "editors/ZSpecialEditors.h"
+#include "shell/ZSignalGeneratorObject.h"
 #include "shell/objects/ZADSR.h"
 #include "shell/objects/ZEnvelope.h"
-#include "shell/objects/ZSignalGeneratorObject.h"
 #include "tests/plugin/ParamTestSupport.h"
 #include "values/parameters/ZSpecialParameters.h"
 

@@ -9,9 +9,9 @@
 #include "core/ZBuffer.h"
 #include "editors/ZSpecialEditors.h"
 #include "plugin/ZPlugin.h"
+#include "shell/ZSignalGeneratorObject.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/objects/ZADSR.h"
-#include "shell/objects/ZSignalGeneratorObject.h"
 
 inline std::string Utf8(const ZString& s) {
     const ZBuffer b = s.ToUTF8();

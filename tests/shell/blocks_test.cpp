@@ -253,10 +253,8 @@ TEST(ZSideChainSettings, DefaultsAndReset) {
         all.push_back(&f);
     for (ZFilterState& f : state.prefilter)
         all.push_back(&f);
-    for (ZSideChainPhasePair& pair : state.threePhase) {
-        all.push_back(&pair.first);
-        all.push_back(&pair.second);
-    }
+    for (ZFilterState& f : state.threePhase)
+        all.push_back(&f);
     for (ZFilterState* f : all)
         f->RunSection(section, block, block, 4);
     for (ZFilterState* f : all)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "apps/plugin/Module.h"
@@ -91,26 +92,45 @@ struct AfterAttach {
 std::atomic<bool> IgnoreStop{false};
 
 class EditorThread : public ZThread {
+public:
+    // The body is this class's: its thread ends before this class goes, not only in the base's
+    // destructor (bounded while the library is unloading).
+    ~EditorThread() override {
+        Stop();
+        WaitForEnd();
+    }
+
 protected:
     int32_t Thread() override {
-        // A body that ignores its flag touches nothing of the object.
-        if (IgnoreStop.load()) {
-            for (;;)
-                ZThread::Sleep(100);
-        }
         while (!IsStopRequested())
             WaitForWakeUp(100);
         return 0;
     }
 };
 
+// A root whose thread ignores its stop flag: the unload lets it go and the object is destroyed
+// under the running body, which touches nothing of it.
+class StubbornEditorThread : public ZThread {
+protected:
+    int32_t Thread() override {
+        for (;;)
+            ZThread::Sleep(100);
+    }
+};
+
 struct FakeWindows {
-    EditorThread thread;
+    FakeWindows() {
+        if (IgnoreStop.load())
+            thread = std::make_unique<StubbornEditorThread>();
+        else
+            thread = std::make_unique<EditorThread>();
+    }
+    std::unique_ptr<ZThread> thread;
 };
 
 ZWindows* CreateWindows(ZWindowsModule*, ZBaseStyle*, ZWindowSystemMSWindows*) {
     FakeWindows* windows = new FakeWindows;
-    windows->thread.Start();
+    windows->thread->Start();
     return reinterpret_cast<ZWindows*>(windows);
 }
 

@@ -25,6 +25,8 @@ namespace {
 // and remembers where the work was performed.
 class BlockPlugin : public ZOrvanelAudioEffectPlugin {
 public:
+    // The work calls into this class: it ends before this class goes.
+    ~BlockPlugin() override { deferredWork.Shutdown(); }
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override {
         ZOrvanelAudioEffectPlugin::PrepareForProcessingOnce(inputs, outputs, count);
         const int32_t p = program.exchange(-1);
@@ -205,11 +207,42 @@ TEST(DeferredWork, LaterStepReplacesAnEarlierOneAndShutdownDropsTheRest) {
     EXPECT_EQ(rig.plugin.presetSlots.current, 0);
 }
 
+// Counts the performances that began and ended, in a record that outlives the plug-in; each
+// performance lingers, so that the plug-in is destroyed while it runs.
+struct PerformanceLog {
+    std::atomic<int32_t> begun{0}, ended{0};
+    std::atomic<int32_t> slot{-1}; // the slot the last performance left current
+};
+PerformanceLog slowLog;
+
+class SlowSwitchPlugin : public ZOrvanelAudioEffectPlugin {
+public:
+    ~SlowSwitchPlugin() override { deferredWork.Shutdown(); }
+    void PerformDeferredWork(uint32_t kinds) override {
+        ++slowLog.begun;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ZOrvanelAudioEffectPlugin::PerformDeferredWork(kinds);
+        slowLog.slot = presetSlots.current;
+        ++slowLog.ended;
+    }
+};
+
 TEST(DeferredWork, DestroyingWhileASwitchRunsWaitsForIt) {
-    for (int i = 0; i < 5; ++i) {
-        auto rig = std::make_unique<BlockRig>();
+    for (int32_t i = 0; i < 3; ++i) {
+        slowLog.begun = slowLog.ended = 0;
+        slowLog.slot = -1;
+        auto rig = std::make_unique<Rig<SlowSwitchPlugin>>();
         rig->plugin.ProgramChange(0, 0.0, 0, 1 + i);
-        rig.reset(); // the switch ends, or is dropped, before anything it reaches goes
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (slowLog.begun == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(slowLog.begun, 1) << i;
+        // A second switch asked for while the first runs is dropped by the shutdown, or runs
+        // through when the worker takes it first; never half.
+        rig->plugin.ProgramChange(0, 0.0, 0, 4);
+        rig.reset();
+        EXPECT_EQ(slowLog.ended.load(), slowLog.begun.load()) << i; // none is left running
+        EXPECT_TRUE(slowLog.slot == 1 + i || slowLog.slot == 4) << i << ": " << slowLog.slot;
     }
 }
 

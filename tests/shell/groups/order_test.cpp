@@ -140,7 +140,7 @@ TEST(GroupsOrder, DefaultsFollowTheScales) {
     ZAudioEffectPluginToAudioPluginAdapter& s = rig.shell;
     const double q = 0.7071067811865476;
     const std::tuple<const char*, double> defaults[] = {
-        {"LFO 1 - Enabled", 0.5},
+        {"LFO 1 - Enabled", 0.0},
         {"LFO 1 - Frequency", (0.1 - 0.001) / 0.999},
         {"LFO 1 - Envelope - Threshold on", std::sqrt(std::pow(10.0, -0.75))},
         {"LFO 1 - Follower - Bandpass Q", std::pow((q - 0.05) / 9.95, 0.25)},
@@ -157,8 +157,8 @@ TEST(GroupsOrder, DefaultsFollowTheScales) {
         const int32_t g = IndexOf(s, id);
         ASSERT_GE(g, 0) << id;
         EXPECT_NEAR(s.GetParameterDefaultValue(g), value, 1e-12) << id;
-        // A fresh instance stands at its defaults (a switch's host default is always 0.5).
-        if (s.GetParameterType(g) != 4) EXPECT_NEAR(s.GetParameter(g), value, 1e-12) << id;
+        // A fresh instance stands at its defaults, switches included.
+        EXPECT_NEAR(s.GetParameter(g), value, 1e-12) << id;
     }
 }
 

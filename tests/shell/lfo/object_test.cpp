@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "tests/shell/lfo/LFOFixture.h"
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 
 using namespace lfotest;
 

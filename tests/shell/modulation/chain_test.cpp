@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -110,9 +111,10 @@ TEST(ModChain, FixedStageOrder) {
     TorvaneChannelState eq;
     s->equalizer.ProcessChannel(eq, y.data(), y.data(), n);
     for (int i = 0; i < 4; ++i) {
-        ref->threePhase[i].first.RunSection(s->phaseChain1.sections[i], i ? a.data() : y.data(), a.data(), n);
-        ref->threePhase[i].second.RunSection(s->phaseChain2.sections[i], i ? b.data() : y.data(), b.data(),
-                                             n);
+        ref->threePhase[2 * i].RunSection(s->threePhase.sections[2 * i], i ? a.data() : y.data(), a.data(),
+                                          n);
+        ref->threePhase[2 * i + 1].RunSection(s->threePhase.sections[2 * i + 1], i ? b.data() : y.data(),
+                                              b.data(), n);
     }
     const float h = float(std::sqrt(0.5));
     double largest = 0;
@@ -218,8 +220,8 @@ TEST(ModChain, ThreePhaseNetworkIsInQuadrature) {
             const double f = 20 * std::pow(1000.0, i / 600.0);
             Complex h1 = 1, h2 = 1;
             for (int k = 0; k < 4; ++k) {
-                h1 *= Response(s.phaseChain1.sections[k], f, rate);
-                h2 *= Response(s.phaseChain2.sections[k], f, rate);
+                h1 *= Response(s.threePhase.sections[2 * k], f, rate);
+                h2 *= Response(s.threePhase.sections[2 * k + 1], f, rate);
             }
             ASSERT_NEAR(std::abs(h1), 1, 1e-9) << f;
             ASSERT_NEAR(std::abs(h2), 1, 1e-9) << f;
@@ -227,6 +229,60 @@ TEST(ModChain, ThreePhaseNetworkIsInQuadrature) {
         }
         EXPECT_LT(worst, 0.6) << rate;
     }
+}
+
+// The digital all-pass of a frequency and Q as the bilinear transform with pre-warping gives it:
+// (1 - a - 2 cos w z^-1 + (1 + a) z^-2) / (1 + a - 2 cos w z^-1 + (1 - a) z^-2), a = sin w / 2Q.
+Complex AllPass(double f0, double q, double f, double rate) {
+    const double w = 2 * M_PI * f0 / rate, a = std::sin(w) / (2 * q);
+    const Complex z1 = std::polar(1.0, -2 * M_PI * f / rate);
+    return (1 - a - 2 * std::cos(w) * z1 + (1 + a) * z1 * z1) /
+           (1 + a - 2 * std::cos(w) * z1 + (1 - a) * z1 * z1);
+}
+
+// The network runs as one band split of eight sections: its two outputs, measured from the
+// impulse response the split gives block by block, are the two chains of the table's all-passes.
+TEST(ModChain, ThreePhaseSplitOutputsAreTheTwoAllPassChains) {
+    for (double rate : {44100.0, 96000.0}) {
+        ZSideChainSettings s;
+        s.SetSampleRate(rate);
+        EXPECT_EQ(s.threePhase.count, 8);
+        State state;
+        const int32_t length = 1 << 17, block = 1000;
+        std::vector<float> impulse(static_cast<size_t>(length), 0.0f), first(impulse), second(impulse);
+        impulse[0] = 1;
+        for (int32_t at = 0; at < length; at += block) {
+            const int32_t n = std::min(block, length - at);
+            s.threePhase.RunSplit(state.threePhase, impulse.data() + at, first.data() + at,
+                                  second.data() + at, n);
+        }
+        for (double f : {20.0, 100.0, 440.0, 1000.0, 5000.0, 15000.0}) {
+            Complex h1 = 1, h2 = 1, m1 = 0, m2 = 0;
+            for (const ZSideChainSettings::PhaseStage& stage : ZSideChainSettings::ThreePhaseTable) {
+                h1 *= AllPass(stage.frequency1, stage.q1, f, rate);
+                h2 *= AllPass(stage.frequency2, stage.q2, f, rate);
+            }
+            for (int32_t i = 0; i < length; ++i) {
+                const Complex z = std::polar(1.0, -2 * M_PI * f * i / rate);
+                m1 += double(first[size_t(i)]) * z;
+                m2 += double(second[size_t(i)]) * z;
+            }
+            EXPECT_LT(std::abs(m1 - h1), 2e-4) << rate << " " << f;
+            EXPECT_LT(std::abs(m2 - h2), 2e-4) << rate << " " << f;
+            EXPECT_NEAR(std::fabs(std::arg(m1 / m2)) * 180 / M_PI, 90, 0.6) << rate << " " << f;
+        }
+    }
+    // The record's other settings: the band limits' defaults (the fourth, the high-pass Q, is the
+    // block's "mix" of 0.5) and the stages off.
+    ZSideChainSettings d;
+    d.SideChainMaxQ = 3;
+    d.ThreePhaseFiltering = 1;
+    d.Reset();
+    EXPECT_EQ(d.SideChainMinF, 20);
+    EXPECT_EQ(d.SideChainMaxF, 20000);
+    EXPECT_EQ(d.SideChainResonance, 0.707);
+    EXPECT_EQ(d.SideChainMaxQ, 0.5);
+    EXPECT_EQ(d.ThreePhaseFiltering + d.DynamicsPsychoAcousticPrefiltering + d.SideChainEqEnabled, 0);
 }
 
 TEST(ModChain, PrefilterFollowsTheLoudnessWeighting) {

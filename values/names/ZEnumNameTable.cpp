@@ -1,4 +1,4 @@
-#include "values/ZEnumNameTable.h"
+#include "values/names/ZEnumNameTable.h"
 
 #include <cstring>
 
