@@ -19,6 +19,10 @@ ZControl::ZControl() {
 ZControl::~ZControl() {
     // First: no message may reach the control once its destruction has begun.
     ZLiveControls::Remove(this);
+    if (ZWindows* root = ZWindows::GetLiveRoot()) {
+        root->RemoveWindow(this);
+        if (hasSystemWindow && root->GetWindowSystem()) root->GetWindowSystem()->DestroyWindow(this);
+    }
     systemData_.Clear();
 }
 
@@ -44,13 +48,35 @@ void ZControl::OnSystemResize(int32_t width, int32_t height) {
     if (live) Refresh();
 }
 
+namespace {
+
+// The least repaint request: the control's rectangle, in its window's coordinates, becomes due on
+// the system window (the control core replaces it by the renderer's paint areas).
+void RequestRepaint(ZControl& control, ZRect rect) {
+    ZWindows* root = ZWindows::GetLiveRoot();
+    ZWindowSystemMSWindows* ws = root ? root->GetWindowSystem() : nullptr;
+    ZControl* window = control.GetWindow();
+    if (!ws || !window->hasSystemWindow || !ws->IsGuiThread()) return;
+    if (&control != window) {
+        rect.left += control.posX;
+        rect.right += control.posX;
+        rect.top += control.posY;
+        rect.bottom += control.posY;
+    }
+    ws->InvalidateRect(window, {rect.left, rect.top, rect.right + 1, rect.bottom + 1}, true);
+}
+
+} // namespace
+
 void ZControl::Invalidate() {
     invalidateCount_.fetch_add(1, std::memory_order_relaxed);
+    RequestRepaint(*this, {0, 0, sizeX - 1, sizeY - 1});
 }
 
 void ZControl::InvalidateRect(const ZRect& rect) {
     lastInvalidated_ = rect;
     invalidateRectCount_.fetch_add(1, std::memory_order_relaxed);
+    RequestRepaint(*this, rect);
 }
 
 void ZControl::OnTimer() {}
@@ -75,6 +101,10 @@ ZControl* ZControl::FindDeepestChildAt(int32_t, int32_t) {
 ZControl* ZControl::GetBlockingWindow() {
     return nullptr;
 }
+
+void ZControl::DropFiles(const std::vector<ZString>&) {}
+
+void ZControl::OnSystemClose() {}
 
 void ZControl::PaintTree(ZBitmap&, const ZRect&) {}
 

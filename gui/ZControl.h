@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/ZEventTarget.h"
 #include "core/ZRect.h"
@@ -26,8 +27,9 @@ public:
 
     // Registers the control as live (window messages may name it from now on).
     ZControl();
-    // Unregisters it first (queued messages that name it are dropped), then releases the system
-    // data table (the window record and cursor entries end there).
+    // Unregisters it first (queued messages that name it are dropped), leaves the root's window
+    // list, has the window system destroy its system window, then releases the system data table
+    // (the window record ends there).
     ~ZControl() override;
     ZControl(const ZControl&) = delete;
     ZControl& operator=(const ZControl&) = delete;
@@ -79,10 +81,11 @@ public:
     // The system resized the window: unless collapsed, the size becomes the given one raised to
     // the minimal size; a live window is refreshed.
     virtual void OnSystemResize(int32_t width, int32_t height);
-    // Repaints the whole control (counted here).
+    // Repaints the whole control: counted, and on the GUI thread its rectangle becomes due on the
+    // system window of its window.
     virtual void Invalidate();
     int32_t GetInvalidateCount() const { return invalidateCount_.load(std::memory_order_relaxed); }
-    // Repaints a part of the control, inclusive corners (recorded here).
+    // Repaints a part of the control, inclusive corners: recorded, and made due like Invalidate.
     virtual void InvalidateRect(const ZRect& rect);
     int32_t GetInvalidateRectCount() const { return invalidateRectCount_.load(std::memory_order_relaxed); }
     ZRect GetLastInvalidatedRect() const { return lastInvalidated_; }
@@ -99,6 +102,11 @@ public:
     virtual ZControl* FindDeepestChildAt(int32_t x, int32_t y);
     // The modal window that blocks input to this control's window, or null (none here).
     virtual ZControl* GetBlockingWindow();
+    // Files dropped on the window (nothing here).
+    virtual void DropFiles(const std::vector<ZString>& files);
+    // The system asks the window to close (nothing here: the window stays until the control
+    // core's close request agrees).
+    virtual void OnSystemClose();
     // Paints the window's tree into its back buffer (nothing here).
     virtual void PaintTree(ZBitmap& target, const ZRect& area);
     // The work area of the monitor that holds the window's centre, inclusive corners.

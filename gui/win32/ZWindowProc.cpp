@@ -95,6 +95,24 @@ LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZControl* 
         if (r) return r;
         break; // unhandled: default processing (Alt+F4 and the like)
     }
+    case WM_DROPFILES: {
+        HDROP drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<ZString> files;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::u16string name(DragQueryFileW(drop, i, nullptr, 0) + 1, u'\0');
+            const UINT n = DragQueryFileW(drop, i, name.data(), UINT(name.size()));
+            name.resize(n);
+            files.push_back(ZString(name.c_str()));
+        }
+        DragFinish(drop);
+        if (!files.empty()) control->DropFiles(files);
+        return 0;
+    }
+    case WM_CLOSE:
+        // The control decides; the system window is never destroyed behind its back.
+        control->OnSystemClose();
+        return 0;
     case WM_ACTIVATE: {
         ZSystemEvent e;
         e.type = ZSystemEvent::Activation;

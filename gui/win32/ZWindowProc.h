@@ -8,8 +8,9 @@
 class ZControl;
 
 // Unfinished: the least the window system needs until the window procedure's owner lands: timers,
-// painting, the private messages and the deferred calls, input turned into events, every failure
-// kept inside. Dropped files, closing owned windows and maximising are left to that owner.
+// painting, the private messages and the deferred calls, input turned into events, dropped files
+// handed to the control, a close request left to the control, every failure kept inside. Closing
+// owned windows, accepting files after each paint and maximising are left to that owner.
 LRESULT ZWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The mouse path: wParam and lParam of the message, the window's control, the event type, the

@@ -1,5 +1,6 @@
 #include "gui/win32/ZWindowSystemMSWindows.h"
 
+#include <atomic>
 #include <string>
 
 #include "core/ZException.h"
@@ -64,10 +65,11 @@ void ZWindowSystemMSWindows::Initialize(ZWindows* root) {
     options_ = 3;
     root_ = root;
     guiThread_ = GetCurrentThreadId();
-    // The address is pointer-sized here: all its digits, so that two back ends never share a class.
+    // A per-process counter names the class, so that two back ends never share one and no heap
+    // address is shown to other programs.
+    static std::atomic<uint32_t> classCounter{0};
     className_ = ZString("ZWindow");
-    className_.Append(ZString::ToUpper(ZString::FromUInt64(uint64_t(reinterpret_cast<uintptr_t>(this)), 16,
-                                                           int32_t(2 * sizeof(void*)), '0')));
+    className_.Append(ZString::ToUpper(ZString::FromUInt64(uint64_t(++classCounter), 16, 8, '0')));
     WNDCLASSEXW wc;
     wc.cbSize = 48;
     wc.style = CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;

@@ -137,6 +137,22 @@ TEST_F(InvalidatorTest, StoppingTheRootEndsTheWaitsAtOnceAndANewRootStartsAgain)
     EXPECT_TRUE(PumpUntil([&] { return !control.invalidated.empty(); }));
 }
 
+TEST_F(InvalidatorTest, AMarkFromTheAudioThreadEndsInAPaintOfTheWindow) {
+    class Painted : public TestWindow {
+    public:
+        using TestWindow::TestWindow;
+        void PaintTree(ZBitmap&, const ZRect& area) override { painted.push_back(area); }
+        std::vector<ZRect> painted;
+    } w(*root, 0, 0, 300, 80);
+    ws->ShowWindow(&w);
+    ASSERT_TRUE(PumpUntil([&] { return !w.painted.empty(); })); // the first paint
+    w.painted.clear();
+    ZControlInvalidator invalidator(&w);
+    std::thread([&] { invalidator.InvalidateAll(); }).join();
+    ASSERT_TRUE(PumpUntil([&] { return !w.painted.empty(); }));
+    EXPECT_EQ(w.painted[0], (ZRect{0, 0, 299, 79}));
+}
+
 TEST_F(InvalidatorTest, TheWakeUpReachesTheGuiThreadWithoutAWindow) {
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -44,7 +44,15 @@ TEST_F(WindowSystemTest, DescriptionCapabilitiesAndWorkArea) {
     ZRect hooked;
     EXPECT_TRUE(ZGetWorkArea(hooked));
     EXPECT_EQ(hooked, (ZRect{0, 0, 1919, 1039}));
-    EXPECT_TRUE(ws->GetClassName().GetLength() > 7);
+    // "ZWindow" and eight upper-case hexadecimal digits of a counter: no address of ours is shown
+    // to other programs.
+    const ZString name = ws->GetClassName();
+    ASSERT_EQ(name.GetLength(), 15);
+    EXPECT_EQ(ZString::Compare(name.Mid(0, 7), ZString("ZWindow")), 0);
+    for (int32_t i = 7; i < 15; ++i) {
+        const char16_t c = name[i];
+        EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')) << i;
+    }
 }
 
 TEST_F(WindowSystemTest, CreatingAWindowSetsStylesRecordAndUserData) {
@@ -72,6 +80,43 @@ TEST_F(WindowSystemTest, CreatingAWindowSetsStylesRecordAndUserData) {
     ws->DestroyWindow(&tool);
     EXPECT_EQ(tool.GetSystemData().GetEntry(7).key, 0xFFFFFFFFu);
     EXPECT_FALSE(tool.hasSystemWindow);
+}
+
+TEST_F(WindowSystemTest, ADestroyedControlTakesItsSystemWindowAlong) {
+    auto* control = new RecordingControl;
+    ws->CreateWindow(control, ZString("plain"), false, {0, 0}, {10, 10});
+    root->AddWindow(control);
+    HWND hwnd = static_cast<HWND>(ws->GetNativeHandle(control));
+    ASSERT_TRUE(IsWindow(hwnd));
+    const int32_t windows = root->GetWindowCount();
+    delete control;
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(root->GetWindowCount(), windows - 1);
+}
+
+TEST_F(WindowSystemTest, DroppedFilesReachTheControlAndAltF4LeavesTheWindowToIt) {
+    class Target : public TestWindow {
+    public:
+        using TestWindow::TestWindow;
+        void DropFiles(const std::vector<ZString>& files) override { dropped = files; }
+        void OnSystemClose() override { ++closes; }
+        std::vector<ZString> dropped;
+        int closes = 0;
+    } w(*root, 0, 0, 100, 100);
+    ws->ShowWindow(&w);
+    ws->ActivateWindow(&w);
+    DragAcceptFiles(w.Handle(), TRUE);
+    ASSERT_TRUE(Win32InputDropFiles({10, 10}, {u"/tmp/a.vpreset", u"/tmp/Bänd.vpreset"}));
+    EXPECT_TRUE(PumpUntil([&] { return !w.dropped.empty(); }));
+    ASSERT_EQ(w.dropped.size(), 2u);
+    EXPECT_EQ(ZString::Compare(w.dropped[1], ZString(u"/tmp/Bänd.vpreset")), 0);
+    Win32InputKey(VK_MENU, true);
+    Win32InputKey(VK_F4, true);
+    Win32InputKey(VK_F4, false);
+    Win32InputKey(VK_MENU, false);
+    w.dispatchResult = 0; // keys not handled: default processing turns them into a close request
+    EXPECT_TRUE(PumpUntil([&] { return w.closes == 1; }));
+    EXPECT_TRUE(IsWindow(w.Handle()));
 }
 
 TEST_F(WindowSystemTest, PlacingResizingMaximizingAndRestoring) {
