@@ -200,6 +200,14 @@ TEST(Library, EntriesAreCheckedAgainstTheLibrary) {
                 library.FindSubItem("files")->FindSubItemByAttribute("file", "name", "readme.txt");
             EXPECT_EQ(openWith(Text(readme->GetAttribute("filestart", "")), "100").text,
                       "Source compressed stream has invalid content.");
+            // One that claims less delivers no more than it claims, however large the buffer.
+            item.SetAttribute("filestart", readme->GetAttribute("filestart", ""));
+            item.SetAttribute("filesize", "4");
+            std::unique_ptr<ZStream> cut(library.OpenFile(item, false));
+            char buffer[64];
+            EXPECT_EQ(cut->Read(buffer, sizeof buffer), 4);
+            EXPECT_EQ(std::string(buffer, 4), "Read");
+            EXPECT_EQ(cut->Read(buffer, sizeof buffer), 0);
         }
         // A missing attribute names itself.
         ZXmlItem bare;
