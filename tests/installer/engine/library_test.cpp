@@ -149,6 +149,8 @@ TEST(Library, DamagedIndexAndFooter) {
     };
     const Case cases[] = {
         {"index above 2 MiB", body + Footer(2097153, 0), "Invalid large resource library format.", 0},
+        {"index of exactly 2 MiB is read and checked", std::string(2097152, 'x') + Footer(2097152, 0),
+         "Resource library file is corrupt.", 0},
         {"non-zero high word", body + Footer(int64_t(1) << 32 | 10, 0),
          "Invalid large resource library format.", 0},
         {"negative size", body + Footer(-5, 0), "Invalid large resource library format.", 0},
