@@ -235,6 +235,22 @@ TEST(FileProcessor, NamesThatLeaveTheirFolderAreRefused) {
             EXPECT_EQ(Snapshot(e.dir / "d"), (Tree{{"e", "/"}}));
         }
     }
+    // An uninstall deletes nothing outside its folder either, neither a file nor a folder.
+    for (const char* kind : {"file", "dir"}) {
+        SCOPED_TRACE(kind);
+        Engine e;
+        Write(e.dir / "src/f", "x");
+        e.PackTemplate(std::string("<install><files enabled=\"1\" currentpath=\"@/d/e\"><") + kind +
+                       " name=\"../../victim\" op=\"create\" source=\"f\"/></files></install>");
+        fs::create_directories(e.dir / "d/e");
+        if (std::string(kind) == "file")
+            Write(e.dir / "victim", "keep");
+        else
+            fs::create_directories(e.dir / "victim");
+        auto m = Catch([&] { e.Uninstall(); });
+        EXPECT_EQ(m.text, "Invalid file name in the installation definition: ../../victim.");
+        EXPECT_TRUE(fs::exists(e.dir / "victim"));
+    }
     // A renamed extension cannot lead out either.
     Engine e;
     Write(e.dir / "src/f", "x");

@@ -149,6 +149,8 @@ TEST(Library, DamagedIndexAndFooter) {
     };
     const Case cases[] = {
         {"index above 2 MiB", body + Footer(2097153, 0), "Invalid large resource library format.", 0},
+        {"index of exactly 2 MiB is read and checked", std::string(2097152, 'x') + Footer(2097152, 0),
+         "Resource library file is corrupt.", 0},
         {"non-zero high word", body + Footer(int64_t(1) << 32 | 10, 0),
          "Invalid large resource library format.", 0},
         {"negative size", body + Footer(-5, 0), "Invalid large resource library format.", 0},
@@ -200,6 +202,14 @@ TEST(Library, EntriesAreCheckedAgainstTheLibrary) {
                 library.FindSubItem("files")->FindSubItemByAttribute("file", "name", "readme.txt");
             EXPECT_EQ(openWith(Text(readme->GetAttribute("filestart", "")), "100").text,
                       "Source compressed stream has invalid content.");
+            // One that claims less delivers no more than it claims, however large the buffer.
+            item.SetAttribute("filestart", readme->GetAttribute("filestart", ""));
+            item.SetAttribute("filesize", "4");
+            std::unique_ptr<ZStream> cut(library.OpenFile(item, false));
+            char buffer[64];
+            EXPECT_EQ(cut->Read(buffer, sizeof buffer), 4);
+            EXPECT_EQ(std::string(buffer, 4), "Read");
+            EXPECT_EQ(cut->Read(buffer, sizeof buffer), 0);
         }
         // A missing attribute names itself.
         ZXmlItem bare;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include "core/ZArray.h"
@@ -63,6 +66,24 @@ TEST(PresetMerge, AddsNewPresetsAndFoldersAfterTheUsersOwn) {
     e.Install();
     EXPECT_EQ(Read(e.dir / "dst/Zxpresets.xml"), merged);
     EXPECT_EQ(Read(e.dir / "dst/Zxpresets.xmlbackup"), Installed);
+}
+
+TEST(PresetMerge, ASaveThatFailsLeavesTheFileAndItsBackup) {
+    Engine e;
+    // The merged file outgrows a file-size limit that the installed file and its backup fit in.
+    PackMerge(e, "<presets><preset name=\"big\">" + std::string(8192, 'x') + "</preset></presets>");
+    Write(e.dir / "dst/Zxpresets.xml", Installed);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    e.Install();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(Snapshot(e.dir / "dst"),
+              (Tree{{"Zxpresets.xml", Installed}, {"Zxpresets.xmlbackup", Installed}}));
 }
 
 TEST(PresetMerge, FilesThatAreNotMergedStayByteIdentical) {
