@@ -57,9 +57,14 @@ void ZBitmap::FillPolygonEdges(ZPolygonEdgeArray& table, ZPixelOp<Op> op) {
                     if (e[k].dir != d) break;
                     ++k;
                 }
+                // The end boundary takes in the edges after it that run the same way (nested
+                // sides of a self-crossing shape), up to the last edge of the row, but never a
+                // coincident pair running opposite ways: that is a tip lying outside this span.
                 if (k < count && e[k].x != e[k - 1].x)
-                    while (k < count - 2 && e[k + 1].dir != d)
+                    while (k < count - 1 && e[k + 1].dir != d) {
+                        if (k < count - 2 && e[k + 1].x == e[k + 2].x && e[k + 1].dir != e[k + 2].dir) break;
                         ++k;
+                    }
                 int32_t end = e[k < count - 1 ? k : count - 1].x;
                 ++k;
                 if (start > clip.right || end < clip.left) continue;

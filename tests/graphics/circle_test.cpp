@@ -264,9 +264,11 @@ TEST(RoundRectangle, Clipping) {
 
 namespace {
 
-// Draws the shape with AddAndOverflow (colour 1, alpha 0), Add (black) and Copy (marking the
-// plotted set), without and with a clip: AddAndOverflow counts every plot, coverage 0 included,
-// so each plotted pixel ends at exactly 1.
+// Draws the shape with AddAndOverflow (colour 1, alpha 0), Add and Copy (marking the plotted
+// set), without and with a clip: AddAndOverflow counts every plot, coverage 0 included, so each
+// plotted pixel ends at exactly 1. Add's red of 1 raises a pixel by 1 where it is covered at 128
+// or more; its green of 255 raises it by its coverage, so a second plot of a partly covered
+// pixel shows too.
 template <class Draw>
 void ExpectOncePerPixel(const std::string& what, Draw&& draw) {
     for (bool clipped : {false, true}) {
@@ -278,7 +280,7 @@ void ExpectOncePerPixel(const std::string& what, Draw&& draw) {
             for (ZBitmap* b : {&wrap, &add, &copy})
                 b->SetClipRect({9, 11, 41, 37});
         draw(wrap, ZPixelOp<O::AddAndOverflow>(Rgba(1, 1, 1, 0)));
-        draw(add, ZPixelOp<O::Add>(Rgba(1, 1, 1, 255)));
+        draw(add, ZPixelOp<O::Add>(Rgba(1, 255, 1, 255)));
         draw(copy, ZPixelOp<O::Copy>(Rgba(0, 0, 9, 255)));
         int plotted = 0;
         for (int y = 0; y < 64; ++y)
@@ -286,9 +288,8 @@ void ExpectOncePerPixel(const std::string& what, Draw&& draw) {
                 const bool mine = Px(copy, x, y).b == 9;
                 plotted += mine;
                 EXPECT_EQ(Px(wrap, x, y).r, mine ? 1 : 0) << what << " at " << x << "," << y;
-                // Add of colour 1 raises by (2 x coverage) >> 8: 1 where the coverage is 128 or
-                // more, once.
                 EXPECT_EQ(Px(add, x, y).r, mine && Px(copy, x, y).a >= 128 ? 1 : 0) << what;
+                EXPECT_EQ(Px(add, x, y).g, mine ? Px(copy, x, y).a : 0) << what << " at " << x << "," << y;
             }
         if (!clipped) EXPECT_GT(plotted, 0) << what;
     }

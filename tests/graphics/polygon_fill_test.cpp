@@ -1,6 +1,7 @@
 // Scanline polygon fill: spans, vertices, point order, clipping and once-per-pixel writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,54 @@ TEST(FillPolygon, Shapes) {
                                                                 ".####.",
                                                                 "......",
                                                             }));
+}
+
+TEST(FillPolygon, SelfCrossingStarFillsEveryArm) {
+    // Two sides running the same way end the right arm's rows: they are one boundary, as the
+    // two that start the left arm's rows are.
+    EXPECT_EQ(Fill({{8, 0}, {13, 15}, {0, 5}, {16, 5}, {3, 15}}, 17, 16), (std::vector<std::string>{
+                                                                              "........#........",
+                                                                              "........#........",
+                                                                              "........#........",
+                                                                              ".......###.......",
+                                                                              ".......###.......",
+                                                                              "#################",
+                                                                              ".###############.",
+                                                                              "..#############..",
+                                                                              "...###########...",
+                                                                              ".....#######.....",
+                                                                              ".....#######.....",
+                                                                              ".....#######.....",
+                                                                              "....####.####....",
+                                                                              "....###...###....",
+                                                                              "....##.....##....",
+                                                                              "...#.........#...",
+                                                                          }));
+}
+
+TEST(FillPolygon, TipsOutsideASpanStaySingle) {
+    // Stars symmetric about a column: a tip's two coincident sides, whichever the sort puts
+    // first, are one pixel, and the span before them ends at its own boundary; so each fill
+    // mirrors about the centre and every pixel is written once.
+    struct Case {
+        int points;
+        double outer, inner;
+    };
+    for (const Case& c : {Case{16, 28, 15}, Case{12, 28, 20}, Case{7, 26, 11}, Case{5, 24, 9}}) {
+        std::vector<ZPoint> star;
+        for (int i = 0; i < 2 * c.points; ++i) {
+            const double t = i * M_PI / c.points - M_PI / 2, r = (i & 1) ? c.inner : c.outer;
+            star.push_back({30 + int(std::lround(r * std::cos(t))), 30 + int(std::lround(r * std::sin(t)))});
+        }
+        ZBitmap add;
+        Make(add, 61, 61, Rgba(0, 0, 0, 255));
+        add.FillPolygon<O::Add>(Points(star), Rgba(1, 1, 1, 255));
+        for (int y = 0; y < 61; ++y)
+            for (int x = 0; x < 61; ++x) {
+                EXPECT_LE(Px(add, x, y).r, 1) << c.points << " at " << x << "," << y;
+                EXPECT_EQ(Px(add, x, y).r, Px(add, 60 - x, y).r) << c.points << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(FillPolygon, PointOrderDoesNotMatter) {

@@ -70,10 +70,9 @@ TEST(ScaledRasterGolden, PolygonShapes) {
     // A W whose inner peaks share a row with the outer corners.
     scene.FillPolygon<O::Alphablend>(
         Points({{3, 45}, {13, 58}, {23, 45}, {33, 58}, {43, 45}, {43, 58}, {3, 58}}), Rgba(0, 200, 120, 255));
-    // A self-crossing five-point star (pentagram): the span rule pairs each boundary with the
-    // next edge running the other way, so the arm right of the centre keeps only its edge
-    // pixels. A sixteen-point star with Add: where a tip's two coincident edges come right one
-    // first and follow the end of a span, the rule runs that span on to the tip.
+    // A self-crossing five-point star (pentagram): every arm filled, the two sides that bound
+    // an arm on one side counting as one boundary. A sixteen-point star with Add: each tip one
+    // pixel wide on its first row, never joined to the span before it.
     ZArray<ZPoint> pentagram;
     for (int i = 0; i < 5; ++i) {
         const double t = i * 4 * M_PI / 5 - M_PI / 2;
