@@ -3,7 +3,7 @@
 #include "core/ZException.h"
 #include "core/module/ZLibrary.h"
 
-ZWindows* ZGlobalWindows = nullptr;
+std::atomic<ZWindows*> ZGlobalWindows{nullptr};
 uint8_t ZControlDefaultFlag = 0;
 
 namespace {
@@ -58,7 +58,7 @@ void ZWindowsModule::DLLLoaded(ZLibrary& library) {
         ZModule::DLLLoaded(library);
         if (ZGlobalWindows) {
             ZServiceParams params;
-            params.pairs[0] = {1, reinterpret_cast<intptr_t>(ZGlobalWindows)};
+            params.pairs[0] = {1, reinterpret_cast<intptr_t>(ZGlobalWindows.load())};
             for (int i = 1; i < 4; ++i)
                 params.pairs[i] = {1, 0};
             library.CallService("ZWindowsConfiguration", params);

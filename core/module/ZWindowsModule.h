@@ -3,6 +3,7 @@
 // created it, and offers the three window services "ZWindowsConfiguration",
 // "ZWindowsCreateStyle" and "ZWindowsRegisterStyle".
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/module/ZModule.h"
@@ -39,7 +40,8 @@ private:
 // The global window-system root, the byte every control copies into its flags, and the two hooks
 // through which the module creates and deletes the root. They live here, below gui/ in the link
 // order; gui/ZWindows.cpp installs the hooks at load (tests of the module install their own).
-extern ZWindows* ZGlobalWindows;
+// Atomic: the GUI thread sets and clears it while the audio and deferred-work threads ask for it.
+extern std::atomic<ZWindows*> ZGlobalWindows;
 extern uint8_t ZControlDefaultFlag;
 struct ZWindowsHooks {
     ZWindows* (*create)(ZWindowsModule* module, ZBaseStyle* style,
