@@ -1,6 +1,7 @@
 // The Win32 back end through the headless window manager: its operations and their edge cases,
 // the message-loop counter, the mouse path and the private messages.
 
+#include <algorithm>
 #include <thread>
 
 #include "gui/ZWindowSystemHooks.h"
@@ -426,6 +427,38 @@ TEST_F(WindowSystemTest, PaintingCopiesTheBackBufferAndCaptureMakesItOpaque) {
     EXPECT_EQ(image.GetRow(3)[7].r, 200);
     EXPECT_EQ(image.GetRow(3)[7].a, 255);
     EXPECT_EQ(ws->GetWindowDrawer(&w)->GetClipRect(), (ZRect{0, 0, 31, 15}));
+}
+
+TEST_F(WindowSystemTest, ACollapsedWindowPaintsOnlyItsBackBuffer) {
+    // Client 32 x 16, collapsed to height 6 (width 0: kept). Every update of the client must reach
+    // the tree clipped to the 32 x 6 back buffer, and the copy must not read past it.
+    class Collapsed : public TestWindow {
+    public:
+        using TestWindow::TestWindow;
+        void PaintTree(ZBitmap& target, const ZRect& area) override {
+            areas.push_back(area);
+            for (int32_t y = std::max(area.top, 0); y <= std::min(area.bottom, target.GetHeight() - 1); ++y)
+                for (int32_t x = std::max(area.left, 0); x <= std::min(area.right, target.GetWidth() - 1);
+                     ++x)
+                    target.GetRow(y)[x] = ZColor{1, 2, 3, 255};
+        }
+        std::vector<ZRect> areas;
+    } w(*root, 5, 5, 32, 16);
+    w.collapsed = true;
+    w.collapsedSizeY = 6;
+    ws->ShowWindow(&w);
+    ASSERT_TRUE(PumpUntil([&] { return !w.areas.empty(); }));
+    RECT whole{0, 0, 32, 16};
+    InvalidateRect(w.Handle(), &whole, FALSE);
+    const size_t before = w.areas.size();
+    ASSERT_TRUE(PumpUntil([&] { return w.areas.size() > before; }));
+    for (const ZRect& a : w.areas) {
+        EXPECT_GE(a.left, 0);
+        EXPECT_GE(a.top, 0);
+        EXPECT_LE(a.right, 31);
+        EXPECT_LE(a.bottom, 5);
+    }
+    EXPECT_EQ(ws->GetWindowDrawer(&w)->GetClipRect(), (ZRect{0, 0, 31, 5}));
 }
 
 } // namespace
