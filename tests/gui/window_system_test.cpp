@@ -107,10 +107,19 @@ TEST_F(WindowSystemTest, DroppedFilesReachTheControlAndAltF4LeavesTheWindowToIt)
     ws->ShowWindow(&w);
     ws->ActivateWindow(&w);
     DragAcceptFiles(w.Handle(), TRUE);
-    ASSERT_TRUE(Win32InputDropFiles({10, 10}, {u"/tmp/a.vpreset", u"/tmp/Bänd.vpreset"}));
+    // A name longer than any fixed buffer arrives whole.
+    const std::u16string deep = u"/tmp/" + std::u16string(1500, u'd') + u"/x.vpreset";
+    ASSERT_TRUE(Win32InputDropFiles({10, 10}, {u"/tmp/a.vpreset", u"/tmp/Bänd.vpreset", deep}));
     EXPECT_TRUE(PumpUntil([&] { return !w.dropped.empty(); }));
-    ASSERT_EQ(w.dropped.size(), 2u);
+    ASSERT_EQ(w.dropped.size(), 3u);
     EXPECT_EQ(ZString::Compare(w.dropped[1], ZString(u"/tmp/Bänd.vpreset")), 0);
+    EXPECT_EQ(w.dropped[2].GetLength(), int32_t(deep.size()));
+    EXPECT_EQ(ZString::Compare(w.dropped[2], ZString(deep.c_str())), 0);
+    // A name that cannot be read ends the list there.
+    w.dropped.clear();
+    ASSERT_TRUE(Win32InputDropFiles({10, 10}, {u"/tmp/a.vpreset", u"", u"/tmp/c.vpreset"}));
+    EXPECT_TRUE(PumpUntil([&] { return !w.dropped.empty(); }));
+    EXPECT_EQ(w.dropped.size(), 1u);
     Win32InputKey(VK_MENU, true);
     Win32InputKey(VK_F4, true);
     Win32InputKey(VK_F4, false);
