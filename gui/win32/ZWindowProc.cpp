@@ -100,8 +100,11 @@ LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZControl* 
         std::vector<ZString> files;
         const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {
-            std::u16string name(DragQueryFileW(drop, i, nullptr, 0) + 1, u'\0');
+            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+            if (length == 0) break; // the first failure ends the list
+            std::u16string name(length + 1, u'\0');
             const UINT n = DragQueryFileW(drop, i, name.data(), UINT(name.size()));
+            if (n == 0) break;
             name.resize(n);
             files.push_back(ZString(name.c_str()));
         }

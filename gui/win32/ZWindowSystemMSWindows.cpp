@@ -1,5 +1,6 @@
 #include "gui/win32/ZWindowSystemMSWindows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -498,11 +499,17 @@ void ZWindowSystemMSWindows::PaintWindow(ZControl* window) {
         RECT client;
         GetClientRect(hwnd, &client);
         int32_t width = client.right, height = client.bottom;
-        if (window->collapsed && window->collapsedSizeX > 0 && window->collapsedSizeY > 0) {
-            width = window->collapsedSizeX;
-            height = window->collapsedSizeY;
+        // A collapsed window keeps each non-zero collapsed dimension on its own.
+        if (window->collapsed) {
+            if (window->collapsedSizeX > 0) width = window->collapsedSizeX;
+            if (window->collapsedSizeY > 0) height = window->collapsedSizeY;
         }
         RECT area = ps.rcPaint;
+        // The update rectangle can reach past a back buffer smaller than the client area.
+        area.left = std::max<LONG>(area.left, 0);
+        area.top = std::max<LONG>(area.top, 0);
+        area.right = std::min<LONG>(area.right, width);
+        area.bottom = std::min<LONG>(area.bottom, height);
         if (width > 0 && height > 0) {
             if (d->backBuffer.GetWidth() != width || d->backBuffer.GetHeight() != height) {
                 d->backBuffer.SetSize(width, height);

@@ -1100,8 +1100,20 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg || !msg->hwnd) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
+        // Only the procedure of a running timer of that window is called: a posted WM_TIMER can
+        // carry any number, and a killed timer's procedure may be gone.
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        bool running = false;
+        {
+            State& s = GetState();
+            std::lock_guard<std::mutex> guard(s.lock);
+            for (const Timer& t : s.timers)
+                if (t.hwnd == msg->hwnd && t.id == msg->wParam && t.proc == proc) {
+                    running = true;
+                    break;
+                }
+        }
+        if (running) proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
         return 0;
     }
     WNDPROC proc = ProcOf(msg->hwnd);

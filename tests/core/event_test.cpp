@@ -1,5 +1,6 @@
 // Typed events, event targets and the event processor.
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -185,6 +186,63 @@ TEST(ZEvent, AHandlerRemovedDuringExecuteIsNotCalledAnyMore) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(victim.GetEventCount(), 0);
     EXPECT_EQ(e.GetHandlerCount(), 1);
+}
+
+// Deletes a target whose handlers come later in the same pass.
+class Destroyer : public ZEventTarget {
+public:
+    Recorder* victim = nullptr;
+    void OnItem(ZOnItemParams<int32_t>*) {
+        delete victim;
+        victim = nullptr;
+    }
+};
+
+TEST(ZEvent, AHandlerDestroyingALaterTargetEndsItsCallsAndTheRestStillRun) {
+    ZEventProcessor processor;
+    std::vector<std::string> log;
+    Destroyer destroyer;
+    destroyer.victim = new Recorder(&log, "V");
+    Recorder keeper(&log, "K");
+    IntEvent e;
+    e.AddHandler(&destroyer, &Destroyer::OnItem);
+    e.AddHandler(destroyer.victim, &Recorder::OnItem);
+    e.AddHandler(destroyer.victim, &Recorder::OnOther);
+    e.AddHandler(&keeper, &Recorder::OnItem);
+    e.Post(&processor, Item(1));
+    e.Post(&processor, Item(2));
+    processor.ExecuteEvents(); // ASan reports any call into the deleted target
+    EXPECT_EQ(log, (std::vector<std::string>{"K:1", "K:2"}));
+    EXPECT_EQ(e.GetHandlerCount(), 2);
+}
+
+TEST(ZEvent, TargetsComingAndGoingOnAnotherThreadDuringExecute) {
+    // The handler list changes between any two calls of a pass: no call reads past the list, and
+    // the handlers that stay are each called exactly once per pass.
+    constexpr int Passes = 3000;
+    ZEventProcessor processor;
+    std::vector<std::string> firstLog, secondLog, churnLog;
+    Recorder first(&firstLog, "A"), second(&secondLog, "B"), churn(&churnLog, "C");
+    IntEvent e;
+    e.AddHandler(&first, &Recorder::OnItem);
+    e.AddHandler(&second, &Recorder::OnItem);
+    std::atomic<bool> stop{false};
+    std::thread changer([&] {
+        while (!stop) {
+            e.AddHandler(&churn, &Recorder::OnOther);
+            e.AddHandler(&churn, &Recorder::OnItem);
+            e.RemoveTarget(&churn);
+        }
+    });
+    for (int n = 0; n < Passes; ++n) {
+        e.Post(&processor, Item(n));
+        processor.ExecuteEvents();
+    }
+    stop = true;
+    changer.join();
+    EXPECT_EQ(firstLog.size(), size_t(Passes));
+    EXPECT_EQ(secondLog.size(), size_t(Passes));
+    EXPECT_EQ(e.GetHandlerCount(), 2);
 }
 
 TEST(ZEvent, DestroyingAnEventRemovesItsQueueEntriesAndKeepsTheOthersInOrder) {

@@ -1,6 +1,7 @@
 // The Win32 back end through the headless window manager: its operations and their edge cases,
 // the message-loop counter, the mouse path and the private messages.
 
+#include <algorithm>
 #include <thread>
 
 #include "gui/ZWindowSystemHooks.h"
@@ -106,10 +107,19 @@ TEST_F(WindowSystemTest, DroppedFilesReachTheControlAndAltF4LeavesTheWindowToIt)
     ws->ShowWindow(&w);
     ws->ActivateWindow(&w);
     DragAcceptFiles(w.Handle(), TRUE);
-    ASSERT_TRUE(Win32InputDropFiles({10, 10}, {u"/tmp/a.vpreset", u"/tmp/Bänd.vpreset"}));
+    // A name longer than any fixed buffer arrives whole.
+    const std::u16string deep = u"/tmp/" + std::u16string(1500, u'd') + u"/x.vpreset";
+    ASSERT_TRUE(Win32InputDropFiles({10, 10}, {u"/tmp/a.vpreset", u"/tmp/Bänd.vpreset", deep}));
     EXPECT_TRUE(PumpUntil([&] { return !w.dropped.empty(); }));
-    ASSERT_EQ(w.dropped.size(), 2u);
+    ASSERT_EQ(w.dropped.size(), 3u);
     EXPECT_EQ(ZString::Compare(w.dropped[1], ZString(u"/tmp/Bänd.vpreset")), 0);
+    EXPECT_EQ(w.dropped[2].GetLength(), int32_t(deep.size()));
+    EXPECT_EQ(ZString::Compare(w.dropped[2], ZString(deep.c_str())), 0);
+    // A name that cannot be read ends the list there.
+    w.dropped.clear();
+    ASSERT_TRUE(Win32InputDropFiles({10, 10}, {u"/tmp/a.vpreset", u"", u"/tmp/c.vpreset"}));
+    EXPECT_TRUE(PumpUntil([&] { return !w.dropped.empty(); }));
+    EXPECT_EQ(w.dropped.size(), 1u);
     Win32InputKey(VK_MENU, true);
     Win32InputKey(VK_F4, true);
     Win32InputKey(VK_F4, false);
@@ -426,6 +436,38 @@ TEST_F(WindowSystemTest, PaintingCopiesTheBackBufferAndCaptureMakesItOpaque) {
     EXPECT_EQ(image.GetRow(3)[7].r, 200);
     EXPECT_EQ(image.GetRow(3)[7].a, 255);
     EXPECT_EQ(ws->GetWindowDrawer(&w)->GetClipRect(), (ZRect{0, 0, 31, 15}));
+}
+
+TEST_F(WindowSystemTest, ACollapsedWindowPaintsOnlyItsBackBuffer) {
+    // Client 32 x 16, collapsed to height 6 (width 0: kept). Every update of the client must reach
+    // the tree clipped to the 32 x 6 back buffer, and the copy must not read past it.
+    class Collapsed : public TestWindow {
+    public:
+        using TestWindow::TestWindow;
+        void PaintTree(ZBitmap& target, const ZRect& area) override {
+            areas.push_back(area);
+            for (int32_t y = std::max(area.top, 0); y <= std::min(area.bottom, target.GetHeight() - 1); ++y)
+                for (int32_t x = std::max(area.left, 0); x <= std::min(area.right, target.GetWidth() - 1);
+                     ++x)
+                    target.GetRow(y)[x] = ZColor{1, 2, 3, 255};
+        }
+        std::vector<ZRect> areas;
+    } w(*root, 5, 5, 32, 16);
+    w.collapsed = true;
+    w.collapsedSizeY = 6;
+    ws->ShowWindow(&w);
+    ASSERT_TRUE(PumpUntil([&] { return !w.areas.empty(); }));
+    RECT whole{0, 0, 32, 16};
+    InvalidateRect(w.Handle(), &whole, FALSE);
+    const size_t before = w.areas.size();
+    ASSERT_TRUE(PumpUntil([&] { return w.areas.size() > before; }));
+    for (const ZRect& a : w.areas) {
+        EXPECT_GE(a.left, 0);
+        EXPECT_GE(a.top, 0);
+        EXPECT_LE(a.right, 31);
+        EXPECT_LE(a.bottom, 5);
+    }
+    EXPECT_EQ(ws->GetWindowDrawer(&w)->GetClipRect(), (ZRect{0, 0, 31, 5}));
 }
 
 } // namespace

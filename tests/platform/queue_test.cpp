@@ -79,6 +79,41 @@ TEST_F(QueueTest, TimersCoalesceAndKillStopsThem) {
     EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
+int TimerProcCalls = 0;
+void CountingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    ++TimerProcCalls;
+}
+
+TEST_F(QueueTest, OnlyARunningTimersProcedureIsCalled) {
+    HWND w = Make(0, 0, 10, 10, false);
+    TimerProcCalls = 0;
+    ASSERT_EQ(SetTimer(w, 7, 50, &CountingTimerProc), 1u);
+    TestClock() += 50;
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    DispatchMessageW(&m);
+    EXPECT_EQ(TimerProcCalls, 1);
+    // Taken, then killed before it is dispatched: the procedure is not called any more.
+    TestClock() += 50;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_TRUE(KillTimer(w, 7));
+    DispatchMessageW(&m);
+    EXPECT_EQ(TimerProcCalls, 1);
+    // Posted WM_TIMER messages carrying a procedure or any number call nothing.
+    ASSERT_EQ(SetTimer(w, 8, 50, nullptr), 1u);
+    PostMessageW(w, WM_TIMER, 7, reinterpret_cast<LPARAM>(&CountingTimerProc));
+    PostMessageW(w, WM_TIMER, 8, LPARAM(0x1234));
+    PostMessageW(w, WM_TIMER, 8, reinterpret_cast<LPARAM>(&CountingTimerProc));
+    int dispatched = 0;
+    while (PeekMessageW(&m, w, WM_TIMER, WM_TIMER, PM_REMOVE) && m.lParam) {
+        DispatchMessageW(&m);
+        ++dispatched;
+    }
+    EXPECT_EQ(dispatched, 3);
+    EXPECT_EQ(TimerProcCalls, 1);
+    KillTimer(w, 8);
+}
+
 TEST_F(QueueTest, TimerDueAcrossTheClockWrap) {
     HWND w = Make(0, 0, 10, 10, false);
     TestClock() = 0xFFFFFFF0u;
