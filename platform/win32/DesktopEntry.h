@@ -1,6 +1,6 @@
 #pragma once
-// Shell links as desktop entries (Freedesktop Desktop Entry Specification 1.5): the stand-in
-// for the shell link object and for Internet shortcut files. Texts are UTF-8.
+// Shell links as desktop entries (the freedesktop.org desktop entry format, version 1.5): the
+// stand-in for the shell link object and for Internet shortcut files. Texts are UTF-8.
 
 #include <string>
 #include <vector>
@@ -14,14 +14,14 @@ struct ZDesktopLink {
 
 // The file text of a link: a target with "://" gives Type=Link with URL=target; an executable
 // file Type=Application with Exec (the target and the arguments, each quoted where the
-// specification asks and "%" doubled) and Path (the target's folder); any other path Type=Link
-// with a file:// URL of the percent-encoded path. Every value is escaped (backslash, line
+// desktop entry format asks and "%" doubled) and Path (the target's folder); any other path
+// Type=Link with a file:// URL of the percent-encoded path. Every value is escaped (backslash, line
 // breaks, tabs, a leading blank), so no text can add keys or sections.
 std::string ZDesktopLinkText(const ZDesktopLink& link);
 // One argument of an Exec key, quoted when it holds a reserved character (before the general
 // escaping of the value).
 std::string ZDesktopExecArgument(const std::string& argument);
-// A string value escaped by the specification's rules.
+// A string value escaped by the desktop entry format's rules.
 std::string ZDesktopEscapeValue(const std::string& value);
 // "file://" and the path with every byte but unreserved characters and "/" percent-encoded.
 std::string ZDesktopFileURL(const std::string& path);
