@@ -40,7 +40,7 @@ HBITMAP MakeSection(int32_t width, int32_t height, int32_t bitsPerPixel, const Z
 
 } // namespace
 
-ZSysBitmap::ZSysBitmap(void* handle, bool owned) : handle_(handle), owned_(owned) {
+ZSysBitmap::ZSysBitmap(void* handle, bool owned) : ZGDIObject(handle, owned) {
     BITMAP info;
     if (handle && GetObjectW(handle, sizeof(info), &info) == int(sizeof(info))) {
         width_ = info.bmWidth;
@@ -51,12 +51,19 @@ ZSysBitmap::ZSysBitmap(void* handle, bool owned) : handle_(handle), owned_(owned
     ResetClipRect();
 }
 
-ZSysBitmap::~ZSysBitmap() {
-    if (owned_ && handle_) DeleteObject(handle_);
-}
+ZSysBitmap::~ZSysBitmap() = default;
 
 void ZSysBitmap::ResetClipRect() {
     clip_ = ZRect{0, 0, width_ - 1, height_ - 1};
+}
+
+void ZSysBitmap::CreateDC(ZWin32DC& dc) {
+    dc.CreateCompatibleWithDesktop();
+    dc.Select(*this);
+    if (clip_.left != 0 || clip_.top != 0 || clip_.right != width_ - 1 || clip_.bottom != height_ - 1) {
+        ZWin32Region clip(clip_.left, clip_.top, clip_.right, clip_.bottom, true);
+        dc.SelectClipRegion(clip);
+    }
 }
 
 ZSysBitmap* ZCreateDIB32(int32_t width, int32_t height) {

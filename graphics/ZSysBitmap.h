@@ -2,17 +2,14 @@
 // A system bitmap: a DIB section whose bits the platform's drawing calls and the framework's own
 // loops share. 32-bit sections are top-down with rows of exactly 4 x width bytes; 8-bit ones
 // have rows of exactly width bytes and a 256-entry colour table.
-//
-// Unfinished: the GDI object bases (shared handle records), CreateDC and the region and
-// device-context wrappers come with the GDI wrappers.
 
 #include <cstdint>
 
-#include "core/ZObject.h"
 #include "core/ZRect.h"
 #include "graphics/ZColor.h"
+#include "graphics/ZGdiObjects.h"
 
-class ZSysBitmap : public ZObject {
+class ZSysBitmap : public ZGDIObject {
 public:
     // Wraps a bitmap handle; width, height, bits and depth come from the handle. An owned handle
     // is deleted with the object.
@@ -21,7 +18,6 @@ public:
     ZSysBitmap(const ZSysBitmap&) = delete;
     ZSysBitmap& operator=(const ZSysBitmap&) = delete;
 
-    void* GetHandle() const { return handle_; }
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }
     int32_t GetBitsPerPixel() const { return bitsPerPixel_; }
@@ -34,11 +30,13 @@ public:
     // {0, 0, width - 1, height - 1}.
     void ResetClipRect();
 
+    // dc becomes a memory DC with this bitmap selected (the caller ends with dc.Deselect(*this))
+    // and, when the clip is not the whole bitmap, the clip as its clip region.
+    void CreateDC(ZWin32DC& dc);
+
 private:
     friend ZSysBitmap* ZCreateDIB8(int32_t width, int32_t height, const ZColor* palette);
 
-    void* handle_ = nullptr;
-    bool owned_ = false;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t bitsPerPixel_ = 32;
