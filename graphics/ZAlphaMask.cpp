@@ -6,7 +6,9 @@
 #include "core/ZStream.h"
 #include "core/ZTranslate.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZGdiObjects.h"
 #include "io/ZMemoryStream.h"
+#include "platform/win32/WinGdi.h"
 
 namespace {
 
@@ -142,4 +144,17 @@ void ZAlphaMask::LoadFromData(const void* data, int32_t size) {
     // The stream works on the caller's block and never frees it.
     stream.Attach(const_cast<void*>(data), size);
     LoadFromStream(stream);
+}
+
+void ZAlphaMask::CreateRegion(ZWin32Region& out, uint8_t threshold) const {
+    out = ZWin32Region(0, 0, GetWidth() - 1, GetHeight() - 1, true);
+    for (int32_t y = 0; y < GetHeight(); ++y)
+        for (int32_t x = 0; x < GetWidth(); ++x) {
+            if (GetValue(x, y) >= threshold) continue;
+            HRGN pixel = CreateRectRgn(x, y, x + 1, y + 1);
+            if (!pixel) ZThrow(ZTranslate("Could not create rectangular region."));
+            CombineRgn(static_cast<HRGN>(out.GetHandle()), static_cast<HRGN>(out.GetHandle()), pixel,
+                       RGN_XOR);
+            DeleteObject(pixel);
+        }
 }

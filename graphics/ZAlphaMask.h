@@ -1,8 +1,6 @@
 #pragma once
 // An 8-bit coverage image in 16 x 16 tiles. A tile stays uniform (one value, no block) until
 // a pixel of it is written with a different value; then it gets a 256-byte block.
-//
-// Unfinished: CreateRegion is left to the bitmaps owner.
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "graphics/ZBitmapBase.h"
 
 class ZBitmap;
+class ZWin32Region;
 class ZStream;
 struct ZColor;
 
@@ -47,6 +46,9 @@ public:
     // Writes into the tile's block; a uniform tile gets a block (filled with its value) only
     // when the new value differs.
     void SetValue(int32_t x, int32_t y, uint8_t value);
+    // out = the mask's rectangle without the pixels whose value is below the threshold (a
+    // window shape).
+    void CreateRegion(ZWin32Region& out, uint8_t threshold) const;
 
     // Reads the framework's mask format: width, height, 12 ignored bytes, one record per tile
     // (state 0 and a value, or state 1 and 256 bytes), then "MASK".

@@ -6,6 +6,7 @@
 #include "core/ZMemory.h"
 #include "core/ZTranslate.h"
 #include "graphics/ZSysBitmap.h"
+#include "platform/win32/WinGdi.h"
 
 ZBitmap::ZBitmap() = default;
 
@@ -33,18 +34,99 @@ void ZBitmap::Init() {
 
 void ZBitmap::Release() {
     ReleaseAlphaSysBitmap();
-    if (directSys_) {
-        delete directSys_;
-        if (indexed_ && pixels_) ZFree(pixels_);
-    } else if (pixels_) {
-        ZFree(pixels_);
-    }
+    // The pixel memory belongs to directSys only when it is the section's bits; a section made
+    // by CreateSysBitmap is a copy beside plain memory.
+    const bool inSection = directSys_ && !indexed_ && directSys_->GetBits() == pixels_;
+    delete directSys_;
+    if (pixels_ && !inSection) ZFree(pixels_);
     Init();
 }
 
 void ZBitmap::ReleaseAlphaSysBitmap() {
     delete alphaSys_;
     alphaSys_ = nullptr;
+}
+
+ZSysBitmap* ZBitmap::CreateSysBitmap() {
+    // Pixels that already are a section's bits stay there: deleting that section would free them.
+    if (directSys_ && directSys_->GetBits() == (indexed_ ? static_cast<void*>(GetIndices()) : pixels_))
+        return directSys_;
+    delete directSys_;
+    directSys_ = nullptr;
+    if (!pixels_) return nullptr;
+    directSys_ = indexed_ ? ZCreateDIB8Copy(width_, height_, GetPalette(), GetIndices())
+                          : ZCreateDIB32Copy(width_, height_, GetPixels());
+    if (directSys_) directSys_->SetClipRect(clip_);
+    return directSys_;
+}
+
+ZSysBitmap* ZBitmap::CreateAlphaSysBitmap() {
+    ReleaseAlphaSysBitmap();
+    ZSysBitmap* sys = CanDraw() ? ZCreateDIB32(width_, height_) : nullptr;
+    if (!sys) ZThrow(ZTranslate("Could not create system bitmap with alpha."));
+    const ZColor* from = GetPixels();
+    auto* to = static_cast<ZColor*>(sys->GetBits());
+    const int64_t count = int64_t(width_) * height_;
+    for (int64_t i = 0; i < count; ++i) {
+        const uint32_t p = from[i].GetValue();
+        const uint32_t a = p >> 24;
+        const uint32_t b = ((p & 0xFF) * a) >> 8;
+        const uint32_t g = (((p >> 8) & 0xFF) * a) >> 8;
+        const uint32_t r = (((p >> 16) & 0xFF) * a) >> 8;
+        to[i] = ZColor(a << 24 | r << 16 | g << 8 | b);
+    }
+    alphaSys_ = sys;
+    return sys;
+}
+
+bool ZBitmap::LoadFromSysBitmap(ZSysBitmap& b) {
+    Release();
+    ZBitmapBits bits = ZGetBitmapBits(b.GetHandle(), 4);
+    if (!bits.bits) return false;
+    // Rows of 4 x width bytes are already exactly the bitmap's pitch.
+    pixels_ = bits.bits;
+    width_ = bits.width;
+    height_ = bits.height;
+    ResetClipRect();
+    const ZColor* p = GetPixels();
+    const int64_t count = int64_t(width_) * height_;
+    bool anyAlpha = false;
+    for (int64_t i = 0; i < count && !anyAlpha; ++i)
+        anyAlpha = (p[i].GetValue() >> 24) != 0;
+    if (!anyAlpha) SetAlpha(255);
+    return true;
+}
+
+bool ZBitmap::LoadFromIcon(void* icon) {
+    Release();
+    ICONINFO info;
+    if (!GetIconInfo(icon, &info)) return false;
+    // Both bitmaps of the icon information are ours to delete, whatever happens below.
+    struct Bitmaps {
+        ICONINFO& info;
+        ~Bitmaps() {
+            if (info.hbmColor) DeleteObject(info.hbmColor);
+            if (info.hbmMask) DeleteObject(info.hbmMask);
+        }
+    } bitmaps{info};
+    if (!info.hbmColor) return false;
+    {
+        ZSysBitmap color(info.hbmColor, false);
+        if (!LoadFromSysBitmap(color)) return false;
+    }
+    ZBitmapBits mask = ZGetBitmapBits(info.hbmMask, 1);
+    if (mask.bits) {
+        const int32_t w = mask.width < width_ ? mask.width : width_;
+        const int32_t h = mask.height < height_ ? mask.height : height_;
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* m = mask.bits + int64_t(y) * mask.stride;
+            ZColor* row = GetRow(y);
+            for (int32_t x = 0; x < w; ++x)
+                if (m[x]) row[x] = ZColor(row[x].GetValue() & 0x00FFFFFFu);
+        }
+        ZFree(mask.bits);
+    }
+    return true;
 }
 
 void ZBitmap::SetSize(int32_t width, int32_t height, bool system) {

@@ -11,9 +11,6 @@
 // Drawing: the raster primitives are member templates with one member per colour operation
 // 1 to 16 (graphics/raster/), each taking the operation's ZPixelOp by value; they clip against
 // the clip rectangle, touch nothing outside it and draw nothing onto or from an indexed bitmap.
-//
-// Unfinished: CreateSysBitmap, CreateAlphaSysBitmap (the premultiplied copy), LoadFromSysBitmap
-// and LoadFromIcon are left to the drawer's owner.
 
 #include <cstdint>
 
@@ -80,8 +77,24 @@ public:
     // Sizes the mask to this bitmap and writes every pixel's alpha into it (an indexed bitmap:
     // the alpha of its palette entry); tiles stay uniform where the alpha does.
     virtual void ToAlphaMask(ZAlphaMask& mask) const;
+    // Replaces directSys with a new DIB section holding a copy of the pixels (or of the palette
+    // and indices); the pixel storage stays where it is. The new system bitmap, or null when the
+    // section cannot be made.
+    virtual ZSysBitmap* CreateSysBitmap();
+    // Replaces alphaSys with a DIB section holding the pixels premultiplied (each colour byte
+    // c x a >> 8, alpha kept), for GDI alpha blending. Throws "Could not create system bitmap
+    // with alpha."
+    virtual ZSysBitmap* CreateAlphaSysBitmap();
     // Drops the premultiplied copy made for alpha blending.
     virtual void ReleaseAlphaSysBitmap();
+
+    // Replaces the bitmap with a plain-memory copy of the system bitmap's pixels; all alpha
+    // bytes 0 become 255 (a bitmap without alpha). False, the bitmap empty, when it cannot be
+    // read.
+    bool LoadFromSysBitmap(ZSysBitmap& b);
+    // Replaces the bitmap with an icon's colour bitmap; pixels under a non-zero mask byte get
+    // alpha 0. False, the bitmap empty, when the icon cannot be read.
+    bool LoadFromIcon(void* icon);
 
     // Swaps row i with row height - 1 - i (index bytes for an indexed bitmap).
     void FlipVertical();

@@ -136,14 +136,16 @@ void Remove(Gdi& g, HGDIOBJ handle) {
     g.objects.erase(it);
 }
 
-std::unique_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool topDown) {
+// Rows are padded to 4 bytes, except the 8-bit DIB sections, whose rows are exactly width bytes
+// (packed) so that the framework's index arrays can live in them.
+std::unique_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool topDown, bool packed = false) {
     if (width <= 0 || height <= 0 || (bpp != 32 && bpp != 8) || int64_t(width) * height >= (int64_t(1) << 30))
         return nullptr;
     auto b = std::make_unique<BitmapObject>();
     b->width = width;
     b->height = height;
     b->bpp = bpp;
-    b->stride = ((width * bpp + 31) / 32) * 4;
+    b->stride = packed && bpp == 8 ? width : ((width * bpp + 31) / 32) * 4;
     b->topDown = topDown;
     b->bits = static_cast<uint8_t*>(std::calloc(size_t(b->stride) * size_t(height), 1));
     if (!b->bits) return nullptr;
@@ -151,7 +153,8 @@ std::unique_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool to
 }
 
 std::unique_ptr<BitmapObject> CopyBitmap(const BitmapObject& source) {
-    auto b = MakeBitmap(source.width, source.height, source.bpp, source.topDown);
+    auto b = MakeBitmap(source.width, source.height, source.bpp, source.topDown,
+                        source.bpp == 8 && source.stride == source.width);
     if (!b) return nullptr;
     std::memcpy(b->bits, source.bits, size_t(source.stride) * size_t(source.height));
     std::memcpy(b->colors, source.colors, sizeof(b->colors));
@@ -553,7 +556,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     if (!info || usage != DIB_RGB_COLORS || info->bmiHeader.biCompression != BI_RGB) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biHeight == INT32_MIN) return nullptr;
-    auto b = MakeBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biBitCount, h.biHeight < 0);
+    auto b =
+        MakeBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biBitCount, h.biHeight < 0, true);
     if (!b) return nullptr;
     if (b->bpp == 8) {
         const DWORD used = h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : 256;
@@ -572,6 +576,51 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     return Add(g, std::move(b));
+}
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+    if (!info || usage != DIB_RGB_COLORS || info->bmiHeader.biCompression != BI_RGB) return 0;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount != 32 && h.biBitCount != 8) return 0;
+    Gdi& g = G();
+    std::lock_guard<std::mutex> guard(g.lock);
+    if (!Get<DCObject>(g, hdc, Kind::DC)) return 0;
+    BitmapObject* b = Get<BitmapObject>(g, bitmap, Kind::Bitmap);
+    if (!b || h.biWidth != b->width || (h.biHeight != b->height && h.biHeight != -b->height)) return 0;
+    if (start >= UINT(b->height)) return 0;
+    lines = std::min<UINT>(lines, UINT(b->height) - start);
+    if (lines == 0) return 0;
+    if (!bits) return int(lines);
+    const bool topDown = h.biHeight < 0;
+    const int bpp = h.biBitCount;
+    const size_t stride = size_t((b->width * bpp + 31) / 32) * 4;
+    const Surface from{b->bits, b->width, b->height, b->stride, b->bpp, b->topDown, b->colors};
+    if (bpp == 8) {
+        if (b->bpp == 8)
+            for (int i = 0; i < 256; ++i)
+                info->bmiColors[i] = b->colors[i];
+        else
+            for (int i = 0; i < 256; ++i)
+                info->bmiColors[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    }
+    // Scan line i of the result is bitmap row start + i counted from the bottom, or from the top
+    // for a top-down request.
+    for (UINT i = 0; i < lines; ++i) {
+        const int scan = int(start + i);
+        const int y = topDown ? scan : b->height - 1 - scan;
+        uint8_t* out = static_cast<uint8_t*>(bits) + stride * i;
+        for (int x = 0; x < b->width; ++x) {
+            if (bpp == 32) {
+                reinterpret_cast<uint32_t*>(out)[x] = from.Get(x, y);
+            } else if (b->bpp == 8) {
+                out[x] = from.Row(y)[x];
+            } else {
+                const uint32_t p = from.Get(x, y);
+                out[x] = uint8_t(((p & 255) + ((p >> 8) & 255) + ((p >> 16) & 255) + 1) / 3);
+            }
+        }
+    }
+    return int(lines);
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {

@@ -130,6 +130,12 @@ int GetObjectW(HGDIOBJ object, int size, void* out);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// Copies scan lines of a bitmap into the caller's memory as a 32-bit or 8-bit image (rows
+// padded to 4 bytes; top-down when the header's height is negative), the header's width and
+// height being the bitmap's. An 8-bit copy of an 8-bit bitmap gives its indices and colour
+// table, of a 32-bit one the nearest of 256 greys. Null bits: only the count. The number of
+// lines copied; 0 on failure (no DC, an unknown bitmap, another size or format).
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 

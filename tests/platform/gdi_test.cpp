@@ -162,8 +162,8 @@ TEST(GdiTest, DibSectionsShareOneBitsPointer) {
     BITMAP bm;
     ASSERT_EQ(GetObjectW(eight, sizeof(bm), &bm), int(sizeof(bm)));
     EXPECT_EQ(bm.bmBits, indices);
-    EXPECT_EQ(bm.bmWidthBytes, 8); // rows padded to 4 bytes
-    indices[1 * 8 + 5] = 200;
+    EXPECT_EQ(bm.bmWidthBytes, 6); // 8-bit sections: rows of exactly width bytes
+    indices[1 * 6 + 5] = 200;
     HDC edc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(edc, eight);
     Canvas c(6, 2);
@@ -194,6 +194,45 @@ TEST(GdiTest, DibSectionsShareOneBitsPointer) {
     EXPECT_EQ(CreateDIBSection(nullptr, &bad, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0),
               nullptr);
     EXPECT_EQ(bits, nullptr);
+}
+
+TEST(GdiTest, GetDIBitsCopiesPaddedRowsInEitherOrder) {
+    // A 5 x 2 32-bit section and an 8-bit one, read back as 32 and 8 bits.
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 5;
+    info.bmiHeader.biHeight = -2;
+    uint32_t* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 10; ++i)
+        bits[i] = 0x11000000u * uint32_t(i & 1) + uint32_t(i * 30) * 0x010101u;
+    HDC screen = GetDC(nullptr);
+    std::vector<uint32_t> out(10);
+    EXPECT_EQ(GetDIBits(screen, b, 0, 2, out.data(), &info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(out[6], bits[6]); // alpha kept
+    BITMAPINFO up = info;
+    up.bmiHeader.biHeight = 2; // bottom-up: the first line is the bottom row
+    EXPECT_EQ(GetDIBits(screen, b, 0, 2, out.data(), &up, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(out[0], bits[5]);
+    auto* grey = static_cast<BITMAPINFO*>(std::calloc(1, sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)));
+    grey->bmiHeader = info.bmiHeader;
+    grey->bmiHeader.biBitCount = 8;
+    std::vector<uint8_t> eight(16, 0xAA);
+    EXPECT_EQ(GetDIBits(screen, b, 0, 2, eight.data(), grey, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(eight[8 + 2], 210); // row 1 starts at the padded stride of 8
+    EXPECT_EQ(eight[5], 0xAA);    // padding untouched
+    // Failures give 0: another size, an unknown bitmap, no DC, a start beyond the bitmap.
+    BITMAPINFO wide = info;
+    wide.bmiHeader.biWidth = 6;
+    EXPECT_EQ(GetDIBits(screen, b, 0, 2, out.data(), &wide, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(
+        GetDIBits(screen, reinterpret_cast<HBITMAP>(intptr_t(0x7)), 0, 2, out.data(), &info, DIB_RGB_COLORS),
+        0);
+    EXPECT_EQ(GetDIBits(nullptr, b, 0, 2, out.data(), &info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(GetDIBits(screen, b, 2, 1, out.data(), &info, DIB_RGB_COLORS), 0);
+    std::free(grey);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(b);
 }
 
 TEST(GdiTest, IconsRoundTripAndObjectsAreCounted) {
