@@ -77,4 +77,22 @@ inline void WheelSource(ZBitmap& s) {
         }
 }
 
+// The clip-edge scenes: a 120 x 90 gradient clipped to {20, 15, 99, 74}, which the shapes cross.
+inline constexpr ZRect kSceneClip{20, 15, 99, 74};
+inline void BeginClipEdgeScene(ZBitmap& scene) {
+    Make(scene, 120, 90, Rgba(0, 0, 0, 255));
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            Px(scene, x, y) = Rgba(60 + x, 60 + x / 2 + y, 90 + y, 255);
+    scene.SetClipRect(kSceneClip);
+}
+// Draws the clip boundary just outside the clip rectangle and compares the scene.
+inline void EndClipEdgeScene(ZBitmap& scene, const std::string& name) {
+    const ZRect& clip = kSceneClip;
+    scene.ResetClipRect();
+    scene.FrameRectangle<ZColorOp::Copy>({clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1},
+                                         Rgba(0, 0, 0, 255));
+    CompareWithGolden(scene, name);
+}
+
 } // namespace rastertest

@@ -110,12 +110,7 @@ TEST(RasterGolden, AlphaMaskSheet) {
 
 TEST(RasterGolden, ClipEdges) {
     ZBitmap scene;
-    Make(scene, 120, 90, Rgba(0, 0, 0, 255));
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 120; ++x)
-            Px(scene, x, y) = Rgba(60 + x, 60 + x / 2 + y, 90 + y, 255);
-    const ZRect clip{20, 15, 99, 74};
-    scene.SetClipRect(clip);
+    BeginClipEdgeScene(scene);
     ZBitmap wheel;
     WheelSource(wheel);
     ZAlphaMask disc;
@@ -131,9 +126,5 @@ TEST(RasterGolden, ClipEdges) {
     scene.Line<O::Copy>(20, 0, 23, 89, Rgba(0, 0, 255, 255));           // along the left edge
     scene.CheckerLine(30, 45, 90, 50, Rgba(255, 255, 255, 255), Rgba(255, 255, 255, 128));
     scene.LineWithAlpha(30, 60, 90, 52, Rgba(255, 0, 255, 0), 240);
-    // The clip boundary, just outside the clip rectangle.
-    scene.ResetClipRect();
-    scene.FrameRectangle<O::Copy>({clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1},
-                                  Rgba(0, 0, 0, 255));
-    CompareWithGolden(scene, "raster_clip_edges.png");
+    EndClipEdgeScene(scene, "raster_clip_edges.png");
 }

@@ -133,12 +133,7 @@ TEST(ScaledRasterGolden, CircleSheets) {
 
 TEST(ScaledRasterGolden, ClipEdges) {
     ZBitmap scene;
-    Make(scene, 120, 90, Rgba(0, 0, 0, 255));
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 120; ++x)
-            Px(scene, x, y) = Rgba(60 + x, 60 + x / 2 + y, 90 + y, 255);
-    const ZRect clip{20, 15, 99, 74};
-    scene.SetClipRect(clip);
+    BeginClipEdgeScene(scene);
     ZBitmap wheel;
     WheelSource(wheel);
 
@@ -159,9 +154,5 @@ TEST(ScaledRasterGolden, ClipEdges) {
     scene.LineF<O::Alphablend>({0.0, 0.0}, {119.0, 89.0}, Rgba(255, 255, 255, 255));
     scene.LineF<O::Copy>({0.5, 74.0}, {119.5, 70.3}, Rgba(255, 0, 0, 255));
     scene.LineF<O::Copy>({20.0, 0.0}, {22.4, 89.0}, Rgba(0, 0, 255, 255));
-    // The clip boundary, just outside the clip rectangle.
-    scene.ResetClipRect();
-    scene.FrameRectangle<O::Copy>({clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1},
-                                  Rgba(0, 0, 0, 255));
-    CompareWithGolden(scene, "raster_scaled_clip_edges.png");
+    EndClipEdgeScene(scene, "raster_scaled_clip_edges.png");
 }
