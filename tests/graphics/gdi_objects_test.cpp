@@ -13,6 +13,7 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZGdiObjects.h"
 #include "graphics/ZSysBitmap.h"
+#include "platform/win32/GdiLog.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WindowEmulation.h"
 
@@ -214,23 +215,62 @@ TEST(GdiObjects, FailuresThrowTheirTexts) {
     struct Case {
         const char* message;
         int32_t code;
+        const char* fails; // the stand-in's call made to fail once, or null
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"Not initialized GDI object specified to select.", 0, [&] { c.dc.Select(none); }},
-        {"Not initialized clipping region specified to select.", 0, [&] { c.dc.SelectClipRegion(none); }},
-        {"Could not create device context for a window.", 0,
-         [&] {
-             ZWin32DC w;
-             w.CreateForWindow(reinterpret_cast<void*>(intptr_t(0x1234)));
-         }},
+        {"Could not create system pen.", 0, "CreatePen", [] { ZWin32Pen(1, ZColor(0xFF000000u), PS_SOLID); }},
+        {"Could not create solid brush.", 0, "CreateSolidBrush", [] { ZWin32Brush(ZColor(0xFF000000u)); }},
+        {"Could not create hollow brush.", 0, "GetStockObject", [] { ZWin32Brush(); }},
+        {"Could not create rectangular region.", 0, "CreateRectRgn", [] { ZWin32Region(0, 0, 3, 3, true); }},
+        {"Could not create rectangular region.", 0, "CreateEllipticRgn",
+         [] { ZWin32Region(0, 0, 3, 3, false); }},
+        {"Could not create device context compatible with desktop.", 0, "CreateCompatibleDC",
+         [] { ZWin32DC().CreateCompatibleWithDesktop(); }},
+        {"Could not create compatible device context.", 0, "CreateCompatibleDC",
+         [&] { ZWin32DC().CreateCompatible(c.dc); }},
+        {"Could not create device context for a window.", 0, "GetDC",
+         [] { ZWin32DC().CreateForWindow(nullptr); }},
+        {"Could not create device context for a window.", 0, nullptr,
+         [] { ZWin32DC().CreateForWindow(reinterpret_cast<void*>(intptr_t(0x1234))); }},
+        {"Not initialized GDI object specified to select.", 0, nullptr, [&] { c.dc.Select(none); }},
+        {"Not initialized clipping region specified to select.", 0, nullptr,
+         [&] { c.dc.SelectClipRegion(none); }},
         // A bitmap already selected into another DC is refused.
-        {"GDI operation error.", 768, [&] { c.dc.Select(*other.GetDirectSys()); }},
+        {"GDI operation error.", 768, nullptr, [&] { c.dc.Select(*other.GetDirectSys()); }},
+        {"GDI operation error.", 768, "Ellipse", [&] { c.dc.Ellipse(0, 0, 3, 3); }},
+        {"GDI operation error.", 768, "SelectClipRgn",
+         [&] {
+             ZWin32Region r(0, 0, 1, 1, true);
+             c.dc.SelectClipRegion(r);
+         }},
+        {"GDI operation error.", 768, "AlphaBlend",
+         [&] { c.dc.AlphaBlend(0, 0, 1, 1, c.dc, 0, 0, 1, 1, 255, true); }},
+        {"Could not create system bitmap with direct access.", 0, "CreateDIBSection",
+         [] { ZBitmap(5, 5, true); }},
+        {"Could not create system bitmap with alpha.", 0, "CreateDIBSection",
+         [] {
+             ZBitmap b(5, 5);
+             b.CreateAlphaSysBitmap();
+         }},
     };
+    const int32_t objects = Win32GetGdiObjectCount(), dcs = Win32GetDCCount();
     for (const Case& k : cases) {
+        if (k.fails) Win32GdiFailNext(k.fails, 1);
         const Thrown t = ThrownBy(k.call);
-        EXPECT_EQ(t.message, k.message);
+        Win32GdiFailNone();
+        EXPECT_EQ(t.message, k.message) << (k.fails ? k.fails : "");
         EXPECT_EQ(t.code, k.code) << k.message;
     }
+    EXPECT_EQ(Win32GetGdiObjectCount(), objects);
+    EXPECT_EQ(Win32GetDCCount(), dcs);
     busy.Deselect(*other.GetDirectSys());
+
+    // A refused section leaves the bitmap empty, also one that had pixels before.
+    ZBitmap sized(3, 3);
+    Win32GdiFailNext("CreateDIBSection", 1);
+    EXPECT_EQ(ThrownBy([&] { sized.SetSize(6, 6, true); }).message,
+              "Could not create system bitmap with direct access.");
+    EXPECT_TRUE(sized.IsEmpty());
+    EXPECT_EQ(sized.GetStorage(), nullptr);
 }
