@@ -110,11 +110,34 @@ void GdiShape(ZBitmap& target, ZColor color, bool filled, F&& draw) {
     draw(*dc);
 }
 
-// The blit source's premultiplied copy in a DC.
-struct SourceDC {
-    explicit SourceDC(ZBitmap& source) : dc(*source.GetAlphaSys()) {}
-    BitmapDC dc;
-};
+// The body of a shape primitive: the system call when it is allowed (useGDI, or an outline that
+// never asks for it), the colour is opaque and the target a DIB section; else the software
+// member of op, member(operation constant, pixel operation).
+template <class System, class Member>
+void Shape(ZBitmap* target, bool allowed, ZColor color, ZColorOp op, bool filled, System&& system,
+           Member&& member) {
+    if (!target) return;
+    if (allowed && Opaque(color, op) && IsDIB(*target)) {
+        GdiShape(*target, color, filled, system);
+        return;
+    }
+    ForOp(op, [&](auto k) { member(k, ZPixelOp<decltype(k)::value>(color)); });
+}
+
+// The body of a blit from a prepared source: op 1 onto a DIB target blends the source's
+// premultiplied copy through the system, system(target DC, source DC); else the software
+// member of op with the opacity as its colour's alpha.
+template <class System, class Member>
+void Blit(ZBitmap* target, ZBitmap& source, uint8_t alpha, ZColorOp op, System&& system, Member&& member) {
+    if (!target || !ZDrawerToZBitmap::PrepareBitmap(source)) return;
+    if (op == ZColorOp::Alphablend && IsDIB(*target)) {
+        BitmapDC to(*target->GetDirectSys());
+        BitmapDC from(*source.GetAlphaSys());
+        system(*to, *from);
+        return;
+    }
+    ForOp(op, [&](auto k) { member(k, ZPixelOp<decltype(k)::value>(ZColor(0, 0, 0, alpha))); });
+}
 
 } // namespace
 
@@ -175,19 +198,15 @@ void ZDrawerToZBitmap::UpdateBitmap(ZBitmap& bitmap) {
 void ZDrawerToZBitmap::PatBlt(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, uint8_t alpha,
                               ZColorOp op) {
     Guarded("ZDrawerToZBitmap::PatBlt", [&] {
-        if (!target_ || !PrepareBitmap(bitmap)) return;
-        if (op == ZColorOp::Alphablend && TargetIsDIB()) {
-            BitmapDC to(*target_->GetDirectSys());
-            SourceDC from(bitmap);
-            (*to).AlphaBlendTiled(dest.left, dest.top, dest.right, dest.bottom, *from.dc, source.left,
-                                  source.top, source.right, source.bottom, alpha, true);
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->PatBlt<O>(dest, bitmap, source, ZPixelOp<O>(ZColor(0, 0, 0, alpha)), dest.left,
-                               dest.top);
-        });
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlendTiled(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
+                                   source.top, source.right, source.bottom, alpha, true);
+            },
+            [&](auto k, auto p) {
+                target_->PatBlt<decltype(k)::value>(dest, bitmap, source, p, dest.left, dest.top);
+            });
     });
 }
 
@@ -200,18 +219,13 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dest, ZBitmap& bitmap, int32_t sx, in
             if (target_->CanDraw() && bitmap.CanDraw()) target_->CopyRect(dest, bitmap, ZPoint{sx, sy});
             return;
         }
-        if (!PrepareBitmap(bitmap)) return;
-        if (op == ZColorOp::Alphablend && TargetIsDIB()) {
-            BitmapDC to(*target_->GetDirectSys());
-            SourceDC from(bitmap);
-            (*to).AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, *from.dc, sx, sy,
-                             sx + dest.right - dest.left, sy + dest.bottom - dest.top, alpha, true);
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->BitBlt<O>(dest, bitmap, sx, sy, ZPixelOp<O>(ZColor(0, 0, 0, alpha)));
-        });
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, from, sx, sy,
+                              sx + dest.right - dest.left, sy + dest.bottom - dest.top, alpha, true);
+            },
+            [&](auto k, auto p) { target_->BitBlt<decltype(k)::value>(dest, bitmap, sx, sy, p); });
     });
 }
 
@@ -236,62 +250,51 @@ void ZDrawerToZBitmap::StretchBlt(const ZRect& dest, ZBitmap& bitmap, const ZRec
                              source.bottom - source.top + 1, SRCCOPY);
             return;
         }
-        if (!PrepareBitmap(bitmap)) return;
-        if (op == ZColorOp::Alphablend && TargetIsDIB()) {
-            BitmapDC to(*target_->GetDirectSys());
-            SourceDC from(bitmap);
-            (*to).AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, *from.dc, source.left, source.top,
-                             source.right, source.bottom, alpha, true);
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->StretchBlt<O>(dest, bitmap, float(source.left), float(source.top), float(source.right),
-                                   float(source.bottom), ZPixelOp<O>(ZColor(0, 0, 0, alpha)));
-        });
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, from, source.left, source.top,
+                              source.right, source.bottom, alpha, true);
+            },
+            [&](auto k, auto p) {
+                target_->StretchBlt<decltype(k)::value>(dest, bitmap, float(source.left), float(source.top),
+                                                        float(source.right), float(source.bottom), p);
+            });
     });
 }
 
 void ZDrawerToZBitmap::StretchBltH(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, uint8_t alpha,
                                    ZColorOp op) {
     Guarded("ZDrawerToZBitmap::StretchBltH", [&] {
-        if (!target_) return;
         // The repeated rows must meet the bitmap: a band wholly outside it has nothing to repeat.
         if (source.bottom < source.top || source.bottom < 0 || source.top > bitmap.GetHeight() - 1) return;
-        if (!PrepareBitmap(bitmap)) return;
-        if (op == ZColorOp::Alphablend && TargetIsDIB()) {
-            BitmapDC to(*target_->GetDirectSys());
-            SourceDC from(bitmap);
-            (*to).AlphaBlendTiledV(dest.left, dest.top, dest.right, dest.bottom, *from.dc, source.left,
-                                   source.top, source.right, source.bottom, alpha, true);
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->StretchBltH<O>(dest, bitmap, float(source.left), source.top, float(source.right),
-                                    source.bottom, ZPixelOp<O>(ZColor(0, 0, 0, alpha)));
-        });
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlendTiledV(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
+                                    source.top, source.right, source.bottom, alpha, true);
+            },
+            [&](auto k, auto p) {
+                target_->StretchBltH<decltype(k)::value>(dest, bitmap, float(source.left), source.top,
+                                                         float(source.right), source.bottom, p);
+            });
     });
 }
 
 void ZDrawerToZBitmap::StretchBltV(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, uint8_t alpha,
                                    ZColorOp op) {
     Guarded("ZDrawerToZBitmap::StretchBltV", [&] {
-        if (!target_) return;
         if (source.right < source.left || source.right < 0 || source.left > bitmap.GetWidth() - 1) return;
-        if (!PrepareBitmap(bitmap)) return;
-        if (op == ZColorOp::Alphablend && TargetIsDIB()) {
-            BitmapDC to(*target_->GetDirectSys());
-            SourceDC from(bitmap);
-            (*to).AlphaBlendTiledH(dest.left, dest.top, dest.right, dest.bottom, *from.dc, source.left,
-                                   source.top, source.right, source.bottom, alpha, true);
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->StretchBltV<O>(dest, bitmap, source.left, float(source.top), source.right,
-                                    float(source.bottom), ZPixelOp<O>(ZColor(0, 0, 0, alpha)));
-        });
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlendTiledH(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
+                                    source.top, source.right, source.bottom, alpha, true);
+            },
+            [&](auto k, auto p) {
+                target_->StretchBltV<decltype(k)::value>(dest, bitmap, source.left, float(source.top),
+                                                         source.right, float(source.bottom), p);
+            });
     });
 }
 
@@ -347,18 +350,12 @@ void ZDrawerToZBitmap::LineToF(ZPointF point, ZColor color, ZColorOp op) {
 }
 
 void ZDrawerToZBitmap::Rectangle(const ZRect& rect, ZColor color, ZColorOp op) {
+    // Outlines take the system call on a DIB section whatever useGDI says.
     Guarded("ZDrawerToZBitmap::Rectangle", [&] {
-        if (!target_) return;
-        // Outlines take the system call on a DIB section whatever useGDI says.
-        if (Opaque(color, op) && TargetIsDIB()) {
-            GdiShape(*target_, color, false,
-                     [&](ZWin32DC& dc) { dc.Rectangle(rect.left, rect.top, rect.right, rect.bottom); });
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->FrameRectangle<O>(rect, ZPixelOp<O>(color));
-        });
+        Shape(
+            target_, true, color, op, false,
+            [&](ZWin32DC& dc) { dc.Rectangle(rect.left, rect.top, rect.right, rect.bottom); },
+            [&](auto k, auto p) { target_->FrameRectangle<decltype(k)::value>(rect, p); });
     });
 }
 
@@ -382,63 +379,41 @@ void ZDrawerToZBitmap::FillRectangleGradient(const ZRect& rect, ZColor from, ZCo
 
 void ZDrawerToZBitmap::RoundRectangle(const ZRect& rect, int32_t radius, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::RoundRectangle", [&] {
-        if (!target_) return;
-        if (useGDI_ && Opaque(color, op) && TargetIsDIB()) {
-            GdiShape(*target_, color, false, [&](ZWin32DC& dc) {
-                dc.RoundRect(rect.left, rect.top, rect.right, rect.bottom, radius, radius);
-            });
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->RoundRectangle<O>(rect, radius, ZPixelOp<O>(color));
-        });
+        Shape(
+            target_, useGDI_, color, op, false,
+            [&](ZWin32DC& dc) { dc.RoundRect(rect.left, rect.top, rect.right, rect.bottom, radius, radius); },
+            [&](auto k, auto p) { target_->RoundRectangle<decltype(k)::value>(rect, radius, p); });
     });
 }
 
 void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::FillRoundRectangle", [&] {
-        if (!target_) return;
-        if (useGDI_ && Opaque(color, op) && TargetIsDIB()) {
-            GdiShape(*target_, color, true, [&](ZWin32DC& dc) {
-                dc.RoundRect(rect.left, rect.top, rect.right, rect.bottom, radius, radius);
-            });
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->FillRoundRectangle<O>(rect, radius, ZPixelOp<O>(color));
-        });
+        Shape(
+            target_, useGDI_, color, op, true,
+            [&](ZWin32DC& dc) { dc.RoundRect(rect.left, rect.top, rect.right, rect.bottom, radius, radius); },
+            [&](auto k, auto p) { target_->FillRoundRectangle<decltype(k)::value>(rect, radius, p); });
     });
 }
 
 void ZDrawerToZBitmap::Circle(int32_t x, int32_t y, int32_t radius, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::Circle", [&] {
-        if (!target_) return;
-        if (useGDI_ && Opaque(color, op) && TargetIsDIB()) {
-            GdiShape(*target_, color, false,
-                     [&](ZWin32DC& dc) { dc.Ellipse(x - radius, y - radius, x + radius, y + radius); });
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->Circle<O>(ZPoint{x, y}, radius, ZPixelOp<O>(color));
-        });
+        Shape(
+            target_, useGDI_, color, op, false,
+            [&](ZWin32DC& dc) { dc.Ellipse(x - radius, y - radius, x + radius, y + radius); },
+            [&](auto k, auto p) {
+                target_->Circle<decltype(k)::value>(ZPoint{x, y}, radius, p);
+            });
     });
 }
 
 void ZDrawerToZBitmap::FillCircle(int32_t x, int32_t y, int32_t radius, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::FillCircle", [&] {
-        if (!target_) return;
-        if (useGDI_ && Opaque(color, op) && TargetIsDIB()) {
-            GdiShape(*target_, color, true,
-                     [&](ZWin32DC& dc) { dc.Ellipse(x - radius, y - radius, x + radius, y + radius); });
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->FillCircle<O>(ZPoint{x, y}, radius, ZPixelOp<O>(color));
-        });
+        Shape(
+            target_, useGDI_, color, op, true,
+            [&](ZWin32DC& dc) { dc.Ellipse(x - radius, y - radius, x + radius, y + radius); },
+            [&](auto k, auto p) {
+                target_->FillCircle<decltype(k)::value>(ZPoint{x, y}, radius, p);
+            });
     });
 }
 
@@ -457,35 +432,23 @@ std::vector<int32_t> PointPairs(const ZArray<ZPoint>& points) {
 } // namespace
 
 void ZDrawerToZBitmap::PolyLine(const ZArray<ZPoint>& points, ZColor color, ZColorOp op) {
+    // The system's polygon closes the outline; the software line stays open.
     Guarded("ZDrawerToZBitmap::PolyLine", [&] {
-        if (!target_) return;
-        if (useGDI_ && Opaque(color, op) && TargetIsDIB()) {
-            // The system's polygon closes the outline.
-            const std::vector<int32_t> pairs = PointPairs(points);
-            GdiShape(*target_, color, false,
-                     [&](ZWin32DC& dc) { dc.Polygon(pairs.data(), points.GetCount()); });
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->PolyLine<O>(points.GetItems(), points.GetCount(), ZPixelOp<O>(color));
-        });
+        Shape(
+            target_, useGDI_, color, op, false,
+            [&](ZWin32DC& dc) { dc.Polygon(PointPairs(points).data(), points.GetCount()); },
+            [&](auto k, auto p) {
+                target_->PolyLine<decltype(k)::value>(points.GetItems(), points.GetCount(), p);
+            });
     });
 }
 
 void ZDrawerToZBitmap::FillPolygon(const ZArray<ZPoint>& points, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::FillPolygon", [&] {
-        if (!target_) return;
-        if (useGDI_ && Opaque(color, op) && TargetIsDIB()) {
-            const std::vector<int32_t> pairs = PointPairs(points);
-            GdiShape(*target_, color, true,
-                     [&](ZWin32DC& dc) { dc.Polygon(pairs.data(), points.GetCount()); });
-            return;
-        }
-        ForOp(op, [&](auto k) {
-            constexpr ZColorOp O = decltype(k)::value;
-            target_->FillPolygon<O>(points, ZPixelOp<O>(color));
-        });
+        Shape(
+            target_, useGDI_, color, op, true,
+            [&](ZWin32DC& dc) { dc.Polygon(PointPairs(points).data(), points.GetCount()); },
+            [&](auto k, auto p) { target_->FillPolygon<decltype(k)::value>(points, p); });
     });
 }
 
