@@ -173,7 +173,12 @@ TEST(GdiObjects, CreateDCClipsOnlyToASmallerClip) {
         b.Fill(ZColor(0xFFFFFFFFu));
         if (smaller) b.SetClipRect(ZRect{1, 2, 3, 4});
         ZWin32DC dc;
+        Win32GdiLogStart();
         b.GetDirectSys()->CreateDC(dc);
+        int clipRegions = 0;
+        for (const Win32GdiCall& c : Win32GdiLogStop())
+            clipRegions += c.name == "SelectClipRgn";
+        EXPECT_EQ(clipRegions, smaller ? 1 : 0);
         const RECT all{0, 0, 6, 6};
         ZWin32Brush black(ZColor(0xFF000000u));
         FillRect(static_cast<HDC>(dc.GetHandle()), &all, static_cast<HBRUSH>(black.GetHandle()));
