@@ -173,23 +173,31 @@ TEST(DrawerBase, FramedBitmapsFitTheSourceKeepingItsProportions) {
 }
 
 TEST(DrawerBase, ClipScopesNeverWidenWithIntersectAndRestoreTheClip) {
-    ZBitmap target;
-    rastertest::Make(target, 200, 100, Rgba(0, 0, 0, 255));
-    ZDrawerToZBitmap drawer(&target);
-    drawer.SetClipRect({10, 10, 99, 59});
-    {
-        ZDrawerClipScope scope(drawer, {0, 20, 150, 40}, true);
-        EXPECT_EQ(R(drawer.GetClipRect()), "10,20,99,40");
+    // On a DIB section the system calls draw too, through the clip as clip region.
+    for (bool system : {false, true}) {
+        ZBitmap target, before;
+        target.SetSize(200, 100, system);
+        target.Fill(Rgba(0, 0, 0, 255));
+        rastertest::Make(before, 200, 100, Rgba(0, 0, 0, 255));
+        ZDrawerToZBitmap drawer(&target, true);
+        drawer.SetClipRect({10, 10, 99, 59});
         {
-            ZDrawerClipScope inner(drawer, {50, 0, 199, 99}, false);
-            EXPECT_EQ(R(drawer.GetClipRect()), "50,0,199,99");
+            ZDrawerClipScope scope(drawer, {0, 20, 150, 40}, true);
+            EXPECT_EQ(R(drawer.GetClipRect()), "10,20,99,40");
+            {
+                ZDrawerClipScope inner(drawer, {50, 0, 199, 99}, false);
+                EXPECT_EQ(R(drawer.GetClipRect()), "50,0,199,99");
+            }
+            EXPECT_EQ(R(drawer.GetClipRect()), "10,20,99,40");
+            ZDrawerClipScope apart(drawer, {120, 0, 130, 99}, true);
+            drawer.FillRectangle({0, 0, 199, 99}, Rgba(255, 0, 0, 255), ZColorOp::Copy);
+            drawer.FillRoundRectangle({0, 0, 199, 99}, 4, Rgba(255, 0, 0, 255), ZColorOp::Copy);
+            drawer.Rectangle({100, 25, 119, 35}, Rgba(255, 0, 0, 255), ZColorOp::Copy);
         }
-        EXPECT_EQ(R(drawer.GetClipRect()), "10,20,99,40");
-        ZDrawerClipScope apart(drawer, {120, 0, 130, 99}, true);
-        drawer.FillRectangle({0, 0, 199, 99}, Rgba(255, 0, 0, 255), ZColorOp::Copy);
+        EXPECT_EQ(R(drawer.GetClipRect()), "10,10,99,59");
+        // The disjoint clip drew nothing.
+        EXPECT_EQ(rastertest::Differing(target, before), 0) << (system ? "DIB section" : "plain");
     }
-    EXPECT_EQ(R(drawer.GetClipRect()), "10,10,99,59");
-    EXPECT_TRUE(Same(Px(target, 125, 30), Rgba(0, 0, 0, 255))); // the disjoint clip drew nothing
 }
 
 TEST(DrawerBase, GradientsWeighLinesByTheirIndexOverTheSpan) {

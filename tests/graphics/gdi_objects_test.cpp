@@ -168,25 +168,31 @@ TEST(GdiObjects, TiledAlphaBlendsRepeatTheSourceAndCutTheLastTile) {
 }
 
 TEST(GdiObjects, CreateDCClipsOnlyToASmallerClip) {
-    for (bool smaller : {false, true}) {
+    // The whole bitmap, a smaller clip, and reversed ones (what an intersection of two clips
+    // that do not meet leaves): the system would turn those corners the right way round.
+    const ZRect clips[] = {{0, 0, 5, 5}, {1, 2, 3, 4}, {4, 1, 1, 4}, {1, 4, 4, 1}};
+    for (const ZRect& clip : clips) {
+        const bool whole = clip.left == 0 && clip.top == 0 && clip.right == 5 && clip.bottom == 5;
         ZBitmap b(6, 6, true);
         b.Fill(ZColor(0xFFFFFFFFu));
-        if (smaller) b.SetClipRect(ZRect{1, 2, 3, 4});
+        b.SetClipRect(clip);
         ZWin32DC dc;
         Win32GdiLogStart();
         b.GetDirectSys()->CreateDC(dc);
         int clipRegions = 0;
         for (const Win32GdiCall& c : Win32GdiLogStop())
             clipRegions += c.name == "SelectClipRgn";
-        EXPECT_EQ(clipRegions, smaller ? 1 : 0);
+        EXPECT_EQ(clipRegions, whole ? 0 : 1);
         const RECT all{0, 0, 6, 6};
         ZWin32Brush black(ZColor(0xFF000000u));
         FillRect(static_cast<HDC>(dc.GetHandle()), &all, static_cast<HBRUSH>(black.GetHandle()));
         dc.Deselect(*b.GetDirectSys());
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 6; ++x) {
-                const bool inside = !smaller || (x >= 1 && x <= 3 && y >= 2 && y <= 4);
-                EXPECT_EQ(b.GetRow(y)[x].GetValue() & 0xFFFFFFu, inside ? 0u : 0xFFFFFFu) << x << ", " << y;
+                const bool inside = x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
+                EXPECT_EQ(b.GetRow(y)[x].GetValue() & 0xFFFFFFu, inside ? 0u : 0xFFFFFFu)
+                    << x << ", " << y << " in clip " << clip.left << ", " << clip.top << ", " << clip.right
+                    << ", " << clip.bottom;
             }
     }
 }
