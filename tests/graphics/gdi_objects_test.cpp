@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bitmap_test_support.h"
 #include "core/ZException.h"
@@ -135,7 +136,19 @@ TEST(GdiObjects, TiledAlphaBlendsRepeatTheSourceAndCutTheLastTile) {
     const int32_t dcs = Win32GetDCCount();
     {
         Canvas c(27, 14, 0xFF808080u);
+        Win32GdiLogStart();
         c.dc.AlphaBlendTiled(1, 1, 25, 12, src, 0, 0, 9, 9, 255, false);
+        // 3 x 2 unscaled calls (x, y, width, height, source x, y, width, height), the last
+        // column 5 wide and the last row 2 tall.
+        std::vector<std::vector<int64_t>> blends;
+        for (const Win32GdiCall& k : Win32GdiLogStop())
+            if (k.name == "AlphaBlend") blends.emplace_back(k.args.begin(), k.args.begin() + 8);
+        EXPECT_EQ(blends, (std::vector<std::vector<int64_t>>{{1, 1, 10, 10, 0, 0, 10, 10},
+                                                             {11, 1, 10, 10, 0, 0, 10, 10},
+                                                             {21, 1, 5, 10, 0, 0, 5, 10},
+                                                             {1, 11, 10, 2, 0, 0, 10, 2},
+                                                             {11, 11, 10, 2, 0, 0, 10, 2},
+                                                             {21, 11, 5, 2, 0, 0, 5, 2}}));
         for (int y = 1; y <= 12; ++y)
             for (int x = 1; x <= 25; ++x)
                 ASSERT_EQ(c.At(x, y), SourcePixel((x - 1) % 10, (y - 1) % 10)) << x << ", " << y;
