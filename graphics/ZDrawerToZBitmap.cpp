@@ -1,32 +1,315 @@
 #include "graphics/ZDrawerToZBitmap.h"
 
+#include <atomic>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "core/ZArray.h"
 #include "core/ZException.h"
+#include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZFont.h"
+#include "graphics/ZGdiObjects.h"
+#include "graphics/ZSysBitmap.h"
 #include "graphics/raster/ZPixelOp.h"
+#include "platform/win32/WinGdi.h"
+
+namespace {
+
+std::atomic<bool> gSoftwareForced{false};
+std::atomic<void (*)(const char*)> gGuardProbe{nullptr};
+
+// Calls f with the operation as a compile-time constant, once per call, so the pixel loops
+// carry no switch; None and values above 16 call nothing.
+template <class F>
+void ForOp(ZColorOp op, F&& f) {
+    switch (op) {
+#define ZDRAWER_OP_CASE(Op)                                                                                  \
+    case ZColorOp::Op:                                                                                       \
+        f(std::integral_constant<ZColorOp, ZColorOp::Op>{});                                                 \
+        break;
+        ZRASTER_FOR_EACH_OP(ZDRAWER_OP_CASE)
+#undef ZDRAWER_OP_CASE
+    default:
+        break;
+    }
+}
+
+// The guard of the drawer's entries: a ZException ends the call quietly, anything else is
+// reported under the name.
+template <class F>
+void Guarded(const char* name, F&& body) {
+    ZGuarded(name, [&] {
+        if (void (*probe)(const char*) = gGuardProbe.load()) probe(name);
+        body();
+    });
+}
+
+// A bitmap whose pixels are the bits of its DIB section.
+bool IsDIB(const ZBitmap& b) {
+    return !gSoftwareForced.load(std::memory_order_relaxed) && b.CanDraw() && b.GetDirectSys() &&
+           b.GetDirectSys()->GetBits() == b.GetPixels();
+}
+
+// Op 3, or op 1 with an alpha of at least 0xF0: drawn opaque through the system calls.
+bool Opaque(ZColor color, ZColorOp op) {
+    return op == ZColorOp::Copy || (op == ZColorOp::Alphablend && color.a >= 0xF0);
+}
+
+// A memory DC with a system bitmap selected, and its clip as clip region; deselected and
+// released at the end of the scope.
+class BitmapDC {
+public:
+    explicit BitmapDC(ZSysBitmap& bitmap) : bitmap_(bitmap) {
+        try {
+            bitmap_.CreateDC(dc_);
+        } catch (...) {
+            // Selected, then the clip region failed: the DC goes without the bitmap in it.
+            dc_.Deselect(bitmap_);
+            throw;
+        }
+    }
+    ~BitmapDC() { dc_.Deselect(bitmap_); }
+    BitmapDC(const BitmapDC&) = delete;
+    BitmapDC& operator=(const BitmapDC&) = delete;
+    ZWin32DC& operator*() { return dc_; }
+
+private:
+    ZSysBitmap& bitmap_;
+    ZWin32DC dc_;
+};
+
+// An object selected into a DC until the end of the scope.
+class Selection {
+public:
+    Selection(ZWin32DC& dc, ZGDIPreObject& object) : dc_(dc), object_(object) { dc_.Select(object_); }
+    ~Selection() { dc_.Deselect(object_); }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+private:
+    ZWin32DC& dc_;
+    ZGDIPreObject& object_;
+};
+
+// A shape on the target's DIB section: a one-pixel solid pen of the colour (alpha ignored) and
+// a hollow brush, or a solid one of the colour for fills; selected pen first, deselected in
+// reverse order, then the bitmap and the DC.
+template <class F>
+void GdiShape(ZBitmap& target, ZColor color, bool filled, F&& draw) {
+    BitmapDC dc(*target.GetDirectSys());
+    ZWin32Pen pen(1, color, PS_SOLID);
+    std::optional<ZWin32Brush> brush;
+    if (filled)
+        brush.emplace(color);
+    else
+        brush.emplace();
+    Selection pick(*dc, pen);
+    Selection fill(*dc, *brush);
+    draw(*dc);
+}
+
+// The body of a shape primitive: the system call when it is allowed (useGDI, or an outline that
+// never asks for it), the colour is opaque and the target a DIB section; else the software
+// member of op, member(operation constant, pixel operation).
+template <class System, class Member>
+void Shape(ZBitmap* target, bool allowed, ZColor color, ZColorOp op, bool filled, System&& system,
+           Member&& member) {
+    if (!target) return;
+    if (allowed && Opaque(color, op) && IsDIB(*target)) {
+        GdiShape(*target, color, filled, system);
+        return;
+    }
+    ForOp(op, [&](auto k) { member(k, ZPixelOp<decltype(k)::value>(color)); });
+}
+
+// The body of a blit from a prepared source: op 1 onto a DIB target blends the source's
+// premultiplied copy through the system, system(target DC, source DC); else the software
+// member of op with the opacity as its colour's alpha.
+template <class System, class Member>
+void Blit(ZBitmap* target, ZBitmap& source, uint8_t alpha, ZColorOp op, System&& system, Member&& member) {
+    if (!target || !ZDrawerToZBitmap::PrepareBitmap(source)) return;
+    if (op == ZColorOp::Alphablend && IsDIB(*target)) {
+        BitmapDC to(*target->GetDirectSys());
+        BitmapDC from(*source.GetAlphaSys());
+        system(*to, *from);
+        return;
+    }
+    ForOp(op, [&](auto k) { member(k, ZPixelOp<decltype(k)::value>(ZColor(0, 0, 0, alpha))); });
+}
+
+} // namespace
+
+ZDrawerToZBitmap::~ZDrawerToZBitmap() = default;
+
+void ZDrawerToZBitmap::ForceSoftware(bool on) {
+    gSoftwareForced.store(on);
+}
+
+bool ZDrawerToZBitmap::IsSoftwareForced() {
+    return gSoftwareForced.load();
+}
+
+void ZDrawerToZBitmap::SetGuardProbe(void (*probe)(const char* name)) {
+    gGuardProbe.store(probe);
+}
+
+bool ZDrawerToZBitmap::TargetIsDIB() const {
+    return target_ && IsDIB(*target_);
+}
+
+int32_t ZDrawerToZBitmap::GetWidth() {
+    return target_ ? target_->GetWidth() : 0;
+}
+
+int32_t ZDrawerToZBitmap::GetHeight() {
+    return target_ ? target_->GetHeight() : 0;
+}
+
+ZRect ZDrawerToZBitmap::GetClipRect() {
+    return target_ ? target_->GetClipRect() : ZRect{0, 0, -1, -1};
+}
+
+void ZDrawerToZBitmap::SetClipRect(const ZRect& clip) {
+    if (target_) target_->SetClipRect(clip);
+}
+
+void ZDrawerToZBitmap::CreateBitmap(ZBitmap& bitmap, int32_t width, int32_t height) {
+    Guarded("ZDrawerToZBitmap::CreateBitmap", [&] { bitmap.SetSize(width, height, true); });
+}
+
+bool ZDrawerToZBitmap::PrepareBitmap(ZBitmap& bitmap) {
+    bool ready = false;
+    Guarded("ZDrawerToZBitmap::PrepareBitmap", [&] {
+        if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) return;
+        if (!bitmap.GetAlphaSys()) bitmap.CreateAlphaSysBitmap();
+        ready = bitmap.GetAlphaSys() != nullptr;
+    });
+    return ready;
+}
+
+void ZDrawerToZBitmap::UpdateBitmap(ZBitmap& bitmap) {
+    Guarded("ZDrawerToZBitmap::UpdateBitmap", [&] {
+        if (bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0) bitmap.ReleaseAlphaSysBitmap();
+    });
+}
+
+void ZDrawerToZBitmap::PatBlt(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, uint8_t alpha,
+                              ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::PatBlt", [&] {
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlendTiled(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
+                                   source.top, source.right, source.bottom, alpha, true);
+            },
+            [&](auto k, auto p) {
+                target_->PatBlt<decltype(k)::value>(dest, bitmap, source, p, dest.left, dest.top);
+            });
+    });
+}
+
+void ZDrawerToZBitmap::BitBlt(const ZRect& dest, ZBitmap& bitmap, int32_t sx, int32_t sy, uint8_t alpha,
+                              ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::BitBlt", [&] {
+        if (!target_) return;
+        if (op == ZColorOp::Copy) {
+            // The source's pixels as they are, alpha included, whatever the opacity.
+            if (target_->CanDraw() && bitmap.CanDraw()) target_->CopyRect(dest, bitmap, ZPoint{sx, sy});
+            return;
+        }
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, from, sx, sy,
+                              sx + dest.right - dest.left, sy + dest.bottom - dest.top, alpha, true);
+            },
+            [&](auto k, auto p) { target_->BitBlt<decltype(k)::value>(dest, bitmap, sx, sy, p); });
+    });
+}
+
+void ZDrawerToZBitmap::DrawAlphaMask(const ZRect& dest, const ZAlphaMask& mask, int32_t sx, int32_t sy,
+                                     ZColor color, ZColorOp op) {
+    if (!target_) return;
+    ForOp(op, [&](auto k) {
+        constexpr ZColorOp O = decltype(k)::value;
+        target_->DrawAlphaMask<O>(dest, mask, sx, sy, ZPixelOp<O>(color), false);
+    });
+}
+
+void ZDrawerToZBitmap::StretchBlt(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, uint8_t alpha,
+                                  ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::StretchBlt", [&] {
+        if (!target_) return;
+        if (op == ZColorOp::Copy && TargetIsDIB() && IsDIB(bitmap)) {
+            BitmapDC to(*target_->GetDirectSys());
+            BitmapDC from(*bitmap.GetDirectSys());
+            (*to).StretchBlt(dest.left, dest.top, dest.right - dest.left + 1, dest.bottom - dest.top + 1,
+                             *from, source.left, source.top, source.right - source.left + 1,
+                             source.bottom - source.top + 1, SRCCOPY);
+            return;
+        }
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, from, source.left, source.top,
+                              source.right, source.bottom, alpha, true);
+            },
+            [&](auto k, auto p) {
+                target_->StretchBlt<decltype(k)::value>(dest, bitmap, float(source.left), float(source.top),
+                                                        float(source.right), float(source.bottom), p);
+            });
+    });
+}
+
+void ZDrawerToZBitmap::StretchBltH(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, uint8_t alpha,
+                                   ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::StretchBltH", [&] {
+        // The repeated rows must meet the bitmap: a band wholly outside it has nothing to repeat.
+        if (source.bottom < source.top || source.bottom < 0 || source.top > bitmap.GetHeight() - 1) return;
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlendTiledV(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
+                                    source.top, source.right, source.bottom, alpha, true);
+            },
+            [&](auto k, auto p) {
+                target_->StretchBltH<decltype(k)::value>(dest, bitmap, float(source.left), source.top,
+                                                         float(source.right), source.bottom, p);
+            });
+    });
+}
+
+void ZDrawerToZBitmap::StretchBltV(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, uint8_t alpha,
+                                   ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::StretchBltV", [&] {
+        if (source.right < source.left || source.right < 0 || source.left > bitmap.GetWidth() - 1) return;
+        Blit(
+            target_, bitmap, alpha, op,
+            [&](ZWin32DC& to, ZWin32DC& from) {
+                to.AlphaBlendTiledH(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
+                                    source.top, source.right, source.bottom, alpha, true);
+            },
+            [&](auto k, auto p) {
+                target_->StretchBltV<decltype(k)::value>(dest, bitmap, source.left, float(source.top),
+                                                         source.right, float(source.bottom), p);
+            });
+    });
+}
 
 namespace {
 
 // The text member of the operation; None and values above 16 draw nothing.
 void DrawTextOf(ZColorOp op, ZBitmap& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
                 const ZString& text, ZFont* font, uint8_t flags, ZColor color) {
-    switch (op) {
-#define ZTEXT_CASE(Op)                                                                                       \
-    case ZColorOp::Op:                                                                                       \
-        target.DrawText<ZColorOp::Op>(left, top, right, bottom, text, font, flags, color);                   \
-        break;
-        ZRASTER_FOR_EACH_OP(ZTEXT_CASE)
-#undef ZTEXT_CASE
-    default:
-        break;
-    }
+    ForOp(op, [&](auto k) {
+        constexpr ZColorOp O = decltype(k)::value;
+        target.DrawText<O>(left, top, right, bottom, text, font, flags, color);
+    });
 }
 
 } // namespace
-
-ZDrawer::~ZDrawer() = default;
-
-ZDrawerToZBitmap::~ZDrawerToZBitmap() = default;
 
 int32_t ZDrawerToZBitmap::AlignedTextOut(ZFont* font, int32_t left, int32_t top, int32_t right,
                                          int32_t bottom, const ZString& text, uint8_t flags, ZColor color,
@@ -40,4 +323,142 @@ int32_t ZDrawerToZBitmap::AlignedTextOut(ZFont* font, int32_t left, int32_t top,
         if (color.a > 0) DrawTextOf(op, *target_, left, top, right, bottom, text, font, flags, color);
         return int32_t(1);
     });
+}
+
+void ZDrawerToZBitmap::MoveTo(ZPoint point) {
+    if (target_) target_->SetPen(point);
+}
+
+void ZDrawerToZBitmap::LineTo(ZPoint point, ZColor color, ZColorOp op) {
+    if (!target_) return;
+    ForOp(op, [&](auto k) {
+        constexpr ZColorOp O = decltype(k)::value;
+        target_->LineTo<O>(point, ZPixelOp<O>(color));
+    });
+}
+
+void ZDrawerToZBitmap::MoveToF(ZPointF point) {
+    if (target_) target_->SetPenF(point);
+}
+
+void ZDrawerToZBitmap::LineToF(ZPointF point, ZColor color, ZColorOp op) {
+    if (!target_) return;
+    ForOp(op, [&](auto k) {
+        constexpr ZColorOp O = decltype(k)::value;
+        target_->LineToF<O>(point, ZPixelOp<O>(color));
+    });
+}
+
+void ZDrawerToZBitmap::Rectangle(const ZRect& rect, ZColor color, ZColorOp op) {
+    // Outlines take the system call on a DIB section whatever useGDI says.
+    Guarded("ZDrawerToZBitmap::Rectangle", [&] {
+        Shape(
+            target_, true, color, op, false,
+            [&](ZWin32DC& dc) { dc.Rectangle(rect.left, rect.top, rect.right, rect.bottom); },
+            [&](auto k, auto p) { target_->FrameRectangle<decltype(k)::value>(rect, p); });
+    });
+}
+
+void ZDrawerToZBitmap::FillRectangle(const ZRect& rect, ZColor color, ZColorOp op) {
+    if (!target_) return;
+    if (op == ZColorOp::Copy || (op == ZColorOp::Alphablend && color.a == 255)) {
+        target_->FillSolid(rect, color);
+        return;
+    }
+    ForOp(op, [&](auto k) {
+        constexpr ZColorOp O = decltype(k)::value;
+        target_->FillRectangle<O>(rect.left, rect.top, rect.right, rect.bottom, ZPixelOp<O>(color));
+    });
+}
+
+void ZDrawerToZBitmap::FillRectangleGradient(const ZRect& rect, ZColor from, ZColor to, int32_t direction,
+                                             ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::FillRectangleGradient",
+            [&] { FillGradient(rect.left, rect.top, rect.right, rect.bottom, from, to, direction, op); });
+}
+
+void ZDrawerToZBitmap::RoundRectangle(const ZRect& rect, int32_t radius, ZColor color, ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::RoundRectangle", [&] {
+        Shape(
+            target_, useGDI_, color, op, false,
+            [&](ZWin32DC& dc) { dc.RoundRect(rect.left, rect.top, rect.right, rect.bottom, radius, radius); },
+            [&](auto k, auto p) { target_->RoundRectangle<decltype(k)::value>(rect, radius, p); });
+    });
+}
+
+void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, ZColor color, ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::FillRoundRectangle", [&] {
+        Shape(
+            target_, useGDI_, color, op, true,
+            [&](ZWin32DC& dc) { dc.RoundRect(rect.left, rect.top, rect.right, rect.bottom, radius, radius); },
+            [&](auto k, auto p) { target_->FillRoundRectangle<decltype(k)::value>(rect, radius, p); });
+    });
+}
+
+void ZDrawerToZBitmap::Circle(int32_t x, int32_t y, int32_t radius, ZColor color, ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::Circle", [&] {
+        Shape(
+            target_, useGDI_, color, op, false,
+            [&](ZWin32DC& dc) { dc.Ellipse(x - radius, y - radius, x + radius, y + radius); },
+            [&](auto k, auto p) {
+                target_->Circle<decltype(k)::value>(ZPoint{x, y}, radius, p);
+            });
+    });
+}
+
+void ZDrawerToZBitmap::FillCircle(int32_t x, int32_t y, int32_t radius, ZColor color, ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::FillCircle", [&] {
+        Shape(
+            target_, useGDI_, color, op, true,
+            [&](ZWin32DC& dc) { dc.Ellipse(x - radius, y - radius, x + radius, y + radius); },
+            [&](auto k, auto p) {
+                target_->FillCircle<decltype(k)::value>(ZPoint{x, y}, radius, p);
+            });
+    });
+}
+
+namespace {
+
+std::vector<int32_t> PointPairs(const ZArray<ZPoint>& points) {
+    std::vector<int32_t> pairs;
+    pairs.reserve(size_t(points.GetCount()) * 2);
+    for (const ZPoint& p : points) {
+        pairs.push_back(p.x);
+        pairs.push_back(p.y);
+    }
+    return pairs;
+}
+
+} // namespace
+
+void ZDrawerToZBitmap::PolyLine(const ZArray<ZPoint>& points, ZColor color, ZColorOp op) {
+    // The system's polygon closes the outline; the software line stays open.
+    Guarded("ZDrawerToZBitmap::PolyLine", [&] {
+        Shape(
+            target_, useGDI_, color, op, false,
+            [&](ZWin32DC& dc) { dc.Polygon(PointPairs(points).data(), points.GetCount()); },
+            [&](auto k, auto p) {
+                target_->PolyLine<decltype(k)::value>(points.GetItems(), points.GetCount(), p);
+            });
+    });
+}
+
+void ZDrawerToZBitmap::FillPolygon(const ZArray<ZPoint>& points, ZColor color, ZColorOp op) {
+    Guarded("ZDrawerToZBitmap::FillPolygon", [&] {
+        Shape(
+            target_, useGDI_, color, op, true,
+            [&](ZWin32DC& dc) { dc.Polygon(PointPairs(points).data(), points.GetCount()); },
+            [&](auto k, auto p) { target_->FillPolygon<decltype(k)::value>(points, p); });
+    });
+}
+
+ZColor ZDrawerToZBitmap::GetPixel(ZPoint point) {
+    if (!target_ || !target_->CanDraw() || !target_->GetClipRect().Contains(point))
+        return ZColor(0xFF000000u);
+    return target_->GetRow(point.y)[point.x];
+}
+
+void ZDrawerToZBitmap::SetPixel(ZPoint point, ZColor color) {
+    if (!target_ || !target_->CanDraw() || !target_->GetClipRect().Contains(point)) return;
+    target_->GetRow(point.y)[point.x] = color;
 }

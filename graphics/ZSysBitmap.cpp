@@ -61,7 +61,11 @@ void ZSysBitmap::CreateDC(ZWin32DC& dc) {
     dc.CreateCompatibleWithDesktop();
     dc.Select(*this);
     if (clip_.left != 0 || clip_.top != 0 || clip_.right != width_ - 1 || clip_.bottom != height_ - 1) {
-        ZWin32Region clip(clip_.left, clip_.top, clip_.right, clip_.bottom, true);
+        // A reversed clip is empty: the system would turn its corners the right way round, so
+        // it gets an empty region instead.
+        const bool empty = clip_.right < clip_.left || clip_.bottom < clip_.top;
+        ZWin32Region clip = empty ? ZWin32Region(0, 0, -1, -1, true)
+                                  : ZWin32Region(clip_.left, clip_.top, clip_.right, clip_.bottom, true);
         dc.SelectClipRegion(clip);
     }
 }

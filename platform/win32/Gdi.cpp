@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/win32/GdiLog.h"
 #include "platform/win32/Region.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WindowManagerState.h"
@@ -424,6 +425,14 @@ Region* TakeRegion(HRGN handle) {
 
 using namespace win32;
 
+namespace {
+
+int64_t H(const void* handle) {
+    return int64_t(reinterpret_cast<intptr_t>(handle));
+}
+
+} // namespace
+
 int32_t Win32GetGdiObjectCount() {
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
@@ -436,7 +445,8 @@ int32_t Win32GetDCCount() {
     return g.liveDCs;
 }
 
-HDC CreateCompatibleDC(HDC) {
+HDC CreateCompatibleDC(HDC other) {
+    if (GdiCallFails("CreateCompatibleDC", {H(other)})) return nullptr;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     InitStock(g);
@@ -449,6 +459,7 @@ HDC CreateCompatibleDC(HDC) {
 }
 
 BOOL DeleteDC(HDC hdc) {
+    if (GdiCallFails("DeleteDC", {H(hdc)})) return FALSE;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     DCObject* dc = Get<DCObject>(g, hdc, Kind::DC);
@@ -459,6 +470,7 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 HDC GetDC(HWND hwnd) {
+    if (GdiCallFails("GetDC", {H(hwnd)})) return nullptr;
     if (hwnd) return CreateWindowDC(hwnd, nullptr);
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
@@ -477,6 +489,7 @@ HDC GetDC(HWND hwnd) {
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
+    if (GdiCallFails("ReleaseDC", {H(hwnd), H(hdc)})) return 0;
     {
         Gdi& g = G();
         std::lock_guard<std::mutex> guard(g.lock);
@@ -489,6 +502,7 @@ int ReleaseDC(HWND hwnd, HDC hdc) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+    if (GdiCallFails("SelectObject", {H(hdc), H(object)})) return nullptr;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     DCObject* dc = Get<DCObject>(g, hdc, Kind::DC);
@@ -518,6 +532,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+    if (GdiCallFails("DeleteObject", {H(object)})) return FALSE;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     Object* o = GetAny(g, object);
@@ -529,6 +544,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HGDIOBJ GetStockObject(int index) {
+    if (GdiCallFails("GetStockObject", {index})) return nullptr;
     if (index < 0 || index > NULL_PEN) return nullptr;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
@@ -552,6 +568,12 @@ int GetObjectW(HGDIOBJ object, int size, void* out) {
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
+    if (GdiCallFails("CreateDIBSection",
+                     {info ? info->bmiHeader.biWidth : 0, info ? info->bmiHeader.biHeight : 0,
+                      info ? info->bmiHeader.biBitCount : 0})) {
+        if (bits) *bits = nullptr;
+        return nullptr;
+    }
     if (bits) *bits = nullptr;
     if (!info || usage != DIB_RGB_COLORS || info->bmiHeader.biCompression != BI_RGB) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
@@ -579,6 +601,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
 }
 
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+    if (GdiCallFails("GetDIBits", {H(bitmap), start, lines})) return 0;
     if (!info || usage != DIB_RGB_COLORS || info->bmiHeader.biCompression != BI_RGB) return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biBitCount != 32 && h.biBitCount != 8) return 0;
@@ -646,6 +669,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
+    if (GdiCallFails("CreatePen", {style, width, color})) return nullptr;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     auto p = std::make_unique<PenObject>();
@@ -656,6 +680,7 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
+    if (GdiCallFails("CreateSolidBrush", {color})) return nullptr;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     auto b = std::make_unique<BrushObject>();
@@ -851,16 +876,21 @@ bool Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
 } // namespace
 
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop) {
+    if (GdiCallFails("BitBlt", {x, y, width, height, sx, sy, rop})) return FALSE;
     return Transfer(dst, x, y, width, height, src, sx, sy, width, height, rop, nullptr);
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
                 DWORD rop) {
+    if (GdiCallFails("StretchBlt", {x, y, width, height, sx, sy, sw, sh, rop})) return FALSE;
     return Transfer(dst, x, y, width, height, src, sx, sy, sw, sh, rop, nullptr);
 }
 
 BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
                 BLENDFUNCTION blend) {
+    if (GdiCallFails("AlphaBlend",
+                     {x, y, width, height, sx, sy, sw, sh, blend.SourceConstantAlpha, blend.AlphaFormat}))
+        return FALSE;
     if (blend.BlendOp != AC_SRC_OVER) return FALSE;
     return Transfer(dst, x, y, width, height, src, sx, sy, sw, sh, SRCCOPY, &blend);
 }
@@ -899,6 +929,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, 
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    if (GdiCallFails("Rectangle", {left, top, right, bottom})) return FALSE;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     Target t;
@@ -930,6 +961,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    if (GdiCallFails("Ellipse", {left, top, right, bottom})) return FALSE;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     Target t;
@@ -940,6 +972,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    if (GdiCallFails("RoundRect", {left, top, right, bottom, width, height})) return FALSE;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     Target t;
@@ -951,6 +984,14 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 }
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    if (gGdiInstrumentsArmed.load(std::memory_order_acquire) != 0) {
+        std::vector<int64_t> args{count};
+        for (int i = 0; points && i < count; ++i) {
+            args.push_back(points[i].x);
+            args.push_back(points[i].y);
+        }
+        if (GdiCallFailsList("Polygon", args)) return FALSE;
+    }
     if (!points || count < 2) return FALSE;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
@@ -989,6 +1030,9 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+    if (GdiCallFails("DrawFocusRect", {rect ? rect->left : 0, rect ? rect->top : 0, rect ? rect->right : 0,
+                                       rect ? rect->bottom : 0}))
+        return FALSE;
     if (!rect) return FALSE;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
@@ -1025,12 +1069,14 @@ HRGN AddRegion(Region region) {
 } // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    if (GdiCallFails("CreateRectRgn", {left, top, right, bottom})) return nullptr;
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     return AddRegion(Region::FromRect({left, top, right, bottom}));
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    if (GdiCallFails("CreateEllipticRgn", {left, top, right, bottom})) return nullptr;
     const RECT box{left, top, right, bottom};
     return AddRegion(
         Region::FromRows(top, bottom, [&](int32_t y, Region::Spans& row) { EllipseSpans(box, y, row); }));
@@ -1048,6 +1094,7 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int mode) {
 }
 
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
+    if (GdiCallFails("CombineRgn", {mode})) return ERROR_REGION;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     RegionObject* d = Get<RegionObject>(g, dst, Kind::Region);
@@ -1084,6 +1131,7 @@ int GetRgnBox(HRGN region, RECT* box) {
 }
 
 int SelectClipRgn(HDC hdc, HRGN region) {
+    if (GdiCallFails("SelectClipRgn", {H(hdc), H(region)})) return ERROR_REGION;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
     DCObject* dc = Get<DCObject>(g, hdc, Kind::DC);
@@ -1099,6 +1147,7 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 }
 
 HICON CreateIconIndirect(const ICONINFO* info) {
+    if (GdiCallFails("CreateIconIndirect", {})) return nullptr;
     if (!info) return nullptr;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);
@@ -1115,6 +1164,7 @@ HICON CreateIconIndirect(const ICONINFO* info) {
 }
 
 BOOL GetIconInfo(HICON handle, ICONINFO* info) {
+    if (GdiCallFails("GetIconInfo", {H(handle)})) return FALSE;
     if (!info) return FALSE;
     Gdi& g = G();
     std::lock_guard<std::mutex> guard(g.lock);

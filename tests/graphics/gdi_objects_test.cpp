@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bitmap_test_support.h"
 #include "core/ZException.h"
@@ -13,6 +14,7 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZGdiObjects.h"
 #include "graphics/ZSysBitmap.h"
+#include "platform/win32/GdiLog.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WindowEmulation.h"
 
@@ -134,7 +136,19 @@ TEST(GdiObjects, TiledAlphaBlendsRepeatTheSourceAndCutTheLastTile) {
     const int32_t dcs = Win32GetDCCount();
     {
         Canvas c(27, 14, 0xFF808080u);
+        Win32GdiLogStart();
         c.dc.AlphaBlendTiled(1, 1, 25, 12, src, 0, 0, 9, 9, 255, false);
+        // 3 x 2 unscaled calls (x, y, width, height, source x, y, width, height), the last
+        // column 5 wide and the last row 2 tall.
+        std::vector<std::vector<int64_t>> blends;
+        for (const Win32GdiCall& k : Win32GdiLogStop())
+            if (k.name == "AlphaBlend") blends.emplace_back(k.args.begin(), k.args.begin() + 8);
+        EXPECT_EQ(blends, (std::vector<std::vector<int64_t>>{{1, 1, 10, 10, 0, 0, 10, 10},
+                                                             {11, 1, 10, 10, 0, 0, 10, 10},
+                                                             {21, 1, 5, 10, 0, 0, 5, 10},
+                                                             {1, 11, 10, 2, 0, 0, 10, 2},
+                                                             {11, 11, 10, 2, 0, 0, 10, 2},
+                                                             {21, 11, 5, 2, 0, 0, 5, 2}}));
         for (int y = 1; y <= 12; ++y)
             for (int x = 1; x <= 25; ++x)
                 ASSERT_EQ(c.At(x, y), SourcePixel((x - 1) % 10, (y - 1) % 10)) << x << ", " << y;
@@ -167,20 +181,31 @@ TEST(GdiObjects, TiledAlphaBlendsRepeatTheSourceAndCutTheLastTile) {
 }
 
 TEST(GdiObjects, CreateDCClipsOnlyToASmallerClip) {
-    for (bool smaller : {false, true}) {
+    // The whole bitmap, a smaller clip, and reversed ones (what an intersection of two clips
+    // that do not meet leaves): the system would turn those corners the right way round.
+    const ZRect clips[] = {{0, 0, 5, 5}, {1, 2, 3, 4}, {4, 1, 1, 4}, {1, 4, 4, 1}};
+    for (const ZRect& clip : clips) {
+        const bool whole = clip.left == 0 && clip.top == 0 && clip.right == 5 && clip.bottom == 5;
         ZBitmap b(6, 6, true);
         b.Fill(ZColor(0xFFFFFFFFu));
-        if (smaller) b.SetClipRect(ZRect{1, 2, 3, 4});
+        b.SetClipRect(clip);
         ZWin32DC dc;
+        Win32GdiLogStart();
         b.GetDirectSys()->CreateDC(dc);
+        int clipRegions = 0;
+        for (const Win32GdiCall& c : Win32GdiLogStop())
+            clipRegions += c.name == "SelectClipRgn";
+        EXPECT_EQ(clipRegions, whole ? 0 : 1);
         const RECT all{0, 0, 6, 6};
         ZWin32Brush black(ZColor(0xFF000000u));
         FillRect(static_cast<HDC>(dc.GetHandle()), &all, static_cast<HBRUSH>(black.GetHandle()));
         dc.Deselect(*b.GetDirectSys());
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 6; ++x) {
-                const bool inside = !smaller || (x >= 1 && x <= 3 && y >= 2 && y <= 4);
-                EXPECT_EQ(b.GetRow(y)[x].GetValue() & 0xFFFFFFu, inside ? 0u : 0xFFFFFFu) << x << ", " << y;
+                const bool inside = x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
+                EXPECT_EQ(b.GetRow(y)[x].GetValue() & 0xFFFFFFu, inside ? 0u : 0xFFFFFFu)
+                    << x << ", " << y << " in clip " << clip.left << ", " << clip.top << ", " << clip.right
+                    << ", " << clip.bottom;
             }
     }
 }
@@ -214,23 +239,62 @@ TEST(GdiObjects, FailuresThrowTheirTexts) {
     struct Case {
         const char* message;
         int32_t code;
+        const char* fails; // the stand-in's call made to fail once, or null
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"Not initialized GDI object specified to select.", 0, [&] { c.dc.Select(none); }},
-        {"Not initialized clipping region specified to select.", 0, [&] { c.dc.SelectClipRegion(none); }},
-        {"Could not create device context for a window.", 0,
-         [&] {
-             ZWin32DC w;
-             w.CreateForWindow(reinterpret_cast<void*>(intptr_t(0x1234)));
-         }},
+        {"Could not create system pen.", 0, "CreatePen", [] { ZWin32Pen(1, ZColor(0xFF000000u), PS_SOLID); }},
+        {"Could not create solid brush.", 0, "CreateSolidBrush", [] { ZWin32Brush(ZColor(0xFF000000u)); }},
+        {"Could not create hollow brush.", 0, "GetStockObject", [] { ZWin32Brush(); }},
+        {"Could not create rectangular region.", 0, "CreateRectRgn", [] { ZWin32Region(0, 0, 3, 3, true); }},
+        {"Could not create rectangular region.", 0, "CreateEllipticRgn",
+         [] { ZWin32Region(0, 0, 3, 3, false); }},
+        {"Could not create device context compatible with desktop.", 0, "CreateCompatibleDC",
+         [] { ZWin32DC().CreateCompatibleWithDesktop(); }},
+        {"Could not create compatible device context.", 0, "CreateCompatibleDC",
+         [&] { ZWin32DC().CreateCompatible(c.dc); }},
+        {"Could not create device context for a window.", 0, "GetDC",
+         [] { ZWin32DC().CreateForWindow(nullptr); }},
+        {"Could not create device context for a window.", 0, nullptr,
+         [] { ZWin32DC().CreateForWindow(reinterpret_cast<void*>(intptr_t(0x1234))); }},
+        {"Not initialized GDI object specified to select.", 0, nullptr, [&] { c.dc.Select(none); }},
+        {"Not initialized clipping region specified to select.", 0, nullptr,
+         [&] { c.dc.SelectClipRegion(none); }},
         // A bitmap already selected into another DC is refused.
-        {"GDI operation error.", 768, [&] { c.dc.Select(*other.GetDirectSys()); }},
+        {"GDI operation error.", 768, nullptr, [&] { c.dc.Select(*other.GetDirectSys()); }},
+        {"GDI operation error.", 768, "Ellipse", [&] { c.dc.Ellipse(0, 0, 3, 3); }},
+        {"GDI operation error.", 768, "SelectClipRgn",
+         [&] {
+             ZWin32Region r(0, 0, 1, 1, true);
+             c.dc.SelectClipRegion(r);
+         }},
+        {"GDI operation error.", 768, "AlphaBlend",
+         [&] { c.dc.AlphaBlend(0, 0, 1, 1, c.dc, 0, 0, 1, 1, 255, true); }},
+        {"Could not create system bitmap with direct access.", 0, "CreateDIBSection",
+         [] { ZBitmap(5, 5, true); }},
+        {"Could not create system bitmap with alpha.", 0, "CreateDIBSection",
+         [] {
+             ZBitmap b(5, 5);
+             b.CreateAlphaSysBitmap();
+         }},
     };
+    const int32_t objects = Win32GetGdiObjectCount(), dcs = Win32GetDCCount();
     for (const Case& k : cases) {
+        if (k.fails) Win32GdiFailNext(k.fails, 1);
         const Thrown t = ThrownBy(k.call);
-        EXPECT_EQ(t.message, k.message);
+        Win32GdiFailNone();
+        EXPECT_EQ(t.message, k.message) << (k.fails ? k.fails : "");
         EXPECT_EQ(t.code, k.code) << k.message;
     }
+    EXPECT_EQ(Win32GetGdiObjectCount(), objects);
+    EXPECT_EQ(Win32GetDCCount(), dcs);
     busy.Deselect(*other.GetDirectSys());
+
+    // A refused section leaves the bitmap empty, also one that had pixels before.
+    ZBitmap sized(3, 3);
+    Win32GdiFailNext("CreateDIBSection", 1);
+    EXPECT_EQ(ThrownBy([&] { sized.SetSize(6, 6, true); }).message,
+              "Could not create system bitmap with direct access.");
+    EXPECT_TRUE(sized.IsEmpty());
+    EXPECT_EQ(sized.GetStorage(), nullptr);
 }
