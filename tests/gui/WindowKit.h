@@ -1,0 +1,201 @@
+#pragma once
+// Framework windows on the headless back end: a test style that paints plain shapes, windows and
+// controls that record what reaches them, and a fixture whose root uses the test style.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "graphics/ZAlphaMask.h"
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "gui/ZWindow.h"
+#include "gui/control/ZPanel.h"
+#include "styles/base/ZBaseStyle.h"
+#include "tests/gui/GuiTestKit.h"
+
+// Colours of the test style (0xAARRGGBB).
+constexpr uint32_t WindowFill = 0xFF203040;
+constexpr uint32_t WindowFrame = 0xFFC0C0C0;
+constexpr uint32_t CaptionFill = 0xFF4060A0;
+constexpr uint32_t PanelFill = 0xFF808080;
+constexpr uint32_t PanelFrame = 0xFF000000;
+constexpr uint32_t LabelFill = 0xFFE0E0E0;
+
+inline ZColor ColorOf(uint32_t argb) {
+    ZColor c;
+    c.a = uint8_t(argb >> 24);
+    c.r = uint8_t(argb >> 16);
+    c.g = uint8_t(argb >> 8);
+    c.b = uint8_t(argb);
+    return c;
+}
+
+// Windows are filled and framed with a caption bar of 14 rows, framed panels (type 3) filled and
+// framed, labels (type 1) filled; empty controls (type 0) paint nothing.
+class TestStyle : public ZBaseStyle {
+public:
+    int32_t scalePercent = 100;
+    ZPoint defaultSize{40, 20};
+    ZPoint collapsedSize{0, 14};
+    // Filled into the window shape when non-empty: one value per pixel, row by row.
+    int32_t shapeWidth = 0, shapeHeight = 0;
+    std::vector<uint8_t> shape;
+    int32_t paintFailure = 0; // 1: a ZException while painting, 2: another exception
+    std::vector<ZControl*> painted, hidden, destroyed;
+    int32_t loads = 0;
+
+    void LoadStyle(ZWindows*) override { ++loads; }
+    int32_t ScaleX(int32_t pixels) const override { return pixels * scalePercent / 100; }
+    int32_t ScaleY(int32_t pixels) const override { return pixels * scalePercent / 100; }
+    ZPoint GetDefaultSize(ZControl*) override { return defaultSize; }
+    ZPoint GetCollapsedSize(ZControl*) override { return collapsedSize; }
+    void GetWindowShape(ZControl*, ZAlphaMask& mask) override {
+        if (shape.empty()) return;
+        mask.SetSize(shapeWidth, shapeHeight);
+        for (int32_t y = 0; y < shapeHeight; ++y)
+            for (int32_t x = 0; x < shapeWidth; ++x)
+                mask.SetValue(x, y, shape[size_t(y * shapeWidth + x)]);
+    }
+    void PaintControl(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& r) override {
+        painted.push_back(control);
+        if (paintFailure == 1) ZThrow(ZString("paint failed"), 0);
+        if (paintFailure == 2) throw std::runtime_error("paint failed");
+        ZBitmap& b = *drawer.GetTarget();
+        if (control->IsWindow()) {
+            b.FillSolid(r, ColorOf(WindowFill));
+            if (control->captionType) b.FillSolid({r.left, r.top, r.right, r.top + 13}, ColorOf(CaptionFill));
+            Frame(b, r, WindowFrame);
+        } else if (control->controlType == ZControl::TypePanel) {
+            b.FillSolid(r, ColorOf(PanelFill));
+            Frame(b, r, PanelFrame);
+        } else if (control->controlType == 1) {
+            b.FillSolid(r, ColorOf(LabelFill));
+        }
+    }
+    void OnControlHidden(ZControl* control) override { hidden.push_back(control); }
+    void OnControlDestroyed(ZControl* control) override { destroyed.push_back(control); }
+
+private:
+    static void Frame(ZBitmap& b, const ZRect& r, uint32_t argb) {
+        const ZColor c = ColorOf(argb);
+        b.FillSolid({r.left, r.top, r.right, r.top}, c);
+        b.FillSolid({r.left, r.bottom, r.right, r.bottom}, c);
+        b.FillSolid({r.left, r.top, r.left, r.bottom}, c);
+        b.FillSolid({r.right, r.top, r.right, r.bottom}, c);
+    }
+};
+
+// Records the events and calls that reach a control; answers events with eventResult.
+template <class Base>
+class Recording : public Base {
+public:
+    using Base::Base;
+    std::vector<ZSystemEvent> events;
+    std::vector<std::vector<ZString>> drops;
+    std::vector<std::pair<int32_t, int32_t>> resizes;
+    int32_t eventResult = 0;
+    bool acceptDrop = true;
+    int32_t timers = 0, mouseOverResets = 0, mouseLeaves = 0, closes = 0;
+    int32_t failOn = -1; // an event type whose dispatch throws std::runtime_error
+
+    int32_t OnEvent(ZSystemEvent& e) override {
+        events.push_back(e);
+        if (e.type == failOn) throw std::runtime_error("event failed");
+        const int32_t base = Base::OnEvent(e);
+        return base ? base : eventResult;
+    }
+    bool QueryParent(const std::vector<ZString>& files) override {
+        drops.push_back(files);
+        return acceptDrop;
+    }
+    void OnSystemResize(int32_t width, int32_t height) override {
+        resizes.push_back({width, height});
+        Base::OnSystemResize(width, height);
+    }
+    void OnTimer() override { ++timers; }
+    void ResetMouseOver() override { ++mouseOverResets; }
+    void OnMouseLeave() override { ++mouseLeaves; }
+    void OnClose() override { ++closes; }
+
+    std::vector<int32_t> Types() const {
+        std::vector<int32_t> out;
+        for (const ZSystemEvent& e : events)
+            out.push_back(e.type);
+        return out;
+    }
+    int32_t Count(int32_t type) const {
+        int32_t n = 0;
+        for (const ZSystemEvent& e : events)
+            n += e.type == type;
+        return n;
+    }
+};
+
+using RecWindow = Recording<ZWindow>;
+using RecPanel = Recording<ZPanel>;
+
+// A control that takes the focus (panels do not).
+class FocusControl : public Recording<ZControl> {
+public:
+    FocusControl(ZControl* parent, const char* controlName)
+        : Recording<ZControl>(parent, ZString(controlName)) {
+        sizeX = 30;
+        sizeY = 10;
+    }
+};
+
+// A root with the test style.
+class WindowTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ZGlobalWindows = nullptr;
+        delete root;
+        root = new ZWindows(nullptr, &style, nullptr);
+        ZGlobalWindows = root;
+        ws = root->GetWindowSystem();
+    }
+    // Places a window on the screen at a size and shows it.
+    static void Place(ZControl& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+        ZWindows::GetLiveRoot()->GetWindowSystem()->SetRect(&w, {x, y, x + width - 1, y + height - 1});
+    }
+    HWND Handle(ZControl& w) { return static_cast<HWND>(ws->GetNativeHandle(&w)); }
+    // Dispatches what is queued without waiting.
+    void Drain() {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+    TestStyle style;
+};
+
+// The text as ASCII.
+inline std::string Ascii(const ZString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+        out += char(text.GetChar(i));
+    return out;
+}
+
+// A deferred call: an event with one handler that counts its runs and may fail.
+class DeferredProbe : public ZEventTarget {
+public:
+    ZEvent<ZOnNotifyParams> event;
+    int32_t runs = 0;
+    int32_t failure = 0; // 1: ZException, 2: another exception (each once)
+    DeferredProbe() { event.AddHandler(this, &DeferredProbe::Run); }
+    void Post() { event.Post(&ZGlobalEventProcessor, ZOnNotifyParams()); }
+    void Run(ZOnNotifyParams*) {
+        const int32_t f = failure;
+        failure = 0;
+        if (f == 1) ZThrow(ZString("deferred failed"), 0);
+        if (f == 2) throw std::runtime_error("deferred failed");
+        ++runs;
+    }
+};
