@@ -207,6 +207,8 @@ int GetSystemMetrics(int index);
 // Classes and windows.
 ATOM RegisterClassExW(const WNDCLASSEXW* wc);
 BOOL UnregisterClassW(const WCHAR* className, HINSTANCE instance);
+// The registered record of a class (the atom as the result, 0 for an unknown class).
+BOOL GetClassInfoExW(HINSTANCE instance, const WCHAR* className, WNDCLASSEXW* out);
 HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);

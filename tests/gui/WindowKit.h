@@ -148,6 +148,22 @@ public:
     }
 };
 
+// A window of another program.
+inline HWND ForeignWindow(const char16_t* title, int x, int y) {
+    static const bool registered = [] {
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.lpszClassName = u"Foreign";
+        return RegisterClassExW(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    HWND hwnd =
+        CreateWindowExW(0, u"Foreign", title, WS_POPUP, x, y, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    return hwnd;
+}
+
 // A root with the test style.
 class WindowTest : public GuiTest {
 protected:

@@ -20,22 +20,6 @@ void WrappedReport(const ZString& where) {
 
 namespace {
 
-// A window of another program.
-HWND Foreign(const char16_t* title, int x, int y) {
-    static const bool registered = [] {
-        WNDCLASSEXW wc;
-        wc.lpfnWndProc = &DefWindowProcW;
-        wc.lpszClassName = u"Foreign";
-        return RegisterClassExW(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    HWND hwnd =
-        CreateWindowExW(0, u"Foreign", title, WS_POPUP, x, y, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_NE(hwnd, nullptr);
-    ShowWindow(hwnd, SW_SHOWNORMAL);
-    return hwnd;
-}
-
 class WindowProcTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -103,7 +87,7 @@ TEST_F(WindowProcTest, SizeMessages) {
 
 TEST_F(WindowProcTest, FocusMessagesBecomeActivationEvents) {
     RecWindow other(nullptr, ZString("Other"), ZString("Other"));
-    HWND foreign = Foreign(u"Foreign", 0, 0);
+    HWND foreign = ForeignWindow(u"Foreign", 0, 0);
     EXPECT_EQ(Send(WM_SETFOCUS), 0);
     EXPECT_EQ(Send(WM_KILLFOCUS, WPARAM(Handle(other))), 0);
     EXPECT_EQ(Send(WM_KILLFOCUS, WPARAM(foreign)), 0);
@@ -131,7 +115,7 @@ TEST_F(WindowProcTest, APopUpLosingTheFocusToAMixerStaysOpen) {
         popup.Show(w);
         Drain();
         Win32InputMouseMove(950, 650);
-        HWND under = Foreign(c.title, 900, 600);
+        HWND under = ForeignWindow(c.title, 900, 600);
         SetForegroundWindow(under);
         SetFocus(under);
         Drain();
