@@ -217,6 +217,7 @@ void ZControl::ShowWindow() {
 
 void ZControl::HideWindow() {
     ZWindowLock lock(this, true);
+    const bool wasShown = visible;
     dialog = false;
     const int32_t result = GetModalResult();
     if (isWindow && autoSaveState && (!saveOnlyWhenAccepted || result == ModalNone || result == ModalOk))
@@ -227,7 +228,7 @@ void ZControl::HideWindow() {
     ReleaseMouse();
     if (ZWindowSystemMSWindows* ws = BackEnd()) ws->HideWindow(this);
     visible = false;
-    NotifyHidden();
+    if (wasShown) NotifyHidden();
 }
 
 void ZControl::Close() {
