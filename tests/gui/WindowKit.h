@@ -46,6 +46,7 @@ public:
     std::vector<uint8_t> shape;
     int32_t paintFailure = 0; // 1: a ZException while painting, 2: another exception
     std::vector<ZControl*> painted, hidden, destroyed;
+    std::vector<std::string> destroyedNames;
     int32_t loads = 0;
 
     void LoadStyle(ZWindows*) override { ++loads; }
@@ -77,7 +78,13 @@ public:
         }
     }
     void OnControlHidden(ZControl* control) override { hidden.push_back(control); }
-    void OnControlDestroyed(ZControl* control) override { destroyed.push_back(control); }
+    void OnControlDestroyed(ZControl* control) override {
+        destroyed.push_back(control);
+        std::string text;
+        for (int32_t i = 0; i < control->name.GetLength(); ++i)
+            text += char(control->name.GetChar(i));
+        destroyedNames.push_back(text);
+    }
 
 private:
     static void Frame(ZBitmap& b, const ZRect& r, uint32_t argb) {
