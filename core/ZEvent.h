@@ -268,8 +268,9 @@ protected:
 class ZOnKeyboardShortcut : public ZEvent<ZOnKeyboardShortcutParams, ZKeyboardShortcut> {
 public:
     bool Post(ZEventProcessor* processor, ZOnKeyboardShortcutParams params);
-    // Whether a stage-0 handler matches the key and modifiers.
-    bool HasShortcut(int32_t keyCode, uint8_t modifiers);
+    // Whether a handler of the stage (0: the key reached the control, 1: a parent previews it)
+    // matches the key and modifiers.
+    bool HasShortcut(int32_t keyCode, uint8_t modifiers, uint8_t stage = 0);
     void Execute() override;
 };
 

@@ -234,11 +234,21 @@ void ZControl::RestyleAndRefresh() {
     Refresh();
 }
 
+namespace {
+
+void ReleaseStyleDataOfTree(ZBaseStyle* style, ZControl* control) {
+    style->ReleaseStyleData(control);
+    for (ZControl* child : control->GetChildren())
+        ReleaseStyleDataOfTree(style, child);
+}
+
+} // namespace
+
 void ZControl::SetStyle(ZBaseStyle* style) {
     ZWindowLock lock(this, true);
     ZBaseStyle* current = GetStyle();
-    if (style == current && style_ == style) return;
-    if (current) current->ReleaseStyleData(this);
+    if (style == current) return;
+    if (current) ReleaseStyleDataOfTree(current, this);
     style_ = style;
     if (GetStyle()) RestyleAndRefresh();
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
 #include "core/ZRect.h"
 #include "core/ZString.h"
@@ -139,6 +140,8 @@ public:
     virtual int32_t OnEvent(ZSystemEvent& event);
     // The window's hook for events nothing handled: offered to the default controls in order.
     virtual int32_t OnUnhandledEvent(ZSystemEvent& event);
+    // The control's keyboard shortcuts; handlers of stage 1 take keys of the subtree first.
+    ZOnKeyboardShortcut onKeyboardShortcut;
     // Registers a control for the window's unhandled events.
     void MakeDefault();
     void SetFocus();

@@ -2,8 +2,8 @@
 // loss of activation, the window's own mouse-down (moving and resizing), focus and tab order.
 //
 // Unfinished: the control core adds the mouse capture and mouse-over bookkeeping (enter and
-// leave events), coordinates translated into each control, pointer areas and the keyboard
-// shortcuts of the preview; here a mouse event goes to the deepest visible control under the
+// leave events), coordinates translated into each control, pointer areas and the shortcuts that
+// reach the control itself (stage 0); here a mouse event goes to the deepest visible control under the
 // pointer, keys go to the focused control, and both rise through the parents.
 
 #include <algorithm>
@@ -75,9 +75,21 @@ int32_t ZControl::PreviewEvent(ZSystemEvent& event) {
             return 1;
         }
     }
-    if (event.type == ZSystemEvent::KeyDown || event.type == ZSystemEvent::KeyUp) {
+    if (event.type == ZSystemEvent::KeyDown) {
         UpdateCursor();
-        // Unfinished: the control's keyboard-shortcut event decides here (control core).
+        // A matching preview shortcut's call is queued and takes the key.
+        ZOnKeyboardShortcutParams p;
+        p.sender = this;
+        p.keyCode = event.key;
+        p.modifiers = event.state;
+        p.x = event.x;
+        p.y = event.y;
+        p.stage = 1;
+        return onKeyboardShortcut.Post(&ZGlobalEventProcessor, p) ? 1 : 0;
+    }
+    if (event.type == ZSystemEvent::KeyUp) {
+        UpdateCursor();
+        return onKeyboardShortcut.HasShortcut(event.key, event.state, 1) ? 1 : 0;
     }
     return 0;
 }

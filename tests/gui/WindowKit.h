@@ -13,6 +13,7 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/ZWindow.h"
+#include "gui/control/ZLabelCreator.h"
 #include "gui/control/ZPanel.h"
 #include "styles/base/ZBaseStyle.h"
 #include "tests/gui/GuiTestKit.h"
@@ -204,6 +205,43 @@ inline std::string Ascii(const ZString& text) {
     for (int32_t i = 0; i < text.GetLength(); ++i)
         out += char(text.GetChar(i));
     return out;
+}
+
+// The scene of the golden picture: a window with its caption, a framed panel, an empty panel
+// holding a framed one, and a label.
+struct Scene {
+    explicit Scene(ZWindows&) : window(nullptr, ZString("Scene"), ZString("Scene")) {
+        auto put = [](ZControl& c, int32_t x, int32_t y, int32_t w, int32_t h) {
+            c.posX = x;
+            c.posY = y;
+            c.sizeX = w;
+            c.sizeY = h;
+        };
+        put(framed, 8, 20, 48, 30);
+        put(empty, 64, 20, 48, 60);
+        put(inner, 4, 4, 40, 20);
+        put(*label, 8, 56, 48, 12);
+    }
+    ZWindow window;
+    ZPanel framed{&window, ZString("Framed"), true};
+    ZPanel empty{&window, ZString("Empty"), false};
+    ZPanel inner{&empty, ZString("Inner"), true};
+    ZControl* label = ZCreateLabel(&window, ZString("Label"), ZString("Label"));
+};
+
+inline bool ReadScreen(HWND hwnd, ZBitmap& out) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!Win32ReadWindowScreen(hwnd, pixels, width, height)) return false;
+    out.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.GetRow(y)[x] = ColorOf(pixels[size_t(y * width + x)]);
+    return true;
+}
+
+inline std::string GoldenPath() {
+    return std::string(VANDREL_SOURCE_DIR) + "/tests/gui/golden/test_style_window.png";
 }
 
 // A deferred call: an event with one handler that counts its runs and may fail.

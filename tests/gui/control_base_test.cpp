@@ -215,13 +215,13 @@ TEST_F(ControlTest, StylesChangeOnlyWhenTheyDiffer) {
     w.ShowWindow();
     w.minimalSizesDetected = true;
     const int32_t before = w.GetRefreshCount();
-    w.SetStyle(&style); // the default style is the one in effect
-    EXPECT_EQ(w.GetRefreshCount(), before + 1) << "taking it as its own style is a change";
-    w.SetStyle(&style);
-    EXPECT_EQ(w.GetRefreshCount(), before + 1) << "the style in effect: nothing";
+    w.SetStyle(&style); // the root's default style is the one in effect
+    EXPECT_EQ(w.GetRefreshCount(), before) << "the style in effect: nothing";
+    EXPECT_EQ(w.GetOwnStyle(), nullptr);
     TestStyle other;
     w.SetStyle(&other);
-    EXPECT_EQ(w.GetRefreshCount(), before + 2);
+    EXPECT_EQ(w.GetRefreshCount(), before + 1);
+    EXPECT_EQ(w.GetOwnStyle(), &other);
     EXPECT_FALSE(w.minimalSizesDetected) << "restyled: the minimal sizes are detected again";
     // An owned window takes its owner's style when it is attached.
     ZWindow owned(nullptr, ZString("Owned"), ZString("Owned"));

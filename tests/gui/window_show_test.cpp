@@ -252,6 +252,40 @@ TEST_F(ShowTest, TabAndArrowsWalkTheTabOrderRing) {
     EXPECT_EQ(w.GetFocus(), &first);
 }
 
+// Handles a shortcut for its subtree.
+class ShortcutWindow : public RecWindow {
+public:
+    using RecWindow::RecWindow;
+    int32_t saves = 0;
+    void OnSave(ZOnKeyboardShortcutParams*) { ++saves; }
+};
+
+TEST_F(ShowTest, APreviewShortcutTakesTheKeyOfAnyControl) {
+    ShortcutWindow w(nullptr, ZString("Main"), ZString("Main"));
+    FocusControl edit(&w, "Edit");
+    ZKeyboardShortcut ctrlS;
+    ctrlS.keyCode = 'S';
+    ctrlS.modifiers = ZKeyboardShortcut::Control;
+    ctrlS.stage = 1;
+    w.onKeyboardShortcut.AddHandler(&w, &ShortcutWindow::OnSave, ctrlS);
+    w.ShowWindow();
+    w.ActivateWindow();
+    Drain();
+    ASSERT_EQ(w.GetFocus(), &edit);
+    Win32InputKey(VK_CONTROL, true);
+    Key('S');
+    Drain();
+    Win32InputKey(VK_CONTROL, false);
+    Drain();
+    EXPECT_EQ(w.saves, 1) << "run after the message";
+    EXPECT_EQ(edit.Count(ZSystemEvent::KeyDown), 1) << "only the Control key reached the control";
+    EXPECT_EQ(edit.Count(ZSystemEvent::KeyUp), 1);
+    Key('S'); // without Control: not a shortcut
+    Drain();
+    EXPECT_EQ(w.saves, 1);
+    EXPECT_EQ(edit.Count(ZSystemEvent::KeyDown), 2);
+}
+
 // Logs the order in which windows are laid out (every showing lays a window out).
 std::vector<std::string> ShowLog;
 class LoggedWindow : public ZWindow {
