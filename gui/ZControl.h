@@ -319,6 +319,11 @@ private:
     void CollectTabOrder(std::vector<ZControl*>& out);
     void PaintSubtree(ZDrawerToZBitmap& drawer, int32_t originX, int32_t originY);
     void MoveFocusTo(ZControl* control);
+    // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.
+    bool BeginDialog(ZControl* owner, bool modeless);
+    void ShowDialog(bool closesOnDeactivation);
+    // The next (step 1) or previous (step -1) control of the tab-order ring that takes the focus.
+    void MoveFocus(int32_t step);
     int32_t WindowMouseDown(ZSystemEvent& event);
     // Controls with "adaptsize" take their layout size (once per window).
     void AdaptSizes();

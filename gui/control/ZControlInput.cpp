@@ -231,7 +231,7 @@ bool TakesFocus(ZControl* c) {
 
 } // namespace
 
-void ZControl::FocusNext() {
+void ZControl::MoveFocus(int32_t step) {
     ZControl* window = GetWindow();
     ZWindowLock lock(window, true);
     const auto& ring = window->tabOrder_;
@@ -239,9 +239,10 @@ void ZControl::FocusNext() {
     if (n == 0) return;
     ZControl* from = this == window ? window->focus_ : this;
     const auto at = std::find(ring.begin(), ring.end(), from);
-    int32_t i = at == ring.end() ? -1 : int32_t(at - ring.begin());
-    for (int32_t step = 0; step < n; ++step) {
-        i = (i + 1) % n;
+    // From outside the ring, forwards starts at the first control and backwards at the last.
+    int32_t i = at != ring.end() ? int32_t(at - ring.begin()) : step > 0 ? -1 : n;
+    for (int32_t tried = 0; tried < n; ++tried) {
+        i = (i + step + n) % n;
         if (TakesFocus(ring[size_t(i)])) {
             MoveFocusTo(ring[size_t(i)]);
             return;
@@ -249,22 +250,12 @@ void ZControl::FocusNext() {
     }
 }
 
+void ZControl::FocusNext() {
+    MoveFocus(1);
+}
+
 void ZControl::FocusPrevious() {
-    ZControl* window = GetWindow();
-    ZWindowLock lock(window, true);
-    const auto& ring = window->tabOrder_;
-    const int32_t n = int32_t(ring.size());
-    if (n == 0) return;
-    ZControl* from = this == window ? window->focus_ : this;
-    const auto at = std::find(ring.begin(), ring.end(), from);
-    int32_t i = at == ring.end() ? n : int32_t(at - ring.begin());
-    for (int32_t step = 0; step < n; ++step) {
-        i = (i - 1 + n) % n;
-        if (TakesFocus(ring[size_t(i)])) {
-            MoveFocusTo(ring[size_t(i)]);
-            return;
-        }
-    }
+    MoveFocus(-1);
 }
 
 void ZControl::NotifyHidden() {

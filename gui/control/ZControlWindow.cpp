@@ -113,24 +113,28 @@ void ZControl::RefreshWindow() {
 
 // --- Showing and closing ---
 
+bool ZControl::BeginDialog(ZControl* owner, bool modeless) {
+    ZWindowLock lock(this, true);
+    ZControl* resolved = owner == KeepOwner ? owner_ : owner ? owner->GetWindow() : nullptr;
+    if (resolved != owner_) SetOwner(resolved);
+    dialog = true;
+    nonModal = modeless;
+    // Closing on deactivation waits while the window itself is shown and activated.
+    const bool closesOnDeactivation = closeOnDeactivation;
+    closeOnDeactivation = false;
+    SetModalResult(0);
+    return closesOnDeactivation;
+}
+
+void ZControl::ShowDialog(bool closesOnDeactivation) {
+    ZWindowLock lock(this, false);
+    ShowWindow();
+    ActivateWindow();
+    if (closesOnDeactivation) closeOnDeactivation = true;
+}
+
 int32_t ZControl::ShowModal(ZControl* owner) {
-    bool closesOnDeactivation = false;
-    {
-        ZWindowLock lock(this, true);
-        ZControl* resolved = owner == KeepOwner ? owner_ : owner ? owner->GetWindow() : nullptr;
-        if (resolved != owner_) SetOwner(resolved);
-        dialog = true;
-        nonModal = false;
-        closesOnDeactivation = closeOnDeactivation;
-        closeOnDeactivation = false;
-        SetModalResult(0);
-    }
-    {
-        ZWindowLock lock(this, false);
-        ShowWindow();
-        ActivateWindow();
-        if (closesOnDeactivation) closeOnDeactivation = true;
-    }
+    ShowDialog(BeginDialog(owner, false));
     // The loop runs without the lock, so that other threads' work goes on meanwhile.
     if (ZWindowSystemMSWindows* ws = BackEnd()) ws->RunModal(this);
     {
@@ -150,21 +154,7 @@ int32_t ZControl::ShowModal(ZControl* owner) {
 }
 
 void ZControl::Show(ZControl* owner) {
-    bool closesOnDeactivation = false;
-    {
-        ZWindowLock lock(this, true);
-        ZControl* resolved = owner == KeepOwner ? owner_ : owner ? owner->GetWindow() : nullptr;
-        if (resolved != owner_) SetOwner(resolved);
-        dialog = true;
-        nonModal = true;
-        closesOnDeactivation = closeOnDeactivation;
-        closeOnDeactivation = false;
-        SetModalResult(0);
-    }
-    ZWindowLock lock(this, false);
-    ShowWindow();
-    ActivateWindow();
-    if (closesOnDeactivation) closeOnDeactivation = true;
+    ShowDialog(BeginDialog(owner, true));
 }
 
 void ZControl::EndModal(int32_t result) {

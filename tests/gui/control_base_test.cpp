@@ -18,6 +18,7 @@ TEST_F(ControlTest, SettingUpAWindow) {
         int32_t type, expectedType, captionType, expectedCaption;
     };
     style.scalePercent = 150;
+    TestStyle other; // outlives the windows that use it
     ZWindow owner(nullptr, ZString("Owner"), ZString("Owner"));
     for (const Case& c : {Case{0, 2, 0, 3}, Case{1, 2, 1, 1}, Case{4, 2, 2, 2}, Case{3, 3, 0, 3}}) {
         ZControl w(nullptr, ZString("W"));
@@ -51,7 +52,6 @@ TEST_F(ControlTest, SettingUpAWindow) {
     }
     EXPECT_TRUE(owner.GetOwnedWindows().empty()) << "gone windows leave their owner";
     // The owner's style is taken when the owner's window has one.
-    TestStyle other;
     owner.SetStyle(&other);
     ZWindow w(&owner, ZString("W"), ZString("W"));
     EXPECT_EQ(w.GetOwnStyle(), &other);
@@ -210,6 +210,7 @@ TEST_F(ControlTest, CollapsingAlongTheRing) {
 }
 
 TEST_F(ControlTest, StylesChangeOnlyWhenTheyDiffer) {
+    TestStyle other; // outlives the windows that use it
     ZWindow w(nullptr, ZString("Main"), ZString("Main"));
     Place(w, 0, 0, 100, 80);
     w.ShowWindow();
@@ -218,7 +219,6 @@ TEST_F(ControlTest, StylesChangeOnlyWhenTheyDiffer) {
     w.SetStyle(&style); // the root's default style is the one in effect
     EXPECT_EQ(w.GetRefreshCount(), before) << "the style in effect: nothing";
     EXPECT_EQ(w.GetOwnStyle(), nullptr);
-    TestStyle other;
     w.SetStyle(&other);
     EXPECT_EQ(w.GetRefreshCount(), before + 1);
     EXPECT_EQ(w.GetOwnStyle(), &other);

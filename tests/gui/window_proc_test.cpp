@@ -9,14 +9,7 @@
 #include "gui/win32/ZWindowProc.h"
 #include "tests/gui/WindowKit.h"
 
-// What reaches the report hook (the link wraps it for this test).
-static std::vector<std::string> Reports;
-void WrappedReport(const ZString& where) __asm__("__wrap__Z22ZReportSystemExceptionRK7ZString");
-void RealReport(const ZString& where) __asm__("__real__Z22ZReportSystemExceptionRK7ZString");
-void WrappedReport(const ZString& where) {
-    Reports.push_back(Ascii(ZSystemExceptionText(where)));
-    RealReport(where);
-}
+#include "tests/gui/ReportRecorder.h"
 
 namespace {
 
