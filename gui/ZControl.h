@@ -22,7 +22,7 @@
 #include "core/ZString.h"
 #include "core/ZTagTable.h"
 #include "gui/ZContentRef.h"
-#include "gui/ZSystemEvent.h"
+#include "gui/control/ZSystemEvent.h"
 
 class ZBaseStyle;
 class ZDrawerToZBitmap;

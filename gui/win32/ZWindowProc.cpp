@@ -42,7 +42,7 @@ LRESULT KeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZContr
         e.y = p.y;
         e.state = ZControl::GetMouseKeysState();
         if (type == ZSystemEvent::Character)
-            e.character = int32_t(uint16_t(wParam & 0xFFFF));
+            e.character = char16_t(wParam & 0xFFFF);
         else
             e.key = int32_t(wParam);
         const LRESULT handled = control->DispatchEvent(e);
