@@ -20,9 +20,11 @@ class ZBaseStyle;
 
 // The default style's maker, installed by the styles (gui/ cannot link them); with none installed
 // a root made without a style has none. Null uninstalls it.
+// Unfinished: the style definition issue installs the factory that makes the textured style.
 using ZStyleFactory = ZBaseStyle* (*)();
 void ZSetStyleFactory(ZStyleFactory factory);
 // The help window, installed by the dialogs: the help context and the control. Null uninstalls it.
+// Unfinished: the help window of the dialogs installs it; until then help requests go nowhere.
 using ZShowHelpHook = void (*)(int32_t context, ZControl* control);
 void ZSetShowHelpHook(ZShowHelpHook hook);
 

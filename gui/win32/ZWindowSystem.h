@@ -66,8 +66,8 @@ public:
     // The rectangle is in the window's client coordinates, right and bottom exclusive.
     virtual void InvalidateRect(ZControl* control, const ZRect& rect, bool direct) = 0;
     virtual void UpdateWindow(ZControl* control) = 0;
-    // Unfinished: the window's record as its back-buffer drawer comes with the drawer; until then
-    // the back buffer itself.
+    // The window's back buffer with its clip reset (the drawer that paints into it is the
+    // window's record's).
     virtual ZBitmap* GetWindowDrawer(ZControl* window) = 0;
     virtual bool CaptureWindowImage(ZControl* window, ZBitmap& target) = 0;
     virtual int32_t SetCapture(ZControl* window, bool capture) = 0;
