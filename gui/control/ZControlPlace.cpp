@@ -1,7 +1,7 @@
 // Placing a control tree and the sizes it derives from its children.
 //
 // Unfinished: the control core adds the style's client and content rectangles, clipping to the
-// parent, overlay controls and the post-paint callbacks; the layouts issue the minimal-size rules
+// parent, overlay controls and the post-paint callbacks; the layouts add the minimal-size rules
 // of every layout kind and the adapted sizes. Here the client rectangle is the whole control.
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // A window's state file: "{name}.winstate" in the state folder, root "ControlState".
 //
-// Unfinished: the markup issue adds the complete state keys (collapsed, caption buttons, the
+// Unfinished: the markup loader adds the complete state keys (collapsed, caption buttons, the
 // sub-controls with "savesubcontrolstate") and the list and tree states; here a window keeps its
 // position and size.
 

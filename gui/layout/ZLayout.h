@@ -4,7 +4,7 @@
 //
 // Unfinished: the least the window operations need: the base, a grid that shares the width out
 // by the controls' horizontal ratios and stacks rows of their heights, and the switch layout that
-// shows one control at a time. The layouts issue adds the side, direction and border layouts,
+// shows one control at a time. The layouts add the side, direction and border layouts,
 // the complete grid (ratios, borders, spans, saved ratios), markup and the minimal-size rules.
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // styles only through this interface; the concrete styles live above it.
 //
 // Unfinished: the least the window system calls (scaling, default and collapsed sizes, the window
-// shape, painting a control, the notices that a control is hidden or goes away). The style
-// definition issue adds the colours, fonts, metrics, geometry, textured elements, the renderer and
-// the loading of the definition and its resources.
+// shape, painting a control, the notices that a control is hidden or goes away). The styles add
+// the colours, fonts, metrics, geometry, textured elements, the renderer and the loading of the
+// definition and its resources.
 
 #include <cstdint>
 
