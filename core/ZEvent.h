@@ -242,6 +242,7 @@ protected:
     void RunHandlers(P& params, Accept accept) {
         uint32_t last;
         uint32_t done = 0;
+        int32_t next = 0; // where the entry after the last one called stood
         {
             ZGlobalLocker lock;
             last = this->nextSerial_ - 1;
@@ -250,11 +251,17 @@ protected:
             Record r;
             {
                 ZGlobalLocker lock;
-                int32_t i = 0, n = this->handlers_.GetCount();
+                // Serials rise along the list, so the first entry not yet called lies at or
+                // before the remembered place (entries before it may have gone meanwhile).
+                const int32_t n = this->handlers_.GetCount();
+                int32_t i = next < n ? next : n;
+                while (i > 0 && this->handlers_[i - 1].serial > done)
+                    --i;
                 while (i < n && this->handlers_[i].serial <= done)
                     ++i;
                 if (i == n || this->handlers_[i].serial > last) return;
                 r = this->handlers_[i];
+                next = i + 1;
             }
             done = r.serial;
             if (accept(r, params)) r.Invoke(&params);
@@ -268,8 +275,9 @@ protected:
 class ZOnKeyboardShortcut : public ZEvent<ZOnKeyboardShortcutParams, ZKeyboardShortcut> {
 public:
     bool Post(ZEventProcessor* processor, ZOnKeyboardShortcutParams params);
-    // Whether a stage-0 handler matches the key and modifiers.
-    bool HasShortcut(int32_t keyCode, uint8_t modifiers);
+    // Whether a handler of the stage (0: the key reached the control, 1: a parent previews it)
+    // matches the key and modifiers.
+    bool HasShortcut(int32_t keyCode, uint8_t modifiers, uint8_t stage = 0);
     void Execute() override;
 };
 

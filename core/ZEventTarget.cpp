@@ -91,11 +91,11 @@ bool ZOnKeyboardShortcut::Post(ZEventProcessor* processor, ZOnKeyboardShortcutPa
     return false;
 }
 
-bool ZOnKeyboardShortcut::HasShortcut(int32_t keyCode, uint8_t modifiers) {
+bool ZOnKeyboardShortcut::HasShortcut(int32_t keyCode, uint8_t modifiers, uint8_t stage) {
     ZGlobalLocker lock;
     modifiers &= uint8_t(~ZKeyboardShortcut::MouseButtons);
     for (const Record& r : handlers_)
-        if (r.Matches(keyCode, modifiers, 0)) return true;
+        if (r.Matches(keyCode, modifiers, stage)) return true;
     return false;
 }
 

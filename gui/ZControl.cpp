@@ -2,32 +2,142 @@
 
 #include <algorithm>
 
+#include "core/ZERWLock.h"
+#include "core/ZException.h"
 #include "gui/ZWindows.h"
+#include "gui/layout/ZLayout.h"
 #include "gui/win32/ZLiveControls.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
+#include "styles/base/ZBaseStyle.h"
 
 namespace {
 
 std::atomic<ZMouseKeysStateHook> MouseKeysStateHook{nullptr};
 
+ZWindowSystemMSWindows* BackEnd() {
+    ZWindows* root = ZWindows::GetLiveRoot();
+    return root ? root->GetWindowSystem() : nullptr;
+}
+
 } // namespace
+
+ZControl* const ZControl::KeepOwner = reinterpret_cast<ZControl*>(intptr_t(-1));
+
+ZWindowLock::ZWindowLock(ZControl* control, bool write)
+    : lock_(control ? control->GetLock() : nullptr), mode_(write ? 1u : 0u) {
+    if (lock_ && lock_->Acquire(mode_, -1) != 0)
+        ZThrow(ZString("Could not acquire emulated synchronization object."), 0);
+}
+
+ZWindowLock::~ZWindowLock() {
+    if (lock_) lock_->Release(mode_);
+}
 
 ZControl::ZControl() {
     ZLiveControls::Add(this);
 }
 
+ZControl::ZControl(ZControl* parent, const ZString& controlName) : name(controlName) {
+    ZLiveControls::Add(this);
+    if (parent) parent->AddChild(this);
+}
+
+void ZControl::AddChild(ZControl* child) {
+    ZWindowLock lock(this, true);
+    child->parent_ = this;
+    children_.push_back(child);
+}
+
+void ZControl::RemoveChild(ZControl* child) {
+    ZWindowLock lock(this, true);
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    for (ZLayout* layout : layouts_)
+        layout->RemoveControl(child);
+    for (ZControl* sibling : children_)
+        if (sibling->linked_ == child) sibling->linked_ = nullptr;
+    child->parent_ = nullptr;
+}
+
 ZControl::~ZControl() {
     // First: no message may reach the control once its destruction has begun.
     ZLiveControls::Remove(this);
-    if (ZWindows* root = ZWindows::GetLiveRoot()) {
-        root->RemoveWindow(this);
-        if (hasSystemWindow && root->GetWindowSystem()) root->GetWindowSystem()->DestroyWindow(this);
+    destroying_ = true;
+    ZWindows* root = ZWindows::GetLiveRoot();
+    ZWindowSystemMSWindows* ws = root ? root->GetWindowSystem() : nullptr;
+    {
+        ZWindowLock lock(this, true);
+        try {
+            StopTimer();
+            // Owned windows are detached first, so that closing them does not reach back here.
+            const std::vector<ZControl*> owned = owned_;
+            for (ZControl* w : owned) {
+                w->owner_ = nullptr;
+                owned_.erase(std::remove(owned_.begin(), owned_.end(), w), owned_.end());
+                w->CloseAll();
+            }
+        } catch (...) {
+        }
+        captionContent_ = ZContentRef();
+        captionContentMade_ = false;
+        ZControl* window = GetWindow();
+        if (window != this) {
+            if (window->focus_ == this) window->focus_ = nullptr;
+            auto& ring = window->tabOrder_;
+            ring.erase(std::remove(ring.begin(), ring.end(), this), ring.end());
+            auto& defaults = window->defaults_;
+            defaults.erase(std::remove(defaults.begin(), defaults.end(), this), defaults.end());
+        }
+        if (isWindow && visible && hasSystemWindow) {
+            try {
+                Close();
+            } catch (...) {
+            }
+        }
+        for (ZLayout* layout : layouts_)
+            delete layout;
+        layouts_.clear();
+        if (ZBaseStyle* style = GetStyle()) {
+            style->ReleaseStyleData(this);
+            style->OnControlDestroyed(this);
+        }
+        // Leave the ring of controls collapsed together.
+        if (collapseNext_) {
+            ZControl* before = collapseNext_;
+            while (before->collapseNext_ != this)
+                before = before->collapseNext_;
+            before->collapseNext_ = collapseNext_ == before ? nullptr : collapseNext_;
+            collapseNext_ = nullptr;
+        }
+        while (!children_.empty())
+            delete children_.back(); // each removes itself
+        if (parent_) parent_->RemoveChild(this);
     }
+    if (root) root->RemoveWindow(this);
+    if (isWindow) {
+        if (owner_) {
+            auto& list = owner_->owned_;
+            list.erase(std::remove(list.begin(), list.end(), this), list.end());
+            owner_ = nullptr;
+        }
+    }
+    if (hasSystemWindow && ws) ws->DestroyWindow(this);
+    delete lock_;
+    lock_ = nullptr;
     systemData_.Clear();
 }
 
-void ZControl::Refresh() {
-    refreshCount_.fetch_add(1, std::memory_order_relaxed);
+ZControl* ZControl::GetWindow() {
+    if (isWindow) return this;
+    if (parent_) return parent_->GetWindow();
+    return window_ ? window_ : this;
+}
+
+ZERWLock* ZControl::GetLock() {
+    return GetWindow()->lock_;
+}
+
+ZControl* ZControl::GetFocus() {
+    return GetWindow()->focus_;
 }
 
 uint8_t ZControl::GetMouseKeysState() {
@@ -39,82 +149,124 @@ void ZSetMouseKeysStateHook(ZMouseKeysStateHook hook) {
     MouseKeysStateHook.store(hook, std::memory_order_release);
 }
 
-void ZControl::OnSystemResize(int32_t width, int32_t height) {
-    if (width == sizeX && height == sizeY) return;
-    if (!collapsed) {
-        sizeX = std::max(width, minSizeX);
-        sizeY = std::max(height, minSizeY);
-    }
-    if (live) Refresh();
+ZPoint ZControl::GetCursorPosition() {
+    ZPoint p{0, 0};
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->GetCursorPos(GetWindow(), p);
+    return p;
 }
 
-namespace {
+void ZControl::GetWorkArea(ZRect& area) {
+    area = {0, 0, -1, -1};
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws) return;
+    ZControl* window = GetWindow();
+    ZRect r{0, 0, -1, -1};
+    ws->GetWindowRect(r, window);
+    ZPoint centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ws->GetWorkArea(area, &centre);
+}
 
-// The least repaint request: the control's rectangle, in its window's coordinates, becomes due on
-// the system window (the control core replaces it by the renderer's paint areas).
-void RequestRepaint(ZControl& control, ZRect rect) {
+ZBaseStyle* ZControl::GetStyle() {
+    if (style_) return style_;
+    ZControl* window = GetWindow();
+    if (window != this && window->style_) return window->style_;
     ZWindows* root = ZWindows::GetLiveRoot();
-    ZWindowSystemMSWindows* ws = root ? root->GetWindowSystem() : nullptr;
-    ZControl* window = control.GetWindow();
-    if (!ws || !window->hasSystemWindow || !ws->IsGuiThread()) return;
-    if (&control != window) {
-        rect.left += control.posX;
-        rect.right += control.posX;
-        rect.top += control.posY;
-        rect.bottom += control.posY;
+    return root ? root->GetDefaultStyle() : nullptr;
+}
+
+ZRect ZControl::GetRect() const {
+    int32_t w = sizeX, h = sizeY;
+    if (collapsed) {
+        if (collapsedSizeX > 0) w = collapsedSizeX;
+        if (collapsedSizeY > 0) h = collapsedSizeY;
     }
-    ws->InvalidateRect(window, {rect.left, rect.top, rect.right + 1, rect.bottom + 1}, true);
+    return {posX, posY, posX + w - 1, posY + h - 1};
 }
 
-} // namespace
-
-void ZControl::Invalidate() {
-    invalidateCount_.fetch_add(1, std::memory_order_relaxed);
-    RequestRepaint(*this, {0, 0, sizeX - 1, sizeY - 1});
+ZRect ZControl::GetWindowRect() {
+    ZRect r = GetRect();
+    if (isWindow || !parent_) return {0, 0, r.right - r.left, r.bottom - r.top};
+    for (ZControl* p = parent_; p && !p->isWindow; p = p->parent_) {
+        r.left += p->posX;
+        r.right += p->posX;
+        r.top += p->posY;
+        r.bottom += p->posY;
+    }
+    return r;
 }
 
-void ZControl::InvalidateRect(const ZRect& rect) {
-    lastInvalidated_ = rect;
-    invalidateRectCount_.fetch_add(1, std::memory_order_relaxed);
-    RequestRepaint(*this, rect);
+void ZControl::SetSize(int32_t width, int32_t height) {
+    ZWindowLock lock(this, true);
+    sizeX = std::max(width, minSizeX);
+    sizeY = std::max(height, minSizeY);
+    if (isWindow && hasSystemWindow && !collapsed)
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetSize(this, {sizeX, sizeY});
 }
+
+bool ZControl::IsShownOnScreen() {
+    for (ZControl* c = this; c; c = c->isWindow ? nullptr : c->parent_) {
+        if (!c->visible) return false;
+    }
+    const ZRect r = GetRect();
+    return r.right >= r.left && r.bottom >= r.top;
+}
+
+// --- Timers, pointer ---
 
 void ZControl::OnTimer() {}
+
+void ZControl::StartTimer(int32_t periodMS) {
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || periodMS <= 0) return;
+    if (ws->SetTimer(this, periodMS)) timerRunning_ = true;
+}
+
+void ZControl::StopTimer() {
+    if (!timerRunning_) return;
+    timerRunning_ = false;
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetTimer(this, 0);
+}
 
 void ZControl::UpdateCursor() {
     ++updateCursorCount_;
 }
 
-int32_t ZControl::DispatchEvent(ZSystemEvent&) {
-    return 0;
+void ZControl::ResetMouseOver() {}
+
+void ZControl::OnMouseLeave() {}
+
+bool ZControl::QueryParent(const std::vector<ZString>&) {
+    return false;
 }
 
 void ZControl::ActivateWindow() {
-    ZWindows* root = ZWindows::GetLiveRoot();
-    if (root && root->GetWindowSystem()) root->GetWindowSystem()->ActivateWindow(GetWindow());
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws) return;
+    ZControl* blocking = GetBlockingWindow();
+    ws->ActivateWindow(blocking ? blocking : GetWindow());
 }
 
-ZControl* ZControl::FindDeepestChildAt(int32_t, int32_t) {
-    return this;
+void ZControl::CaptureMouse() {
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCapture(GetWindow(), true);
 }
 
-ZControl* ZControl::GetBlockingWindow() {
-    return nullptr;
+void ZControl::ReleaseMouse() {
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCapture(GetWindow(), false);
 }
 
-void ZControl::DropFiles(const std::vector<ZString>&) {}
+// --- The question hook and the state folder ---
 
-void ZControl::OnSystemClose() {}
+namespace {
 
-void ZControl::PaintTree(ZBitmap&, const ZRect&) {}
+std::atomic<ZQuestionHook> QuestionHook{nullptr};
 
-void ZControl::GetWorkArea(ZRect& area) {
-    area = {0, 0, -1, -1};
-    ZWindows* root = ZWindows::GetLiveRoot();
-    if (!root || !root->GetWindowSystem()) return;
-    ZControl* window = GetWindow();
-    ZRect r{0, 0, -1, -1};
-    root->GetWindowSystem()->GetWindowRect(r, window);
-    ZPoint centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    root->GetWindowSystem()->GetWorkArea(area, &centre);
+} // namespace
+
+void ZSetQuestionHook(ZQuestionHook hook) {
+    QuestionHook.store(hook, std::memory_order_release);
+}
+
+bool ZAskQuestion(const ZContentRef& message, ZControl* parent, bool defaultYes) {
+    ZQuestionHook hook = QuestionHook.load(std::memory_order_acquire);
+    return hook && hook(message, parent, defaultYes);
 }

@@ -1,73 +1,126 @@
 #pragma once
-// The control base.
+// The control base: a node of a window's control tree, or the top-level window itself.
 //
-// Unfinished: the least the preset engine, the dialogs and the window system need until the
-// control core lands (placement, painting, input routing, windows and their locks). It keeps what
-// every control has already: the refresh request, the mouse-button and modifier state of the
-// window system, the system data table, the position and sizes, the window it belongs to and the
-// modal result, and the virtual operations through which the window system reaches a control
-// (each with the least base behaviour, for the control core to replace).
+// A window (a control set up by SetUpWindow) owns the reader/writer lock that every operation of
+// its tree takes, the tab-order ring, the focus and the controls that see unhandled events; its
+// visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
+// showing and closing) and run modally through the window system's loop.
+//
+// Unfinished: the control core (gui/control/) adds the full placement and geometry, the paint
+// regions and the renderer, input routing with mouse-over and capture bookkeeping, value bindings,
+// click events and the tag-table users; layouts (gui/layout/) add the side, direction and border
+// layouts and the complete grid; the markup loader adds the markup attributes and the state keys.
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
+#include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
 #include "core/ZRect.h"
 #include "core/ZString.h"
 #include "core/ZTagTable.h"
-#include "gui/ZSystemEvent.h"
+#include "gui/ZContentRef.h"
+#include "gui/control/ZSystemEvent.h"
 
-class ZBitmap;
+class ZBaseStyle;
+class ZDrawerToZBitmap;
+class ZERWLock;
+class ZLayout;
+class ZXmlItem;
 
 class ZControl : public ZEventTarget {
 public:
     // The bits of GetMouseKeysState.
     enum : uint8_t { LeftButton = 1, MiddleButton = 2, RightButton = 4, Ctrl = 16, Alt = 32, Shift = 64 };
+    // Control types the window system sets itself.
+    enum : int32_t { TypeEmpty = 0, TypeWindow = 2, TypePanel = 3 };
+    // Caption-button bits.
+    enum : uint8_t { CloseButton = 1, MaximizeButton = 2, MinimizeButton = 4, HelpButton = 8 };
+    // Results of ShowModal (the values' ZModalValue): none, ok, cancel, yes, no.
+    enum : int32_t { ModalNone = 0, ModalOk = 1, ModalCancel = 2, ModalYes = 3, ModalNo = 4 };
+    // Resize edges.
+    enum : uint8_t { EdgeLeft = 1, EdgeRight = 2, EdgeTop = 4, EdgeBottom = 8 };
+    // The owner argument of ShowModal and Show that keeps the current owner.
+    static ZControl* const KeepOwner;
 
-    // Registers the control as live (window messages may name it from now on).
+    // A control of its own (no parent); registers it as live (window messages may name it).
     ZControl();
-    // Unregisters it first (queued messages that name it are dropped), leaves the root's window
-    // list, has the window system destroy its system window, then releases the system data table
-    // (the window record ends there).
+    // A child appended to the parent's children (null: none).
+    ZControl(ZControl* parent, const ZString& name);
+    // Closes and detaches owned windows, closes itself when shown, stops its timer, deletes its
+    // layouts and children, leaves its parent, its owner and the root, has the window system
+    // destroy its system window, and last disconnects from every event.
     ~ZControl() override;
     ZControl(const ZControl&) = delete;
     ZControl& operator=(const ZControl&) = delete;
 
-    // After a change of content or geometry: re-places and repaints the control when its window is
-    // shown. Without a window system nothing is shown; the request is only counted.
+    // --- Tree ---
+    ZControl* GetParent() const { return parent_; }
+    const std::vector<ZControl*>& GetChildren() const { return children_; }
+    // The top-level window the control belongs to; a control outside any window is its own.
+    ZControl* GetWindow();
+    // Stands for a window for controls that have no parent (kept for controls outside a tree).
+    void SetWindow(ZControl* window) { window_ = window; }
+    bool IsWindow() const { return isWindow; }
+    // The window's lock (null for a control outside a window).
+    ZERWLock* GetLock();
+
+    // --- Windows (set-up, refresh) ---
+    // Makes the control a top-level window with a system window (see the source for the steps).
+    void SetUpWindow(ZControl* owner, const ZString& caption, uint32_t windowFlags, ZPoint position,
+                     ZPoint size, bool extra);
+    // Re-places and repaints the control once its window is laid out; on a window lays it out.
     void Refresh();
     int32_t GetRefreshCount() const { return refreshCount_.load(std::memory_order_relaxed); }
+    // Lays out the whole window (state, tab order, sizes, shape, placing, centring, repaint).
+    void RefreshWindow();
+    // Detects the minimal sizes again, then refreshes.
+    void RestyleAndRefresh();
+    // The style in effect: the control's own, else its window's, else the root's default.
+    ZBaseStyle* GetStyle();
+    ZBaseStyle* GetOwnStyle() const { return style_; }
+    void SetStyle(ZBaseStyle* style);
+    void TakeStyleFrom(ZControl* control);
+    void SetVisible(bool visible);
+    bool IsVisible() const { return visible; }
+    void SetCollapsed(bool collapsed);
+    // Puts the control on the ring of controls that collapse together with this one.
+    void LinkCollapse(ZControl* partner);
+    void SetCaption(const ZString& text, int32_t captionType);
+    void SetCaptionType(int32_t type);
+    void SetCaptionButtons(uint8_t bits);
+    // The cached caption content, made from the caption on first use.
+    ZContentRef GetCaptionContent();
+    // A label named after the control in the control's last layout (a new two-column grid when
+    // it has none), then the control; the label follows the control's visibility.
+    ZControl* AddLabeledControl(const ZString& labelText, ZControl* control);
+    // A control hands help requests to its window; a window to the root.
+    virtual void ShowHelp(int32_t context, ZControl* control);
+    bool IsShownOnScreen();
 
-    // The current mouse-button and modifier state of the window system: bit 0 left, bit 1 middle,
-    // bit 2 right button, bit 4 Ctrl, bit 5 Alt, bit 6 Shift.
-    static uint8_t GetMouseKeysState();
-
-    // Per-window-system objects of the control (the window record under "W3WD").
-    ZTagTable<16>& GetSystemData() { return systemData_; }
-
-    // The top-level control this control belongs to; a control without one is its own.
-    ZControl* GetWindow() { return window_ ? window_ : this; }
-    void SetWindow(ZControl* window) { window_ = window; }
-    ZControl* GetOwnerWindow() const { return ownerWindow_; }
-    void SetOwnerWindow(ZControl* owner) { ownerWindow_ = owner; }
-
-    // Position in the parent (a window: on the screen) and sizes.
-    int32_t posX = 0;
-    int32_t posY = 0;
-    int32_t sizeX = 0;
-    int32_t sizeY = 0;
-    int32_t collapsedSizeX = 0;
-    int32_t collapsedSizeY = 0;
-    int32_t minSizeX = 0;
-    int32_t minSizeY = 0;
-    bool collapsed = false;
-    bool hasSystemWindow = false;
-    bool live = false;
-    bool ignoresMouse = false;
-    // Takes mouse input while its window is not the active one (the menu bar's mark).
-    bool takesInactiveInput = false;
-    ZString caption;
+    // --- Showing, modal running, closing ---
+    virtual int32_t ShowModal(ZControl* owner);
+    virtual void Show(ZControl* owner);
+    void EndModal(int32_t result);
+    void ShowWindow();
+    void HideWindow();
+    void Close();
+    void CloseAll();
+    void SetOwner(ZControl* owner);
+    ZControl* GetOwnerWindow() const { return owner_; }
+    const std::vector<ZControl*>& GetOwnedWindows() const { return owned_; }
+    // True when the window may close (asks the user with the confirm-close flag).
+    virtual bool OnCloseRequest();
+    // The close callback of a window (nothing in the base).
+    virtual void OnClose() {}
+    // An owned window (depth first) that is shown as a dialog, or null.
+    ZControl* FindOpenDialog();
+    // The modal window that blocks input to this control's window, or null.
+    virtual ZControl* GetBlockingWindow();
+    // Reads the system window's rectangle into the position (and the size).
+    void ReadWindowRect(bool takeSize);
 
     // The modal result (a ZModalValue): 0 while the modal run goes on. Written by any thread.
     int32_t GetModalResult() const { return modalResult_.load(std::memory_order_acquire); }
@@ -78,49 +131,232 @@ public:
         return modalResult_.compare_exchange_strong(none, value, std::memory_order_acq_rel);
     }
 
-    // The system resized the window: unless collapsed, the size becomes the given one raised to
-    // the minimal size; a live window is refreshed.
+    // --- Input ---
+    // Routes an input event into the control's subtree; non-zero when handled.
+    virtual int32_t DispatchEvent(ZSystemEvent& event);
+    // A parent sees its subtree's events first; non-zero when it took them.
+    virtual int32_t PreviewEvent(ZSystemEvent& event);
+    // The control's own answer to an event; non-zero when handled.
+    virtual int32_t OnEvent(ZSystemEvent& event);
+    // The window's hook for events nothing handled: offered to the default controls in order.
+    virtual int32_t OnUnhandledEvent(ZSystemEvent& event);
+    // The control's keyboard shortcuts; handlers of stage 1 take keys of the subtree first.
+    ZOnKeyboardShortcut onKeyboardShortcut;
+    // Registers a control for the window's unhandled events.
+    void MakeDefault();
+    void SetFocus();
+    ZControl* GetFocus();
+    void FocusNext();
+    void FocusPrevious();
+    void BuildTabOrder();
+    // The system resized the window.
     virtual void OnSystemResize(int32_t width, int32_t height);
-    // Repaints the whole control: counted, and on the GUI thread its rectangle becomes due on the
-    // system window of its window.
-    virtual void Invalidate();
-    int32_t GetInvalidateCount() const { return invalidateCount_.load(std::memory_order_relaxed); }
-    // Repaints a part of the control, inclusive corners: recorded, and made due like Invalidate.
-    virtual void InvalidateRect(const ZRect& rect);
-    int32_t GetInvalidateRectCount() const { return invalidateRectCount_.load(std::memory_order_relaxed); }
-    ZRect GetLastInvalidatedRect() const { return lastInvalidated_; }
     // The control's timer fired.
     virtual void OnTimer();
-    // Lets the control under the pointer choose the pointer shape (counted here).
+    void StartTimer(int32_t periodMS);
+    void StopTimer();
+    // The capture went elsewhere: forget the mouse-over state.
+    virtual void ResetMouseOver();
+    // The pointer left the window.
+    virtual void OnMouseLeave();
+    // Files dropped on the control (absolute paths); true when taken.
+    virtual bool QueryParent(const std::vector<ZString>& files);
+    // Lets the control under the pointer choose the pointer shape.
     virtual void UpdateCursor();
     int32_t GetUpdateCursorCount() const { return updateCursorCount_; }
-    // Routes an input event into the control's subtree; non-zero when handled (0 here).
-    virtual int32_t DispatchEvent(ZSystemEvent& event);
-    // Brings the control's window to the front with the keyboard focus.
+    // Brings the control's window (or the window blocking it) to the front with the focus.
     virtual void ActivateWindow();
-    // The deepest control at a point in window coordinates (the control itself here).
+    // The deepest visible control at a point in window coordinates.
     virtual ZControl* FindDeepestChildAt(int32_t x, int32_t y);
-    // The modal window that blocks input to this control's window, or null (none here).
-    virtual ZControl* GetBlockingWindow();
-    // Files dropped on the window (nothing here).
-    virtual void DropFiles(const std::vector<ZString>& files);
-    // The system asks the window to close (nothing here: the window stays until the control
-    // core's close request agrees).
-    virtual void OnSystemClose();
-    // Paints the window's tree into its back buffer (nothing here).
-    virtual void PaintTree(ZBitmap& target, const ZRect& area);
+    // The pointer in the window's client coordinates.
+    ZPoint GetCursorPosition();
+    // The current mouse-button and modifier state of the window system.
+    static uint8_t GetMouseKeysState();
     // The work area of the monitor that holds the window's centre, inclusive corners.
     virtual void GetWorkArea(ZRect& area);
 
+    // --- Dragging a window with the mouse ---
+    virtual void BeginResize(int32_t x, int32_t y, uint8_t edges);
+    virtual void BeginMove(int32_t x, int32_t y);
+    // One step of a move or resize in progress; true when one was.
+    bool DragTo(int32_t x, int32_t y);
+    // The end of it: the final rectangle applied, the mouse released; true when one was.
+    bool EndDrag(int32_t x, int32_t y);
+    // The rectangle of a window resized from the grabbed edges to the pointer (screen).
+    ZRect ComputeResizedRect(int32_t x, int32_t y);
+    void CaptureMouse();
+    void ReleaseMouse();
+
+    // --- Geometry and painting ---
+    // {x, y, x + width - 1, y + height - 1}, with the collapsed size when collapsed.
+    ZRect GetRect() const;
+    // The control's rectangle in its window's coordinates.
+    ZRect GetWindowRect();
+    void SetSize(int32_t width, int32_t height);
+    // Places the control's children (layouts first), then theirs; sets the placed flag.
+    void PlaceTree();
+    virtual void Place();
+    // The resize hook that follows Place (nothing in the base).
+    virtual void OnResized() {}
+    // Minimal sizes of the subtree from its children and layouts.
+    void DetectMinimalSizes();
+    // Fill flags: bit 0 horizontal, bit 1 vertical.
+    virtual uint8_t GetFillFlags();
+    // The control's collapse state changed (nothing in the base).
+    virtual void OnCollapsedChanged() {}
+    // Tells the style and the control that it was hidden (type 20), then its visible children.
+    void NotifyHidden();
+    // Repaints the whole control.
+    virtual void Invalidate();
+    int32_t GetInvalidateCount() const { return invalidateCount_.load(std::memory_order_relaxed); }
+    // Repaints a part of the control, inclusive corners.
+    virtual void InvalidateRect(const ZRect& rect);
+    int32_t GetInvalidateRectCount() const { return invalidateRectCount_.load(std::memory_order_relaxed); }
+    ZRect GetLastInvalidatedRect() const { return lastInvalidated_; }
+    // Marks the whole window for the next paint.
+    void InvalidateWhole();
+    // Collects what the next PaintTree paints: the extra rectangle (window coordinates) or the
+    // whole window when it was marked whole.
+    void BeginRepaint(const ZRect* extra);
+    // Paints every visible control that meets the collected area through the style.
+    virtual void PaintTree(ZDrawerToZBitmap& drawer);
+    const ZRect& GetRepaintArea() const { return repaintArea_; }
+    // Has the window system paint the window's pending areas at once.
+    void UpdateWindow();
+
+    // --- State files ---
+    // The window's state file name without folder ("{name}.winstate").
+    ZString GetStateFileName() const;
+    // Writes the window's state into its state file, atomically; errors end it silently.
+    void SaveStateToFile();
+    // Reads the window's state file back when there is one.
+    void LoadStateFromFile();
+    // The state keys of the control (window position and size); true when something was written.
+    virtual bool SaveState(ZXmlItem& item);
+    virtual void LoadState(ZXmlItem& item);
+
+    // --- Fields (read and written by the window system, the style and the markup loader) ---
+    ZString name;
+    int32_t posX = 0;
+    int32_t posY = 0;
+    int32_t sizeX = 0;
+    int32_t sizeY = 0;
+    int32_t collapsedSizeX = 0;
+    int32_t collapsedSizeY = 0;
+    int32_t minSizeX = 0;
+    int32_t minSizeY = 0;
+    int32_t maxSizeX = INT_MAX / 2;
+    int32_t maxSizeY = INT_MAX / 2;
+    int32_t controlType = TypeEmpty;
+    int32_t captionType = 0;
+    uint8_t captionButtons = 0;
+    int32_t layoutRatioX = -1; // -1: not set
+    int32_t layoutRatioY = -1;
+    ZString caption;
+    bool isWindow = false;
+    bool visible = true;
+    bool enabled = true;
+    bool tabStop = true;
+    bool clickTransparent = false;
+    bool collapsed = false;
+    bool collapsable = false;
+    bool hasSystemWindow = false;
+    bool live = false; // the window is laid out
+    bool placed = false;
+    bool layoutMember = false;
+    bool resizableX = false;
+    bool resizableY = false;
+    bool movable = false;
+    bool systemChild = false; // the system window is re-parented under the owner's
+    bool ignoresMouse = false;
+    // Takes mouse input while its window is not the active one (the menu bar's mark).
+    bool takesInactiveInput = false;
+    bool acceptsFiles = false;
+    bool open = false;
+    bool dialog = false;
+    bool nonModal = false;
+    bool closeOnDeactivation = false;
+    bool confirmClose = false;
+    bool closeOnEscape = false;
+    bool autoSaveState = false;
+    bool saveOnlyWhenAccepted = false;
+    bool saveWindowPos = false;
+    bool saveWindowSize = false;
+    bool moveToScreenCenter = false;
+    bool autoDetectMinimalSize = false;
+    bool minimalSizesDetected = false;
+    bool sizesAdapted = false;
+    bool adaptSize = false;
+    bool stateRestored = false;
+    bool restoredOnce = false;
+    bool embedded = false; // shown inside a host's window
+    bool showing = false;  // ShowWindow runs (close-on-deactivation waits)
+
+    // Per-window-system objects of the control (the window record under "W3WD").
+    ZTagTable<16>& GetSystemData() { return systemData_; }
+    const std::vector<ZLayout*>& GetLayouts() const { return layouts_; }
+    // The control owns the layout from now on; new children go to the last one.
+    void AddLayout(ZLayout* layout);
+    ZControl* GetLinkedControl() const { return linked_; }
+    void SetLinkedControl(ZControl* control) { linked_ = control; }
+    // Moving and resizing by the mouse.
+    bool dragging = false;
+    bool moving = false;
+    uint8_t resizeEdges = 0;
+    int32_t grabX = 0;
+    int32_t grabY = 0;
+    ZRect dragRect{0, 0, -1, -1}; // x, y, width, height in left, top, right, bottom
+    bool dragFrameShown = false;
+
+protected:
+    friend class ZLayout;
+    friend class ZWindowsInternals;
+
 private:
+    void AddChild(ZControl* child);
+    void RemoveChild(ZControl* child);
+    void CloseOwnedAndDetach();
+    void CollectTabOrder(std::vector<ZControl*>& out);
+    void PaintSubtree(ZDrawerToZBitmap& drawer, int32_t originX, int32_t originY);
+    void MoveFocusTo(ZControl* control);
+    // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.
+    bool BeginDialog(ZControl* owner, bool modeless);
+    void ShowDialog(bool closesOnDeactivation);
+    // The next (step 1) or previous (step -1) control of the tab-order ring that takes the focus.
+    void MoveFocus(int32_t step);
+    int32_t WindowMouseDown(ZSystemEvent& event);
+    // Controls with "adaptsize" take their layout size (once per window).
+    void AdaptSizes();
+    // Layout members without a size take the style's default size.
+    void ApplyDefaultSizes();
+
+    ZControl* parent_ = nullptr;
+    std::vector<ZControl*> children_;
+    ZControl* window_ = nullptr;
+    ZERWLock* lock_ = nullptr;
+    ZBaseStyle* style_ = nullptr;
+    ZControl* owner_ = nullptr;
+    std::vector<ZControl*> owned_;
+    std::vector<ZLayout*> layouts_;
+    ZControl* linked_ = nullptr;
+    ZControl* collapseNext_ = nullptr; // ring of controls collapsed together (null: alone)
+    ZControl* focus_ = nullptr;        // a window's focused control
+    std::vector<ZControl*> tabOrder_;  // a window's tab-order ring
+    std::vector<ZControl*> defaults_;  // a window's controls for unhandled events
+    ZContentRef captionContent_;
+    bool captionContentMade_ = false;
+    bool timerRunning_ = false;
+    bool repaintWhole_ = false;
+    bool destroying_ = false;
+    bool positionRestored_ = false; // the state file gave a position or the maximised state
+    ZRect dragStartRect_{0, 0, -1, -1};
+    ZRect repaintArea_{0, 0, -1, -1};
     std::atomic<int32_t> refreshCount_{0};
     std::atomic<int32_t> invalidateCount_{0};
     std::atomic<int32_t> invalidateRectCount_{0};
     ZRect lastInvalidated_{0, 0, -1, -1};
     int32_t updateCursorCount_ = 0;
     std::atomic<int32_t> modalResult_{0};
-    ZControl* window_ = nullptr;
-    ZControl* ownerWindow_ = nullptr;
     ZTagTable<16> systemData_;
 };
 
@@ -128,3 +364,28 @@ private:
 // none installed the state is 0 (no button, no modifier). Null restores that.
 using ZMouseKeysStateHook = uint8_t (*)();
 void ZSetMouseKeysStateHook(ZMouseKeysStateHook hook);
+
+// The window-lock guard: the window's reader/writer lock for the scope, shared or exclusive;
+// nothing for a control outside a window.
+class ZWindowLock {
+public:
+    ZWindowLock(ZControl* control, bool write);
+    ~ZWindowLock();
+    ZWindowLock(const ZWindowLock&) = delete;
+    ZWindowLock& operator=(const ZWindowLock&) = delete;
+
+private:
+    ZERWLock* lock_;
+    uint32_t mode_;
+};
+
+// The question that confirms closing, installed by the dialogs (gui/ cannot link them): the
+// message, the parent window, whether Yes is the default; true for Yes. With none installed the
+// answer is No.
+using ZQuestionHook = bool (*)(const ZContentRef& message, ZControl* parent, bool defaultYes);
+void ZSetQuestionHook(ZQuestionHook hook);
+bool ZAskQuestion(const ZContentRef& message, ZControl* parent, bool defaultYes);
+
+// Where state files are kept; empty (the default) means the module's data folder.
+void ZSetWindowStateFolder(const ZString& folder);
+ZString ZGetWindowStateFolder();

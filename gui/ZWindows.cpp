@@ -10,10 +10,13 @@
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WindowEmulation.h"
+#include "styles/base/ZBaseStyle.h"
 
 namespace {
 
 std::atomic<ZWindows*> LiveRoot{nullptr};
+std::atomic<ZStyleFactory> StyleFactory{nullptr};
+std::atomic<ZShowHelpHook> ShowHelpHook{nullptr};
 
 uint8_t ReadMouseKeys() {
     ZWindows* root = LiveRoot.load(std::memory_order_acquire);
@@ -76,12 +79,27 @@ int32_t ZWindows::ZForceExecuteEventsThread::Thread() {
     }
 }
 
+void ZSetStyleFactory(ZStyleFactory factory) {
+    StyleFactory.store(factory, std::memory_order_release);
+}
+
+void ZSetShowHelpHook(ZShowHelpHook hook) {
+    ShowHelpHook.store(hook, std::memory_order_release);
+}
+
 ZWindows::ZWindows(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem)
-    : module_(module), defaultStyle_(style),
-      windowSystem_(windowSystem ? windowSystem : new ZWindowSystemMSWindows) {
+    : module_(module), defaultStyle_(nullptr), windowSystem_(nullptr) {
     Win32SetClockHook(&ReadClock);
-    windowSystem_->Initialize(this);
+    SetWindowSystem(windowSystem);
     LiveRoot.store(this, std::memory_order_release);
+    defaultStyle_ = style;
+    if (!defaultStyle_) {
+        if (ZStyleFactory factory = StyleFactory.load(std::memory_order_acquire)) {
+            defaultStyle_ = factory();
+            ownsStyle_ = defaultStyle_ != nullptr;
+        }
+    }
+    if (defaultStyle_) defaultStyle_->LoadStyle(this);
     ZSetMouseKeysStateHook(&ReadMouseKeys);
     ZSetWorkAreaHook(&ReadWorkArea);
     ZControlInvalidatorThread& invalidator = ZControlInvalidatorThread::Get();
@@ -100,10 +118,22 @@ ZWindows::~ZWindows() {
         ZSetMouseKeysStateHook(nullptr);
         ZSetWorkAreaHook(nullptr);
     }
-    // Unfinished: the default style is deleted here once styles exist.
+    if (ownsStyle_) delete defaultStyle_;
+    defaultStyle_ = nullptr;
     delete windowSystem_;
     windowSystem_ = nullptr;
     forceThread_.root = nullptr;
+}
+
+void ZWindows::SetWindowSystem(ZWindowSystemMSWindows* windowSystem) {
+    delete windowSystem_;
+    windowSystem_ = nullptr;
+    windowSystem_ = windowSystem ? windowSystem : new ZWindowSystemMSWindows;
+    windowSystem_->Initialize(this);
+}
+
+void ZWindows::ShowHelp(int32_t context, ZControl* control) {
+    if (ZShowHelpHook hook = ShowHelpHook.load(std::memory_order_acquire)) hook(context, control);
 }
 
 ZWindows* ZWindows::GetLiveRoot() {
@@ -128,6 +158,11 @@ void ZWindows::RemoveWindow(ZControl* window) {
 ZControl* ZWindows::GetFirstWindow() {
     std::lock_guard<std::mutex> guard(windowsLock_);
     return windows_.empty() ? nullptr : windows_.front();
+}
+
+bool ZWindows::HasWindow(ZControl* window) {
+    std::lock_guard<std::mutex> guard(windowsLock_);
+    return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
 }
 
 int32_t ZWindows::GetWindowCount() {

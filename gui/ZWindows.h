@@ -18,6 +18,16 @@ class ZWindowSystemMSWindows;
 class ZWindowsModule;
 class ZBaseStyle;
 
+// The default style's maker, installed by the styles (gui/ cannot link them); with none installed
+// a root made without a style has none. Null uninstalls it.
+// Unfinished: the styles install the factory that makes the textured style.
+using ZStyleFactory = ZBaseStyle* (*)();
+void ZSetStyleFactory(ZStyleFactory factory);
+// The help window, installed by the dialogs: the help context and the control. Null uninstalls it.
+// Unfinished: the help window of the dialogs installs it; until then help requests go nowhere.
+using ZShowHelpHook = void (*)(int32_t context, ZControl* control);
+void ZSetShowHelpHook(ZShowHelpHook hook);
+
 class ZWindows {
 public:
     // Wakes the GUI thread within 10 ms of a request.
@@ -30,12 +40,13 @@ public:
         int32_t Thread() override;
     };
 
-    // Creates a back end when none is given (and keeps and deletes the one given), initialises it
-    // with this root, starts the repaint-scheduler thread ("Idle") and the force-execute thread
-    // ("Low").
+    // Takes the given back end or creates one (keeping and deleting it either way) and
+    // initialises it with this root; takes the given style or has the installed style factory
+    // make the default style, which then loads itself for this root; starts the repaint-scheduler
+    // thread ("Idle") and the force-execute thread ("Low").
     ZWindows(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem);
-    // Stops both threads (without waiting while the library is being unloaded), then deletes the
-    // back end.
+    // Stops both threads (without waiting while the library is being unloaded), deletes the back
+    // end and the default style it made.
     ~ZWindows();
     ZWindows(const ZWindows&) = delete;
     ZWindows& operator=(const ZWindows&) = delete;
@@ -52,6 +63,11 @@ public:
     }
 
     ZWindowSystemMSWindows* GetWindowSystem() const { return windowSystem_; }
+    // Deletes the current back end, installs the given one (a new one for null) and initialises
+    // it with this root.
+    void SetWindowSystem(ZWindowSystemMSWindows* windowSystem);
+    // Shows the help of a control through the installed help hook (nothing without one).
+    void ShowHelp(int32_t context, ZControl* control);
     ZBaseStyle* GetDefaultStyle() const { return defaultStyle_; }
     ZWindowsModule* GetModule() const { return module_; }
 
@@ -59,6 +75,7 @@ public:
     void AddWindow(ZControl* window);
     void RemoveWindow(ZControl* window);
     ZControl* GetFirstWindow();
+    bool HasWindow(ZControl* window);
     int32_t GetWindowCount();
 
     // Mouse input other than moves is ignored for 100 ms after a window was hidden.
@@ -79,6 +96,7 @@ public:
 private:
     ZWindowsModule* module_;
     ZBaseStyle* defaultStyle_;
+    bool ownsStyle_ = false;
     ZWindowSystemMSWindows* windowSystem_;
     std::mutex windowsLock_;
     std::vector<ZControl*> windows_;

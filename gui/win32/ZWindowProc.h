@@ -7,10 +7,10 @@
 
 class ZControl;
 
-// Unfinished: the least the window system needs until the window procedure's owner lands: timers,
-// painting, the private messages and the deferred calls, input turned into events, dropped files
-// handed to the control, a close request left to the control, every failure kept inside. Closing
-// owned windows, accepting files after each paint and maximising are left to that owner.
+// Turns each message into an event or a call of the window's control and, when no framework
+// loop runs, runs the deferred event calls afterwards (not after WM_DESTROY, WM_ERASEBKGND,
+// WM_NCHITTEST, which answer 1, nor after a drop that was taken). Every failure stays inside: a
+// ZException at the entry check or in a deferred call answers 1 (a paint is then retried).
 LRESULT ZWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The mouse path: wParam and lParam of the message, the window's control, the event type, the

@@ -10,6 +10,7 @@
 #include "core/ZString.h"
 #include "gui/ZControl.h"
 
+class ZAlphaMask;
 class ZBitmap;
 class ZCursor;
 class ZWindows;
@@ -25,7 +26,7 @@ public:
     virtual ~ZWindowSystem() = default;
     virtual void GetCapabilities(int32_t& capabilities) = 0;
     virtual void GetName(ZWindowSystemDescription& description) = 0;
-    virtual void Initialize(ZWindows* root) = 0;
+    virtual uint16_t Initialize(ZWindows* root) = 0;
     virtual void GetWorkArea(ZRect& area, const ZPoint* point) = 0;
     virtual void SetOptions(bool mouseInput, bool keyboardInput) = 0;
     virtual intptr_t CreateWindow(ZControl* window, const ZString& title, bool taskBar, ZPoint position,
@@ -41,7 +42,8 @@ public:
     virtual void SetPosition(ZControl* window, ZPoint position) = 0;
     virtual int32_t SetSize(ZControl* window, ZPoint size) = 0;
     virtual int32_t SetRect(ZControl* window, const ZRect& rect) = 0;
-    virtual void SetRegion(ZControl* window, void* region) = 0;
+    // The window takes the shape of the mask: pixels below 100 are cut out.
+    virtual void SetRegion(ZControl* window, const ZAlphaMask& mask) = 0;
     virtual void GetWindowRect(ZRect& rect, ZControl* window) = 0;
     virtual void Maximize(ZControl* window) = 0;
     virtual void Restore(ZControl* window) = 0;
@@ -58,13 +60,14 @@ public:
     virtual int32_t RunMessageLoop() = 0;
     virtual void Quit() = 0;
     virtual void WakeGuiThread() = 0;
+    // Screen coordinates; drawing the same frame again removes it.
     virtual void DrawDragFrame(ZControl* window, int32_t x, int32_t y, int32_t width, int32_t height,
                                bool show) = 0;
     // The rectangle is in the window's client coordinates, right and bottom exclusive.
     virtual void InvalidateRect(ZControl* control, const ZRect& rect, bool direct) = 0;
     virtual void UpdateWindow(ZControl* control) = 0;
-    // Unfinished: the window's record as its back-buffer drawer comes with the drawer; until then
-    // the back buffer itself.
+    // The window's back buffer with its clip reset (the drawer that paints into it is the
+    // window's record's).
     virtual ZBitmap* GetWindowDrawer(ZControl* window) = 0;
     virtual bool CaptureWindowImage(ZControl* window, ZBitmap& target) = 0;
     virtual int32_t SetCapture(ZControl* window, bool capture) = 0;

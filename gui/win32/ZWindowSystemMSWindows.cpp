@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "graphics/ZAlphaMask.h"
+#include "graphics/ZGdiObjects.h"
+#include "graphics/ZSysBitmap.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZCursor.h"
 #include "gui/win32/ZLiveControls.h"
@@ -62,7 +65,7 @@ void ZWindowSystemMSWindows::GetName(ZWindowSystemDescription& description) {
     description.author = ZString("Orvanel");
 }
 
-void ZWindowSystemMSWindows::Initialize(ZWindows* root) {
+uint16_t ZWindowSystemMSWindows::Initialize(ZWindows* root) {
     options_ = 3;
     root_ = root;
     guiThread_ = GetCurrentThreadId();
@@ -80,7 +83,9 @@ void ZWindowSystemMSWindows::Initialize(ZWindows* root) {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     const std::u16string name = Units(className_);
     wc.lpszClassName = name.c_str();
-    RegisterClassExW(&wc);
+    // A failure is not reported: creating a window fails later.
+    classAtom_ = RegisterClassExW(&wc);
+    return classAtom_;
 }
 
 void ZWindowSystemMSWindows::GetWorkArea(ZRect& area, const ZPoint* point) {
@@ -197,13 +202,31 @@ int32_t ZWindowSystemMSWindows::SetRect(ZControl* window, const ZRect& rect) {
     return SetWindowPos(hwnd, nullptr, rect.left, rect.top, width, height, SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
-void ZWindowSystemMSWindows::SetRegion(ZControl* window, void* region) {
-    // Unfinished: the shape of the style becomes the region with the style's owner; the caller
-    // hands the region itself here, which the window then owns.
+void ZWindowSystemMSWindows::SetRegion(ZControl* window, const ZAlphaMask& mask) {
     HWND hwnd = SystemWindowOf(window);
     if (!hwnd) return;
     ZMessageLoopCounter counter(this, false);
-    SetWindowRgn(hwnd, static_cast<HRGN>(region), FALSE);
+    const int32_t width = mask.GetWidth(), height = mask.GetHeight();
+    HRGN region = CreateRectRgn(0, 0, width, height);
+    if (!region) ZThrow(ZString("Could not create rectangular region."), 0);
+    // Every pixel below 100 is cut out; a run of them in a row goes as one rectangle.
+    for (int32_t y = 0; y < height; ++y) {
+        int32_t x = 0;
+        while (x < width) {
+            if (mask.GetValue(x, y) >= 100) {
+                ++x;
+                continue;
+            }
+            const int32_t start = x;
+            while (x < width && mask.GetValue(x, y) < 100)
+                ++x;
+            HRGN cut = CreateRectRgn(start, y, x, y + 1);
+            CombineRgn(region, region, cut, RGN_XOR);
+            DeleteObject(cut);
+        }
+    }
+    // The window owns the region from here on.
+    SetWindowRgn(hwnd, region, FALSE);
 }
 
 void ZWindowSystemMSWindows::GetWindowRect(ZRect& rect, ZControl* window) {
@@ -372,11 +395,14 @@ void ZWindowSystemMSWindows::WakeGuiThread() {
 void ZWindowSystemMSWindows::DrawDragFrame(ZControl*, int32_t x, int32_t y, int32_t width, int32_t height,
                                            bool) {
     HDC dc = GetDC(nullptr);
-    for (int32_t i = 0; i < 4; ++i) {
+    if (!dc) ZThrow(ZString("Could create device context for a window."), 0);
+    bool failed = false;
+    for (int32_t i = 0; i < 4 && !failed; ++i) {
         RECT r{x + i, y + i, x + width - i, y + height - i};
-        DrawFocusRect(dc, &r);
+        failed = !DrawFocusRect(dc, &r);
     }
     ReleaseDC(nullptr, dc);
+    if (failed) ZThrow(ZString("GDI operation error."), 768);
 }
 
 void ZWindowSystemMSWindows::InvalidateRect(ZControl* control, const ZRect& rect, bool direct) {
@@ -487,49 +513,45 @@ intptr_t ZWindowSystemMSWindows::SetTimer(ZControl* control, int32_t interval) {
     return intptr_t(::SetTimer(hwnd, id, UINT(interval), nullptr));
 }
 
-void ZWindowSystemMSWindows::PaintWindow(ZControl* window) {
+void ZWindowSystemMSWindows::PaintWindow(ZControl* window, int32_t left, int32_t top, int32_t right,
+                                         int32_t bottom, ZWin32DC& dc) {
+    if (right <= left && bottom <= top) return;
     ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
-    HWND hwnd = static_cast<HWND>(d ? d->systemWindow : nullptr);
-    if (!hwnd) return;
-    ZSynchronizerGuard guard(paintLock_, -1);
-    PAINTSTRUCT ps;
-    BeginPaint(hwnd, &ps);
-    d->paintDC = ps.hdc;
-    try {
-        RECT client;
-        GetClientRect(hwnd, &client);
-        int32_t width = client.right, height = client.bottom;
-        // A collapsed window keeps each non-zero collapsed dimension on its own.
-        if (window->collapsed) {
-            if (window->collapsedSizeX > 0) width = window->collapsedSizeX;
-            if (window->collapsedSizeY > 0) height = window->collapsedSizeY;
-        }
-        RECT area = ps.rcPaint;
-        // The update rectangle can reach past a back buffer smaller than the client area.
-        area.left = std::max<LONG>(area.left, 0);
-        area.top = std::max<LONG>(area.top, 0);
-        area.right = std::min<LONG>(area.right, width);
-        area.bottom = std::min<LONG>(area.bottom, height);
-        if (width > 0 && height > 0) {
-            if (d->backBuffer.GetWidth() != width || d->backBuffer.GetHeight() != height) {
-                d->backBuffer.SetSize(width, height);
-                area = {0, 0, width, height};
-            }
-            if (area.right > area.left && area.bottom > area.top) {
-                window->PaintTree(d->backBuffer, {area.left, area.top, area.right - 1, area.bottom - 1});
-                BITMAPINFO info;
-                info.bmiHeader.biWidth = width;
-                info.bmiHeader.biHeight = -height;
-                SetDIBitsToDevice(ps.hdc, area.left, area.top, DWORD(area.right - area.left),
-                                  DWORD(area.bottom - area.top), area.left, area.top, 0, UINT(height),
-                                  d->backBuffer.GetPixels(), &info, DIB_RGB_COLORS);
-            }
-        }
-    } catch (...) {
-        d->paintDC = nullptr;
-        EndPaint(hwnd, &ps);
-        throw;
+    if (!d) return;
+    int32_t width = window->sizeX, height = window->sizeY;
+    // A collapsed window keeps each non-zero collapsed dimension on its own.
+    if (window->collapsed) {
+        if (window->collapsedSizeX > 0) width = window->collapsedSizeX;
+        if (window->collapsedSizeY > 0) height = window->collapsedSizeY;
     }
-    d->paintDC = nullptr;
-    EndPaint(hwnd, &ps);
+    if (d->backBuffer.GetWidth() != width || d->backBuffer.GetHeight() != height) {
+        d->backBuffer.SetSize(width, height, true);
+        d->drawer.SetTarget(&d->backBuffer);
+        window->InvalidateWhole();
+    }
+    const ZRect update{left, top, right - 1, bottom - 1};
+    try {
+        window->BeginRepaint(&update);
+        d->backBuffer.SetClipRect(window->GetRepaintArea());
+        window->PaintTree(d->drawer);
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("ZWindowSystemMSWindows::PaintWindow"));
+    }
+    d->backBuffer.ResetClipRect();
+    ZSysBitmap* section = d->backBuffer.GetDirectSys();
+    ZWin32DC memory;
+    memory.CreateCompatible(dc);
+    d->memoryDC = memory.GetHandle();
+    bool copied = false;
+    if (section && memory.GetHandle()) {
+        memory.Select(*section);
+        // Two more than the rectangle, as the window system always copied; the copy clips to both
+        // bitmaps and to the paint DC's clip.
+        copied = BitBlt(static_cast<HDC>(dc.GetHandle()), left, top, right - left + 2, bottom - top + 2,
+                        static_cast<HDC>(memory.GetHandle()), left, top, SRCCOPY) != FALSE;
+        memory.Deselect(*section);
+    }
+    d->memoryDC = nullptr;
+    if (!copied) ZThrow(ZString("GDI operation error."), 768);
 }

@@ -10,15 +10,23 @@
 #include "core/ZLock.h"
 #include "core/ZObject.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
 #include "gui/win32/ZWindowSystem.h"
 
-// The per-window record, kept in the window control's system data table under "W3WD".
-// Unfinished: the record is also the window's back-buffer drawer (ZDrawerToZBitmap) once the
-// drawer lands; here it holds the back buffer.
+class ZAlphaMask;
+class ZWin32DC;
+
+// The per-window record, kept in the window control's system data table under "W3WD": the back
+// buffer (a DIB section, so that GDI copies from it), the drawer that paints into it and the
+// memory DC that holds it while a paint is copied to the screen.
 class ZMSWindowsWindowDescriptor : public ZObject {
 public:
     static constexpr uint32_t Tag = 0x44573357; // "W3WD"
+    // The back buffer's drawer draws opaque shapes and whole blits through GDI (useGDI on).
+    ZMSWindowsWindowDescriptor() : drawer(&backBuffer, true) {}
     ZBitmap backBuffer;
+    ZDrawerToZBitmap drawer;
+    void* memoryDC = nullptr;
     void* paintDC = nullptr;
     void* systemWindow = nullptr;
     void* hostWindow = nullptr;
@@ -46,7 +54,8 @@ public:
 
     void GetCapabilities(int32_t& capabilities) override;
     void GetName(ZWindowSystemDescription& description) override;
-    void Initialize(ZWindows* root) override;
+    // Registers the window class: returns its atom, 0 when registration failed.
+    uint16_t Initialize(ZWindows* root) override;
     void GetWorkArea(ZRect& area, const ZPoint* point) override;
     void SetOptions(bool mouseInput, bool keyboardInput) override;
     intptr_t CreateWindow(ZControl* window, const ZString& title, bool taskBar, ZPoint position,
@@ -62,7 +71,7 @@ public:
     void SetPosition(ZControl* window, ZPoint position) override;
     int32_t SetSize(ZControl* window, ZPoint size) override;
     int32_t SetRect(ZControl* window, const ZRect& rect) override;
-    void SetRegion(ZControl* window, void* region) override;
+    void SetRegion(ZControl* window, const ZAlphaMask& mask) override;
     void GetWindowRect(ZRect& rect, ZControl* window) override;
     void Maximize(ZControl* window) override;
     void Restore(ZControl* window) override;
@@ -94,11 +103,14 @@ public:
     void GetMouseKeysState(uint8_t& state) override;
     intptr_t SetTimer(ZControl* control, int32_t interval) override;
 
-    // Runs for WM_PAINT under the paint lock: sizes the back buffer, has the window paint its
-    // tree into it and copies the updated rectangle to the screen.
-    // Unfinished: the paint-region bookkeeping of the control core (MarkForRepaint,
-    // UpdatePaintRegions) comes with it; here the whole tree is painted over the update rectangle.
-    void PaintWindow(ZControl* window);
+    // Runs for WM_PAINT under the paint lock, with the update rectangle (right and bottom
+    // exclusive) and the paint DC: sizes the back buffer, has the window paint its tree into it
+    // and copies the rectangle from it to the screen. Painting the tree never lets an exception
+    // out; a failing copy throws "GDI operation error." (768).
+    void PaintWindow(ZControl* window, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     ZWin32DC& dc);
+    // The paint lock, held by the window procedure around PaintWindow.
+    ZLock& GetPaintLock() { return paintLock_; }
 
     // The window's record, or null when the control has none.
     static ZMSWindowsWindowDescriptor* GetDescriptor(ZControl* control);
@@ -108,6 +120,8 @@ public:
     uint8_t GetOptions() const { return options_; }
     const ZString& GetClassName() const { return className_; }
     int32_t GetMessageLoopCount();
+    // The atom RegisterClassExW returned (0 when registration failed).
+    uint16_t GetClassAtom() const { return classAtom_; }
     bool IsGuiThread() const;
 
 private:
@@ -118,6 +132,7 @@ private:
     uint8_t options_ = 0;
     void* moduleInstance_ = nullptr;
     ZString className_;
+    uint16_t classAtom_ = 0;
     int32_t messageLoopCount_ = 0;
     uint32_t messageLoopThread_ = 0;
     ZLock countLock_;

@@ -459,9 +459,40 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
     c.proc = wc->lpfnWndProc;
     c.instance = wc->hInstance;
     c.cursor = wc->hCursor;
+    c.icon = wc->hIcon;
+    c.background = wc->hbrBackground;
+    c.classExtra = wc->cbClsExtra;
+    c.windowExtra = wc->cbWndExtra;
     c.atom = s.nextAtom++;
     s.classes.push_back(c);
     return c.atom;
+}
+
+BOOL GetClassInfoExW(HINSTANCE, const WCHAR* className, WNDCLASSEXW* out) {
+    if (!className || !out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const std::u16string name = Lower(className);
+    for (const WindowClass& c : s.classes) {
+        if (c.name != name) continue;
+        out->cbSize = 48;
+        out->style = c.style;
+        out->lpfnWndProc = c.proc;
+        out->cbClsExtra = c.classExtra;
+        out->cbWndExtra = c.windowExtra;
+        out->hInstance = c.instance;
+        out->hIcon = c.icon;
+        out->hCursor = c.cursor;
+        out->hbrBackground = c.background;
+        out->lpszMenuName = nullptr;
+        out->lpszClassName = className;
+        return c.atom;
+    }
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
 }
 
 BOOL UnregisterClassW(const WCHAR* className, HINSTANCE) {

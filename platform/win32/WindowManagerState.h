@@ -25,6 +25,10 @@ struct WindowClass {
     WNDPROC proc = nullptr;
     HINSTANCE instance = nullptr;
     HCURSOR cursor = nullptr;
+    HICON icon = nullptr;
+    HBRUSH background = nullptr;
+    int classExtra = 0;
+    int windowExtra = 0;
     ATOM atom = 0;
 };
 

@@ -304,6 +304,13 @@ TEST(ZEvent, CancelPendingAndExecuteWithoutARecord) {
     EXPECT_EQ(processor.GetQueueCount(), 1);
     processor.ExecuteEvents();
     EXPECT_EQ(r.own, (std::vector<std::string>{"R:2"}));
+    // Cancelled twice: nothing to run; a later post runs once.
+    e.Post(&processor, Item(4));
+    e.Post(&processor, Item(5));
+    e.CancelPending();
+    e.Post(&processor, Item(6));
+    processor.ExecuteEvents();
+    EXPECT_EQ(r.own, (std::vector<std::string>{"R:2", "R:6"}));
     try {
         e.Execute();
         FAIL();

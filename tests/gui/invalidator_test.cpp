@@ -1,6 +1,7 @@
 // Repaint scheduling with the real threads: marks from other threads become one repaint of the
 // whole control on the pumping thread.
 
+#include "graphics/ZDrawerToZBitmap.h"
 #include <thread>
 
 #include "gui/events/ZControlInvalidator.h"
@@ -141,7 +142,7 @@ TEST_F(InvalidatorTest, AMarkFromTheAudioThreadEndsInAPaintOfTheWindow) {
     class Painted : public TestWindow {
     public:
         using TestWindow::TestWindow;
-        void PaintTree(ZBitmap&, const ZRect& area) override { painted.push_back(area); }
+        void PaintTree(ZDrawerToZBitmap&) override { painted.push_back(GetRepaintArea()); }
         std::vector<ZRect> painted;
     } w(*root, 0, 0, 300, 80);
     ws->ShowWindow(&w);

@@ -1,6 +1,7 @@
 // The Win32 back end through the headless window manager: its operations and their edge cases,
 // the message-loop counter, the mouse path and the private messages.
 
+#include "graphics/ZDrawerToZBitmap.h"
 #include <algorithm>
 #include <thread>
 
@@ -95,15 +96,19 @@ TEST_F(WindowSystemTest, ADestroyedControlTakesItsSystemWindowAlong) {
     EXPECT_EQ(root->GetWindowCount(), windows - 1);
 }
 
-TEST_F(WindowSystemTest, DroppedFilesReachTheControlAndAltF4LeavesTheWindowToIt) {
+TEST_F(WindowSystemTest, DroppedFilesReachTheControlAndAltF4ClosesWithoutDestroying) {
     class Target : public TestWindow {
     public:
         using TestWindow::TestWindow;
-        void DropFiles(const std::vector<ZString>& files) override { dropped = files; }
-        void OnSystemClose() override { ++closes; }
+        bool QueryParent(const std::vector<ZString>& files) override {
+            dropped = files;
+            return true;
+        }
+        void OnClose() override { ++closes; }
         std::vector<ZString> dropped;
         int closes = 0;
     } w(*root, 0, 0, 100, 100);
+    w.acceptsFiles = true;
     ws->ShowWindow(&w);
     ws->ActivateWindow(&w);
     DragAcceptFiles(w.Handle(), TRUE);
@@ -132,9 +137,12 @@ TEST_F(WindowSystemTest, DroppedFilesReachTheControlAndAltF4LeavesTheWindowToIt)
 TEST_F(WindowSystemTest, PlacingResizingMaximizingAndRestoring) {
     TestWindow w(*root, 100, 50, 300, 200);
     EXPECT_TRUE(ws->SetRect(&w, {10, 20, 109, 219}));
-    ASSERT_EQ(w.resizes.size(), 1u);
-    EXPECT_EQ(w.resizes[0].width, 100);
-    EXPECT_EQ(w.resizes[0].height, 200);
+    // The back end tells the control, and so does the WM_SIZE that follows.
+    ASSERT_FALSE(w.resizes.empty());
+    for (const auto& resize : w.resizes) {
+        EXPECT_EQ(resize.width, 100);
+        EXPECT_EQ(resize.height, 200);
+    }
     EXPECT_EQ(w.posX, 10);
     RECT r;
     GetWindowRect(w.Handle(), &r);
@@ -354,8 +362,8 @@ TEST_F(WindowSystemTest, CountedOperationsTurnOtherThreadsAway) {
     } catch (const ZException& e) {
         EXPECT_EQ(ZString::Compare(e.GetMessage(), ZString("MessageLoopCounter not available.")), 0);
     }
-    // The window procedure keeps it inside: the message is not handled.
-    EXPECT_EQ(ZWindowProc(w.Handle(), WM_USER + 2, 0, reinterpret_cast<LPARAM>(&w)), 0);
+    // The window procedure keeps it inside: the message is not handled and answers 1.
+    EXPECT_EQ(ZWindowProc(w.Handle(), WM_USER + 2, 0, reinterpret_cast<LPARAM>(&w)), 1);
     EXPECT_EQ(w.GetInvalidateCount(), 0);
     stage = 2;
     loop.join();
@@ -410,7 +418,9 @@ TEST_F(WindowSystemTest, PaintingCopiesTheBackBufferAndCaptureMakesItOpaque) {
     class Painted : public TestWindow {
     public:
         using TestWindow::TestWindow;
-        void PaintTree(ZBitmap& target, const ZRect& area) override {
+        void PaintTree(ZDrawerToZBitmap& drawer) override {
+            ZBitmap& target = *drawer.GetTarget();
+            const ZRect area = GetRepaintArea();
             ++paints;
             for (int32_t y = area.top; y <= area.bottom; ++y)
                 for (int32_t x = area.left; x <= area.right; ++x) {
@@ -444,7 +454,9 @@ TEST_F(WindowSystemTest, ACollapsedWindowPaintsOnlyItsBackBuffer) {
     class Collapsed : public TestWindow {
     public:
         using TestWindow::TestWindow;
-        void PaintTree(ZBitmap& target, const ZRect& area) override {
+        void PaintTree(ZDrawerToZBitmap& drawer) override {
+            ZBitmap& target = *drawer.GetTarget();
+            const ZRect area = GetRepaintArea();
             areas.push_back(area);
             for (int32_t y = std::max(area.top, 0); y <= std::min(area.bottom, target.GetHeight() - 1); ++y)
                 for (int32_t x = std::max(area.left, 0); x <= std::min(area.right, target.GetWidth() - 1);

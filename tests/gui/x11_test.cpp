@@ -238,8 +238,12 @@ TEST_F(X11Test, SentInputBecomesTheHeadlessMessages) {
             EXPECT_EQ(GET_Y_LPARAM(m.lParam), 35);
             EXPECT_EQ(m.wParam, MK_LBUTTON);
         }
-        if (m.message == WM_KEYDOWN) EXPECT_EQ(m.wParam, WPARAM('A'));
-        if (m.message == WM_CHAR) EXPECT_EQ(m.wParam, WPARAM('a'));
+        if (m.message == WM_KEYDOWN) {
+            EXPECT_EQ(m.wParam, WPARAM('A'));
+        }
+        if (m.message == WM_CHAR) {
+            EXPECT_EQ(m.wParam, WPARAM('a'));
+        }
         if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP || m.message == WM_KEYDOWN ||
             m.message == WM_CHAR)
             seen.push_back(m.message);

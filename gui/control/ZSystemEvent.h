@@ -1,5 +1,8 @@
 #pragma once
-// The input record passed down a control tree.
+// The input record passed down a control tree. Each kind of event fills only its own fields:
+// mouse events the position, the button and modifier state and the wheel delta; keys the key
+// code or the character with the pointer position and the state; activation the flag and the
+// control of the other window taking part.
 
 #include <cstdint>
 
@@ -28,6 +31,7 @@ struct ZSystemEvent {
         Activation = 18,
         CollapseChanged = 19,
         Hidden = 20,
+        MenuClosed = 21,
     };
 
     int32_t type = 0;
@@ -35,7 +39,7 @@ struct ZSystemEvent {
     int32_t y = 0;
     uint8_t state = 0; // bit 0 left, 1 middle, 2 right button, 4 Ctrl, 5 Alt, 6 Shift
     int32_t key = 0;
-    int32_t character = 0;
+    char16_t character = 0; // one UTF-16 unit
     int32_t wheelDelta = 0;
     uint8_t active = 0;
     ZControl* otherControl = nullptr;

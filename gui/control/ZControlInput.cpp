@@ -1,0 +1,270 @@
+// Input of the control base: routing events through the tree, the base answers to keys and to the
+// loss of activation, the window's own mouse-down (moving and resizing), focus and tab order.
+//
+// Unfinished: the control core adds the mouse capture and mouse-over bookkeeping (enter and
+// leave events), coordinates translated into each control, pointer areas and the shortcuts that
+// reach the control itself (stage 0); here a mouse event goes to the deepest visible control under the
+// pointer, keys go to the focused control, and both rise through the parents.
+
+#include <algorithm>
+
+#include "gui/ZControl.h"
+#include "gui/ZWindows.h"
+#include "gui/win32/ZWindowSystemMSWindows.h"
+#include "platform/win32/WinUser.h"
+#include "styles/base/ZBaseStyle.h"
+
+namespace {
+
+constexpr int32_t FrameEdge = 4; // pixels of the window frame that resize it
+
+bool IsMouseType(int32_t type) {
+    return type >= ZSystemEvent::LeftButtonDown && type <= ZSystemEvent::MouseLeave;
+}
+
+bool IsKeyType(int32_t type) {
+    return type >= ZSystemEvent::KeyDown && type <= ZSystemEvent::Character;
+}
+
+} // namespace
+
+ZControl* ZControl::FindDeepestChildAt(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        ZControl* child = *it;
+        if (!child->visible) continue;
+        const ZRect r = child->GetWindowRect();
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
+            return child->FindDeepestChildAt(x, y);
+    }
+    return this;
+}
+
+int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
+    ZWindowLock lock(this, false);
+    ZControl* window = GetWindow();
+    // Notices of the control core (focus, collapse, hidden, menus) reach the control itself.
+    if (!IsMouseType(event.type) && !IsKeyType(event.type) && event.type != ZSystemEvent::Activation)
+        return OnEvent(event);
+    ZControl* target = this;
+    if (IsMouseType(event.type)) {
+        target = FindDeepestChildAt(event.x, event.y);
+    } else if (IsKeyType(event.type) && this == window && window->focus_) {
+        target = window->focus_;
+    }
+    // The parents see the event first, from the top down.
+    std::vector<ZControl*> chain;
+    for (ZControl* c = target; c; c = c == this ? nullptr : c->parent_)
+        chain.push_back(c);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->PreviewEvent(event)) return 1;
+    for (ZControl* c : chain)
+        if (c->enabled && c->OnEvent(event)) return 1;
+    if (this == window) return window->OnUnhandledEvent(event);
+    return 0;
+}
+
+int32_t ZControl::PreviewEvent(ZSystemEvent& event) {
+    if (isWindow) {
+        if (event.type == ZSystemEvent::LeftButtonUp && EndDrag(event.x, event.y)) {
+            OnEvent(event);
+            return 1;
+        }
+        if (event.type == ZSystemEvent::MouseMove && DragTo(event.x, event.y)) {
+            OnEvent(event);
+            return 1;
+        }
+    }
+    if (event.type == ZSystemEvent::KeyDown) {
+        UpdateCursor();
+        // A matching preview shortcut's call is queued and takes the key.
+        ZOnKeyboardShortcutParams p;
+        p.sender = this;
+        p.keyCode = event.key;
+        p.modifiers = event.state;
+        p.x = event.x;
+        p.y = event.y;
+        p.stage = 1;
+        return onKeyboardShortcut.Post(&ZGlobalEventProcessor, p) ? 1 : 0;
+    }
+    if (event.type == ZSystemEvent::KeyUp) {
+        UpdateCursor();
+        return onKeyboardShortcut.HasShortcut(event.key, event.state, 1) ? 1 : 0;
+    }
+    return 0;
+}
+
+int32_t ZControl::OnEvent(ZSystemEvent& event) {
+    ZControl* window = GetWindow();
+    switch (event.type) {
+    case ZSystemEvent::KeyDown:
+        switch (event.key) {
+        case VK_TAB:
+            if (event.state & Shift)
+                FocusPrevious();
+            else
+                FocusNext();
+            return 1;
+        case VK_LEFT:
+        case VK_UP:
+            FocusPrevious();
+            return 1;
+        case VK_RIGHT:
+        case VK_DOWN:
+            FocusNext();
+            return 1;
+        case VK_ESCAPE:
+            if (!window->closeOnEscape) return 0;
+            if (window->OnCloseRequest()) window->CloseAll();
+            return 1;
+        default:
+            return 0;
+        }
+    case ZSystemEvent::KeyUp:
+        switch (event.key) {
+        case VK_TAB:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+            return 1;
+        case VK_ESCAPE:
+            return window->closeOnEscape ? 1 : 0;
+        default:
+            return 0;
+        }
+    case ZSystemEvent::Activation:
+        if (isWindow && !event.active && closeOnDeactivation && dialog && !FindOpenDialog())
+            EndModal(ModalCancel);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t ZControl::OnUnhandledEvent(ZSystemEvent& event) {
+    if (!isWindow) return 0;
+    const std::vector<ZControl*> defaults = defaults_;
+    for (ZControl* c : defaults) {
+        const int32_t handled = c == this ? WindowMouseDown(event) : c->OnUnhandledEvent(event);
+        if (handled) return handled;
+    }
+    return 0;
+}
+
+int32_t ZControl::WindowMouseDown(ZSystemEvent& event) {
+    if (event.type != ZSystemEvent::LeftButtonDown) return 0;
+    uint8_t edges = 0;
+    if (resizableX || minSizeX > 0) {
+        if (event.x < FrameEdge) edges |= EdgeLeft;
+        if (event.x >= sizeX - FrameEdge) edges |= EdgeRight;
+    }
+    if (resizableY || minSizeY > 0) {
+        if (event.y < FrameEdge) edges |= EdgeTop;
+        if (event.y >= sizeY - FrameEdge) edges |= EdgeBottom;
+    }
+    if (edges && !collapsed && (resizableX || resizableY)) {
+        BeginResize(event.x, event.y, edges);
+        return 1;
+    }
+    if (movable) {
+        BeginMove(event.x, event.y);
+        return 1;
+    }
+    return 0;
+}
+
+void ZControl::MakeDefault() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    if (std::find(window->defaults_.begin(), window->defaults_.end(), this) == window->defaults_.end())
+        window->defaults_.push_back(this);
+}
+
+// --- Focus ---
+
+void ZControl::CollectTabOrder(std::vector<ZControl*>& out) {
+    for (ZControl* child : children_) {
+        if (child->tabStop) out.push_back(child);
+        child->CollectTabOrder(out);
+    }
+}
+
+void ZControl::BuildTabOrder() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    window->tabOrder_.clear();
+    window->CollectTabOrder(window->tabOrder_);
+}
+
+void ZControl::MoveFocusTo(ZControl* control) {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    ZControl* old = window->focus_;
+    if (old == control) return;
+    window->focus_ = control;
+    if (old) {
+        ZSystemEvent lost;
+        lost.type = ZSystemEvent::FocusLost;
+        lost.otherControl = control;
+        old->DispatchEvent(lost);
+        old->Invalidate();
+    }
+    if (control) {
+        ZSystemEvent gained;
+        gained.type = ZSystemEvent::FocusGained;
+        gained.otherControl = old;
+        control->DispatchEvent(gained);
+        control->Invalidate();
+    }
+}
+
+void ZControl::SetFocus() {
+    MoveFocusTo(this);
+}
+
+namespace {
+
+bool TakesFocus(ZControl* c) {
+    return c->tabStop && c->enabled && c->IsShownOnScreen();
+}
+
+} // namespace
+
+void ZControl::MoveFocus(int32_t step) {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    const auto& ring = window->tabOrder_;
+    const int32_t n = int32_t(ring.size());
+    if (n == 0) return;
+    ZControl* from = this == window ? window->focus_ : this;
+    const auto at = std::find(ring.begin(), ring.end(), from);
+    // From outside the ring, forwards starts at the first control and backwards at the last.
+    int32_t i = at != ring.end() ? int32_t(at - ring.begin()) : step > 0 ? -1 : n;
+    for (int32_t tried = 0; tried < n; ++tried) {
+        i = (i + step + n) % n;
+        if (TakesFocus(ring[size_t(i)])) {
+            MoveFocusTo(ring[size_t(i)]);
+            return;
+        }
+    }
+}
+
+void ZControl::FocusNext() {
+    MoveFocus(1);
+}
+
+void ZControl::FocusPrevious() {
+    MoveFocus(-1);
+}
+
+void ZControl::NotifyHidden() {
+    ZWindowLock lock(this, false);
+    if (ZBaseStyle* style = GetStyle()) style->OnControlHidden(this);
+    ZSystemEvent e;
+    e.type = ZSystemEvent::Hidden;
+    DispatchEvent(e);
+    const std::vector<ZControl*> children = children_;
+    for (ZControl* child : children)
+        if (child->visible) child->NotifyHidden();
+}

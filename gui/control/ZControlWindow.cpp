@@ -1,0 +1,431 @@
+// The window operations of the control base: set-up and layout of a window, showing, modal
+// running, hiding and closing, owners, the system's resizes, and moving and resizing by the mouse.
+
+#include <algorithm>
+
+#include "core/ZERWLock.h"
+#include "core/ZTranslate.h"
+#include "graphics/ZAlphaMask.h"
+#include "gui/ZControl.h"
+#include "gui/ZWindows.h"
+#include "gui/win32/ZWindowSystemMSWindows.h"
+#include "styles/base/ZBaseStyle.h"
+
+namespace {
+
+ZWindowSystemMSWindows* BackEnd() {
+    ZWindows* root = ZWindows::GetLiveRoot();
+    return root ? root->GetWindowSystem() : nullptr;
+}
+
+} // namespace
+
+void ZControl::SetUpWindow(ZControl* owner, const ZString& windowCaption, uint32_t windowFlags,
+                           ZPoint position, ZPoint size, bool extra) {
+    if (!lock_) lock_ = new ZERWLock;
+    if (owner && owner->GetWindow()->style_) SetStyle(owner->GetWindow()->style_);
+    isWindow = true;
+    window_ = this;
+    resizableX = true;
+    resizableY = true;
+    movable = true;
+    visible = false; // a window is shown by ShowWindow
+    if (controlType == 0 || controlType == 1 || controlType == 4) controlType = TypeWindow;
+    if (captionType == 0) captionType = 3;
+    posX = position.x;
+    posY = position.y;
+    ZBaseStyle* style = GetStyle();
+    sizeX = std::max(1, style ? style->ScaleX(size.x) : size.x);
+    sizeY = std::max(1, style ? style->ScaleY(size.y) : size.y);
+    {
+        ZWindowLock lock(this, true);
+        tabStop = false;
+        dialog = false;
+        caption = windowCaption;
+        if (ZWindowSystemMSWindows* ws = BackEnd())
+            ws->CreateWindow(this, caption, (windowFlags & 1) != 0, {posX, posY}, {sizeX, sizeY});
+        owner_ = nullptr;
+        SetOwner(owner);
+    }
+    if (ZWindows* root = ZWindows::GetLiveRoot()) root->AddWindow(this);
+    defaults_.push_back(this);
+}
+
+void ZControl::RefreshWindow() {
+    ZWindowLock lock(this, true);
+    ZControl* window = GetWindow();
+    window->live = false;
+    bool restoredNow = false;
+    positionRestored_ = false;
+    if (autoSaveState && !stateRestored) {
+        LoadStateFromFile();
+        stateRestored = true;
+        restoredOnce = true;
+        restoredNow = true;
+    }
+    ZBaseStyle* style = GetStyle();
+    if (collapsed && style) {
+        const ZPoint size = style->GetCollapsedSize(this);
+        collapsedSizeX = size.x;
+        collapsedSizeY = size.y;
+    }
+    BuildTabOrder();
+    if (!sizesAdapted) {
+        AdaptSizes();
+        sizesAdapted = true;
+    }
+    if (autoDetectMinimalSize && !minimalSizesDetected) {
+        ApplyDefaultSizes();
+        DetectMinimalSizes();
+        minimalSizesDetected = true;
+        const uint8_t fill = GetFillFlags();
+        resizableX = (fill & 1) != 0;
+        resizableY = (fill & 2) != 0;
+    }
+    window->live = true;
+    if (isWindow && !embedded && hasSystemWindow && style) {
+        ZAlphaMask mask;
+        style->GetWindowShape(this, mask);
+        if (mask.GetWidth() > 0 && mask.GetHeight() > 0)
+            if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetRegion(this, mask);
+    }
+    PlaceTree();
+    if (moveToScreenCenter) {
+        if (!(restoredNow && positionRestored_)) {
+            ZRect area;
+            GetWorkArea(area);
+            const ZRect r = GetRect();
+            const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+            const ZPoint at{area.left + (area.right - area.left + 1 - w) / 2,
+                            area.top + (area.bottom - area.top + 1 - h) / 2};
+            if (ZWindowSystemMSWindows* ws = BackEnd(); ws && hasSystemWindow)
+                ws->SetPosition(this, at);
+            else {
+                posX = at.x;
+                posY = at.y;
+            }
+        }
+        moveToScreenCenter = false;
+    }
+    Invalidate();
+    UpdateCursor();
+}
+
+// --- Showing and closing ---
+
+bool ZControl::BeginDialog(ZControl* owner, bool modeless) {
+    ZWindowLock lock(this, true);
+    ZControl* resolved = owner == KeepOwner ? owner_ : owner ? owner->GetWindow() : nullptr;
+    if (resolved != owner_) SetOwner(resolved);
+    dialog = true;
+    nonModal = modeless;
+    // Closing on deactivation waits while the window itself is shown and activated.
+    const bool closesOnDeactivation = closeOnDeactivation;
+    closeOnDeactivation = false;
+    SetModalResult(0);
+    return closesOnDeactivation;
+}
+
+void ZControl::ShowDialog(bool closesOnDeactivation) {
+    ZWindowLock lock(this, false);
+    ShowWindow();
+    ActivateWindow();
+    if (closesOnDeactivation) closeOnDeactivation = true;
+}
+
+int32_t ZControl::ShowModal(ZControl* owner) {
+    ShowDialog(BeginDialog(owner, false));
+    // The loop runs without the lock, so that other threads' work goes on meanwhile.
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->RunModal(this);
+    {
+        ZWindowLock lock(this, true);
+        dialog = false;
+        open = false;
+    }
+    {
+        ZWindowLock lock(this, false);
+        HideWindow();
+        if (owner_) {
+            owner_->SetModalResult(0);
+            owner_->ActivateWindow();
+        }
+    }
+    return GetModalResult();
+}
+
+void ZControl::Show(ZControl* owner) {
+    ShowDialog(BeginDialog(owner, true));
+}
+
+void ZControl::EndModal(int32_t result) {
+    ZWindowLock lock(this, true);
+    if (!dialog) {
+        Close();
+        return;
+    }
+    if (nonModal) {
+        SetModalResult(result);
+        Close();
+        return;
+    }
+    if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->EndModal(this, result);
+    else
+        SetModalResultOnce(result);
+}
+
+void ZControl::ShowWindow() {
+    ZWindowLock lock(this, true);
+    open = true;
+    visible = true;
+    showing = true;
+    try {
+        const bool wasLive = live;
+        live = false;
+        try {
+            ReadWindowRect(true);
+        } catch (...) {
+            live = wasLive;
+            throw;
+        }
+        live = wasLive;
+        if (live)
+            Refresh();
+        else
+            RefreshWindow();
+        if (!focus_ && !tabOrder_.empty()) tabOrder_.back()->FocusNext();
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->ShowWindow(this);
+        const std::vector<ZControl*> owned = owned_;
+        for (ZControl* w : owned)
+            if (w->open) w->ShowWindow();
+    } catch (...) {
+        showing = false;
+        throw;
+    }
+    showing = false;
+}
+
+void ZControl::HideWindow() {
+    ZWindowLock lock(this, true);
+    const bool wasShown = visible;
+    dialog = false;
+    const int32_t result = GetModalResult();
+    if (isWindow && autoSaveState && (!saveOnlyWhenAccepted || result == ModalNone || result == ModalOk))
+        SaveStateToFile();
+    const std::vector<ZControl*> owned = owned_;
+    for (ZControl* w : owned)
+        w->HideWindow();
+    ReleaseMouse();
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->HideWindow(this);
+    visible = false;
+    if (wasShown) NotifyHidden();
+}
+
+void ZControl::Close() {
+    ZWindowLock lock(this, true);
+    const std::vector<ZControl*> owned = owned_;
+    for (ZControl* w : owned)
+        w->Close();
+    if (!visible) return;
+    HideWindow();
+    open = false;
+    if (owner_) owner_->ActivateWindow();
+    OnClose();
+}
+
+void ZControl::CloseAll() {
+    ZWindowLock lock(this, true);
+    const std::vector<ZControl*> owned = owned_;
+    for (ZControl* w : owned)
+        w->CloseAll();
+    if (dialog)
+        EndModal(ModalCancel);
+    else
+        Close();
+}
+
+void ZControl::SetOwner(ZControl* control) {
+    ZWindowLock lock(this, true);
+    ZControl* owner = control ? control->GetWindow() : nullptr;
+    if (owner == this || owner == owner_) return;
+    if (owner_) {
+        auto& list = owner_->owned_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    owner_ = owner;
+    if (owner_) {
+        owner_->owned_.push_back(this);
+        TakeStyleFrom(owner_);
+    }
+    if (systemChild && hasSystemWindow)
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetOwner(this, owner_, true);
+}
+
+bool ZControl::OnCloseRequest() {
+    if (!confirmClose) return true;
+    // Unfinished: the content's text layout flags (24: vertically centred, one line) come with
+    // the content records.
+    const ZContentRef message(ZTranslate(ZString("Are you sure you want to close the application?")), 0);
+    return ZAskQuestion(message, GetWindow(), true);
+}
+
+ZControl* ZControl::FindOpenDialog() {
+    ZWindowLock lock(this, false);
+    for (ZControl* w : GetWindow()->owned_) {
+        if (w->dialog && w->visible) return w;
+        if (ZControl* found = w->FindOpenDialog()) return found;
+    }
+    return nullptr;
+}
+
+ZControl* ZControl::GetBlockingWindow() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, false);
+    for (ZControl* w : window->owned_) {
+        if (w->dialog && !w->nonModal && w->visible) {
+            ZControl* deeper = w->GetBlockingWindow();
+            return deeper ? deeper : w;
+        }
+    }
+    return nullptr;
+}
+
+// --- Sizes from the system ---
+
+void ZControl::OnSystemResize(int32_t width, int32_t height) {
+    ZWindowLock lock(this, true);
+    if ((width == sizeX && height == sizeY) || collapsed) return;
+    sizeX = std::max(width, minSizeX);
+    sizeY = std::max(height, minSizeY);
+    if (GetWindow()->live) Refresh();
+}
+
+void ZControl::ReadWindowRect(bool takeSize) {
+    ZWindowLock lock(this, false);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || !hasSystemWindow) return;
+    ZRect r;
+    ws->GetWindowRect(r, this);
+    if (r.right < r.left || r.bottom < r.top) return;
+    posX = r.left;
+    posY = r.top;
+    if (!takeSize) return;
+    const int32_t width = r.right - r.left + 1, height = r.bottom - r.top + 1;
+    if (collapsed) {
+        if (width == collapsedSizeX && height == collapsedSizeY) return;
+        collapsedSizeX = width;
+        collapsedSizeY = height;
+    } else {
+        sizeX = std::max(width, minSizeX);
+        sizeY = std::max(height, minSizeY);
+    }
+    Refresh();
+}
+
+// --- Moving and resizing by the mouse ---
+
+namespace {
+
+bool FollowsLive(ZWindowSystemMSWindows* ws) {
+    int32_t caps = 0;
+    ws->GetCapabilities(caps);
+    return (caps & 2) != 0;
+}
+
+void DrawFrame(ZWindowSystemMSWindows* ws, ZControl* window, const ZRect& r) {
+    ws->DrawDragFrame(window, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, true);
+}
+
+} // namespace
+
+ZRect ZControl::ComputeResizedRect(int32_t x, int32_t y) {
+    const int32_t dx = posX + x - grabX, dy = posY + y - grabY;
+    ZRect r = dragStartRect_;
+    const int32_t limitX = resizableX ? maxSizeX : minSizeX, limitY = resizableY ? maxSizeY : minSizeY;
+    auto clampSize = [](int32_t size, int32_t low, int32_t high) {
+        return std::max(low, std::min(high, size));
+    };
+    if (resizeEdges & EdgeLeft)
+        r.left = r.right - clampSize(r.right - (r.left + dx) + 1, minSizeX, limitX) + 1;
+    if (resizeEdges & EdgeRight)
+        r.right = r.left + clampSize(r.right + dx - r.left + 1, minSizeX, limitX) - 1;
+    if (resizeEdges & EdgeTop)
+        r.top = r.bottom - clampSize(r.bottom - (r.top + dy) + 1, minSizeY, limitY) + 1;
+    if (resizeEdges & EdgeBottom)
+        r.bottom = r.top + clampSize(r.bottom + dy - r.top + 1, minSizeY, limitY) - 1;
+    return r;
+}
+
+void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
+    ZWindowLock lock(this, true);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || ws->IsMaximized(this)) return;
+    ReadWindowRect(false);
+    resizeEdges = edges;
+    grabX = posX + x;
+    grabY = posY + y;
+    dragStartRect_ = {posX, posY, posX + sizeX - 1, posY + sizeY - 1};
+    dragRect = ComputeResizedRect(x, y);
+    if (!FollowsLive(ws)) {
+        DrawFrame(ws, this, dragRect);
+        dragFrameShown = true;
+    }
+    moving = false;
+    dragging = true;
+    CaptureMouse();
+}
+
+void ZControl::BeginMove(int32_t x, int32_t y) {
+    ZWindowLock lock(this, true);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || ws->IsMaximized(this)) return;
+    ReadWindowRect(false);
+    grabX = x;
+    grabY = y;
+    moving = true;
+    dragging = true;
+    CaptureMouse();
+}
+
+bool ZControl::DragTo(int32_t x, int32_t y) {
+    ZWindowLock lock(this, true);
+    if (!dragging) return false;
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws) return true;
+    if (moving) {
+        ws->SetPosition(this, {posX + x - grabX, posY + y - grabY});
+        return true;
+    }
+    const ZRect r = ComputeResizedRect(x, y);
+    if (FollowsLive(ws)) {
+        ws->SetRect(this, r);
+        dragStartRect_ = r;
+        grabX = posX + x;
+        grabY = posY + y;
+    } else if (r.left != dragRect.left || r.top != dragRect.top || r.right != dragRect.right ||
+               r.bottom != dragRect.bottom) {
+        if (dragFrameShown) DrawFrame(ws, this, dragRect);
+        DrawFrame(ws, this, r);
+        dragFrameShown = true;
+    }
+    dragRect = r;
+    return true;
+}
+
+bool ZControl::EndDrag(int32_t x, int32_t y) {
+    ZWindowLock lock(this, true);
+    if (!dragging) return false;
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (ws && !moving) {
+        if (dragFrameShown) {
+            DrawFrame(ws, this, dragRect);
+            dragFrameShown = false;
+        }
+        ws->SetRect(this, dragRect);
+    }
+    Invalidate();
+    ReleaseMouse();
+    dragging = false;
+    moving = false;
+    return true;
+}

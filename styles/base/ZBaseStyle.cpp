@@ -1,0 +1,3 @@
+#include "styles/base/ZBaseStyle.h"
+
+ZBaseStyle::~ZBaseStyle() = default;

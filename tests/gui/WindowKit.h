@@ -1,0 +1,262 @@
+#pragma once
+// Framework windows on the headless back end: a test style that paints plain shapes, windows and
+// controls that record what reaches them, and a fixture whose root uses the test style.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "graphics/ZAlphaMask.h"
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "gui/ZWindow.h"
+#include "gui/control/ZLabelCreator.h"
+#include "gui/control/ZPanel.h"
+#include "styles/base/ZBaseStyle.h"
+#include "tests/gui/GuiTestKit.h"
+
+// Colours of the test style (0xAARRGGBB).
+constexpr uint32_t WindowFill = 0xFF203040;
+constexpr uint32_t WindowFrame = 0xFFC0C0C0;
+constexpr uint32_t CaptionFill = 0xFF4060A0;
+constexpr uint32_t PanelFill = 0xFF808080;
+constexpr uint32_t PanelFrame = 0xFF000000;
+constexpr uint32_t LabelFill = 0xFFE0E0E0;
+
+inline ZColor ColorOf(uint32_t argb) {
+    ZColor c;
+    c.a = uint8_t(argb >> 24);
+    c.r = uint8_t(argb >> 16);
+    c.g = uint8_t(argb >> 8);
+    c.b = uint8_t(argb);
+    return c;
+}
+
+// Windows are filled and framed with a caption bar of 14 rows, framed panels (type 3) filled and
+// framed, labels (type 1) filled; empty controls (type 0) paint nothing.
+class TestStyle : public ZBaseStyle {
+public:
+    int32_t scalePercent = 100;
+    ZPoint defaultSize{40, 20};
+    ZPoint collapsedSize{0, 14};
+    // Filled into the window shape when non-empty: one value per pixel, row by row.
+    int32_t shapeWidth = 0, shapeHeight = 0;
+    std::vector<uint8_t> shape;
+    int32_t paintFailure = 0; // 1: a ZException while painting, 2: another exception
+    std::vector<ZControl*> painted, hidden, destroyed;
+    std::vector<std::string> destroyedNames;
+    int32_t loads = 0;
+
+    void LoadStyle(ZWindows*) override { ++loads; }
+    int32_t ScaleX(int32_t pixels) const override { return pixels * scalePercent / 100; }
+    int32_t ScaleY(int32_t pixels) const override { return pixels * scalePercent / 100; }
+    ZPoint GetDefaultSize(ZControl*) override { return defaultSize; }
+    ZPoint GetCollapsedSize(ZControl*) override { return collapsedSize; }
+    void GetWindowShape(ZControl*, ZAlphaMask& mask) override {
+        if (shape.empty()) return;
+        mask.SetSize(shapeWidth, shapeHeight);
+        for (int32_t y = 0; y < shapeHeight; ++y)
+            for (int32_t x = 0; x < shapeWidth; ++x)
+                mask.SetValue(x, y, shape[size_t(y * shapeWidth + x)]);
+    }
+    void PaintControl(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& r) override {
+        painted.push_back(control);
+        if (paintFailure == 1) ZThrow(ZString("paint failed"), 0);
+        if (paintFailure == 2) throw std::runtime_error("paint failed");
+        ZBitmap& b = *drawer.GetTarget();
+        if (control->IsWindow()) {
+            b.FillSolid(r, ColorOf(WindowFill));
+            if (control->captionType) b.FillSolid({r.left, r.top, r.right, r.top + 13}, ColorOf(CaptionFill));
+            Frame(b, r, WindowFrame);
+        } else if (control->controlType == ZControl::TypePanel) {
+            b.FillSolid(r, ColorOf(PanelFill));
+            Frame(b, r, PanelFrame);
+        } else if (control->controlType == 1) {
+            b.FillSolid(r, ColorOf(LabelFill));
+        }
+    }
+    void OnControlHidden(ZControl* control) override { hidden.push_back(control); }
+    void OnControlDestroyed(ZControl* control) override {
+        destroyed.push_back(control);
+        std::string text;
+        for (int32_t i = 0; i < control->name.GetLength(); ++i)
+            text += char(control->name.GetChar(i));
+        destroyedNames.push_back(text);
+    }
+
+private:
+    static void Frame(ZBitmap& b, const ZRect& r, uint32_t argb) {
+        const ZColor c = ColorOf(argb);
+        b.FillSolid({r.left, r.top, r.right, r.top}, c);
+        b.FillSolid({r.left, r.bottom, r.right, r.bottom}, c);
+        b.FillSolid({r.left, r.top, r.left, r.bottom}, c);
+        b.FillSolid({r.right, r.top, r.right, r.bottom}, c);
+    }
+};
+
+// Records the events and calls that reach a control; answers events with eventResult.
+template <class Base>
+class Recording : public Base {
+public:
+    using Base::Base;
+    std::vector<ZSystemEvent> events;
+    std::vector<std::vector<ZString>> drops;
+    std::vector<std::pair<int32_t, int32_t>> resizes;
+    int32_t eventResult = 0;
+    bool acceptDrop = true;
+    int32_t timers = 0, mouseOverResets = 0, mouseLeaves = 0, closes = 0;
+    int32_t failOn = -1; // an event type whose dispatch throws std::runtime_error
+
+    int32_t OnEvent(ZSystemEvent& e) override {
+        events.push_back(e);
+        if (e.type == failOn) throw std::runtime_error("event failed");
+        const int32_t base = Base::OnEvent(e);
+        return base ? base : eventResult;
+    }
+    bool QueryParent(const std::vector<ZString>& files) override {
+        drops.push_back(files);
+        return acceptDrop;
+    }
+    void OnSystemResize(int32_t width, int32_t height) override {
+        resizes.push_back({width, height});
+        Base::OnSystemResize(width, height);
+    }
+    void OnTimer() override { ++timers; }
+    void ResetMouseOver() override { ++mouseOverResets; }
+    void OnMouseLeave() override { ++mouseLeaves; }
+    void OnClose() override { ++closes; }
+
+    std::vector<int32_t> Types() const {
+        std::vector<int32_t> out;
+        for (const ZSystemEvent& e : events)
+            out.push_back(e.type);
+        return out;
+    }
+    int32_t Count(int32_t type) const {
+        int32_t n = 0;
+        for (const ZSystemEvent& e : events)
+            n += e.type == type;
+        return n;
+    }
+};
+
+using RecWindow = Recording<ZWindow>;
+using RecPanel = Recording<ZPanel>;
+
+// A control that takes the focus (panels do not).
+class FocusControl : public Recording<ZControl> {
+public:
+    FocusControl(ZControl* parent, const char* controlName)
+        : Recording<ZControl>(parent, ZString(controlName)) {
+        sizeX = 30;
+        sizeY = 10;
+    }
+};
+
+// A window of another program.
+inline HWND ForeignWindow(const char16_t* title, int x, int y) {
+    static const bool registered = [] {
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.lpszClassName = u"Foreign";
+        return RegisterClassExW(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    HWND hwnd =
+        CreateWindowExW(0, u"Foreign", title, WS_POPUP, x, y, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    return hwnd;
+}
+
+// A root with the test style.
+class WindowTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ZGlobalWindows = nullptr;
+        delete root;
+        root = new ZWindows(nullptr, &style, nullptr);
+        ZGlobalWindows = root;
+        ws = root->GetWindowSystem();
+    }
+    // Places a window on the screen at a size and shows it.
+    static void Place(ZControl& w, int32_t x, int32_t y, int32_t width, int32_t height) {
+        ZWindows::GetLiveRoot()->GetWindowSystem()->SetRect(&w, {x, y, x + width - 1, y + height - 1});
+    }
+    HWND Handle(ZControl& w) { return static_cast<HWND>(ws->GetNativeHandle(&w)); }
+    // Dispatches what is queued without waiting.
+    void Drain() {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+    TestStyle style;
+};
+
+// The text as ASCII.
+inline std::string Ascii(const ZString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+        out += char(text.GetChar(i));
+    return out;
+}
+
+// The scene of the golden picture: a window with its caption, a framed panel, an empty panel
+// holding a framed one, and a label.
+struct Scene {
+    explicit Scene(ZWindows&) : window(nullptr, ZString("Scene"), ZString("Scene")) {
+        auto put = [](ZControl& c, int32_t x, int32_t y, int32_t w, int32_t h) {
+            c.posX = x;
+            c.posY = y;
+            c.sizeX = w;
+            c.sizeY = h;
+        };
+        put(framed, 8, 20, 48, 30);
+        put(empty, 64, 20, 48, 60);
+        put(inner, 4, 4, 40, 20);
+        put(*label, 8, 56, 48, 12);
+    }
+    ZWindow window;
+    ZPanel framed{&window, ZString("Framed"), true};
+    ZPanel empty{&window, ZString("Empty"), false};
+    ZPanel inner{&empty, ZString("Inner"), true};
+    ZControl* label = ZCreateLabel(&window, ZString("Label"), ZString("Label"));
+};
+
+inline bool ReadScreen(HWND hwnd, ZBitmap& out) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!Win32ReadWindowScreen(hwnd, pixels, width, height)) return false;
+    out.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.GetRow(y)[x] = ColorOf(pixels[size_t(y * width + x)]);
+    return true;
+}
+
+inline std::string GoldenPath() {
+    return std::string(VANDREL_SOURCE_DIR) + "/tests/gui/golden/test_style_window.png";
+}
+
+// A deferred call: an event with one handler that counts its runs and may fail.
+class DeferredProbe : public ZEventTarget {
+public:
+    ZEvent<ZOnNotifyParams> event;
+    int32_t runs = 0;
+    int32_t failure = 0; // 1: ZException, 2: another exception (each once)
+    DeferredProbe() { event.AddHandler(this, &DeferredProbe::Run); }
+    void Post() { event.Post(&ZGlobalEventProcessor, ZOnNotifyParams()); }
+    void Run(ZOnNotifyParams*) {
+        const int32_t f = failure;
+        failure = 0;
+        if (f == 1) ZThrow(ZString("deferred failed"), 0);
+        if (f == 2) throw std::runtime_error("deferred failed");
+        ++runs;
+    }
+};
