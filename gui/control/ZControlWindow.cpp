@@ -398,10 +398,12 @@ bool ZControl::DragTo(int32_t x, int32_t y) {
     }
     const ZRect r = ComputeResizedRect(x, y);
     if (FollowsLive(ws)) {
+        // The step's point on the screen, taken before the window moves under it.
+        const int32_t screenX = posX + x, screenY = posY + y;
         ws->SetRect(this, r);
         dragStartRect_ = r;
-        grabX = posX + x;
-        grabY = posY + y;
+        grabX = screenX;
+        grabY = screenY;
     } else if (r.left != dragRect.left || r.top != dragRect.top || r.right != dragRect.right ||
                r.bottom != dragRect.bottom) {
         if (dragFrameShown) DrawFrame(ws, this, dragRect);

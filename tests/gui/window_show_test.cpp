@@ -371,6 +371,32 @@ TEST_F(ShowTest, MovingAndResizingWithTheMouse) {
     }
 }
 
+TEST_F(ShowTest, ALiveResizeByTheLeftAndTopEdgesFollowsThePointerStepByStep) {
+    // The window moves under the pointer while it is dragged: each step's client position is
+    // taken against where the window stood when the step arrived.
+    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    Place(w, 100, 100, 100, 80);
+    w.ShowWindow();
+    w.ActivateWindow();
+    Drain();
+    Win32InputMouseMove(101, 101); // the top-left corner
+    Win32InputMouseButton(0, true);
+    Drain(); // the press takes the mouse before the pointer leaves the window
+    for (int step = 1; step <= 3; ++step) {
+        Win32InputMouseMove(101 - 10 * step, 101 - 5 * step);
+        Drain();
+        EXPECT_EQ(w.posX, 100 - 10 * step) << step;
+        EXPECT_EQ(w.posY, 100 - 5 * step) << step;
+        EXPECT_EQ(w.sizeX, 100 + 10 * step) << "the right edge stays at 199; step " << step;
+        EXPECT_EQ(w.sizeY, 80 + 5 * step) << "the bottom edge stays at 179; step " << step;
+    }
+    Win32InputMouseButton(0, false);
+    Drain();
+    EXPECT_FALSE(w.dragging);
+    EXPECT_EQ(w.posX, 70);
+    EXPECT_EQ(w.sizeX, 130);
+}
+
 TEST_F(ShowTest, SystemSizesKeepTheMinimalAndTheCollapsedSize) {
     ZWindow w(nullptr, ZString("Main"), ZString("Main"));
     w.minSizeX = 50;
