@@ -126,6 +126,8 @@ ZWindows::~ZWindows() {
 }
 
 void ZWindows::SetWindowSystem(ZWindowSystemMSWindows* windowSystem) {
+    // The one in use given again stays as it is: deleting it would leave it dangling.
+    if (windowSystem && windowSystem == windowSystem_) return;
     delete windowSystem_;
     windowSystem_ = nullptr;
     windowSystem_ = windowSystem ? windowSystem : new ZWindowSystemMSWindows;

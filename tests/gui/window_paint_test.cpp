@@ -250,6 +250,12 @@ TEST_F(PaintTest, TheRootTakesOrMakesItsBackEndAndStyleAndStartsItsThreads) {
     ASSERT_NE(MadeStyle, nullptr);
     EXPECT_EQ(root->GetDefaultStyle(), MadeStyle) << "made by the installed factory";
     EXPECT_EQ(MadeStyle->loads, 1);
+    // Setting the one in use again keeps it (nothing deleted, nothing left dangling).
+    const std::string className = Ascii(given->GetClassName());
+    root->SetWindowSystem(given);
+    EXPECT_EQ(deleted, 0);
+    ASSERT_EQ(root->GetWindowSystem(), given);
+    EXPECT_EQ(Ascii(given->GetClassName()), className) << "its class stays registered as it was";
     root->SetWindowSystem(new CountedBackEnd(&deleted));
     EXPECT_EQ(deleted, 1);
     EXPECT_NE(root->GetWindowSystem(), given);
