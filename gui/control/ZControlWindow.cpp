@@ -210,7 +210,10 @@ void ZControl::HideWindow() {
     const bool wasShown = visible;
     dialog = false;
     const int32_t result = GetModalResult();
-    if (isWindow && autoSaveState && (!saveOnlyWhenAccepted || result == ModalNone || result == ModalOk))
+    // Only a window on the screen writes its state: an owned one that is not shown (never opened,
+    // or closed before) keeps the file it saved, not the state it has while not shown.
+    if (wasShown && isWindow && autoSaveState &&
+        (!saveOnlyWhenAccepted || result == ModalNone || result == ModalOk))
         SaveStateToFile();
     const std::vector<ZControl*> owned = owned_;
     for (ZControl* w : owned)

@@ -218,6 +218,32 @@ TEST_F(ShowTest, SaveOnlyWhenAcceptedKeepsTheOldStateFileOnCancel) {
     ZSetWindowStateFolder(ZString());
 }
 
+TEST_F(ShowTest, HidingAnOwnerLeavesTheStateFilesOfOwnedWindowsNotShownAlone) {
+    const std::string folder = ::testing::TempDir() + "winstate-owned";
+    std::filesystem::create_directories(folder);
+    ZSetWindowStateFolder(ZString(folder.c_str()));
+    const std::string path = folder + "/Settings.winstate";
+    const std::string old =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ControlState windowposx=\"7\"  windowposy=\"9\"/>\n";
+    std::ofstream(path, std::ios::binary) << old;
+    RecWindow main(nullptr, ZString("Main"), ZString("Main"));
+    RecWindow settings(&main, ZString("Settings"), ZString("Settings"));
+    settings.autoSaveState = true;
+    settings.saveWindowPos = true;
+    main.ShowWindow();
+    main.HideWindow();
+    main.Close();
+    EXPECT_EQ(ReadFile(path), old) << "a window that was never shown keeps its saved state";
+    // Shown, it restores its state; moved and hidden with its owner, it writes it.
+    main.ShowWindow();
+    settings.ShowWindow();
+    EXPECT_EQ(settings.posX, 7);
+    Place(settings, 40, 50, 80, 60);
+    main.HideWindow();
+    EXPECT_NE(ReadFile(path).find("windowposx=\"40\""), std::string::npos);
+    ZSetWindowStateFolder(ZString());
+}
+
 TEST_F(ShowTest, TabAndArrowsWalkTheTabOrderRing) {
     RecWindow w(nullptr, ZString("Main"), ZString("Main"));
     FocusControl first(&w, "First"), second(&w, "Second"), third(&w, "Third");
