@@ -9,6 +9,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
+#include "platform/win32/WinUser.h"
 #include "styles/base/ZBaseStyle.h"
 
 namespace {
@@ -136,7 +137,17 @@ void ZControl::ShowDialog(bool closesOnDeactivation) {
 int32_t ZControl::ShowModal(ZControl* owner) {
     ShowDialog(BeginDialog(owner, false));
     // The loop runs without the lock, so that other threads' work goes on meanwhile.
-    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->RunModal(this);
+    if (ZWindowSystemMSWindows* ws = BackEnd()) {
+        ws->RunModal(this);
+        // An end request the loop did not take (the result was set before it arrived) belongs to
+        // this run: left queued, it would end the window's next run at once.
+        if (HWND hwnd = static_cast<HWND>(ws->GetNativeHandle(this))) {
+            MSG m;
+            while (PeekMessageW(&m, hwnd, ZWindowSystemMSWindows::EndModalMessage,
+                                ZWindowSystemMSWindows::EndModalMessage, PM_REMOVE)) {
+            }
+        }
+    }
     {
         ZWindowLock lock(this, true);
         dialog = false;

@@ -87,6 +87,47 @@ TEST_F(ShowTest, ModalRunsEndAsTheirEdgeCasesSay) {
     }
 }
 
+TEST_F(ShowTest, ADialogRunAgainWaitsForItsNewEnd) {
+    // Ended from inside its loop (a key, a deferred call), a run leaves nothing behind that ends
+    // the next run of the same dialog.
+    RecWindow main(nullptr, ZString("Main"), ZString("Main"));
+    Place(main, 0, 0, 300, 200);
+    main.ShowWindow();
+    RecWindow dialog(&main, ZString("Dialog"), ZString("Dialog"));
+    Place(dialog, 50, 50, 100, 80);
+    dialog.closeOnEscape = true;
+    struct Ender : ZEventTarget {
+        ZControl* dialog = nullptr;
+        void End(ZOnNotifyParams*) { dialog->EndModal(3); }
+    } ender;
+    ender.dialog = &dialog;
+    ZEvent<ZOnNotifyParams> endEvent;
+    endEvent.AddHandler(&ender, &Ender::End);
+    const struct {
+        const char* what;
+        std::function<void()> end;
+        int32_t result;
+    } cases[] = {{"Escape", [] { Key(VK_ESCAPE); }, 2},
+                 {"a deferred call",
+                  [&] {
+                      endEvent.Post(&ZGlobalEventProcessor, ZOnNotifyParams());
+                      PostMessageW(Handle(dialog), ZWindowSystemMSWindows::WakeMessage, 0, 0);
+                  },
+                  3}};
+    for (const auto& c : cases) {
+        Win32AddIdleStep(c.end);
+        EXPECT_EQ(dialog.ShowModal(ZControl::KeepOwner), c.result) << c.what;
+        Win32ClearIdleSteps();
+        int32_t steps = 0;
+        Win32AddIdleStep([&] { ++steps; });
+        Win32AddIdleStep([&] { ++steps; });
+        Win32AddIdleStep([&] { dialog.EndModal(4); });
+        EXPECT_EQ(dialog.ShowModal(ZControl::KeepOwner), 4) << "the next run ends by its own end: " << c.what;
+        EXPECT_EQ(steps, 2) << c.what;
+        Win32ClearIdleSteps();
+    }
+}
+
 TEST_F(ShowTest, OwnersAcrossModalRuns) {
     RecWindow a(nullptr, ZString("A"), ZString("A"));
     RecWindow d(nullptr, ZString("D"), ZString("D"));
