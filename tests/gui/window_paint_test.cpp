@@ -268,4 +268,36 @@ TEST_F(PaintTest, TheRootTakesOrMakesItsBackEndAndStyleAndStartsItsThreads) {
     ws = root->GetWindowSystem();
 }
 
+// A style whose definition cannot be read.
+class UnreadableStyle : public TestStyle {
+public:
+    void LoadStyle(ZWindows*) override { ZThrow(ZString("Could not find required attribute (fonts)."), 0); }
+};
+
+ZBaseStyle* MakeUnreadableStyle() {
+    return new UnreadableStyle;
+}
+
+TEST_F(PaintTest, ARootWhoseStyleCannotLoadLeavesNothingBehind) {
+    ZGlobalWindows = nullptr;
+    delete root;
+    root = nullptr;
+    ASSERT_EQ(ZWindows::GetLiveRoot(), nullptr);
+    int32_t deleted = 0;
+    UnreadableStyle given;
+    EXPECT_THROW(new ZWindows(nullptr, &given, new CountedBackEnd(&deleted)), ZException);
+    EXPECT_EQ(ZWindows::GetLiveRoot(), nullptr) << "no live root pointing at the freed one";
+    EXPECT_EQ(deleted, 1) << "the back end it took is deleted";
+    // A style the factory made is deleted too (LeakSanitizer).
+    ZSetStyleFactory(&MakeUnreadableStyle);
+    EXPECT_THROW(new ZWindows(nullptr, nullptr, nullptr), ZException);
+    ZSetStyleFactory(nullptr);
+    EXPECT_EQ(ZWindows::GetLiveRoot(), nullptr);
+    root = new ZWindows(nullptr, &style, nullptr);
+    ZGlobalWindows = root;
+    ws = root->GetWindowSystem();
+    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    EXPECT_TRUE(root->HasWindow(&w)) << "a root made afterwards works as before";
+}
+
 } // namespace
