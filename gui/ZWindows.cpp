@@ -99,7 +99,20 @@ ZWindows::ZWindows(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWin
             ownsStyle_ = defaultStyle_ != nullptr;
         }
     }
-    if (defaultStyle_) defaultStyle_->LoadStyle(this);
+    if (defaultStyle_) {
+        try {
+            defaultStyle_->LoadStyle(this);
+        } catch (...) {
+            // No root is made: nothing may point at it or be left without its owner.
+            ZWindows* self = this;
+            LiveRoot.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+            if (ownsStyle_) delete defaultStyle_;
+            defaultStyle_ = nullptr;
+            delete windowSystem_;
+            windowSystem_ = nullptr;
+            throw;
+        }
+    }
     ZSetMouseKeysStateHook(&ReadMouseKeys);
     ZSetWorkAreaHook(&ReadWorkArea);
     ZControlInvalidatorThread& invalidator = ZControlInvalidatorThread::Get();
@@ -126,6 +139,8 @@ ZWindows::~ZWindows() {
 }
 
 void ZWindows::SetWindowSystem(ZWindowSystemMSWindows* windowSystem) {
+    // The one in use given again stays as it is: deleting it would leave it dangling.
+    if (windowSystem && windowSystem == windowSystem_) return;
     delete windowSystem_;
     windowSystem_ = nullptr;
     windowSystem_ = windowSystem ? windowSystem : new ZWindowSystemMSWindows;

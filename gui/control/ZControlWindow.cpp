@@ -9,6 +9,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
+#include "platform/win32/WinUser.h"
 #include "styles/base/ZBaseStyle.h"
 
 namespace {
@@ -136,7 +137,17 @@ void ZControl::ShowDialog(bool closesOnDeactivation) {
 int32_t ZControl::ShowModal(ZControl* owner) {
     ShowDialog(BeginDialog(owner, false));
     // The loop runs without the lock, so that other threads' work goes on meanwhile.
-    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->RunModal(this);
+    if (ZWindowSystemMSWindows* ws = BackEnd()) {
+        ws->RunModal(this);
+        // An end request the loop did not take (the result was set before it arrived) belongs to
+        // this run: left queued, it would end the window's next run at once.
+        if (HWND hwnd = static_cast<HWND>(ws->GetNativeHandle(this))) {
+            MSG m;
+            while (PeekMessageW(&m, hwnd, ZWindowSystemMSWindows::EndModalMessage,
+                                ZWindowSystemMSWindows::EndModalMessage, PM_REMOVE)) {
+            }
+        }
+    }
     {
         ZWindowLock lock(this, true);
         dialog = false;
@@ -210,7 +221,10 @@ void ZControl::HideWindow() {
     const bool wasShown = visible;
     dialog = false;
     const int32_t result = GetModalResult();
-    if (isWindow && autoSaveState && (!saveOnlyWhenAccepted || result == ModalNone || result == ModalOk))
+    // Only a window on the screen writes its state: an owned one that is not shown (never opened,
+    // or closed before) keeps the file it saved, not the state it has while not shown.
+    if (wasShown && isWindow && autoSaveState &&
+        (!saveOnlyWhenAccepted || result == ModalNone || result == ModalOk))
         SaveStateToFile();
     const std::vector<ZControl*> owned = owned_;
     for (ZControl* w : owned)
@@ -398,10 +412,12 @@ bool ZControl::DragTo(int32_t x, int32_t y) {
     }
     const ZRect r = ComputeResizedRect(x, y);
     if (FollowsLive(ws)) {
+        // The step's point on the screen, taken before the window moves under it.
+        const int32_t screenX = posX + x, screenY = posY + y;
         ws->SetRect(this, r);
         dragStartRect_ = r;
-        grabX = posX + x;
-        grabY = posY + y;
+        grabX = screenX;
+        grabY = screenY;
     } else if (r.left != dragRect.left || r.top != dragRect.top || r.right != dragRect.right ||
                r.bottom != dragRect.bottom) {
         if (dragFrameShown) DrawFrame(ws, this, dragRect);

@@ -250,6 +250,12 @@ TEST_F(PaintTest, TheRootTakesOrMakesItsBackEndAndStyleAndStartsItsThreads) {
     ASSERT_NE(MadeStyle, nullptr);
     EXPECT_EQ(root->GetDefaultStyle(), MadeStyle) << "made by the installed factory";
     EXPECT_EQ(MadeStyle->loads, 1);
+    // Setting the one in use again keeps it (nothing deleted, nothing left dangling).
+    const std::string className = Ascii(given->GetClassName());
+    root->SetWindowSystem(given);
+    EXPECT_EQ(deleted, 0);
+    ASSERT_EQ(root->GetWindowSystem(), given);
+    EXPECT_EQ(Ascii(given->GetClassName()), className) << "its class stays registered as it was";
     root->SetWindowSystem(new CountedBackEnd(&deleted));
     EXPECT_EQ(deleted, 1);
     EXPECT_NE(root->GetWindowSystem(), given);
@@ -260,6 +266,38 @@ TEST_F(PaintTest, TheRootTakesOrMakesItsBackEndAndStyleAndStartsItsThreads) {
     root = new ZWindows(nullptr, &style, nullptr);
     ZGlobalWindows = root;
     ws = root->GetWindowSystem();
+}
+
+// A style whose definition cannot be read.
+class UnreadableStyle : public TestStyle {
+public:
+    void LoadStyle(ZWindows*) override { ZThrow(ZString("Could not find required attribute (fonts)."), 0); }
+};
+
+ZBaseStyle* MakeUnreadableStyle() {
+    return new UnreadableStyle;
+}
+
+TEST_F(PaintTest, ARootWhoseStyleCannotLoadLeavesNothingBehind) {
+    ZGlobalWindows = nullptr;
+    delete root;
+    root = nullptr;
+    ASSERT_EQ(ZWindows::GetLiveRoot(), nullptr);
+    int32_t deleted = 0;
+    UnreadableStyle given;
+    EXPECT_THROW(new ZWindows(nullptr, &given, new CountedBackEnd(&deleted)), ZException);
+    EXPECT_EQ(ZWindows::GetLiveRoot(), nullptr) << "no live root pointing at the freed one";
+    EXPECT_EQ(deleted, 1) << "the back end it took is deleted";
+    // A style the factory made is deleted too (LeakSanitizer).
+    ZSetStyleFactory(&MakeUnreadableStyle);
+    EXPECT_THROW(new ZWindows(nullptr, nullptr, nullptr), ZException);
+    ZSetStyleFactory(nullptr);
+    EXPECT_EQ(ZWindows::GetLiveRoot(), nullptr);
+    root = new ZWindows(nullptr, &style, nullptr);
+    ZGlobalWindows = root;
+    ws = root->GetWindowSystem();
+    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    EXPECT_TRUE(root->HasWindow(&w)) << "a root made afterwards works as before";
 }
 
 } // namespace

@@ -87,6 +87,47 @@ TEST_F(ShowTest, ModalRunsEndAsTheirEdgeCasesSay) {
     }
 }
 
+TEST_F(ShowTest, ADialogRunAgainWaitsForItsNewEnd) {
+    // Ended from inside its loop (a key, a deferred call), a run leaves nothing behind that ends
+    // the next run of the same dialog.
+    RecWindow main(nullptr, ZString("Main"), ZString("Main"));
+    Place(main, 0, 0, 300, 200);
+    main.ShowWindow();
+    RecWindow dialog(&main, ZString("Dialog"), ZString("Dialog"));
+    Place(dialog, 50, 50, 100, 80);
+    dialog.closeOnEscape = true;
+    struct Ender : ZEventTarget {
+        ZControl* dialog = nullptr;
+        void End(ZOnNotifyParams*) { dialog->EndModal(3); }
+    } ender;
+    ender.dialog = &dialog;
+    ZEvent<ZOnNotifyParams> endEvent;
+    endEvent.AddHandler(&ender, &Ender::End);
+    const struct {
+        const char* what;
+        std::function<void()> end;
+        int32_t result;
+    } cases[] = {{"Escape", [] { Key(VK_ESCAPE); }, 2},
+                 {"a deferred call",
+                  [&] {
+                      endEvent.Post(&ZGlobalEventProcessor, ZOnNotifyParams());
+                      PostMessageW(Handle(dialog), ZWindowSystemMSWindows::WakeMessage, 0, 0);
+                  },
+                  3}};
+    for (const auto& c : cases) {
+        Win32AddIdleStep(c.end);
+        EXPECT_EQ(dialog.ShowModal(ZControl::KeepOwner), c.result) << c.what;
+        Win32ClearIdleSteps();
+        int32_t steps = 0;
+        Win32AddIdleStep([&] { ++steps; });
+        Win32AddIdleStep([&] { ++steps; });
+        Win32AddIdleStep([&] { dialog.EndModal(4); });
+        EXPECT_EQ(dialog.ShowModal(ZControl::KeepOwner), 4) << "the next run ends by its own end: " << c.what;
+        EXPECT_EQ(steps, 2) << c.what;
+        Win32ClearIdleSteps();
+    }
+}
+
 TEST_F(ShowTest, OwnersAcrossModalRuns) {
     RecWindow a(nullptr, ZString("A"), ZString("A"));
     RecWindow d(nullptr, ZString("D"), ZString("D"));
@@ -215,6 +256,32 @@ TEST_F(ShowTest, SaveOnlyWhenAcceptedKeepsTheOldStateFileOnCancel) {
     const std::string saved = ReadFile(path);
     EXPECT_NE(saved, old);
     EXPECT_NE(saved.find("windowposx=\"7\""), std::string::npos);
+    ZSetWindowStateFolder(ZString());
+}
+
+TEST_F(ShowTest, HidingAnOwnerLeavesTheStateFilesOfOwnedWindowsNotShownAlone) {
+    const std::string folder = ::testing::TempDir() + "winstate-owned";
+    std::filesystem::create_directories(folder);
+    ZSetWindowStateFolder(ZString(folder.c_str()));
+    const std::string path = folder + "/Settings.winstate";
+    const std::string old =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ControlState windowposx=\"7\"  windowposy=\"9\"/>\n";
+    std::ofstream(path, std::ios::binary) << old;
+    RecWindow main(nullptr, ZString("Main"), ZString("Main"));
+    RecWindow settings(&main, ZString("Settings"), ZString("Settings"));
+    settings.autoSaveState = true;
+    settings.saveWindowPos = true;
+    main.ShowWindow();
+    main.HideWindow();
+    main.Close();
+    EXPECT_EQ(ReadFile(path), old) << "a window that was never shown keeps its saved state";
+    // Shown, it restores its state; moved and hidden with its owner, it writes it.
+    main.ShowWindow();
+    settings.ShowWindow();
+    EXPECT_EQ(settings.posX, 7);
+    Place(settings, 40, 50, 80, 60);
+    main.HideWindow();
+    EXPECT_NE(ReadFile(path).find("windowposx=\"40\""), std::string::npos);
     ZSetWindowStateFolder(ZString());
 }
 
@@ -369,6 +436,32 @@ TEST_F(ShowTest, MovingAndResizingWithTheMouse) {
         EXPECT_EQ(GetPixel(desktop, 120, 140), under) << "no frame left behind";
         ReleaseDC(nullptr, desktop);
     }
+}
+
+TEST_F(ShowTest, ALiveResizeByTheLeftAndTopEdgesFollowsThePointerStepByStep) {
+    // The window moves under the pointer while it is dragged: each step's client position is
+    // taken against where the window stood when the step arrived.
+    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    Place(w, 100, 100, 100, 80);
+    w.ShowWindow();
+    w.ActivateWindow();
+    Drain();
+    Win32InputMouseMove(101, 101); // the top-left corner
+    Win32InputMouseButton(0, true);
+    Drain(); // the press takes the mouse before the pointer leaves the window
+    for (int step = 1; step <= 3; ++step) {
+        Win32InputMouseMove(101 - 10 * step, 101 - 5 * step);
+        Drain();
+        EXPECT_EQ(w.posX, 100 - 10 * step) << step;
+        EXPECT_EQ(w.posY, 100 - 5 * step) << step;
+        EXPECT_EQ(w.sizeX, 100 + 10 * step) << "the right edge stays at 199; step " << step;
+        EXPECT_EQ(w.sizeY, 80 + 5 * step) << "the bottom edge stays at 179; step " << step;
+    }
+    Win32InputMouseButton(0, false);
+    Drain();
+    EXPECT_FALSE(w.dragging);
+    EXPECT_EQ(w.posX, 70);
+    EXPECT_EQ(w.sizeX, 130);
 }
 
 TEST_F(ShowTest, SystemSizesKeepTheMinimalAndTheCollapsedSize) {
