@@ -1,5 +1,11 @@
 #pragma once
 // One name/value pair of an XML element (also the record of other name/value lists).
+//
+// A loaded tree makes its attributes in the tree's arena (ZArena.h) with borrowed texts; such
+// an attribute is marked, so deleting it runs its destructor and frees nothing. A copy of an
+// attribute is always an ordinary one of its own.
+
+#include <new>
 
 #include "core/ZList.h"
 #include "core/ZString.h"
@@ -8,9 +14,23 @@ struct ZAttribute {
     ZAttribute() = default;
     ZAttribute(const ZString& attributeName, const ZString& attributeValue)
         : name(attributeName), value(attributeValue) {}
+    ZAttribute(const ZAttribute& other) : name(other.name), value(other.value) {}
+    ZAttribute& operator=(const ZAttribute& other) {
+        name = other.name;
+        value = other.value;
+        return *this;
+    }
+
+    static void operator delete(ZAttribute* attribute, std::destroying_delete_t) {
+        const bool inArena = attribute->inArena;
+        attribute->~ZAttribute();
+        if (!inArena) ::operator delete(attribute, sizeof(ZAttribute));
+    }
 
     ZString name;
     ZString value;
+    // Made in an arena: set by the one who made it there, never copied.
+    bool inArena = false;
 };
 
 using ZAttributeList = ZList<ZAttribute, 2>;

@@ -24,6 +24,17 @@ ZXmlItem::~ZXmlItem() {
     attachedObject_ = nullptr;
 }
 
+void ZXmlItem::operator delete(ZXmlItem* item, std::destroying_delete_t) {
+    const bool inArena = item->inArena_;
+    item->~ZXmlItem();
+    if (!inArena) ::operator delete(item, sizeof(ZXmlItem));
+}
+
+ZArena& ZXmlItem::LoadArena() {
+    if (!arena_) arena_ = std::make_unique<ZArena>();
+    return *arena_;
+}
+
 // ---- attributes ----------------------------------------------------------------------
 
 int32_t ZXmlItem::FindAttributeIndex(const ZString& name) const {
@@ -220,6 +231,8 @@ void ZXmlItem::ClearContent() {
     attributes_.Clear();
     subItems_.Clear();
     text_.Clear();
+    // Nothing made in the arena is left (the name never is one of its texts).
+    if (arena_) arena_->Reset();
 }
 
 // ---- copies and mixing ---------------------------------------------------------------

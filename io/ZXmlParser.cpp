@@ -1,5 +1,7 @@
 #include "io/ZXmlParser.h"
 
+#include <utility>
+
 #include "io/ZXmlItem.h"
 
 void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
@@ -8,11 +10,23 @@ void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
 
 namespace ZLibraryInternals {
 
-void ZXmlTreeBuilder::Open(const ZString& name, ZAttributeList& attributes) {
+void ZXmlTreeBuilder::Open(ZString name, ZAttributeList& attributes) {
     if (++depth_ > ZXmlMaxDepth) ZThrowInvalidFileContents("XML elements are nested too deeply.");
     if (!current_) {
+        // A copy: the root's name outlives its content, and so its arena's texts.
         current_ = root_;
         root_->SetName(name);
+    } else if (arena_) {
+        ZXmlItem* item = arena_->Make<ZXmlItem>();
+        item->inArena_ = true;
+        item->name_ = std::move(name);
+        try {
+            current_->AppendSubItem(item);
+        } catch (...) {
+            delete item;
+            throw;
+        }
+        current_ = item;
     } else {
         current_ = current_->AddSubItem(name);
     }
@@ -29,10 +43,10 @@ bool ZXmlTreeBuilder::CloseCurrent() {
     return false;
 }
 
-void ZXmlTreeBuilder::AddText(const ZString& trimmed) {
+void ZXmlTreeBuilder::AddText(ZString trimmed) {
     if (!current_) ZThrow(ZTranslate("Text outside of any element."), ZException::General);
     if (current_->Text().IsEmpty())
-        current_->SetText(trimmed);
+        current_->text_ = std::move(trimmed);
     else
         current_->SetText(current_->Text() + " " + trimmed);
 }

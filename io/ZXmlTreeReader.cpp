@@ -1,7 +1,9 @@
 #include "io/ZXmlTreeReader.h"
 
 #include <cstring>
+#include <utility>
 
+#include "core/ZArena.h"
 #include "core/ZEncoding.h"
 #include "core/ZException.h"
 #include "core/ZStream.h"
@@ -88,7 +90,8 @@ int32_t ZXmlDecodeEntityUnits(char16_t* units, int32_t length) {
     }
 }
 
-ZXmlTreeReader::ZXmlTreeReader(ZTextReader& reader, ZXmlItem* root) : reader_(reader), builder_(root) {
+ZXmlTreeReader::ZXmlTreeReader(ZTextReader& reader, ZXmlItem* root, ZArena& arena)
+    : reader_(reader), arena_(arena), builder_(root, &arena) {
     buffer_.reserve(256);
 }
 
@@ -262,38 +265,31 @@ void ZXmlTreeReader::ThrowNoDelimiter() {
 
 // ---- values and names ------------------------------------------------------------------
 
+ZString ZXmlTreeReader::MakeText(const char16_t* units, int32_t length) {
+    if (length <= 0) return ZString();
+    return ZString::Borrow(arena_.CopyUnits(units, length), length);
+}
+
 ZString ZXmlTreeReader::MakeValue(View value) {
     if (FindUnit(value.units, 0, value.length, u'&') >= 0) {
         if (value.units != buffer_.data()) buffer_.assign(value.units, value.units + value.length);
         value.length = ZXmlDecodeEntityUnits(buffer_.data(), int32_t(buffer_.size()));
         value.units = buffer_.data();
     }
-    if (value.length <= 0) return ZString();
-    if (value.length <= SharedValueLength) return MakeShared(value, values_, ValueSlots);
-    return FromUnits(value.units, value.length);
-}
-
-ZString ZXmlTreeReader::MakeShared(View text, ZString* table, int32_t slots) {
-    // The length and three units tell the short texts of a document apart well enough.
-    const int32_t n = text.length;
-    const uint32_t hash = uint32_t(n) * 0x9E3779B1u ^ uint32_t(text.units[0]) * 0x85EBCA77u ^
-                          uint32_t(text.units[n - 1]) * 0xC2B2AE3Du ^
-                          uint32_t(text.units[n / 2]) * 0x27D4EB2Fu;
-    ZString& slot = table[(hash ^ (hash >> 16)) & uint32_t(slots - 1)];
-    if (slot.GetLength() == n) {
-        const char16_t* units = slot.GetUnits();
-        int32_t i = 0;
-        while (i < n && units[i] == text.units[i])
-            ++i;
-        if (i == n) return slot;
-    }
-    slot = FromUnits(text.units, text.length);
-    return slot;
+    return MakeText(value.units, value.length);
 }
 
 ZString ZXmlTreeReader::MakeName(View name) {
-    if (name.length <= 0) return ZString();
-    return MakeShared(name, names_, NameSlots);
+    // The length and three units tell the names of a document apart well enough.
+    const int32_t n = name.length;
+    if (n <= 0) return ZString();
+    const uint32_t hash = uint32_t(n) * 0x9E3779B1u ^ uint32_t(name.units[0]) * 0x85EBCA77u ^
+                          uint32_t(name.units[n - 1]) * 0xC2B2AE3Du ^
+                          uint32_t(name.units[n / 2]) * 0x27D4EB2Fu;
+    View& slot = names_[(hash ^ (hash >> 16)) & uint32_t(NameSlots - 1)];
+    if (slot.length != n || std::memcmp(slot.units, name.units, sizeof(char16_t) * size_t(n)) != 0)
+        slot = View{arena_.CopyUnits(name.units, n), n};
+    return ZString::Borrow(slot.units, n);
 }
 
 // ---- the tree --------------------------------------------------------------------------
@@ -313,7 +309,8 @@ void ZXmlTreeReader::AddAttribute(ZString&& name, ZString&& value) {
             ++i;
     }
     attributes_.reserve(count + 1);
-    ZAttribute* attribute = new ZAttribute;
+    ZAttribute* attribute = arena_.Make<ZAttribute>();
+    attribute->inArena = true;
     attribute->name = std::move(name);
     attribute->value = std::move(value);
     attributes_.insert(attributes_.begin() + std::ptrdiff_t(i), attribute);
@@ -325,7 +322,7 @@ void ZXmlTreeReader::ClearAttributes() {
     attributes_.clear();
 }
 
-void ZXmlTreeReader::OpenElement(const ZString& name) {
+void ZXmlTreeReader::OpenElement(ZString&& name) {
     // The element takes the attributes in a list of just their number.
     ZAttributeList taken;
     if (!attributes_.empty()) {
@@ -334,7 +331,7 @@ void ZXmlTreeReader::OpenElement(const ZString& name) {
             taken.Add(attribute);
         attributes_.clear();
     }
-    builder_.Open(name, taken);
+    builder_.Open(std::move(name), taken);
 }
 
 bool ZXmlTreeReader::CloseElement(View name) {
@@ -356,7 +353,7 @@ void ZXmlTreeReader::AddText(const char16_t* units, int32_t length) {
         ++first;
     while (length > first && units[length - 1] <= 32)
         --length;
-    if (first < length) builder_.AddText(FromUnits(units + first, length - first));
+    if (first < length) builder_.AddText(MakeText(units + first, length - first));
 }
 
 // ---- the grammar -----------------------------------------------------------------------
@@ -392,7 +389,7 @@ bool ZXmlTreeReader::Parse() {
                 if (s == u'/') {
                     if (NextSpecial() != u'>')
                         ZThrowInvalidFileContents("Invalid element finishing sequence.");
-                    OpenElement(name);
+                    OpenElement(ZString::Borrow(name.GetUnits(), name.GetLength()));
                     selfClosed = true;
                     break;
                 }
@@ -421,7 +418,7 @@ bool ZXmlTreeReader::Parse() {
             } else if (selfClosed) {
                 if (CloseElement(View{name.GetUnits(), name.GetLength()})) return true;
             } else {
-                OpenElement(name);
+                OpenElement(ZString::Borrow(name.GetUnits(), name.GetLength()));
             }
             ClearAttributes();
         } else if (c == u'/') {
