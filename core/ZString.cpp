@@ -11,8 +11,6 @@
 
 namespace {
 
-const char EmptyText[] = "";
-
 inline char16_t Widen(char c) {
     return char16_t(int16_t(int8_t(c)));
 }
@@ -61,12 +59,14 @@ char16_t* ZString::NewBlock(uint32_t bytes) {
     return reinterpret_cast<char16_t*>(header + 1);
 }
 
+void ZString::ReleaseBlock(const void* units) noexcept {
+    BlockHeader* header = HeaderOf(units);
+    if (header->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(header);
+}
+
 void ZString::ReleaseBuffer() noexcept {
-    if (flags_ == 0) {
-        BlockHeader* header = HeaderOf(text_);
-        if (header->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(header);
-    }
-    text_ = EmptyText;
+    if (flags_ == 0) ReleaseBlock(text_);
+    text_ = EmptyLiteral;
     length_ = 0;
     flags_ = FlagLiteral;
 }
@@ -129,8 +129,6 @@ void ZString::SetLength(int32_t length) {
 // ---------------------------------------------------------------------------------------
 // Construction and assignment
 
-ZString::ZString() noexcept : text_(EmptyText), length_(0), flags_(FlagLiteral) {}
-
 ZString::ZString(const char* literal) noexcept : ZString() {
     if (literal) AttachLiteral(literal);
 }
@@ -144,13 +142,6 @@ ZString::ZString(const ZString& other) : text_(other.text_), length_(other.lengt
         HeaderOf(text_)->refs.fetch_add(1, std::memory_order_relaxed);
     else if (IsBorrowed())
         CopyBorrowed();
-}
-
-ZString::ZString(ZString&& other) noexcept
-    : text_(other.text_), length_(other.length_), flags_(other.flags_) {
-    other.text_ = EmptyText;
-    other.length_ = 0;
-    other.flags_ = FlagLiteral;
 }
 
 ZString& ZString::operator=(const ZString& other) {
@@ -167,21 +158,11 @@ ZString& ZString::operator=(const ZString& other) {
     return *this;
 }
 
-ZString ZString::Borrow(const char16_t* units, int32_t count) noexcept {
-    ZString view;
-    if (count > 0) {
-        view.text_ = units;
-        view.length_ = count;
-        view.flags_ = FlagBorrowed;
-    }
-    return view;
-}
-
 void ZString::CopyBorrowed() {
     // Called with the borrowed view's fields in place: replaces them by an owned copy.
     const char16_t* source = static_cast<const char16_t*>(text_);
     const int32_t n = length_;
-    text_ = EmptyText;
+    text_ = EmptyLiteral;
     length_ = 0;
     flags_ = FlagLiteral;
     char16_t* units = NewBlock(RoundBlockSize(2ull * uint64_t(n) + 10));
@@ -190,25 +171,9 @@ void ZString::CopyBorrowed() {
     ReplaceText(units, n);
 }
 
-ZString& ZString::operator=(ZString&& other) noexcept {
-    if (this == &other) return *this;
-    ReleaseBuffer();
-    text_ = other.text_;
-    length_ = other.length_;
-    flags_ = other.flags_;
-    other.text_ = EmptyText;
-    other.length_ = 0;
-    other.flags_ = FlagLiteral;
-    return *this;
-}
-
 ZString& ZString::operator=(const char* literal) noexcept {
-    AttachLiteral(literal ? literal : EmptyText);
+    AttachLiteral(literal ? literal : EmptyLiteral);
     return *this;
-}
-
-ZString::~ZString() {
-    ReleaseBuffer();
 }
 
 void ZString::AttachLiteral(const char* literal) noexcept {

@@ -31,18 +31,42 @@ public:
     static constexpr int32_t WholeText = 0x7FFFFFFF;
 
     // Construction, assignment and release.
-    ZString() noexcept;
-    ZString(const char* literal) noexcept;  // literal mode, no copy; null gives the empty string
-    ZString(const char16_t* units);         // owned copy of a NUL-terminated UTF-16 text
-    ZString(const ZString& other); // shares (a borrowed text is copied)
-    ZString(ZString&& other) noexcept;
+    ZString() noexcept : text_(EmptyLiteral), length_(0), flags_(FlagLiteral) {}
+    ZString(const char* literal) noexcept; // literal mode, no copy; null gives the empty string
+    ZString(const char16_t* units);        // owned copy of a NUL-terminated UTF-16 text
+    ZString(const ZString& other);         // shares (a borrowed text is copied)
+    ZString(ZString&& other) noexcept : text_(other.text_), length_(other.length_), flags_(other.flags_) {
+        other.text_ = EmptyLiteral;
+        other.length_ = 0;
+        other.flags_ = FlagLiteral;
+    }
     ZString& operator=(const ZString& other);
-    ZString& operator=(ZString&& other) noexcept;
+    ZString& operator=(ZString&& other) noexcept {
+        if (this == &other) return *this;
+        if (flags_ == 0) ReleaseBlock(text_);
+        text_ = other.text_;
+        length_ = other.length_;
+        flags_ = other.flags_;
+        other.text_ = EmptyLiteral;
+        other.length_ = 0;
+        other.flags_ = FlagLiteral;
+        return *this;
+    }
     ZString& operator=(const char* literal) noexcept; // becomes a literal over the text
-    ~ZString();
+    ~ZString() {
+        if (flags_ == 0) ReleaseBlock(text_);
+    }
     // A view of count units with a NUL unit behind them, which must outlive this string and
     // whatever it is moved to.
-    static ZString Borrow(const char16_t* units, int32_t count) noexcept;
+    static ZString Borrow(const char16_t* units, int32_t count) noexcept {
+        ZString view;
+        if (count > 0) {
+            view.text_ = units;
+            view.length_ = count;
+            view.flags_ = FlagBorrowed;
+        }
+        return view;
+    }
 
     void AttachLiteral(const char* literal) noexcept;
     static ZString Copy8Bit(const char* text); // owned, bytes widened; null gives the empty string
@@ -157,6 +181,9 @@ public:
     static int32_t WordSimilarity(const ZString& a, const ZString& b);
 
 private:
+    static constexpr char EmptyLiteral[1] = {0};
+    // Drops one reference of an owned block, freeing it with the last.
+    static void ReleaseBlock(const void* units) noexcept;
     static BlockHeader* HeaderOf(const void* units) {
         return reinterpret_cast<BlockHeader*>(static_cast<char*>(const_cast<void*>(units)) -
                                               sizeof(BlockHeader));

@@ -20,7 +20,14 @@ void ZXmlTreeBuilder::Open(ZString name, ZAttributeList& attributes) {
         ZXmlItem* item = arena_->Make<ZXmlItem>();
         item->inArena_ = true;
         item->name_ = std::move(name);
+        // The sibling list grows in the arena too, by the list's own rule.
+        ZXmlItem::SubItemList& siblings = current_->subItems_;
         try {
+            if (siblings.GetCount() == siblings.GetCapacity()) {
+                const int32_t capacity = ZContainerCapacity(siblings.GetCount() + 1);
+                void* storage = arena_->Allocate(sizeof(ZXmlItem*) * size_t(capacity), alignof(ZXmlItem*));
+                siblings.MoveToStorage(static_cast<ZXmlItem**>(storage), capacity);
+            }
             current_->AppendSubItem(item);
         } catch (...) {
             delete item;

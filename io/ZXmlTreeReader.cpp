@@ -323,10 +323,12 @@ void ZXmlTreeReader::ClearAttributes() {
 }
 
 void ZXmlTreeReader::OpenElement(ZString&& name) {
-    // The element takes the attributes in a list of just their number.
+    // The element takes the attributes in a list of just their number, in the arena.
     ZAttributeList taken;
     if (!attributes_.empty()) {
-        taken.Reserve(int32_t(attributes_.size()));
+        const int32_t capacity = ZContainerCapacity(int32_t(attributes_.size()));
+        void* storage = arena_.Allocate(sizeof(ZAttribute*) * size_t(capacity), alignof(ZAttribute*));
+        taken.MoveToStorage(static_cast<ZAttribute**>(storage), capacity);
         for (ZAttribute* attribute : attributes_)
             taken.Add(attribute);
         attributes_.clear();
