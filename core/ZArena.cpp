@@ -55,15 +55,6 @@ void* ZArena::AllocateSlow(size_t bytes, size_t alignment) {
     return Allocate(bytes, alignment);
 }
 
-char16_t* ZArena::CopyUnits(const char16_t* units, int32_t count) {
-    if (count < 0) count = 0;
-    char16_t* copy =
-        static_cast<char16_t*>(Allocate(sizeof(char16_t) * (size_t(count) + 1), alignof(char16_t)));
-    if (count > 0) std::memcpy(copy, units, sizeof(char16_t) * size_t(count));
-    copy[count] = 0;
-    return copy;
-}
-
 void ZArena::Reset() noexcept {
     Block* largest = nullptr;
     for (Block* block = blocks_; block; block = block->next)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 class ZArena {
@@ -30,7 +31,14 @@ public:
     }
 
     // A copy of count units followed by a NUL unit.
-    char16_t* CopyUnits(const char16_t* units, int32_t count);
+    char16_t* CopyUnits(const char16_t* units, int32_t count) {
+        if (count < 0) count = 0;
+        char16_t* copy =
+            static_cast<char16_t*>(Allocate(sizeof(char16_t) * (size_t(count) + 1), alignof(char16_t)));
+        if (count > 0) std::memcpy(copy, units, sizeof(char16_t) * size_t(count));
+        copy[count] = 0;
+        return copy;
+    }
 
     // Gives back everything at once; the largest block is kept for what comes next.
     void Reset() noexcept;

@@ -390,14 +390,18 @@ bool ZEncoding::UTF8Codec::ReadLine(ZTextReader& window, ZString& line) const {
             makeRoom(count - pos + 2);
         }
         if (decoder.k == 0) {
-            // Plain characters in one run: everything from 14 to 127.
+            // Plain characters in one run: everything below 128 but NUL, line feed and return.
 #ifdef __SSE2__
-            const __m128i limit = _mm_set1_epi8(14);
             const __m128i zero = _mm_setzero_si128();
+            const __m128i lineFeed = _mm_set1_epi8(10);
+            const __m128i carriageReturn = _mm_set1_epi8(13);
             while (pos + 16 <= count) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-                // Bytes of 0x80 and more are negative as signed bytes, so one compare finds both ends.
-                const int stop = _mm_movemask_epi8(_mm_cmplt_epi8(bytes, limit));
+                // Bytes of 0x80 and more are negative as signed bytes.
+                const __m128i ends = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmplt_epi8(bytes, zero)),
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
+                const int stop = _mm_movemask_epi8(ends);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), _mm_unpacklo_epi8(bytes, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length + 8),
                                  _mm_unpackhi_epi8(bytes, zero));
@@ -411,7 +415,7 @@ bool ZEncoding::UTF8Codec::ReadLine(ZTextReader& window, ZString& line) const {
                 pos += 16;
             }
 #endif
-            while (pos < count && data[pos] > 13 && data[pos] < 0x80)
+            while (pos < count && data[pos] != 0 && data[pos] != 10 && data[pos] != 13 && data[pos] < 0x80)
                 out[length++] = data[pos++];
             if (pos >= count) continue;
         }

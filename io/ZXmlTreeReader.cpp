@@ -55,6 +55,26 @@ ZString FromUnits(const char16_t* units, int32_t length) {
     return text;
 }
 
+// ZString::CompareNoCase of two names, with the ASCII units that names mostly have compared
+// here and the rest left to it.
+int32_t CompareNamesNoCase(const ZString& a, const ZString& b) {
+    const char16_t* ua = a.GetUnits();
+    const char16_t* ub = b.GetUnits();
+    if (!ua || !ub) return ZString::CompareNoCase(a, b);
+    for (int32_t i = 0;; ++i) {
+        const char16_t ca = ua[i];
+        const char16_t cb = ub[i];
+        if (ca == cb) {
+            if (ca == 0) return 0;
+            continue;
+        }
+        if (ca >= 192 || cb >= 192) return ZString::CompareNoCase(a, i, b, i, ZString::WholeText);
+        const char16_t la = AsciiLower(ca);
+        const char16_t lb = AsciiLower(cb);
+        if (la != lb) return int32_t(la) - int32_t(lb);
+    }
+}
+
 int32_t FindUnit(const char16_t* units, int32_t from, int32_t length, char16_t unit) {
     for (int32_t i = from; i < length; ++i)
         if (units[i] == unit) return i;
@@ -287,8 +307,10 @@ ZString ZXmlTreeReader::MakeName(View name) {
                           uint32_t(name.units[n - 1]) * 0xC2B2AE3Du ^
                           uint32_t(name.units[n / 2]) * 0x27D4EB2Fu;
     View& slot = names_[(hash ^ (hash >> 16)) & uint32_t(NameSlots - 1)];
-    if (slot.length != n || std::memcmp(slot.units, name.units, sizeof(char16_t) * size_t(n)) != 0)
-        slot = View{arena_.CopyUnits(name.units, n), n};
+    bool same = slot.length == n;
+    for (int32_t i = 0; same && i < n; ++i)
+        same = slot.units[i] == name.units[i];
+    if (!same) slot = View{arena_.CopyUnits(name.units, n), n};
     return ZString::Borrow(slot.units, n);
 }
 
@@ -303,9 +325,9 @@ void ZXmlTreeReader::AddAttribute(ZString&& name, ZString&& value) {
     // front of the earlier one. The list is sorted, so a name after the last goes last.
     const size_t count = attributes_.size();
     size_t i = count;
-    if (count > 0 && ZString::CompareNoCase(attributes_[count - 1]->name, name) >= 0) {
+    if (count > 0 && CompareNamesNoCase(attributes_[count - 1]->name, name) >= 0) {
         i = 0;
-        while (i < count && ZString::CompareNoCase(attributes_[i]->name, name) < 0)
+        while (i < count && CompareNamesNoCase(attributes_[i]->name, name) < 0)
             ++i;
     }
     attributes_.reserve(count + 1);
