@@ -35,7 +35,11 @@ public:
         if (count < 0) count = 0;
         char16_t* copy =
             static_cast<char16_t*>(Allocate(sizeof(char16_t) * (size_t(count) + 1), alignof(char16_t)));
-        if (count > 0) std::memcpy(copy, units, sizeof(char16_t) * size_t(count));
+        if (count > 16)
+            std::memcpy(copy, units, sizeof(char16_t) * size_t(count));
+        else
+            for (int32_t i = 0; i < count; ++i) // names and numbers: no call for a few units
+                copy[i] = units[i];
         copy[count] = 0;
         return copy;
     }

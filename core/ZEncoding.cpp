@@ -354,13 +354,17 @@ bool ZEncoding::UTF8Codec::ReadLine(ZTextReader& window, ZString& line) const {
     // The units go straight into the line's own block: before each window of bytes the line
     // gets room for one unit per byte (four bytes give two units, and a sequence split over
     // two windows can give its two units in the second), so the loops below never check.
-    if (!line.IsLiteral() && line.GetRefCount() == 1)
-        line.SetLength(0);
-    else
-        line.Clear();
     char16_t* out = nullptr;
     int32_t length = 0;
     int32_t room = 0;
+    if (!line.IsLiteral() && line.GetRefCount() == 1) {
+        // The caller alone holds the block: its room serves without asking again.
+        line.SetLength(0);
+        out = const_cast<char16_t*>(line.GetUnits());
+        room = (line.GetCapacity() - int32_t(sizeof(ZString::BlockHeader))) / 2 - 1;
+    } else {
+        line.Clear();
+    }
     auto makeRoom = [&](int32_t units) {
         if (length + units <= room) return;
         line.SetLength(length);

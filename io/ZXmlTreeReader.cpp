@@ -148,7 +148,7 @@ bool ZXmlTreeReader::SkipBlanks(bool& skipped) {
     }
 }
 
-ZXmlTreeReader::View ZXmlTreeReader::NextToken() {
+[[gnu::always_inline]] inline ZXmlTreeReader::View ZXmlTreeReader::NextToken() {
     for (;;) {
         if (!HasData()) return View{nullptr, 0};
         while (position_ < length_ && ClassOf(units_[position_]) == Separator)
@@ -165,7 +165,7 @@ ZXmlTreeReader::View ZXmlTreeReader::NextToken() {
     return token;
 }
 
-char16_t ZXmlTreeReader::NextSpecial() {
+[[gnu::always_inline]] inline char16_t ZXmlTreeReader::NextSpecial() {
     for (;;) {
         if (!HasData()) return 0;
         while (position_ < length_) {
@@ -224,7 +224,7 @@ void ZXmlTreeReader::ReadWordsUntil(char16_t delimiter) {
     WordsUntil(delimiter, false, crossed);
 }
 
-ZXmlTreeReader::View ZXmlTreeReader::ReadQuoted(char16_t delimiter) {
+[[gnu::always_inline]] inline ZXmlTreeReader::View ZXmlTreeReader::ReadQuoted(char16_t delimiter) {
     bool crossed = false;
     if (!Fill(crossed)) return View{nullptr, 0};
     int32_t at = FindUnit(units_, position_, length_, delimiter);
@@ -285,12 +285,12 @@ void ZXmlTreeReader::ThrowNoDelimiter() {
 
 // ---- values and names ------------------------------------------------------------------
 
-ZString ZXmlTreeReader::MakeText(const char16_t* units, int32_t length) {
+[[gnu::always_inline]] inline ZString ZXmlTreeReader::MakeText(const char16_t* units, int32_t length) {
     if (length <= 0) return ZString();
     return ZString::Borrow(arena_.CopyUnits(units, length), length);
 }
 
-ZString ZXmlTreeReader::MakeValue(View value) {
+[[gnu::always_inline]] inline ZString ZXmlTreeReader::MakeValue(View value) {
     if (FindUnit(value.units, 0, value.length, u'&') >= 0) {
         if (value.units != buffer_.data()) buffer_.assign(value.units, value.units + value.length);
         value.length = ZXmlDecodeEntityUnits(buffer_.data(), int32_t(buffer_.size()));
@@ -299,7 +299,7 @@ ZString ZXmlTreeReader::MakeValue(View value) {
     return MakeText(value.units, value.length);
 }
 
-ZString ZXmlTreeReader::MakeName(View name) {
+[[gnu::always_inline]] inline ZString ZXmlTreeReader::MakeName(View name) {
     // The length and three units tell the names of a document apart well enough.
     const int32_t n = name.length;
     if (n <= 0) return ZString();
@@ -320,7 +320,7 @@ ZXmlTreeReader::~ZXmlTreeReader() {
     ClearAttributes();
 }
 
-void ZXmlTreeReader::AddAttribute(ZString&& name, ZString&& value) {
+[[gnu::always_inline]] inline void ZXmlTreeReader::AddAttribute(ZString&& name, ZString&& value) {
     // Before the first attribute that does not compare smaller, so a repeated name goes in
     // front of the earlier one. The list is sorted, so a name after the last goes last.
     const size_t count = attributes_.size();
@@ -395,7 +395,8 @@ bool ZXmlTreeReader::Parse() {
     std::vector<char16_t> closing;
     for (;;) {
         ReadWordsUntil(u'<');
-        if (!buffer_.empty()) {
+        // A lone blank (the indentation between two tags) trims to nothing.
+        if (!buffer_.empty() && !(buffer_.size() == 1 && buffer_[0] == u' ')) {
             const int32_t length = ZXmlDecodeEntityUnits(buffer_.data(), int32_t(buffer_.size()));
             AddText(buffer_.data(), length);
         }
