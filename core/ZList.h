@@ -18,6 +18,13 @@
 
 #include "core/ZArray.h"
 
+// How lists delete their elements: with delete, unless a kind whose elements may live in an
+// arena specializes this (ZXmlItem, ZAttribute).
+template <class T>
+struct ZListElementDeleter {
+    static void Delete(T* element) { delete element; }
+};
+
 template <class T, int Ownership = 2>
 class ZList {
     static_assert(Ownership == 2, "lists of the framework own their elements");
@@ -95,7 +102,7 @@ public:
         T* removed = items[index];
         std::memmove(items + index, items + index + 1, sizeof(T*) * static_cast<size_t>(count - index - 1));
         items[--count] = nullptr;
-        if (!detachOnly) delete removed;
+        if (!detachOnly) ZListElementDeleter<T>::Delete(removed);
         FitCapacity();
     }
 
@@ -107,7 +114,7 @@ public:
         for (int32_t i = newCount; i < count; ++i) {
             T* removed = items[i];
             items[i] = nullptr;
-            if (!detachOnly) delete removed;
+            if (!detachOnly) ZListElementDeleter<T>::Delete(removed);
         }
         count = newCount;
         FitCapacity();
@@ -118,7 +125,7 @@ public:
         for (int32_t i = 0; i < count; ++i) {
             T* removed = items[i];
             items[i] = nullptr;
-            if (!detachOnly) delete removed;
+            if (!detachOnly) ZListElementDeleter<T>::Delete(removed);
         }
         if (!borrowed) std::free(items);
         items = nullptr;

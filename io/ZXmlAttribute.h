@@ -2,10 +2,8 @@
 // One name/value pair of an XML element (also the record of other name/value lists).
 //
 // A loaded tree makes its attributes in the tree's arena (ZArena.h) with borrowed texts; such
-// an attribute is marked, so deleting it runs its destructor and frees nothing. A copy of an
-// attribute is always an ordinary one of its own.
-
-#include <new>
+// an attribute is marked, so a list deleting it runs its destructor and frees nothing. A copy
+// of an attribute is always an ordinary one of its own.
 
 #include "core/ZList.h"
 #include "core/ZString.h"
@@ -21,16 +19,20 @@ struct ZAttribute {
         return *this;
     }
 
-    static void operator delete(ZAttribute* attribute, std::destroying_delete_t) {
-        const bool inArena = attribute->inArena;
-        attribute->~ZAttribute();
-        if (!inArena) ::operator delete(attribute, sizeof(ZAttribute));
-    }
-
     ZString name;
     ZString value;
     // Made in an arena: set by the one who made it there, never copied.
     bool inArena = false;
+};
+
+template <>
+struct ZListElementDeleter<ZAttribute> {
+    static void Delete(ZAttribute* attribute) {
+        if (attribute->inArena)
+            attribute->~ZAttribute();
+        else
+            delete attribute;
+    }
 };
 
 using ZAttributeList = ZList<ZAttribute, 2>;

@@ -24,10 +24,11 @@ ZXmlItem::~ZXmlItem() {
     attachedObject_ = nullptr;
 }
 
-void ZXmlItem::operator delete(ZXmlItem* item, std::destroying_delete_t) {
-    const bool inArena = item->inArena_;
-    item->~ZXmlItem();
-    if (!inArena) ::operator delete(item, sizeof(ZXmlItem));
+void ZListElementDeleter<ZXmlItem>::Delete(ZXmlItem* item) {
+    if (item->inArena_)
+        item->~ZXmlItem();
+    else
+        delete item;
 }
 
 ZArena& ZXmlItem::LoadArena() {
@@ -214,7 +215,7 @@ void ZXmlItem::Delete() {
             return;
         }
     }
-    delete this;
+    ZListElementDeleter<ZXmlItem>::Delete(this);
 }
 
 void ZXmlItem::LinkSubItems() {

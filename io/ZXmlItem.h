@@ -12,13 +12,12 @@
 //
 // Loading makes the loaded items, their attributes and their texts in an arena (ZArena.h)
 // that the loading item owns and frees with its content: such items are marked, so deleting
-// one runs its destructor and frees nothing, and their names and texts are borrowed views
-// (ZString), of which any copy is a text of its own. Items are never moved between trees, so
-// every item made in an arena dies before the item that owns the arena.
+// one (from its parent's list or by Delete) runs its destructor and frees nothing, and their names and texts
+// are borrowed views (ZString), of which any copy is a text of its own. Items are never moved between trees,
+// so every item made in an arena dies before the item that owns the arena.
 
 #include <cstdint>
 #include <memory>
-#include <new>
 
 #include "core/ZArena.h"
 #include "core/ZArray.h"
@@ -31,9 +30,16 @@ class ZStream;
 class ZTextWriter;
 class ZXmlEscaper;
 
+class ZXmlItem;
+
 namespace ZLibraryInternals {
 class ZXmlTreeBuilder;
 }
+
+template <>
+struct ZListElementDeleter<ZXmlItem> {
+    static void Delete(ZXmlItem* item);
+};
 
 class ZXmlItem {
 public:
@@ -46,8 +52,6 @@ public:
     ~ZXmlItem();
     ZXmlItem(const ZXmlItem&) = delete;
     ZXmlItem& operator=(const ZXmlItem&) = delete;
-    // Destroys the item; frees it unless it was made in an arena.
-    static void operator delete(ZXmlItem* item, std::destroying_delete_t);
 
     // Name and text.
     ZString GetName() const { return name_; }
@@ -162,6 +166,7 @@ public:
 
 private:
     friend class ZLibraryInternals::ZXmlTreeBuilder;
+    friend struct ZListElementDeleter<ZXmlItem>;
 
     // The arena for loading into this item, made on the first load.
     ZArena& LoadArena();

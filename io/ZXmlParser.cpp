@@ -30,7 +30,7 @@ void ZXmlTreeBuilder::Open(ZString name, ZAttributeList& attributes) {
             }
             current_->AppendSubItem(item);
         } catch (...) {
-            delete item;
+            ZListElementDeleter<ZXmlItem>::Delete(item);
             throw;
         }
         current_ = item;

@@ -340,7 +340,7 @@ ZXmlTreeReader::~ZXmlTreeReader() {
 
 void ZXmlTreeReader::ClearAttributes() {
     for (ZAttribute* attribute : attributes_)
-        delete attribute;
+        ZListElementDeleter<ZAttribute>::Delete(attribute);
     attributes_.clear();
 }
 
