@@ -29,13 +29,14 @@ void* ZArena::AllocateSlow(size_t bytes, size_t alignment) {
     if (nextSize_ == 0) nextSize_ = FirstBlockBytes;
     const size_t needed = header + bytes + alignment;
     // A request larger than a quarter of a block gets a block of its own behind the current
-    // one, which stays the one handed out from.
-    if (cursor_ && needed > nextSize_ / 4) {
+    // one (if any), which stays the one handed out from.
+    if (needed > nextSize_ / 4) {
         Block* own = static_cast<Block*>(std::malloc(needed));
         if (!own) ZThrow(ZTranslate("Out of memory."));
         own->size = needed;
-        own->next = blocks_->next;
-        blocks_->next = own;
+        Block*& before = blocks_ ? blocks_->next : blocks_;
+        own->next = before;
+        before = own;
         reserved_ += needed;
         const uintptr_t start = reinterpret_cast<uintptr_t>(own) + header;
         return reinterpret_cast<void*>((start + (alignment - 1)) & ~uintptr_t(alignment - 1));

@@ -41,6 +41,16 @@ TEST(Arena, AlignsSizesLargeRequestsAndResets) {
     char16_t* units = arena.CopyUnits(u"abc", 3);
     EXPECT_EQ(std::u16string(units), u"abc");
     EXPECT_EQ(arena.CopyUnits(nullptr, 0)[0], 0);
+
+    // A large first request gets a block of just its size; small ones then get blocks of their own.
+    ZArena first;
+    char* large = static_cast<char*>(first.Allocate(1000000, 8));
+    std::memset(large, 1, 1000000);
+    EXPECT_LT(first.GetReservedBytes(), size_t(1000100));
+    char* small = static_cast<char*>(first.Allocate(10, 8));
+    EXPECT_TRUE(small < large || small >= large + 1000000);
+    first.Reset();
+    EXPECT_EQ(first.Allocate(100, 8), static_cast<void*>(large)); // the kept block is the large one
 }
 
 TEST(BorrowedText, CopiesOwnTheirUnitsAndChangesCopyFirst) {
