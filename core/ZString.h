@@ -2,8 +2,9 @@
 // UTF-16 text, shared and reference counted with copy on write, plus a literal mode that
 // wraps a NUL-terminated 8-bit text without copying it, and a borrowed mode that wraps
 // NUL-terminated units kept elsewhere (an XML tree's arena) without owning or counting them.
-// A copy of a borrowed text owns its own units, so only the holder that was given the view
-// (and what it moves it to) depends on the units' lifetime; changing it copies it first.
+// A copy or a move of a borrowed text owns its own units, so only the holder that was given
+// the view (and what it hands it on to by TakeView) depends on the units' lifetime; changing
+// it copies it first.
 //
 // Owned storage is one heap block: a 32-bit capacity (block size in bytes, header
 // included), a 32-bit reference count, then the code units and a NUL unit. The text pointer
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "core/ZBuffer.h"
 
@@ -35,21 +37,19 @@ public:
     ZString(const char* literal) noexcept; // literal mode, no copy; null gives the empty string
     ZString(const char16_t* units);        // owned copy of a NUL-terminated UTF-16 text
     ZString(const ZString& other);         // shares (a borrowed text is copied)
+    // A move leaves other empty; a borrowed text moved becomes one of its own (so it may go
+    // anywhere, another thread included), which asks for memory: when there is none, the
+    // process ends.
     ZString(ZString&& other) noexcept : text_(other.text_), length_(other.length_), flags_(other.flags_) {
         other.text_ = EmptyLiteral;
         other.length_ = 0;
         other.flags_ = FlagLiteral;
+        if (flags_ & FlagBorrowed) CopyBorrowed();
     }
     ZString& operator=(const ZString& other);
     ZString& operator=(ZString&& other) noexcept {
-        if (this == &other) return *this;
-        if (flags_ == 0) ReleaseBlock(text_);
-        text_ = other.text_;
-        length_ = other.length_;
-        flags_ = other.flags_;
-        other.text_ = EmptyLiteral;
-        other.length_ = 0;
-        other.flags_ = FlagLiteral;
+        TakeView(std::move(other));
+        if (flags_ & FlagBorrowed) CopyBorrowed();
         return *this;
     }
     ZString& operator=(const char* literal) noexcept; // becomes a literal over the text
@@ -57,15 +57,21 @@ public:
         if (flags_ == 0) ReleaseBlock(text_);
     }
     // A view of count units with a NUL unit behind them, which must outlive this string and
-    // whatever it is moved to.
+    // whatever it hands the view on to by TakeView.
     static ZString Borrow(const char16_t* units, int32_t count) noexcept {
-        ZString view;
-        if (count > 0) {
-            view.text_ = units;
-            view.length_ = count;
-            view.flags_ = FlagBorrowed;
-        }
-        return view;
+        return count > 0 ? ZString(units, count, BorrowedUnits{}) : ZString();
+    }
+    // A move that hands a borrowed view on as it is: for holders that die before the units do
+    // (the items of a loaded tree and the tree's arena).
+    void TakeView(ZString&& other) noexcept {
+        if (this == &other) return;
+        if (flags_ == 0) ReleaseBlock(text_);
+        text_ = other.text_;
+        length_ = other.length_;
+        flags_ = other.flags_;
+        other.text_ = EmptyLiteral;
+        other.length_ = 0;
+        other.flags_ = FlagLiteral;
     }
 
     void AttachLiteral(const char* literal) noexcept;
@@ -181,6 +187,10 @@ public:
     static int32_t WordSimilarity(const ZString& a, const ZString& b);
 
 private:
+    struct BorrowedUnits {};
+    ZString(const char16_t* units, int32_t count, BorrowedUnits) noexcept
+        : text_(units), length_(count), flags_(FlagBorrowed) {}
+
     static constexpr char EmptyLiteral[1] = {0};
     // Drops one reference of an owned block, freeing it with the last.
     static void ReleaseBlock(const void* units) noexcept;

@@ -13,8 +13,8 @@
 // Loading makes the loaded items, their attributes and their texts in an arena (ZArena.h)
 // that the loading item owns and frees with its content: such items are marked, so deleting
 // one (from its parent's list or by Delete) runs its destructor and frees nothing, and their names and texts
-// are borrowed views (ZString), of which any copy is a text of its own. Items are never moved between trees,
-// so every item made in an arena dies before the item that owns the arena.
+// are borrowed views (ZString), of which any copy or move is a text of its own. Items are never moved between
+// trees, so every item made in an arena dies before the item that owns the arena.
 
 #include <cstdint>
 #include <memory>

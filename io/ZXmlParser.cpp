@@ -10,7 +10,7 @@ void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
 
 namespace ZLibraryInternals {
 
-void ZXmlTreeBuilder::Open(ZString name, ZAttributeList& attributes) {
+void ZXmlTreeBuilder::Open(ZString&& name, ZAttributeList& attributes) {
     if (++depth_ > ZXmlMaxDepth) ZThrowInvalidFileContents("XML elements are nested too deeply.");
     if (!current_) {
         // A copy: the root's name outlives its content, and so its arena's texts.
@@ -19,7 +19,7 @@ void ZXmlTreeBuilder::Open(ZString name, ZAttributeList& attributes) {
     } else if (arena_) {
         ZXmlItem* item = arena_->Make<ZXmlItem>();
         item->inArena_ = true;
-        item->name_ = std::move(name);
+        item->name_.TakeView(std::move(name));
         // The sibling list grows in the arena too, by the list's own rule.
         ZXmlItem::SubItemList& siblings = current_->subItems_;
         try {
@@ -50,17 +50,17 @@ bool ZXmlTreeBuilder::CloseCurrent() {
     return false;
 }
 
-void ZXmlTreeBuilder::AddText(ZString trimmed) {
+void ZXmlTreeBuilder::AddText(ZString&& trimmed) {
     if (!current_) ZThrow(ZTranslate("Text outside of any element."), ZException::General);
     if (current_->Text().IsEmpty())
-        current_->text_ = std::move(trimmed);
+        current_->text_.TakeView(std::move(trimmed));
     else
         current_->SetText(current_->Text() + " " + trimmed);
 }
 
 bool ZXMLParser::OnElement(const ZString& name, ZAttributeList& attributes, bool closing) {
     if (!closing) {
-        builder_.Open(name, attributes);
+        builder_.Open(ZString(name), attributes);
         return false;
     }
     const ZXmlItem* current = builder_.GetCurrent();
@@ -72,7 +72,7 @@ bool ZXMLParser::OnElement(const ZString& name, ZAttributeList& attributes, bool
 bool ZXMLParser::OnText(const ZString& text) {
     ZString trimmed(text);
     trimmed.Trim();
-    if (!trimmed.IsEmpty()) builder_.AddText(trimmed);
+    if (!trimmed.IsEmpty()) builder_.AddText(std::move(trimmed));
     return false;
 }
 

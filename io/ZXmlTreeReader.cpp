@@ -333,8 +333,8 @@ ZXmlTreeReader::~ZXmlTreeReader() {
     attributes_.reserve(count + 1);
     ZAttribute* attribute = arena_.Make<ZAttribute>();
     attribute->inArena = true;
-    attribute->name = std::move(name);
-    attribute->value = std::move(value);
+    attribute->name.TakeView(std::move(name));
+    attribute->value.TakeView(std::move(value));
     attributes_.insert(attributes_.begin() + std::ptrdiff_t(i), attribute);
 }
 

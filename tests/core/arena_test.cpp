@@ -72,10 +72,20 @@ TEST(BorrowedText, CopiesOwnTheirUnitsAndChangesCopyFirst) {
     EXPECT_EQ(copied.GetRefCount(), 1);
     EXPECT_EQ(assigned.GetRefCount(), 1);
 
-    // A move hands the view on as it is.
-    ZString moved(std::move(view));
-    EXPECT_TRUE(moved.IsBorrowed());
-    EXPECT_EQ(moved.GetUnits(), units);
+    // A move makes the text its own as well; only TakeView hands the view on as it is.
+    ZString kept = ZString::Borrow(units, 4);
+    ZString moved(std::move(kept));
+    ZString moveAssigned = "x";
+    moveAssigned = ZString::Borrow(units, 4);
+    EXPECT_FALSE(moved.IsBorrowed());
+    EXPECT_FALSE(moveAssigned.IsBorrowed());
+    EXPECT_NE(moved.GetUnits(), units);
+    EXPECT_TRUE(kept.IsEmpty());
+    ZString handed;
+    handed.TakeView(std::move(view));
+    EXPECT_TRUE(handed.IsBorrowed());
+    EXPECT_EQ(handed.GetUnits(), units);
+    EXPECT_TRUE(view.IsEmpty());
 
     // Changing a view copies it first and leaves the borrowed units alone.
     ZString changed = ZString::Borrow(units, 4);
@@ -90,8 +100,10 @@ TEST(BorrowedText, CopiesOwnTheirUnitsAndChangesCopyFirst) {
         ZArena gone;
         ZString last = ZString::Borrow(gone.CopyUnits(u"kept", 4), 4);
         copied = last;
+        moved = ZString::Borrow(gone.CopyUnits(u"went", 4), 4);
     }
     EXPECT_EQ(ZString::Compare(copied, "kept"), 0);
+    EXPECT_EQ(ZString::Compare(moved, "went"), 0);
     EXPECT_EQ(ZString::Compare(assigned, "Gain"), 0);
 }
 

@@ -1,8 +1,10 @@
 // Loaded trees live in their loading item's arena: what is taken from them, changed in them,
 // copied out of them or loaded again into them must stay sound after that memory is gone.
 
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -143,4 +145,36 @@ TEST(XmlArena, MixingAndCopyingBetweenLoadedTrees) {
     ZXmlItem* again = mixed.AddSubItem("again");
     again->CopyFrom(*first);
     EXPECT_EQ(Dump(*again), firstDump);
+}
+
+TEST(XmlArena, TextsMovedOrSwappedOutOfALoadedTreeOutliveIt) {
+    // The attribute lists hand out their attributes for writing: a text moved or swapped out of
+    // one, here or into another thread's keeping, is the receiver's own.
+    ZString moved, assigned, swapped = "mine";
+    std::string fromThread;
+    std::promise<void> treeGone;
+    std::thread reader;
+    {
+        auto tree = std::make_unique<ZXmlItem>();
+        LoadText(*tree, Document);
+        ZAttribute* name = tree->GetAttributes()[0];
+        ZAttribute* version = tree->GetAttributes()[1];
+        const ZAttributeList& band = tree->GetSubItemAt(0)->GetSubItemAt(0)->GetAttributes();
+        ZString local(std::move(name->value));
+        moved = std::move(local);
+        assigned = std::move(version->value);
+        std::swap(swapped, band[0]->value);
+        EXPECT_EQ(Utf8(band[0]->value), "mine");
+        reader = std::thread([text = std::move(band[1]->value), gone = treeGone.get_future(), &fromThread] {
+            gone.wait();
+            fromThread = Utf8(text);
+        });
+        tree.reset();
+    }
+    treeGone.set_value();
+    reader.join();
+    EXPECT_EQ(Utf8(moved), "Main");
+    EXPECT_EQ(Utf8(assigned), "3");
+    EXPECT_EQ(Utf8(swapped), "1.5");
+    EXPECT_EQ(fromThread, "bell");
 }
