@@ -354,13 +354,17 @@ bool ZEncoding::UTF8Codec::ReadLine(ZTextReader& window, ZString& line) const {
     // The units go straight into the line's own block: before each window of bytes the line
     // gets room for one unit per byte (four bytes give two units, and a sequence split over
     // two windows can give its two units in the second), so the loops below never check.
-    if (!line.IsLiteral() && line.GetRefCount() == 1)
-        line.SetLength(0);
-    else
-        line.Clear();
     char16_t* out = nullptr;
     int32_t length = 0;
     int32_t room = 0;
+    if (!line.IsLiteral() && line.GetRefCount() == 1) {
+        // The caller alone holds the block: its room serves without asking again.
+        line.SetLength(0);
+        out = const_cast<char16_t*>(line.GetUnits());
+        room = (line.GetCapacity() - int32_t(sizeof(ZString::BlockHeader))) / 2 - 1;
+    } else {
+        line.Clear();
+    }
     auto makeRoom = [&](int32_t units) {
         if (length + units <= room) return;
         line.SetLength(length);
@@ -390,14 +394,18 @@ bool ZEncoding::UTF8Codec::ReadLine(ZTextReader& window, ZString& line) const {
             makeRoom(count - pos + 2);
         }
         if (decoder.k == 0) {
-            // Plain characters in one run: everything from 14 to 127.
+            // Plain characters in one run: everything below 128 but NUL, line feed and return.
 #ifdef __SSE2__
-            const __m128i limit = _mm_set1_epi8(14);
             const __m128i zero = _mm_setzero_si128();
+            const __m128i lineFeed = _mm_set1_epi8(10);
+            const __m128i carriageReturn = _mm_set1_epi8(13);
             while (pos + 16 <= count) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-                // Bytes of 0x80 and more are negative as signed bytes, so one compare finds both ends.
-                const int stop = _mm_movemask_epi8(_mm_cmplt_epi8(bytes, limit));
+                // Bytes of 0x80 and more are negative as signed bytes.
+                const __m128i ends = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmplt_epi8(bytes, zero)),
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
+                const int stop = _mm_movemask_epi8(ends);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), _mm_unpacklo_epi8(bytes, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length + 8),
                                  _mm_unpackhi_epi8(bytes, zero));
@@ -411,7 +419,7 @@ bool ZEncoding::UTF8Codec::ReadLine(ZTextReader& window, ZString& line) const {
                 pos += 16;
             }
 #endif
-            while (pos < count && data[pos] > 13 && data[pos] < 0x80)
+            while (pos < count && data[pos] != 0 && data[pos] != 10 && data[pos] != 13 && data[pos] < 0x80)
                 out[length++] = data[pos++];
             if (pos >= count) continue;
         }

@@ -7,6 +7,9 @@
 // which case the caller keeps it. The objects themselves never move; only the pointer array
 // does. Slots of removed elements are set to null before the storage is released, and a null
 // slot is skipped when elements are destroyed.
+//
+// The pointer array may also be one the list does not own (an arena's, MoveToStorage): the list
+// uses it until it needs another size, then moves to storage of its own, and never frees it.
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,13 @@
 #include <utility>
 
 #include "core/ZArray.h"
+
+// How lists delete their elements: with delete, unless a kind whose elements may live in an
+// arena specializes this (ZXmlItem, ZAttribute).
+template <class T>
+struct ZListElementDeleter {
+    static void Delete(T* element) { delete element; }
+};
 
 template <class T, int Ownership = 2>
 class ZList {
@@ -23,10 +33,12 @@ public:
     ZList() = default;
     // Deep copy: every element is copied into a new object (a null slot stays null).
     ZList(const ZList& other) { CopyFrom(other); }
-    ZList(ZList&& other) noexcept : capacity(other.capacity), items(other.items), count(other.count) {
+    ZList(ZList&& other) noexcept
+        : capacity(other.capacity), items(other.items), count(other.count), borrowed(other.borrowed) {
         other.capacity = 0;
         other.items = nullptr;
         other.count = 0;
+        other.borrowed = false;
     }
     // Clear (destroying), then as the copy constructor.
     ZList& operator=(const ZList& other) {
@@ -42,6 +54,7 @@ public:
             std::swap(capacity, other.capacity);
             std::swap(items, other.items);
             std::swap(count, other.count);
+            std::swap(borrowed, other.borrowed);
         }
         return *this;
     }
@@ -89,7 +102,7 @@ public:
         T* removed = items[index];
         std::memmove(items + index, items + index + 1, sizeof(T*) * static_cast<size_t>(count - index - 1));
         items[--count] = nullptr;
-        if (!detachOnly) delete removed;
+        if (!detachOnly) ZListElementDeleter<T>::Delete(removed);
         FitCapacity();
     }
 
@@ -101,7 +114,7 @@ public:
         for (int32_t i = newCount; i < count; ++i) {
             T* removed = items[i];
             items[i] = nullptr;
-            if (!detachOnly) delete removed;
+            if (!detachOnly) ZListElementDeleter<T>::Delete(removed);
         }
         count = newCount;
         FitCapacity();
@@ -112,12 +125,13 @@ public:
         for (int32_t i = 0; i < count; ++i) {
             T* removed = items[i];
             items[i] = nullptr;
-            if (!detachOnly) delete removed;
+            if (!detachOnly) ZListElementDeleter<T>::Delete(removed);
         }
-        std::free(items);
+        if (!borrowed) std::free(items);
         items = nullptr;
         capacity = 0;
         count = 0;
+        borrowed = false;
     }
 
     // Grows the storage to the rule's value for newCount when that is above the capacity.
@@ -156,25 +170,49 @@ public:
     void MoveAppendTo(ZList& target) {
         if (&target == this) return;
         if (target.count == 0) {
-            std::free(target.items);
+            if (!target.borrowed) std::free(target.items);
             target.items = items;
             target.capacity = capacity;
             target.count = count;
+            target.borrowed = borrowed;
         } else if (count > 0) {
             target.Reserve(target.count + count);
             std::memcpy(target.items + target.count, items, sizeof(T*) * static_cast<size_t>(count));
             target.count += count;
-            std::free(items);
-        } else {
+            if (!borrowed) std::free(items);
+        } else if (!borrowed) {
             std::free(items);
         }
         items = nullptr;
         capacity = 0;
         count = 0;
+        borrowed = false;
     }
+
+    // Moves the pointers to storage of newCapacity slots (at least the count) that the list does
+    // not own and will never free, such as an arena's; the list's own storage is freed.
+    void MoveToStorage(T** storage, int32_t newCapacity) {
+        if (count > 0) std::memcpy(storage, items, sizeof(T*) * static_cast<size_t>(count));
+        if (!borrowed) std::free(items);
+        items = storage;
+        capacity = newCapacity;
+        borrowed = true;
+    }
+    bool HasBorrowedStorage() const { return borrowed; }
 
 private:
     void Resize(int32_t newCapacity) {
+        if (borrowed) {
+            // Storage of its own from here on; the borrowed slots are left as they are.
+            T** own =
+                static_cast<T**>(ZResizeStorage(nullptr, sizeof(T*) * static_cast<size_t>(newCapacity)));
+            const int32_t kept = count < newCapacity ? count : newCapacity;
+            if (kept > 0) std::memcpy(own, items, sizeof(T*) * static_cast<size_t>(kept));
+            items = own;
+            capacity = newCapacity;
+            borrowed = false;
+            return;
+        }
         items = static_cast<T**>(ZResizeStorage(items, sizeof(T*) * static_cast<size_t>(newCapacity)));
         capacity = newCapacity;
     }
@@ -195,4 +233,5 @@ private:
     int32_t capacity = 0;
     T** items = nullptr;
     int32_t count = 0;
+    bool borrowed = false;
 };

@@ -3,14 +3,13 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZFoldTable.h"
 #include "core/ZTranslate.h"
 
 namespace {
-
-const char EmptyText[] = "";
 
 inline char16_t Widen(char c) {
     return char16_t(int16_t(int8_t(c)));
@@ -60,12 +59,14 @@ char16_t* ZString::NewBlock(uint32_t bytes) {
     return reinterpret_cast<char16_t*>(header + 1);
 }
 
+void ZString::ReleaseBlock(const void* units) noexcept {
+    BlockHeader* header = HeaderOf(units);
+    if (header->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(header);
+}
+
 void ZString::ReleaseBuffer() noexcept {
-    if (!IsLiteral()) {
-        BlockHeader* header = HeaderOf(text_);
-        if (header->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(header);
-    }
-    text_ = EmptyText;
+    if (flags_ == 0) ReleaseBlock(text_);
+    text_ = EmptyLiteral;
     length_ = 0;
     flags_ = FlagLiteral;
 }
@@ -82,12 +83,12 @@ void ZString::Reserve(int32_t a) {
     const uint64_t wanted = 2ull * uint64_t(a) + 8;
     // Blocks are powers of two in size, so one at least as large as asked is as large as its
     // rounding: an owned, unshared block of that size needs nothing.
-    if (!IsLiteral()) {
+    if (flags_ == 0) {
         const BlockHeader* header = HeaderOf(text_);
         if (header->capacity >= wanted && header->refs.load(std::memory_order_acquire) == 1) return;
     }
     const uint32_t bytes = RoundBlockSize(wanted);
-    if (IsLiteral() || GetRefCount() > 1) {
+    if (flags_ != 0 || GetRefCount() > 1) {
         const int32_t keep = length_ < a - 1 ? length_ : a - 1;
         char16_t* units = NewBlock(bytes);
         CopyChars(*this, 0, keep, units);
@@ -105,11 +106,11 @@ void ZString::Reserve(int32_t a) {
 }
 
 int32_t ZString::GetCapacity() const {
-    return IsLiteral() ? 0 : int32_t(HeaderOf(text_)->capacity);
+    return flags_ != 0 ? 0 : int32_t(HeaderOf(text_)->capacity);
 }
 
 int32_t ZString::GetRefCount() const {
-    return IsLiteral() ? 0 : HeaderOf(text_)->refs.load(std::memory_order_acquire);
+    return flags_ != 0 ? 0 : HeaderOf(text_)->refs.load(std::memory_order_acquire);
 }
 
 char16_t* ZString::GetBuffer() {
@@ -128,8 +129,6 @@ void ZString::SetLength(int32_t length) {
 // ---------------------------------------------------------------------------------------
 // Construction and assignment
 
-ZString::ZString() noexcept : text_(EmptyText), length_(0), flags_(FlagLiteral) {}
-
 ZString::ZString(const char* literal) noexcept : ZString() {
     if (literal) AttachLiteral(literal);
 }
@@ -138,21 +137,20 @@ ZString::ZString(const char16_t* units) : ZString() {
     if (units) CopyFromWide(units);
 }
 
-ZString::ZString(const ZString& other) noexcept
-    : text_(other.text_), length_(other.length_), flags_(other.flags_) {
-    if (!IsLiteral()) HeaderOf(text_)->refs.fetch_add(1, std::memory_order_relaxed);
+ZString::ZString(const ZString& other) : text_(other.text_), length_(other.length_), flags_(other.flags_) {
+    if (flags_ == 0)
+        HeaderOf(text_)->refs.fetch_add(1, std::memory_order_relaxed);
+    else if (IsBorrowed())
+        CopyBorrowed();
 }
 
-ZString::ZString(ZString&& other) noexcept
-    : text_(other.text_), length_(other.length_), flags_(other.flags_) {
-    other.text_ = EmptyText;
-    other.length_ = 0;
-    other.flags_ = FlagLiteral;
-}
-
-ZString& ZString::operator=(const ZString& other) noexcept {
+ZString& ZString::operator=(const ZString& other) {
     if (this == &other) return *this;
-    if (!other.IsLiteral()) HeaderOf(other.text_)->refs.fetch_add(1, std::memory_order_relaxed);
+    if (other.IsBorrowed()) {
+        ZString copy(other);
+        return *this = std::move(copy);
+    }
+    if (other.flags_ == 0) HeaderOf(other.text_)->refs.fetch_add(1, std::memory_order_relaxed);
     ReleaseBuffer();
     text_ = other.text_;
     length_ = other.length_;
@@ -160,25 +158,22 @@ ZString& ZString::operator=(const ZString& other) noexcept {
     return *this;
 }
 
-ZString& ZString::operator=(ZString&& other) noexcept {
-    if (this == &other) return *this;
-    ReleaseBuffer();
-    text_ = other.text_;
-    length_ = other.length_;
-    flags_ = other.flags_;
-    other.text_ = EmptyText;
-    other.length_ = 0;
-    other.flags_ = FlagLiteral;
-    return *this;
+void ZString::CopyBorrowed() {
+    // Called with the borrowed view's fields in place: replaces them by an owned copy.
+    const char16_t* source = static_cast<const char16_t*>(text_);
+    const int32_t n = length_;
+    text_ = EmptyLiteral;
+    length_ = 0;
+    flags_ = FlagLiteral;
+    char16_t* units = NewBlock(RoundBlockSize(2ull * uint64_t(n) + 10));
+    std::memcpy(units, source, size_t(n) * 2);
+    units[n] = 0;
+    ReplaceText(units, n);
 }
 
 ZString& ZString::operator=(const char* literal) noexcept {
-    AttachLiteral(literal ? literal : EmptyText);
+    AttachLiteral(literal ? literal : EmptyLiteral);
     return *this;
-}
-
-ZString::~ZString() {
-    ReleaseBuffer();
 }
 
 void ZString::AttachLiteral(const char* literal) noexcept {

@@ -1,6 +1,10 @@
 #pragma once
 // UTF-16 text, shared and reference counted with copy on write, plus a literal mode that
-// wraps a NUL-terminated 8-bit text without copying it.
+// wraps a NUL-terminated 8-bit text without copying it, and a borrowed mode that wraps
+// NUL-terminated units kept elsewhere (an XML tree's arena) without owning or counting them.
+// A copy or a move of a borrowed text owns its own units, so only the holder that was given
+// the view (and what it hands it on to by TakeView) depends on the units' lifetime; changing
+// it copies it first.
 //
 // Owned storage is one heap block: a 32-bit capacity (block size in bytes, header
 // included), a 32-bit reference count, then the code units and a NUL unit. The text pointer
@@ -9,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "core/ZBuffer.h"
 
@@ -24,19 +29,50 @@ public:
         uint32_t capacity; // block size in bytes, header included
         std::atomic<int32_t> refs;
     };
-    enum : uint8_t { FlagLiteral = 1 };
+    enum : uint8_t { FlagLiteral = 1, FlagBorrowed = 2 };
     static constexpr int32_t WholeText = 0x7FFFFFFF;
 
     // Construction, assignment and release.
-    ZString() noexcept;
-    ZString(const char* literal) noexcept;  // literal mode, no copy; null gives the empty string
-    ZString(const char16_t* units);         // owned copy of a NUL-terminated UTF-16 text
-    ZString(const ZString& other) noexcept; // shares
-    ZString(ZString&& other) noexcept;
-    ZString& operator=(const ZString& other) noexcept;
-    ZString& operator=(ZString&& other) noexcept;
+    ZString() noexcept : text_(EmptyLiteral), length_(0), flags_(FlagLiteral) {}
+    ZString(const char* literal) noexcept; // literal mode, no copy; null gives the empty string
+    ZString(const char16_t* units);        // owned copy of a NUL-terminated UTF-16 text
+    ZString(const ZString& other);         // shares (a borrowed text is copied)
+    // A move leaves other empty; a borrowed text moved becomes one of its own (so it may go
+    // anywhere, another thread included), which asks for memory: when there is none, the
+    // process ends.
+    ZString(ZString&& other) noexcept : text_(other.text_), length_(other.length_), flags_(other.flags_) {
+        other.text_ = EmptyLiteral;
+        other.length_ = 0;
+        other.flags_ = FlagLiteral;
+        if (flags_ & FlagBorrowed) CopyBorrowed();
+    }
+    ZString& operator=(const ZString& other);
+    ZString& operator=(ZString&& other) noexcept {
+        TakeView(std::move(other));
+        if (flags_ & FlagBorrowed) CopyBorrowed();
+        return *this;
+    }
     ZString& operator=(const char* literal) noexcept; // becomes a literal over the text
-    ~ZString();
+    ~ZString() {
+        if (flags_ == 0) ReleaseBlock(text_);
+    }
+    // A view of count units with a NUL unit behind them, which must outlive this string and
+    // whatever it hands the view on to by TakeView.
+    static ZString Borrow(const char16_t* units, int32_t count) noexcept {
+        return count > 0 ? ZString(units, count, BorrowedUnits{}) : ZString();
+    }
+    // A move that hands a borrowed view on as it is: for holders that die before the units do
+    // (the items of a loaded tree and the tree's arena).
+    void TakeView(ZString&& other) noexcept {
+        if (this == &other) return;
+        if (flags_ == 0) ReleaseBlock(text_);
+        text_ = other.text_;
+        length_ = other.length_;
+        flags_ = other.flags_;
+        other.text_ = EmptyLiteral;
+        other.length_ = 0;
+        other.flags_ = FlagLiteral;
+    }
 
     void AttachLiteral(const char* literal) noexcept;
     static ZString Copy8Bit(const char* text); // owned, bytes widened; null gives the empty string
@@ -54,6 +90,7 @@ public:
     int32_t GetLength() const { return length_; }
     bool IsEmpty() const { return length_ == 0; }
     bool IsLiteral() const { return (flags_ & FlagLiteral) != 0; }
+    bool IsBorrowed() const { return (flags_ & FlagBorrowed) != 0; }
     // The character at i as a code unit (a literal byte sign-extended); i must be in range.
     char16_t GetChar(int32_t i) const {
         return IsLiteral() ? char16_t(int16_t(int8_t(static_cast<const char*>(text_)[i])))
@@ -71,9 +108,9 @@ public:
     // Sets the length after writing into GetBuffer (or a Reserve) and terminates the text;
     // grows the block when the length is beyond it.
     void SetLength(int32_t length);
-    // Block size in bytes, 0 for a literal.
+    // Block size in bytes, 0 for a literal or a borrowed text.
     int32_t GetCapacity() const;
-    // References of the owned block, 0 for a literal.
+    // References of the owned block, 0 for a literal or a borrowed text.
     int32_t GetRefCount() const;
 
     // Changing operations (each reserves first, so a literal or shared text is copied).
@@ -150,6 +187,13 @@ public:
     static int32_t WordSimilarity(const ZString& a, const ZString& b);
 
 private:
+    struct BorrowedUnits {};
+    ZString(const char16_t* units, int32_t count, BorrowedUnits) noexcept
+        : text_(units), length_(count), flags_(FlagBorrowed) {}
+
+    static constexpr char EmptyLiteral[1] = {0};
+    // Drops one reference of an owned block, freeing it with the last.
+    static void ReleaseBlock(const void* units) noexcept;
     static BlockHeader* HeaderOf(const void* units) {
         return reinterpret_cast<BlockHeader*>(static_cast<char*>(const_cast<void*>(units)) -
                                               sizeof(BlockHeader));
@@ -159,6 +203,8 @@ private:
     void ReplaceText(char16_t* units, int32_t length);
     void InsertUnits(int32_t index, const ZString& source, int32_t count, char16_t fill);
     void RemoveIf(bool (*test)(char16_t));
+    // Turns a borrowed view into an owned copy of its units.
+    void CopyBorrowed();
 
     const void* text_;
     int32_t length_;

@@ -24,6 +24,18 @@ ZXmlItem::~ZXmlItem() {
     attachedObject_ = nullptr;
 }
 
+void ZListElementDeleter<ZXmlItem>::Delete(ZXmlItem* item) {
+    if (item->inArena_)
+        item->~ZXmlItem();
+    else
+        delete item;
+}
+
+ZArena& ZXmlItem::LoadArena() {
+    if (!arena_) arena_ = std::make_unique<ZArena>();
+    return *arena_;
+}
+
 // ---- attributes ----------------------------------------------------------------------
 
 int32_t ZXmlItem::FindAttributeIndex(const ZString& name) const {
@@ -203,7 +215,7 @@ void ZXmlItem::Delete() {
             return;
         }
     }
-    delete this;
+    ZListElementDeleter<ZXmlItem>::Delete(this);
 }
 
 void ZXmlItem::LinkSubItems() {
@@ -220,6 +232,8 @@ void ZXmlItem::ClearContent() {
     attributes_.Clear();
     subItems_.Clear();
     text_.Clear();
+    // Nothing made in the arena is left (the name never is one of its texts).
+    if (arena_) arena_->Reset();
 }
 
 // ---- copies and mixing ---------------------------------------------------------------

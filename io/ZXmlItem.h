@@ -9,9 +9,17 @@
 //
 // Writing, loading and binary data in item texts live in ZXmlWrite.cpp, the event parser in
 // ZXmlParser.h and the reader that loading uses in ZXmlTreeReader.h.
+//
+// Loading makes the loaded items, their attributes and their texts in an arena (ZArena.h)
+// that the loading item owns and frees with its content: such items are marked, so deleting
+// one (from its parent's list or by Delete) runs its destructor and frees nothing, and their names and texts
+// are borrowed views (ZString), of which any copy or move is a text of its own. Items are never moved between
+// trees, so every item made in an arena dies before the item that owns the arena.
 
 #include <cstdint>
+#include <memory>
 
+#include "core/ZArena.h"
 #include "core/ZArray.h"
 #include "core/ZList.h"
 #include "core/ZObject.h"
@@ -21,6 +29,17 @@
 class ZStream;
 class ZTextWriter;
 class ZXmlEscaper;
+
+class ZXmlItem;
+
+namespace ZLibraryInternals {
+class ZXmlTreeBuilder;
+}
+
+template <>
+struct ZListElementDeleter<ZXmlItem> {
+    static void Delete(ZXmlItem* item);
+};
 
 class ZXmlItem {
 public:
@@ -146,6 +165,11 @@ public:
     void TakeAttributes(ZAttributeList& sorted);
 
 private:
+    friend class ZLibraryInternals::ZXmlTreeBuilder;
+    friend struct ZListElementDeleter<ZXmlItem>;
+
+    // The arena for loading into this item, made on the first load.
+    ZArena& LoadArena();
     int32_t FindAttributeIndex(const ZString& name) const;
     int32_t IndexOfSubItem(const ZXmlItem* item) const;
     // Adds an item made elsewhere as the last sub-item.
@@ -157,6 +181,8 @@ private:
     // A copy of name, text and attributes (no sub-items, no attached object).
     ZXmlItem* ShallowCopy() const;
 
+    // First, so it is destroyed last, after everything made in it.
+    std::unique_ptr<ZArena> arena_;
     ZXmlItem* parent_ = nullptr;
     ZXmlItem* next_ = nullptr;
     ZXmlItem* previous_ = nullptr;
@@ -168,6 +194,7 @@ private:
     ZAttribute* cachedAttribute_ = nullptr;
     ZXmlItem* cachedSubItem_ = nullptr;
     int32_t attachedKind_ = AttachedNone;
+    bool inArena_ = false;
     ZObject* attachedObject_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "io/ZXmlParser.h"
 
+#include <utility>
+
 #include "io/ZXmlItem.h"
 
 void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
@@ -8,11 +10,30 @@ void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
 
 namespace ZLibraryInternals {
 
-void ZXmlTreeBuilder::Open(const ZString& name, ZAttributeList& attributes) {
+void ZXmlTreeBuilder::Open(ZString&& name, ZAttributeList& attributes) {
     if (++depth_ > ZXmlMaxDepth) ZThrowInvalidFileContents("XML elements are nested too deeply.");
     if (!current_) {
+        // A copy: the root's name outlives its content, and so its arena's texts.
         current_ = root_;
         root_->SetName(name);
+    } else if (arena_) {
+        ZXmlItem* item = arena_->Make<ZXmlItem>();
+        item->inArena_ = true;
+        item->name_.TakeView(std::move(name));
+        // The sibling list grows in the arena too, by the list's own rule.
+        ZXmlItem::SubItemList& siblings = current_->subItems_;
+        try {
+            if (siblings.GetCount() == siblings.GetCapacity()) {
+                const int32_t capacity = ZContainerCapacity(siblings.GetCount() + 1);
+                void* storage = arena_->Allocate(sizeof(ZXmlItem*) * size_t(capacity), alignof(ZXmlItem*));
+                siblings.MoveToStorage(static_cast<ZXmlItem**>(storage), capacity);
+            }
+            current_->AppendSubItem(item);
+        } catch (...) {
+            ZListElementDeleter<ZXmlItem>::Delete(item);
+            throw;
+        }
+        current_ = item;
     } else {
         current_ = current_->AddSubItem(name);
     }
@@ -29,17 +50,17 @@ bool ZXmlTreeBuilder::CloseCurrent() {
     return false;
 }
 
-void ZXmlTreeBuilder::AddText(const ZString& trimmed) {
+void ZXmlTreeBuilder::AddText(ZString&& trimmed) {
     if (!current_) ZThrow(ZTranslate("Text outside of any element."), ZException::General);
     if (current_->Text().IsEmpty())
-        current_->SetText(trimmed);
+        current_->text_.TakeView(std::move(trimmed));
     else
         current_->SetText(current_->Text() + " " + trimmed);
 }
 
 bool ZXMLParser::OnElement(const ZString& name, ZAttributeList& attributes, bool closing) {
     if (!closing) {
-        builder_.Open(name, attributes);
+        builder_.Open(ZString(name), attributes);
         return false;
     }
     const ZXmlItem* current = builder_.GetCurrent();
@@ -51,7 +72,7 @@ bool ZXMLParser::OnElement(const ZString& name, ZAttributeList& attributes, bool
 bool ZXMLParser::OnText(const ZString& text) {
     ZString trimmed(text);
     trimmed.Trim();
-    if (!trimmed.IsEmpty()) builder_.AddText(trimmed);
+    if (!trimmed.IsEmpty()) builder_.AddText(std::move(trimmed));
     return false;
 }
 

@@ -24,6 +24,7 @@
 #include "io/ZXmlAttribute.h"
 #include "io/ZXmlEntities.h"
 
+class ZArena;
 class ZXmlItem;
 
 // The tokenizer classes the reader needs: no separators but codes 0 to 32, and the six
@@ -148,12 +149,15 @@ constexpr int32_t ZXmlMaxDepth = 1000;
 // below and the tree loader's own reader (ZXmlTreeReader.h).
 class ZXmlTreeBuilder {
 public:
-    explicit ZXmlTreeBuilder(ZXmlItem* root) : root_(root) {}
+    // With an arena, the items below root are made in it (marked so), and names and texts
+    // given as borrowed views of it are kept as they are (TakeView); the arena must outlive
+    // them, as the one root owns does.
+    explicit ZXmlTreeBuilder(ZXmlItem* root, ZArena* arena = nullptr) : root_(root), arena_(arena) {}
 
     // A new element below the current one (the root itself first), taking the attributes of
     // an already sorted list; nested deeper than ZXmlMaxDepth it throws "Invalid file
     // contents. XML elements are nested too deeply.".
-    void Open(const ZString& name, ZAttributeList& attributes);
+    void Open(ZString&& name, ZAttributeList& attributes);
     // The element open now; null before the root opened and after it closed.
     ZXmlItem* GetCurrent() const { return current_; }
     // Closes the current element, whose name the reader has matched: true when that was the
@@ -161,10 +165,11 @@ public:
     bool CloseCurrent();
     // Trimmed, non-empty character data for the current element, joined to what it has by
     // one space; throws "Text outside of any element." (code 0) when none is open.
-    void AddText(const ZString& trimmed);
+    void AddText(ZString&& trimmed);
 
 private:
     ZXmlItem* root_;
+    ZArena* arena_;
     ZXmlItem* current_ = nullptr;
     int32_t depth_ = 0;
 };

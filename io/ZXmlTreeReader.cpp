@@ -1,7 +1,9 @@
 #include "io/ZXmlTreeReader.h"
 
 #include <cstring>
+#include <utility>
 
+#include "core/ZArena.h"
 #include "core/ZEncoding.h"
 #include "core/ZException.h"
 #include "core/ZStream.h"
@@ -53,6 +55,26 @@ ZString FromUnits(const char16_t* units, int32_t length) {
     return text;
 }
 
+// ZString::CompareNoCase of two names, with the ASCII units that names mostly have compared
+// here and the rest left to it.
+int32_t CompareNamesNoCase(const ZString& a, const ZString& b) {
+    const char16_t* ua = a.GetUnits();
+    const char16_t* ub = b.GetUnits();
+    if (!ua || !ub) return ZString::CompareNoCase(a, b);
+    for (int32_t i = 0;; ++i) {
+        const char16_t ca = ua[i];
+        const char16_t cb = ub[i];
+        if (ca == cb) {
+            if (ca == 0) return 0;
+            continue;
+        }
+        if (ca >= 192 || cb >= 192) return ZString::CompareNoCase(a, i, b, i, ZString::WholeText);
+        const char16_t la = AsciiLower(ca);
+        const char16_t lb = AsciiLower(cb);
+        if (la != lb) return int32_t(la) - int32_t(lb);
+    }
+}
+
 int32_t FindUnit(const char16_t* units, int32_t from, int32_t length, char16_t unit) {
     for (int32_t i = from; i < length; ++i)
         if (units[i] == unit) return i;
@@ -88,7 +110,8 @@ int32_t ZXmlDecodeEntityUnits(char16_t* units, int32_t length) {
     }
 }
 
-ZXmlTreeReader::ZXmlTreeReader(ZTextReader& reader, ZXmlItem* root) : reader_(reader), builder_(root) {
+ZXmlTreeReader::ZXmlTreeReader(ZTextReader& reader, ZXmlItem* root, ZArena& arena)
+    : reader_(reader), arena_(arena), builder_(root, &arena) {
     buffer_.reserve(256);
 }
 
@@ -125,7 +148,7 @@ bool ZXmlTreeReader::SkipBlanks(bool& skipped) {
     }
 }
 
-ZXmlTreeReader::View ZXmlTreeReader::NextToken() {
+[[gnu::always_inline]] inline ZXmlTreeReader::View ZXmlTreeReader::NextToken() {
     for (;;) {
         if (!HasData()) return View{nullptr, 0};
         while (position_ < length_ && ClassOf(units_[position_]) == Separator)
@@ -142,7 +165,7 @@ ZXmlTreeReader::View ZXmlTreeReader::NextToken() {
     return token;
 }
 
-char16_t ZXmlTreeReader::NextSpecial() {
+[[gnu::always_inline]] inline char16_t ZXmlTreeReader::NextSpecial() {
     for (;;) {
         if (!HasData()) return 0;
         while (position_ < length_) {
@@ -201,7 +224,7 @@ void ZXmlTreeReader::ReadWordsUntil(char16_t delimiter) {
     WordsUntil(delimiter, false, crossed);
 }
 
-ZXmlTreeReader::View ZXmlTreeReader::ReadQuoted(char16_t delimiter) {
+[[gnu::always_inline]] inline ZXmlTreeReader::View ZXmlTreeReader::ReadQuoted(char16_t delimiter) {
     bool crossed = false;
     if (!Fill(crossed)) return View{nullptr, 0};
     int32_t at = FindUnit(units_, position_, length_, delimiter);
@@ -262,38 +285,33 @@ void ZXmlTreeReader::ThrowNoDelimiter() {
 
 // ---- values and names ------------------------------------------------------------------
 
-ZString ZXmlTreeReader::MakeValue(View value) {
+[[gnu::always_inline]] inline ZString ZXmlTreeReader::MakeText(const char16_t* units, int32_t length) {
+    if (length <= 0) return ZString();
+    return ZString::Borrow(arena_.CopyUnits(units, length), length);
+}
+
+[[gnu::always_inline]] inline ZString ZXmlTreeReader::MakeValue(View value) {
     if (FindUnit(value.units, 0, value.length, u'&') >= 0) {
         if (value.units != buffer_.data()) buffer_.assign(value.units, value.units + value.length);
         value.length = ZXmlDecodeEntityUnits(buffer_.data(), int32_t(buffer_.size()));
         value.units = buffer_.data();
     }
-    if (value.length <= 0) return ZString();
-    if (value.length <= SharedValueLength) return MakeShared(value, values_, ValueSlots);
-    return FromUnits(value.units, value.length);
+    return MakeText(value.units, value.length);
 }
 
-ZString ZXmlTreeReader::MakeShared(View text, ZString* table, int32_t slots) {
-    // The length and three units tell the short texts of a document apart well enough.
-    const int32_t n = text.length;
-    const uint32_t hash = uint32_t(n) * 0x9E3779B1u ^ uint32_t(text.units[0]) * 0x85EBCA77u ^
-                          uint32_t(text.units[n - 1]) * 0xC2B2AE3Du ^
-                          uint32_t(text.units[n / 2]) * 0x27D4EB2Fu;
-    ZString& slot = table[(hash ^ (hash >> 16)) & uint32_t(slots - 1)];
-    if (slot.GetLength() == n) {
-        const char16_t* units = slot.GetUnits();
-        int32_t i = 0;
-        while (i < n && units[i] == text.units[i])
-            ++i;
-        if (i == n) return slot;
-    }
-    slot = FromUnits(text.units, text.length);
-    return slot;
-}
-
-ZString ZXmlTreeReader::MakeName(View name) {
-    if (name.length <= 0) return ZString();
-    return MakeShared(name, names_, NameSlots);
+[[gnu::always_inline]] inline ZString ZXmlTreeReader::MakeName(View name) {
+    // The length and three units tell the names of a document apart well enough.
+    const int32_t n = name.length;
+    if (n <= 0) return ZString();
+    const uint32_t hash = uint32_t(n) * 0x9E3779B1u ^ uint32_t(name.units[0]) * 0x85EBCA77u ^
+                          uint32_t(name.units[n - 1]) * 0xC2B2AE3Du ^
+                          uint32_t(name.units[n / 2]) * 0x27D4EB2Fu;
+    View& slot = names_[(hash ^ (hash >> 16)) & uint32_t(NameSlots - 1)];
+    bool same = slot.length == n;
+    for (int32_t i = 0; same && i < n; ++i)
+        same = slot.units[i] == name.units[i];
+    if (!same) slot = View{arena_.CopyUnits(name.units, n), n};
+    return ZString::Borrow(slot.units, n);
 }
 
 // ---- the tree --------------------------------------------------------------------------
@@ -302,39 +320,42 @@ ZXmlTreeReader::~ZXmlTreeReader() {
     ClearAttributes();
 }
 
-void ZXmlTreeReader::AddAttribute(ZString&& name, ZString&& value) {
+[[gnu::always_inline]] inline void ZXmlTreeReader::AddAttribute(ZString&& name, ZString&& value) {
     // Before the first attribute that does not compare smaller, so a repeated name goes in
     // front of the earlier one. The list is sorted, so a name after the last goes last.
     const size_t count = attributes_.size();
     size_t i = count;
-    if (count > 0 && ZString::CompareNoCase(attributes_[count - 1]->name, name) >= 0) {
+    if (count > 0 && CompareNamesNoCase(attributes_[count - 1]->name, name) >= 0) {
         i = 0;
-        while (i < count && ZString::CompareNoCase(attributes_[i]->name, name) < 0)
+        while (i < count && CompareNamesNoCase(attributes_[i]->name, name) < 0)
             ++i;
     }
     attributes_.reserve(count + 1);
-    ZAttribute* attribute = new ZAttribute;
-    attribute->name = std::move(name);
-    attribute->value = std::move(value);
+    ZAttribute* attribute = arena_.Make<ZAttribute>();
+    attribute->inArena = true;
+    attribute->name.TakeView(std::move(name));
+    attribute->value.TakeView(std::move(value));
     attributes_.insert(attributes_.begin() + std::ptrdiff_t(i), attribute);
 }
 
 void ZXmlTreeReader::ClearAttributes() {
     for (ZAttribute* attribute : attributes_)
-        delete attribute;
+        ZListElementDeleter<ZAttribute>::Delete(attribute);
     attributes_.clear();
 }
 
-void ZXmlTreeReader::OpenElement(const ZString& name) {
-    // The element takes the attributes in a list of just their number.
+void ZXmlTreeReader::OpenElement(ZString&& name) {
+    // The element takes the attributes in a list of just their number, in the arena.
     ZAttributeList taken;
     if (!attributes_.empty()) {
-        taken.Reserve(int32_t(attributes_.size()));
+        const int32_t capacity = ZContainerCapacity(int32_t(attributes_.size()));
+        void* storage = arena_.Allocate(sizeof(ZAttribute*) * size_t(capacity), alignof(ZAttribute*));
+        taken.MoveToStorage(static_cast<ZAttribute**>(storage), capacity);
         for (ZAttribute* attribute : attributes_)
             taken.Add(attribute);
         attributes_.clear();
     }
-    builder_.Open(name, taken);
+    builder_.Open(std::move(name), taken);
 }
 
 bool ZXmlTreeReader::CloseElement(View name) {
@@ -356,7 +377,7 @@ void ZXmlTreeReader::AddText(const char16_t* units, int32_t length) {
         ++first;
     while (length > first && units[length - 1] <= 32)
         --length;
-    if (first < length) builder_.AddText(FromUnits(units + first, length - first));
+    if (first < length) builder_.AddText(MakeText(units + first, length - first));
 }
 
 // ---- the grammar -----------------------------------------------------------------------
@@ -374,7 +395,8 @@ bool ZXmlTreeReader::Parse() {
     std::vector<char16_t> closing;
     for (;;) {
         ReadWordsUntil(u'<');
-        if (!buffer_.empty()) {
+        // A lone blank (the indentation between two tags) trims to nothing.
+        if (!buffer_.empty() && !(buffer_.size() == 1 && buffer_[0] == u' ')) {
             const int32_t length = ZXmlDecodeEntityUnits(buffer_.data(), int32_t(buffer_.size()));
             AddText(buffer_.data(), length);
         }
@@ -392,7 +414,7 @@ bool ZXmlTreeReader::Parse() {
                 if (s == u'/') {
                     if (NextSpecial() != u'>')
                         ZThrowInvalidFileContents("Invalid element finishing sequence.");
-                    OpenElement(name);
+                    OpenElement(ZString::Borrow(name.GetUnits(), name.GetLength()));
                     selfClosed = true;
                     break;
                 }
@@ -421,7 +443,7 @@ bool ZXmlTreeReader::Parse() {
             } else if (selfClosed) {
                 if (CloseElement(View{name.GetUnits(), name.GetLength()})) return true;
             } else {
-                OpenElement(name);
+                OpenElement(ZString::Borrow(name.GetUnits(), name.GetLength()));
             }
             ClearAttributes();
         } else if (c == u'/') {

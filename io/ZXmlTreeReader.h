@@ -5,9 +5,9 @@
 //
 // It cuts the reader's lines itself, one line at a time as the tokenizer does, working on the
 // line's units in place: tokens are views into the line, texts and multi-line values are
-// gathered in one reused buffer, and element and attribute names (and values of a few units)
-// come from small tables of the texts already seen, so a repeated one shares one string
-// instead of being copied again.
+// gathered in one reused buffer. The items, attributes, names, values and texts it makes go
+// to the loading item's arena, the texts as borrowed views; element and attribute names come
+// from a small table of the names already seen, so a repeated one shares its units.
 
 #include <cstdint>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "io/ZXmlAttribute.h"
 #include "io/ZXmlParser.h"
 
+class ZArena;
 class ZTextReader;
 class ZXmlItem;
 
@@ -23,7 +24,8 @@ namespace ZLibraryInternals {
 
 class ZXmlTreeReader {
 public:
-    ZXmlTreeReader(ZTextReader& reader, ZXmlItem* root);
+    // The arena is the one root owns for its loaded content.
+    ZXmlTreeReader(ZTextReader& reader, ZXmlItem* root, ZArena& arena);
     ~ZXmlTreeReader();
     ZXmlTreeReader(const ZXmlTreeReader&) = delete;
     ZXmlTreeReader& operator=(const ZXmlTreeReader&) = delete;
@@ -61,17 +63,18 @@ private:
     void ReadUntilText(const char16_t* delimiter);
     [[noreturn]] void ThrowNoDelimiter();
 
+    // Texts in the arena, borrowed.
+    ZString MakeText(const char16_t* units, int32_t length);
     // Values: entities decoded (in buffer_ when there are any).
     ZString MakeValue(View value);
-    // Names, and values of a few units, shared through tables of the texts seen.
+    // Names, shared through a table of the names seen.
     ZString MakeName(View name);
-    ZString MakeShared(View text, ZString* table, int32_t slots);
 
     // The tree builder's events.
     // Attributes in sorted order as they are read (owned here until the element takes them).
     void AddAttribute(ZString&& name, ZString&& value);
     void ClearAttributes();
-    void OpenElement(const ZString& name);
+    void OpenElement(ZString&& name);
     // True when the root's element closed.
     bool CloseElement(View name);
     void AddText(const char16_t* units, int32_t length);
@@ -86,11 +89,9 @@ private:
 
     std::vector<char16_t> buffer_;
 
+    ZArena& arena_;
     static constexpr int32_t NameSlots = 64;
-    static constexpr int32_t ValueSlots = 256;
-    static constexpr int32_t SharedValueLength = 12;
-    ZString names_[NameSlots];
-    ZString values_[ValueSlots];
+    View names_[NameSlots] = {};
     std::vector<ZAttribute*> attributes_;
 
     ZXmlTreeBuilder builder_;

@@ -555,7 +555,7 @@ void ZXmlItem::SaveCompressedToFile(const ZString& path, const ZString& encoding
 bool ZXmlItem::LoadFromStream(ZStream& stream) {
     ClearContent();
     ZTextReader reader(stream, "utf-8", 16384);
-    ZLibraryInternals::ZXmlTreeReader parser(reader, this);
+    ZLibraryInternals::ZXmlTreeReader parser(reader, this, LoadArena());
     bool parsed = parser.Parse();
     reader.Close();
     if (!parsed) return false;

@@ -1,0 +1,180 @@
+// Loaded trees live in their loading item's arena: what is taken from them, changed in them,
+// copied out of them or loaded again into them must stay sound after that memory is gone.
+
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/ZRandomState.h"
+#include "io/ZXmlItem.h"
+#include "xml_test_util.h"
+
+using xmltest::Dump;
+using xmltest::LoadText;
+using xmltest::Utf8;
+using xmltest::WriteText;
+
+namespace {
+
+const char* const Document = "<bank name=\"Main\" version=\"3\">\n"
+                             "  <preset name=\"Warm &amp; wide\" index=\"0\">first text\n"
+                             "    <band gain=\"1.5\" type=\"bell\"/>\n"
+                             "    <band gain=\"-2\" type=\"shelf\"/>\n"
+                             "  </preset>\n"
+                             "  <preset name=\"Bright\" index=\"1\"><band gain=\"4\"/></preset>\n"
+                             "</bank>\n";
+
+std::string Loaded(const std::string& xml) {
+    ZXmlItem item;
+    LoadText(item, xml);
+    return Dump(item);
+}
+
+} // namespace
+
+TEST(XmlArena, TextsTakenFromALoadedTreeOutliveIt) {
+    ZString name, text, value;
+    ZXmlItem* copyHolder = new ZXmlItem;
+    {
+        auto tree = std::make_unique<ZXmlItem>();
+        LoadText(*tree, Document);
+        ZXmlItem* preset = tree->FindSubItem("preset");
+        ASSERT_NE(preset, nullptr);
+        name = preset->Name();
+        text = preset->GetText();
+        value = preset->GetAttribute("name", "");
+        // A copy of a loaded subtree into another document.
+        copyHolder->SetName("holder");
+        copyHolder->AddSubItem("slot")->CopyFrom(*preset);
+        // Destroyed through Delete, as a root deletes itself.
+        tree.release()->Delete();
+    }
+    EXPECT_EQ(Utf8(name), "preset");
+    EXPECT_EQ(Utf8(text), "first text");
+    EXPECT_EQ(Utf8(value), "Warm & wide");
+    EXPECT_EQ(Dump(*copyHolder), "holder[]\n"
+                                 "  preset[first text] index=0 name=Warm & wide\n"
+                                 "    band[] gain=1.5 type=bell\n"
+                                 "    band[] gain=-2 type=shelf\n");
+    delete copyHolder;
+}
+
+TEST(XmlArena, ChangesToALoadedTreeAreItsOwn) {
+    ZXmlItem tree;
+    LoadText(tree, Document);
+    ZXmlItem* first = tree.FindSubItem("preset");
+    ZXmlItem* band = first->FindSubItem("band");
+    // Attributes changed, added past the loaded list's room, removed down to a smaller list.
+    band->SetAttribute("gain", "9");
+    band->SetAttribute("q", "0.7");
+    band->SetAttribute("freq", "1000");
+    band->SetAttribute("mode", "a");
+    band->RemoveAttribute("type");
+    band->RemoveAttribute("mode");
+    band->RemoveAttribute("q");
+    // Names and texts replaced, appended to, sub-items added beyond the loaded list and deleted.
+    first->SetName(first->Name() + "-edited");
+    first->SetText(first->Text() + " more");
+    for (int i = 0; i < 5; ++i)
+        first->AddSubItem("extra")->SetAttribute("n", int32_t(i));
+    first->GetSubItemAt(1)->Delete();
+    tree.RemoveSubItems("preset");
+    tree.SetAttribute("name", tree.GetAttribute("name", "") + "!");
+    EXPECT_EQ(Dump(tree), "bank[] name=Main! version=3\n"
+                          "  preset-edited[first text more] index=0 name=Warm & wide\n"
+                          "    band[] freq=1000 gain=9\n"
+                          "    extra[] n=0\n"
+                          "    extra[] n=1\n"
+                          "    extra[] n=2\n"
+                          "    extra[] n=3\n"
+                          "    extra[] n=4\n");
+    EXPECT_NE(
+        WriteText(tree, true).find("<preset-edited index=\"0\" name=\"Warm &amp; wide\">first text more"),
+        std::string::npos);
+}
+
+TEST(XmlArena, LoadingAgainIntoOneItemAndIntoItsSubItems) {
+    ZXmlItem tree;
+    LoadText(tree, Document);
+    const ZString firstName = tree.GetSubItemAt(0)->GetAttribute("name", "");
+    const std::string fresh = Loaded("<other a=\"1\"><x>y</x></other>");
+
+    // The second load replaces the first one's content entirely, and again after a failure.
+    LoadText(tree, "<other a=\"1\"><x>y</x></other>");
+    EXPECT_EQ(Dump(tree), fresh);
+    EXPECT_THROW(LoadText(tree, "<broken a=\"1\"><x></y></broken>"), ZException);
+    LoadText(tree, "<other a=\"1\"><x>y</x></other>");
+    EXPECT_EQ(Dump(tree), fresh);
+    EXPECT_EQ(Utf8(firstName), "Warm & wide");
+
+    // A loaded sub-item loads a document of its own below it, and is then deleted before or
+    // after its tree.
+    LoadText(tree, Document);
+    ZXmlItem* preset = tree.GetSubItemAt(1);
+    LoadText(*preset, "<inner k=\"v\"><leaf/></inner>");
+    EXPECT_EQ(Dump(tree), "bank[] name=Main version=3\n"
+                          "  preset[first text] index=0 name=Warm & wide\n"
+                          "    band[] gain=1.5 type=bell\n"
+                          "    band[] gain=-2 type=shelf\n"
+                          "  inner[] k=v\n"
+                          "    leaf[]\n");
+    ZXmlItem* nested = tree.GetSubItemAt(0)->GetSubItemAt(0);
+    LoadText(*nested, "<n/>");
+    tree.GetSubItemAt(1)->Delete();
+    EXPECT_EQ(Utf8(tree.GetSubItemAt(0)->GetSubItemAt(0)->Name()), "n");
+}
+
+TEST(XmlArena, MixingAndCopyingBetweenLoadedTrees) {
+    ZRandomState::Set(1234);
+    auto source = std::make_unique<ZXmlItem>();
+    LoadText(*source, Document);
+    ZXmlItem mixed;
+    LoadText(mixed, "<bank name=\"Other\"><preset name=\"Dark\"><band gain=\"0\"/></preset></bank>");
+    mixed.MixRandomly(*source, true);
+    ZXmlItem copy;
+    copy.CopyFrom(*source);
+    const std::string before = Dump(mixed) + Dump(copy);
+    source.reset();
+    EXPECT_EQ(Dump(mixed) + Dump(copy), before);
+    // A loaded item copied into a new item of its own tree takes its name and content.
+    ZXmlItem* first = mixed.GetSubItemAt(0);
+    const std::string firstDump = Dump(*first);
+    ZXmlItem* again = mixed.AddSubItem("again");
+    again->CopyFrom(*first);
+    EXPECT_EQ(Dump(*again), firstDump);
+}
+
+TEST(XmlArena, TextsMovedOrSwappedOutOfALoadedTreeOutliveIt) {
+    // The attribute lists hand out their attributes for writing: a text moved or swapped out of
+    // one, here or into another thread's keeping, is the receiver's own.
+    ZString moved, assigned, swapped = "mine";
+    std::string fromThread;
+    std::promise<void> treeGone;
+    std::thread reader;
+    {
+        auto tree = std::make_unique<ZXmlItem>();
+        LoadText(*tree, Document);
+        ZAttribute* name = tree->GetAttributes()[0];
+        ZAttribute* version = tree->GetAttributes()[1];
+        const ZAttributeList& band = tree->GetSubItemAt(0)->GetSubItemAt(0)->GetAttributes();
+        ZString local(std::move(name->value));
+        moved = std::move(local);
+        assigned = std::move(version->value);
+        std::swap(swapped, band[0]->value);
+        EXPECT_EQ(Utf8(band[0]->value), "mine");
+        reader = std::thread([text = std::move(band[1]->value), gone = treeGone.get_future(), &fromThread] {
+            gone.wait();
+            fromThread = Utf8(text);
+        });
+        tree.reset();
+    }
+    treeGone.set_value();
+    reader.join();
+    EXPECT_EQ(Utf8(moved), "Main");
+    EXPECT_EQ(Utf8(assigned), "3");
+    EXPECT_EQ(Utf8(swapped), "1.5");
+    EXPECT_EQ(fromThread, "bell");
+}
