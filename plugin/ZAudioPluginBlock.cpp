@@ -111,6 +111,7 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
             return;
         }
         ZLockRelease state{stateLock_};
+        const BlockThreadMark mark(this); // lives until the processing lock is let go
         ZSynchronizerGuard processing(processingLock_, -1);
 
         // The shape is read under the locks: a preparation on another thread rewrites it.

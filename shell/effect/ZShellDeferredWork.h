@@ -27,9 +27,10 @@ class ZShellDeferredWork : public ZEventTarget {
 public:
     // What can be asked for; several kinds may be pending at once.
     enum Kind : uint32_t {
-        PresetStep = 1u << 0,  // the shell's pending preset step
-        PresetSlot = 1u << 1,  // a switch to the requested preset slot
-        TableRender = 1u << 2, // the modulators' shape tables whose settings changed
+        PresetStep = 1u << 0,      // the shell's pending preset step
+        PresetSlot = 1u << 1,      // a switch to the requested preset slot
+        TableRender = 1u << 2,     // the modulators' shape tables whose settings changed
+        ParameterWrites = 1u << 3, // host parameter writes that met a block
     };
     // The longest wait for the worker when the shell goes, in milliseconds.
     static constexpr int32_t JoinMS = 10000;
