@@ -80,6 +80,17 @@ public:
             if (flag_->load(std::memory_order_seq_cst) && Lock(0) == 0) Unlock();
         }
     }
+    // Tries the lock for a while before waiting for it. The other threads hold it for
+    // microseconds at a time (a parameter write, a text), while a waiter put to sleep on a busy
+    // machine can wake up milliseconds after the lock came free: the audio thread takes it so.
+    void LockSpinning(int32_t tries = 2048) {
+        for (int32_t k = 0; k < tries; ++k) {
+            if (Lock(0) == 0) return;
+            for (int i = 0; i < 4; ++i)
+                __builtin_ia32_pause();
+        }
+        Lock(-1);
+    }
     bool IsHeldByCurrentThread() const {
         return owner_.load(std::memory_order_acquire) == std::this_thread::get_id();
     }

@@ -112,7 +112,8 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
         }
         ZLockRelease state{stateLock_};
         const BlockThreadMark mark(this); // lives until the processing lock is let go
-        ZSynchronizerGuard processing(processingLock_, -1);
+        processingLock_.LockSpinning();
+        ZLockRelease processing{processingLock_};
 
         // The shape is read under the locks: a preparation on another thread rewrites it.
         const int32_t q = std::clamp<int32_t>(outputChannelsPerBus, 0, 8);
