@@ -267,12 +267,15 @@ void ZAudioPlugin::ApplyParameterWrites() {
 }
 
 void ZAudioPlugin::ApplyParameterWritesLocked() {
-    if (!parameterWrites_.IsPending()) return;
-    parameterWrites_.Take(takenWrites_);
-    for (const ZParameterWriteQueue::Write& w : takenWrites_)
+    // A write made while one of them is applied (a parameter that sets others) belongs to that
+    // one: it lands at once, before the writes still waiting.
+    if (applyingWrites_) return;
+    applyingWrites_ = true;
+    ZParameterWriteQueue::Write w;
+    while (parameterWrites_.IsPending() && parameterWrites_.Pop(w))
         ZGuarded("ZAudioPlugin::SetParameter",
                  [&] { ApplyParameterNow(w.parameter, w.value, w.fromEditor); });
-    takenWrites_.clear();
+    applyingWrites_ = false;
 }
 
 void ZAudioPlugin::ApplyParameterNow(int32_t g, double value, bool fromEditor) {

@@ -518,7 +518,7 @@ private:
     ZOwnerTrackingLock processingLock_;
     // Host writes that met the lock held (SetParameter); applied by the lock's hook.
     ZParameterWriteQueue parameterWrites_;
-    std::vector<ZParameterWriteQueue::Write> takenWrites_; // the holder's, under the processing lock
+    bool applyingWrites_ = false; // under the processing lock
     static bool OnProcessingLockHook(void* plugin);
     void ApplyParameterWritesLocked();
     void ApplyParameterNow(int32_t g, double value, bool fromEditor);

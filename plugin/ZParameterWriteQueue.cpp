@@ -7,10 +7,10 @@ void ZParameterWriteQueue::Resize(int32_t count) {
     std::lock_guard<std::mutex> guard(lock_);
     std::vector<Write> kept;
     kept.reserve(size_t(count));
-    for (const Write& w : writes_)
-        if (w.parameter < count) kept.push_back(w);
+    for (size_t k = head_; k < writes_.size(); ++k)
+        if (writes_[k].parameter < count) kept.push_back(writes_[k]);
     writes_.swap(kept);
-    writes_.reserve(size_t(count));
+    head_ = 0;
     slots_.assign(size_t(count), -1);
     for (size_t k = 0; k < writes_.size(); ++k)
         slots_[size_t(writes_[k].parameter)] = int32_t(k);
@@ -25,7 +25,14 @@ bool ZParameterWriteQueue::Push(int32_t parameter, double value, bool fromEditor
         writes_[size_t(slot)].value = value;
         writes_[size_t(slot)].fromEditor = fromEditor;
     } else {
-        // Each parameter waits at most once, so the room made by Resize always suffices.
+        // Each parameter waits at most once, so the waiting writes always fit the room made by
+        // Resize: when the end reaches it, they move to the front.
+        if (writes_.size() == writes_.capacity() && head_ > 0) {
+            writes_.erase(writes_.begin(), writes_.begin() + std::ptrdiff_t(head_));
+            head_ = 0;
+            for (size_t k = 0; k < writes_.size(); ++k)
+                slots_[size_t(writes_[k].parameter)] = int32_t(k);
+        }
         slot = int32_t(writes_.size());
         writes_.push_back(Write{parameter, value, fromEditor});
     }
@@ -33,18 +40,15 @@ bool ZParameterWriteQueue::Push(int32_t parameter, double value, bool fromEditor
     return true;
 }
 
-void ZParameterWriteQueue::Take(std::vector<Write>& out) {
-    out.clear();
+bool ZParameterWriteQueue::Pop(Write& write) {
     std::lock_guard<std::mutex> guard(lock_);
-    for (const Write& w : writes_)
-        slots_[size_t(w.parameter)] = -1;
-    // Both keep their room: the swap hands over the buffers without allocating.
-    writes_.swap(out);
-    if (writes_.capacity() < slots_.size()) writes_.reserve(slots_.size());
-    pending_.store(false, std::memory_order_seq_cst);
-}
-
-int32_t ZParameterWriteQueue::GetRoom() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return int32_t(slots_.size());
+    if (head_ >= writes_.size()) return false;
+    write = writes_[head_];
+    slots_[size_t(write.parameter)] = -1;
+    if (++head_ == writes_.size()) {
+        writes_.clear();
+        head_ = 0;
+        pending_.store(false, std::memory_order_seq_cst);
+    }
+    return true;
 }

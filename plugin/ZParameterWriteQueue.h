@@ -5,7 +5,7 @@
 // leaves the write here and returns at once; the next thread to take or release the lock applies
 // every waiting write, in the order the writes first arrived. A second write to a parameter that
 // is still waiting replaces the value in place. The queue's own lock is a leaf, held only for one
-// write or one swap; its room is made when the index is numbered, so no write allocates.
+// write going in or out; its room is made when the index is numbered, so no write allocates.
 
 #include <atomic>
 #include <cstdint>
@@ -24,16 +24,17 @@ public:
     void Resize(int32_t count);
     // False for an index outside the room (nothing is queued then).
     bool Push(int32_t parameter, double value, bool fromEditor);
-    // Moves every waiting write into out (emptied first; its room is kept) in order of arrival.
-    void Take(std::vector<Write>& out);
+    // Takes the oldest waiting write; false when none waits. One at a time, so that a write
+    // applied while another is being applied (a parameter that sets others) keeps the order.
+    bool Pop(Write& write);
     // Whether some write waits; read without the queue's lock.
     bool IsPending() const { return pending_.load(std::memory_order_seq_cst); }
     const std::atomic<bool>& PendingFlag() const { return pending_; }
-    int32_t GetRoom() const;
 
 private:
-    mutable std::mutex lock_;
-    std::vector<Write> writes_;
+    std::mutex lock_;
+    std::vector<Write> writes_; // waiting from head_ on
+    size_t head_ = 0;
     std::vector<int32_t> slots_; // per parameter: its position in writes_, or -1
     std::atomic<bool> pending_{false};
 };

@@ -33,6 +33,17 @@ public:
     std::vector<std::thread::id> threads;
 };
 
+// Parameter 0 also sets parameter 1 to its value, through the plug-in, as a parameter that drives
+// others does.
+class Driver : public Recorder {
+public:
+    Driver() : Recorder(3) {}
+    void SetValue(int32_t i, double v, bool fromEditor) override {
+        Recorder::SetValue(i, v, fromEditor);
+        if (i == 0) plugin->SetParameter(first + 1, v, false);
+    }
+};
+
 // A block that stays inside Process until it is let go.
 class HeldBlockPlugin : public ZAudioPlugin {
 public:
@@ -160,4 +171,30 @@ TEST(ParamWrites, WriteDuringABlockLandsAsTheBlockEnds) {
     const std::vector<std::pair<int32_t, double>> expected = {{1, 0.25}, {0, 0.1}, {0, 0.6}};
     EXPECT_EQ(r->writes, expected);
     EXPECT_DOUBLE_EQ(plugin.GetParameter(0), 0.6);
+}
+
+// A waiting write whose adapter writes another parameter while the waiting writes are applied:
+// that write lands at once, between the two waiting ones, and nothing is applied twice.
+TEST(ParamWrites, AWriteThatWritesAnotherKeepsTheOrder) {
+    ZAudioPlugin plugin;
+    auto* d = new Driver();
+    d->plugin = &plugin;
+    plugin.AddAutomationAdapter(d);
+    plugin.RebuildParameterIndex();
+    std::atomic<bool> held{false}, letGo{false};
+    std::thread holder([&] {
+        plugin.GetProcessingLock().Lock();
+        held = true;
+        while (!letGo)
+            std::this_thread::yield();
+        plugin.GetProcessingLock().Unlock();
+    });
+    while (!held)
+        std::this_thread::yield();
+    plugin.SetParameter(0, 0.4, false);
+    plugin.SetParameter(2, 0.8, false);
+    letGo = true;
+    holder.join();
+    const std::vector<std::pair<int32_t, double>> expected = {{0, 0.4}, {1, 0.4}, {2, 0.8}};
+    EXPECT_EQ(d->writes, expected);
 }
