@@ -63,6 +63,34 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// Another thread that takes the processing lock and keeps it until let go.
+class LockHolder {
+public:
+    explicit LockHolder(ZAudioPlugin& plugin)
+        : thread_([this, &plugin] {
+              id = std::this_thread::get_id();
+              plugin.GetProcessingLock().Lock();
+              held_ = true;
+              while (!letGo_)
+                  std::this_thread::yield();
+              plugin.GetProcessingLock().Unlock();
+          }) {
+        while (!held_)
+            std::this_thread::yield();
+    }
+    ~LockHolder() { Join(); }
+    void LetGo() { letGo_ = true; }
+    void Join() {
+        LetGo();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::thread::id id;
+
+private:
+    std::atomic<bool> held_{false}, letGo_{false};
+    std::thread thread_;
+};
+
 } // namespace
 
 // A holder keeps the lock; the writer's calls return at once. The holder's release applies them
@@ -74,19 +102,7 @@ TEST(ParamWrites, WritesThatMeetTheLockLandInOrderWhenItIsLetGo) {
     plugin.AddAutomationAdapter(r);
     plugin.RebuildParameterIndex();
 
-    std::atomic<bool> held{false}, letGo{false};
-    std::thread::id holderId;
-    std::thread holder([&] {
-        holderId = std::this_thread::get_id();
-        plugin.GetProcessingLock().Lock();
-        held = true;
-        while (!letGo)
-            std::this_thread::yield();
-        plugin.GetProcessingLock().Unlock();
-    });
-    while (!held)
-        std::this_thread::yield();
-
+    LockHolder holder(plugin);
     const auto start = Clock::now();
     plugin.SetParameter(0, 0.2, false);
     plugin.SetParameter(2, 0.7, false);
@@ -98,15 +114,15 @@ TEST(ParamWrites, WritesThatMeetTheLockLandInOrderWhenItIsLetGo) {
 
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        letGo = true;
+        holder.LetGo();
     });
     EXPECT_DOUBLE_EQ(plugin.GetParameter(0), 0.9);
     releaser.join();
-    holder.join();
+    holder.Join();
     const std::vector<std::pair<int32_t, double>> expected = {{0, 0.9}, {2, 0.7}};
     EXPECT_EQ(r->writes, expected);
     for (std::thread::id t : r->threads)
-        EXPECT_EQ(t, holderId);
+        EXPECT_EQ(t, holder.id);
     EXPECT_FALSE(plugin.HasParameterWritesWaiting());
 
     // With the lock free, a write lands at once on the writer's thread.
@@ -181,20 +197,10 @@ TEST(ParamWrites, AWriteThatWritesAnotherKeepsTheOrder) {
     d->plugin = &plugin;
     plugin.AddAutomationAdapter(d);
     plugin.RebuildParameterIndex();
-    std::atomic<bool> held{false}, letGo{false};
-    std::thread holder([&] {
-        plugin.GetProcessingLock().Lock();
-        held = true;
-        while (!letGo)
-            std::this_thread::yield();
-        plugin.GetProcessingLock().Unlock();
-    });
-    while (!held)
-        std::this_thread::yield();
+    LockHolder holder(plugin);
     plugin.SetParameter(0, 0.4, false);
     plugin.SetParameter(2, 0.8, false);
-    letGo = true;
-    holder.join();
+    holder.Join();
     const std::vector<std::pair<int32_t, double>> expected = {{0, 0.4}, {1, 0.4}, {2, 0.8}};
     EXPECT_EQ(d->writes, expected);
 }
