@@ -1,6 +1,7 @@
 #pragma once
 // The shell's whole-state work that is asked for where it cannot run: a preset step or a preset
-// slot switch asked for on the audio thread, inside a block, under the processing lock. Loading a
+// slot switch asked for on the audio thread, inside a block, under the processing lock (and the
+// lighter work a block hands on: shape tables to render, parameter writes that met it). Loading a
 // state takes the state and editor locks, and a GUI thread that holds the editor lock may be
 // waiting for the processing lock, so such work never runs where it is asked for.
 //
