@@ -99,6 +99,20 @@ namespace {
 // The plug-in whose block runs on this thread, if any (ProcessBlock).
 thread_local const ZAudioPlugin* tBlockPlugin = nullptr;
 
+// The processing lock for a read or a text: tried for a while first, as the audio thread takes
+// it, so that blocks run back to back (a render faster than real time) do not keep the reader
+// waiting for a moment between them.
+class ReadGuard {
+public:
+    explicit ReadGuard(ZOwnerTrackingLock& lock) : lock_(lock) { lock_.LockSpinning(); }
+    ~ReadGuard() { lock_.Unlock(); }
+    ReadGuard(const ReadGuard&) = delete;
+    ReadGuard& operator=(const ReadGuard&) = delete;
+
+private:
+    ZOwnerTrackingLock& lock_;
+};
+
 } // namespace
 
 ZAudioPlugin::BlockThreadMark::BlockThreadMark(const ZAudioPlugin* plugin) : previous_(tBlockPlugin) {
@@ -315,7 +329,7 @@ void ZAudioPlugin::SetParameterIfChanged(int32_t g, double value, bool fromEdito
 
 double ZAudioPlugin::GetParameter(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameter", 0.0, [&] {
-        ZSynchronizerGuard processing(processingLock_, -1);
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValue(i) : 0.0;
@@ -324,7 +338,7 @@ double ZAudioPlugin::GetParameter(int32_t g) {
 
 ZString ZAudioPlugin::GetParameterName(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterName", ZString(), [&] {
-        ZSynchronizerGuard processing(processingLock_, -1);
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetName(i) : ZString();
@@ -333,7 +347,7 @@ ZString ZAudioPlugin::GetParameterName(int32_t g) {
 
 ZString ZAudioPlugin::GetParameterID(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterID", ZString(), [&] {
-        ZSynchronizerGuard processing(processingLock_, -1);
+        const ReadGuard processing(processingLock_);
         return ParameterIDOf(g);
     });
 }
@@ -347,7 +361,7 @@ ZString ZAudioPlugin::ParameterIDOf(int32_t g) {
 
 ZString ZAudioPlugin::GetParameterValueName(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterValueName", ZString(), [&] {
-        ZSynchronizerGuard processing(processingLock_, -1);
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValueName(i) : ZString();
@@ -356,7 +370,7 @@ ZString ZAudioPlugin::GetParameterValueName(int32_t g) {
 
 ZString ZAudioPlugin::GetParameterValueNameFrom01(int32_t g, double value) {
     return ZGuarded("ZAudioPlugin::GetParameterValueNameFrom01", ZString(), [&] {
-        ZSynchronizerGuard processing(processingLock_, -1);
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValueNameFrom01(i, value) : ZString();
@@ -365,7 +379,7 @@ ZString ZAudioPlugin::GetParameterValueNameFrom01(int32_t g, double value) {
 
 double ZAudioPlugin::ParseParameterValueName(int32_t g, const ZString& text) {
     return ZGuarded("ZAudioPlugin::ParseParameterValueName", 0.0, [&] {
-        ZSynchronizerGuard processing(processingLock_, -1);
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->ParseValueName(i, text) : 0.0;
@@ -374,7 +388,7 @@ double ZAudioPlugin::ParseParameterValueName(int32_t g, const ZString& text) {
 
 ZString ZAudioPlugin::GetParameterUnitsName(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterUnitsName", ZString(), [&] {
-        ZSynchronizerGuard processing(processingLock_, -1);
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetUnitsName(i) : ZString();
