@@ -481,6 +481,8 @@ bool ZMultiParameter::RemoveRowKeepingFirst(int32_t i) {
 
 void ZMultiParameter::RemoveInvalidParameters() {
     if (!owner) return;
+    // A row that falls back reads parameter 0's identifier under the processing lock.
+    ZSynchronizerGuard processing(owner->GetProcessingLock());
     ZSynchronizerGuard guard(TargetLock());
     for (int32_t i = 0; i < rows.GetCount();) {
         if (ResolveRow(*rows[i])) {
