@@ -3,9 +3,10 @@
 //
 // A host thread that writes a parameter while a block or a state load holds the processing lock
 // leaves the write here and returns at once; the next thread to take or release the lock applies
-// every waiting write, in the order the writes first arrived. A second write to a parameter that
-// is still waiting replaces the value in place. The queue's own lock is a leaf, held only for one
-// write going in or out; its room is made when the index is numbered, so no write allocates.
+// every waiting write, in the order the writes arrived. A second write to a parameter that is
+// still waiting replaces the first and takes its place at the end. The queue's own lock is a
+// leaf, held only for one write going in or out; its room is made when the index is numbered, so
+// no write allocates.
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
 
 private:
     std::mutex lock_;
-    std::vector<Write> writes_; // waiting from head_ on
+    std::vector<Write> writes_; // waiting from head_ on; parameter -1 is a replaced write's gap
     size_t head_ = 0;
     std::vector<int32_t> slots_; // per parameter: its position in writes_, or -1
     std::atomic<bool> pending_{false};

@@ -94,7 +94,7 @@ private:
 } // namespace
 
 // A holder keeps the lock; the writer's calls return at once. The holder's release applies them
-// on its own thread, the second write to parameter 0 replacing the first in its place; a read on
+// on its own thread, the second write to parameter 0 replacing the first at the end; a read on
 // the writer's thread waits for the lock and sees the written value.
 TEST(ParamWrites, WritesThatMeetTheLockLandInOrderWhenItIsLetGo) {
     ZAudioPlugin plugin;
@@ -119,7 +119,7 @@ TEST(ParamWrites, WritesThatMeetTheLockLandInOrderWhenItIsLetGo) {
     EXPECT_DOUBLE_EQ(plugin.GetParameter(0), 0.9);
     releaser.join();
     holder.Join();
-    const std::vector<std::pair<int32_t, double>> expected = {{0, 0.9}, {2, 0.7}};
+    const std::vector<std::pair<int32_t, double>> expected = {{2, 0.7}, {0, 0.9}};
     EXPECT_EQ(r->writes, expected);
     for (std::thread::id t : r->threads)
         EXPECT_EQ(t, holder.id);
@@ -203,4 +203,39 @@ TEST(ParamWrites, AWriteThatWritesAnotherKeepsTheOrder) {
     holder.Join();
     const std::vector<std::pair<int32_t, double>> expected = {{0, 0.4}, {1, 0.4}, {2, 0.8}};
     EXPECT_EQ(d->writes, expected);
+}
+
+// A write to a parameter that is still waiting lands after the writes that came between it and
+// the first one: a driving parameter written between them must not overwrite the later value.
+// Writes that replace waiting ones fill the room made at numbering and the queue closes up.
+TEST(ParamWrites, ASecondWriteLandsAfterTheWritesBetween) {
+    struct Case {
+        const char* name;
+        bool driver;
+        std::vector<std::pair<int32_t, double>> sent;
+        std::vector<std::pair<int32_t, double>> expected;
+    } cases[] = {
+        {"a driver between two writes of its target",
+         true,
+         {{1, 0.1}, {0, 0.4}, {1, 0.6}},
+         {{0, 0.4}, {1, 0.4}, {1, 0.6}}},
+        {"replacements past the room",
+         false,
+         {{0, 0.1}, {1, 0.2}, {0, 0.3}, {2, 0.4}, {1, 0.5}, {0, 0.6}, {0, 0.7}},
+         {{2, 0.4}, {1, 0.5}, {0, 0.7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZAudioPlugin plugin;
+        Recorder* r = c.driver ? new Driver() : new Recorder(3);
+        r->plugin = &plugin;
+        plugin.AddAutomationAdapter(r);
+        plugin.RebuildParameterIndex();
+        LockHolder holder(plugin);
+        for (const auto& [g, v] : c.sent)
+            plugin.SetParameter(g, v, false);
+        holder.Join();
+        EXPECT_EQ(r->writes, c.expected);
+        EXPECT_FALSE(plugin.HasParameterWritesWaiting());
+    }
 }
