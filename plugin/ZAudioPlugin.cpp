@@ -94,7 +94,37 @@ void ZAudioPlugin::AutomationAdapter::SendAllAutomation() {
 
 // The plug-in.
 
+namespace {
+
+// The plug-in whose block runs on this thread, if any (ProcessBlock).
+thread_local const ZAudioPlugin* tBlockPlugin = nullptr;
+
+// The processing lock for a read or a text: tried for a while first, as the audio thread takes
+// it, so that blocks run back to back (a render faster than real time) do not keep the reader
+// waiting for a moment between them.
+class ReadGuard {
+public:
+    explicit ReadGuard(ZOwnerTrackingLock& lock) : lock_(lock) { lock_.LockSpinning(); }
+    ~ReadGuard() { lock_.Unlock(); }
+    ReadGuard(const ReadGuard&) = delete;
+    ReadGuard& operator=(const ReadGuard&) = delete;
+
+private:
+    ZOwnerTrackingLock& lock_;
+};
+
+} // namespace
+
+ZAudioPlugin::BlockThreadMark::BlockThreadMark(const ZAudioPlugin* plugin) : previous_(tBlockPlugin) {
+    tBlockPlugin = plugin;
+}
+
+ZAudioPlugin::BlockThreadMark::~BlockThreadMark() {
+    tBlockPlugin = previous_;
+}
+
 ZAudioPlugin::ZAudioPlugin() : makerName("Orvanel") {
+    processingLock_.SetHook(&ZAudioPlugin::OnProcessingLockHook, this, &parameterWrites_.PendingFlag());
     LoadBuiltInPrograms();
 }
 
@@ -132,6 +162,7 @@ void ZAudioPlugin::RebuildParameterIndex() {
     }
     totalCount_ = total;
     visibleCount_ = visible;
+    parameterWrites_.Resize(total);
     if (total > changeMarkCount_.load(std::memory_order_relaxed)) {
         changeMarkArrays_.push_back(std::make_unique<std::atomic<uint8_t>[]>(size_t(total)));
         std::atomic<uint8_t>* marks = changeMarkArrays_.back().get();
@@ -173,6 +204,8 @@ void ZAudioPlugin::DestroyTemporaryAutomationAdapters() {
         ZSynchronizerGuard guard(pendingLock_);
         pending_.clear();
     }
+    // The temporary parameters come after the visible ones: writes waiting for them go with them.
+    parameterWrites_.Resize(visibleCount_);
     {
         ZSynchronizerGuard guard(tablesLock_);
         idTableBuilt_ = false;
@@ -196,6 +229,7 @@ void ZAudioPlugin::ClearAutomationAdapters() {
         ZSynchronizerGuard guard(pendingLock_);
         pending_.clear();
     }
+    parameterWrites_.Resize(0);
     {
         ZSynchronizerGuard guard(tablesLock_);
         idTable_.Clear();
@@ -232,18 +266,58 @@ int32_t ZAudioPlugin::GetParameterCount() {
     return visibleCount_;
 }
 
+bool ZAudioPlugin::OnProcessingLockHook(void* context) {
+    auto* plugin = static_cast<ZAudioPlugin*>(context);
+    // Inside a block the writes may go to another thread: the block keeps its time.
+    if (tBlockPlugin == plugin && plugin->DeferParameterWrites()) return true;
+    plugin->ApplyParameterWritesLocked();
+    return false;
+}
+
+void ZAudioPlugin::ApplyParameterWrites() {
+    // Taking the lock applies them (the hook).
+    ZSynchronizerGuard processing(processingLock_, -1);
+    ApplyParameterWritesLocked();
+}
+
+void ZAudioPlugin::ApplyParameterWritesLocked() {
+    // A write made while one of them is applied (a parameter that sets others) belongs to that
+    // one: it lands at once, before the writes still waiting.
+    if (applyingWrites_) return;
+    applyingWrites_ = true;
+    ZParameterWriteQueue::Write w;
+    while (parameterWrites_.IsPending() && parameterWrites_.Pop(w))
+        ZGuarded("ZAudioPlugin::SetParameter",
+                 [&] { ApplyParameterNow(w.parameter, w.value, w.fromEditor); });
+    applyingWrites_ = false;
+}
+
+void ZAudioPlugin::ApplyParameterNow(int32_t g, double value, bool fromEditor) {
+    int32_t i;
+    if (AutomationAdapter* a = FindAdapter(g, i)) {
+        a->SetValue(i, value, fromEditor);
+        MarkParameterChanged(g);
+    }
+}
+
 void ZAudioPlugin::SetParameter(int32_t g, double value, bool fromEditor) {
     ZGuarded("ZAudioPlugin::SetParameter", [&] {
-        int32_t i;
-        if (AutomationAdapter* a = FindAdapter(g, i)) {
-            a->SetValue(i, value, fromEditor);
-            MarkParameterChanged(g);
+        if (!processingLock_.IsHeldByCurrentThread()) {
+            if (!parameterWrites_.Push(g, value, fromEditor)) return;
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            // Free: taking it applies the write here and now. Held: its holder applies it.
+            if (processingLock_.Lock(0) == 0) processingLock_.Unlock();
+            return;
         }
+        ApplyParameterWritesLocked();
+        ApplyParameterNow(g, value, fromEditor);
     });
 }
 
 void ZAudioPlugin::SetParameterIfChanged(int32_t g, double value, bool fromEditor) {
     ZGuarded("ZAudioPlugin::SetParameterIfChanged", [&] {
+        ZSynchronizerGuard processing(processingLock_, -1);
+        ApplyParameterWritesLocked();
         int32_t i;
         if (AutomationAdapter* a = FindAdapter(g, i))
             if (std::fabs(a->GetValue(i) - value) > 1e-7) {
@@ -255,6 +329,7 @@ void ZAudioPlugin::SetParameterIfChanged(int32_t g, double value, bool fromEdito
 
 double ZAudioPlugin::GetParameter(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameter", 0.0, [&] {
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValue(i) : 0.0;
@@ -263,6 +338,7 @@ double ZAudioPlugin::GetParameter(int32_t g) {
 
 ZString ZAudioPlugin::GetParameterName(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterName", ZString(), [&] {
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetName(i) : ZString();
@@ -271,15 +347,21 @@ ZString ZAudioPlugin::GetParameterName(int32_t g) {
 
 ZString ZAudioPlugin::GetParameterID(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterID", ZString(), [&] {
-        int32_t i;
-        AutomationAdapter* a = FindAdapter(g, i);
-        if (!a) return ZString();
-        return ZString::JoinDash(ZString::JoinDash(a->name, a->GetNamePrefix(i)), a->GetName(i));
+        const ReadGuard processing(processingLock_);
+        return ParameterIDOf(g);
     });
+}
+
+ZString ZAudioPlugin::ParameterIDOf(int32_t g) {
+    int32_t i;
+    AutomationAdapter* a = FindAdapter(g, i);
+    if (!a) return ZString();
+    return ZString::JoinDash(ZString::JoinDash(a->name, a->GetNamePrefix(i)), a->GetName(i));
 }
 
 ZString ZAudioPlugin::GetParameterValueName(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterValueName", ZString(), [&] {
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValueName(i) : ZString();
@@ -288,6 +370,7 @@ ZString ZAudioPlugin::GetParameterValueName(int32_t g) {
 
 ZString ZAudioPlugin::GetParameterValueNameFrom01(int32_t g, double value) {
     return ZGuarded("ZAudioPlugin::GetParameterValueNameFrom01", ZString(), [&] {
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetValueNameFrom01(i, value) : ZString();
@@ -296,6 +379,7 @@ ZString ZAudioPlugin::GetParameterValueNameFrom01(int32_t g, double value) {
 
 double ZAudioPlugin::ParseParameterValueName(int32_t g, const ZString& text) {
     return ZGuarded("ZAudioPlugin::ParseParameterValueName", 0.0, [&] {
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->ParseValueName(i, text) : 0.0;
@@ -304,6 +388,7 @@ double ZAudioPlugin::ParseParameterValueName(int32_t g, const ZString& text) {
 
 ZString ZAudioPlugin::GetParameterUnitsName(int32_t g) {
     return ZGuarded("ZAudioPlugin::GetParameterUnitsName", ZString(), [&] {
+        const ReadGuard processing(processingLock_);
         int32_t i;
         AutomationAdapter* a = FindAdapter(g, i);
         return a ? a->GetUnitsName(i) : ZString();
@@ -387,14 +472,14 @@ int32_t ZAudioPlugin::GetPendingEditorUpdateCount() {
 void ZAudioPlugin::BuildIdentifierTable() {
     idTable_.Clear();
     for (int32_t g = 0; g < totalCount_; ++g)
-        idTable_.Add(GetParameterID(g), g);
+        idTable_.Add(ParameterIDOf(g), g);
     idTableBuilt_ = true;
 }
 
 void ZAudioPlugin::BuildLegacyTable() {
     legacyTable_.Clear();
     for (int32_t g = 0; g < totalCount_; ++g) {
-        ZString id = GetParameterID(g);
+        ZString id = ParameterIDOf(g);
         id.ReplaceNoCase(ZString("- Shape - Shape"), ZString("Shape"));
         id.ReplaceNoCase(ZString(" - "), ZString(" "));
         legacyTable_.Add(id, g);

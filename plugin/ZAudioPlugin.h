@@ -31,6 +31,7 @@
 #include "plugin/ZGainCompensation.h"
 #include "plugin/ZMIDIProcessor.h"
 #include "plugin/ZOversampler.h"
+#include "plugin/ZParameterWriteQueue.h"
 
 #include "core/ZStringList.h"
 #include "io/ZXmlItem.h"
@@ -49,24 +50,63 @@ struct ZTimeInfo {
 
 // A critical section that knows which thread holds it, so that the lock order can be checked:
 // work that takes the state or editor lock must never run on a thread that holds this one.
+//
+// It can also carry work left for its holder: while the flag is set, the outermost Lock calls the
+// hook once it holds the lock, and so does the outermost Unlock before it lets go. A flag set just
+// after that last look finds the lock free again and is taken by whoever tries next; Unlock tries
+// once more itself after letting go, unless the hook handed the work to another thread.
 class ZOwnerTrackingLock : public ZLock {
 public:
+    // True when the hook handed the work to another thread, which takes the lock for it; Unlock
+    // then does not try again itself.
+    using Hook = bool (*)(void* context);
+
     int32_t Lock(int32_t timeout = -1) override {
         const int32_t r = ZLock::Lock(timeout);
-        if (r == 0 && depth_++ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_release);
+        if (r == 0 && depth_++ == 0) {
+            owner_.store(std::this_thread::get_id(), std::memory_order_release);
+            if (hook_ && flag_->load(std::memory_order_seq_cst)) hook_(context_);
+        }
         return r;
     }
     void Unlock() override {
-        if (--depth_ == 0) owner_.store(std::thread::id(), std::memory_order_release);
+        bool handled = false;
+        if (depth_ == 1 && hook_ && flag_->load(std::memory_order_seq_cst)) handled = hook_(context_);
+        const bool last = --depth_ == 0;
+        if (last) owner_.store(std::thread::id(), std::memory_order_release);
         ZLock::Unlock();
+        if (last && hook_ && !handled) {
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (flag_->load(std::memory_order_seq_cst) && Lock(0) == 0) Unlock();
+        }
+    }
+    // Tries the lock for a while before waiting for it. The other threads hold it for
+    // microseconds at a time (a parameter write, a text), while a waiter put to sleep on a busy
+    // machine can wake up milliseconds after the lock came free: the audio thread takes it so.
+    void LockSpinning(int32_t tries = 2048) {
+        for (int32_t k = 0; k < tries; ++k) {
+            if (Lock(0) == 0) return;
+            for (int i = 0; i < 4; ++i)
+                __builtin_ia32_pause();
+        }
+        Lock(-1);
     }
     bool IsHeldByCurrentThread() const {
         return owner_.load(std::memory_order_acquire) == std::this_thread::get_id();
+    }
+    // Set once, before any other thread uses the lock.
+    void SetHook(Hook hook, void* context, const std::atomic<bool>* flag) {
+        hook_ = hook;
+        context_ = context;
+        flag_ = flag;
     }
 
 private:
     std::atomic<std::thread::id> owner_{};
     int32_t depth_ = 0; // changed only by the holding thread
+    Hook hook_ = nullptr;
+    void* context_ = nullptr;
+    const std::atomic<bool>* flag_ = nullptr;
 };
 
 class ZAudioPlugin : public ZMIDIProcessor {
@@ -153,11 +193,11 @@ public:
     // (stable). Visible adapters come first and temporary ones after them, so that adding or removing
     // temporary adapters never moves what the host sees.
     void RebuildParameterIndex();
-    // Removes the temporary adapters (deleting the owned ones) and clears the pending updates and
-    // the name tables. The caller rebuilds the index afterwards.
+    // Removes the temporary adapters (deleting the owned ones) and clears the pending updates, the
+    // writes waiting for them and the name tables. The caller rebuilds the index afterwards.
     void DestroyTemporaryAutomationAdapters();
     // Removes every adapter, last first (deleting the owned ones), and frees the list; the
-    // numbering, the pending updates and the name tables are emptied with it.
+    // numbering, the pending updates, the waiting writes and the name tables are emptied with it.
     void ClearAutomationAdapters();
     // The adapter that holds global index g (first <= g < first + count), or null; local gets g - first.
     AutomationAdapter* FindAdapter(int32_t g, int32_t& local) const;
@@ -169,8 +209,14 @@ public:
     // Parameter operations (g is a global index; outside 0..total-1 they give their neutral result).
     virtual int32_t GetParameterCount();
     virtual void OnParametersChanged() {}
+    // A thread that does not hold the processing lock never waits for it here: when a block or a
+    // state load holds it, the write waits in the queue (ZParameterWriteQueue) and the next holder
+    // applies it. On the thread that holds the lock it is applied at once, after the writes still
+    // waiting.
     virtual void SetParameter(int32_t g, double value, bool fromEditor);
     virtual void SetParameterIfChanged(int32_t g, double value, bool fromEditor);
+    // The queries below take the processing lock, so they see every write made before them and
+    // never meet a write or a load half done.
     virtual double GetParameter(int32_t g);
     virtual ZString GetParameterName(int32_t g);
     virtual ZString GetParameterID(int32_t g);
@@ -210,6 +256,10 @@ public:
     int32_t FindParameterByID(const ZString& id);
     // By identifier, then by the older naming, then the most similar identifier (0 at worst).
     int32_t FindParameterByName(const ZString& name, ZString* foundID = nullptr);
+
+    // Applies every waiting parameter write; takes the processing lock (so any caller may).
+    void ApplyParameterWrites();
+    bool HasParameterWritesWaiting() const { return parameterWrites_.IsPending(); }
 
     ZLock& GetProcessingLock() { return processingLock_; }
     // Whether the calling thread holds the processing lock (a block runs on it, or it prepares).
@@ -411,6 +461,20 @@ public:
     float* packedInputs[SlotCount] = {};
     float* packedOutputs[SlotCount] = {};
 
+    // Marks the calling thread as running this plug-in's block while it lives.
+    class BlockThreadMark {
+    public:
+        explicit BlockThreadMark(const ZAudioPlugin* plugin);
+        ~BlockThreadMark();
+
+    private:
+        const ZAudioPlugin* previous_;
+    };
+    // Waiting parameter writes met by the audio thread inside a block: true when the plug-in
+    // hands them to another thread (which then takes the processing lock, so that taking it
+    // applies them); false lets the block apply them itself.
+    virtual bool DeferParameterWrites() { return false; }
+
     // The block wrapper (ZAudioPluginBlock.cpp): the one entry of both host adapters for an audio
     // block. replacing false adds the results to what the outputs hold. Never throws a
     // ZException: a failure (the state lock busy above all) gives a silent block.
@@ -434,6 +498,9 @@ public:
 private:
     // The old form of a name: "Word (Inner)" becomes "Inner Word".
     static ZString ToLegacyName(const ZString& name);
+    // GetParameterID without the processing lock: the name tables are built under their own
+    // lock, a leaf, which may be taken with or without the processing lock held.
+    ZString ParameterIDOf(int32_t g);
     void BuildIdentifierTable();
     void BuildLegacyTable();
 
@@ -449,6 +516,12 @@ private:
     ZAudioPluginAdapter* hostAdapter_ = nullptr;
     ZLock stateLock_;
     ZOwnerTrackingLock processingLock_;
+    // Host writes that met the lock held (SetParameter); applied by the lock's hook.
+    ZParameterWriteQueue parameterWrites_;
+    bool applyingWrites_ = false; // under the processing lock
+    static bool OnProcessingLockHook(void* plugin);
+    void ApplyParameterWritesLocked();
+    void ApplyParameterNow(int32_t g, double value, bool fromEditor);
     ZLock editorLock_;
     std::vector<AutomationAdapter*> adapters_; // owned
     std::vector<AutomationAdapter*> pending_;

@@ -111,7 +111,9 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
             return;
         }
         ZLockRelease state{stateLock_};
-        ZSynchronizerGuard processing(processingLock_, -1);
+        const BlockThreadMark mark(this); // lives until the processing lock is let go
+        processingLock_.LockSpinning();
+        ZLockRelease processing{processingLock_};
 
         // The shape is read under the locks: a preparation on another thread rewrites it.
         const int32_t q = std::clamp<int32_t>(outputChannelsPerBus, 0, 8);

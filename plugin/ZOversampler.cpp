@@ -4,161 +4,104 @@
 #include <cstring>
 #include <emmintrin.h>
 
+#include "core/ZCPUFeatures.h"
 #include "plugin/ZOversamplerKernels.h"
+#include "plugin/ZOversamplerWavefront.h"
+
+template <int K>
+void ZWavefrontCascade<K>::Run(float* s, int32_t n, bool wide) {
+    int32_t t = 0;
+    for (; t < Fill && t < n + Fill; ++t)
+        PartialStep(s, n, t);
+    if (t < n) {
+        if constexpr (K == 10)
+            if (wide) {
+                ZWavefrontRunFullAVX(*this, s, t, n);
+                t = n;
+            }
+        if (t < n) RunFull(s, t, n);
+        t = n;
+    }
+    for (; t < n + Fill; ++t)
+        PartialStep(s, n, t);
+}
+
+template <int K>
+void ZWavefrontCascade<K>::RunFull(float* s, int32_t first, int32_t last) {
+    static_assert(K % 2 == 0, "the sections go in pairs");
+    constexpr int P = K / 2;
+    __m128d B0[P], B1[P], B2[P], A1[P], A2[P], X1[P], X2[P], Y1[P], Y2[P];
+    __m128 out[2][P]; // out[q][p], lanes 0 and 1: the pair's outputs for samples of parity q
+    for (int p = 0; p < P; ++p) {
+        const int j = 2 * p;
+        B0[p] = _mm_set_pd(b0[j + 1], b0[j]);
+        B1[p] = _mm_set_pd(b1[j + 1], b1[j]);
+        B2[p] = _mm_set_pd(b2[j + 1], b2[j]);
+        A1[p] = _mm_set_pd(a1[j + 1], a1[j]);
+        A2[p] = _mm_set_pd(a2[j + 1], a2[j]);
+        X1[p] = _mm_set_pd(x1[j + 1], x1[j]);
+        X2[p] = _mm_set_pd(x2[j + 1], x2[j]);
+        Y1[p] = _mm_set_pd(y1[j + 1], y1[j]);
+        Y2[p] = _mm_set_pd(y2[j + 1], y2[j]);
+        for (int q = 0; q < 2; ++q)
+            out[q][p] = _mm_setr_ps(ring[j][q], ring[j + 1][q], 0.0f, 0.0f);
+    }
+    const __m128 offset = _mm_set1_ps(1e-15f);
+    const auto step = [&](int32_t t, __m128* o) {
+        // In step t every section's sample has the parity of t (the skew is even), and its
+        // input is the output of the section before it for that sample.
+        __m128 in[P];
+        in[0] = _mm_unpacklo_ps(_mm_set_ss(s[t]), o[0]);
+        for (int p = 1; p < P; ++p)
+            in[p] = _mm_unpacklo_ps(_mm_shuffle_ps(o[p - 1], o[p - 1], _MM_SHUFFLE(1, 1, 1, 1)), o[p]);
+        for (int p = 0; p < P; ++p) {
+            const __m128d x = _mm_cvtps_pd(in[p]);
+            const __m128d ff = _mm_add_pd(_mm_add_pd(_mm_mul_pd(B0[p], x), _mm_mul_pd(B1[p], X1[p])),
+                                          _mm_mul_pd(B2[p], X2[p]));
+            const __m128d y = _mm_sub_pd(_mm_sub_pd(ff, _mm_mul_pd(A2[p], Y2[p])), _mm_mul_pd(A1[p], Y1[p]));
+            X2[p] = X1[p];
+            X1[p] = x;
+            Y2[p] = Y1[p];
+            Y1[p] = y;
+            o[p] = _mm_add_ps(_mm_cvtpd_ps(y), offset);
+        }
+        // The last section's sample, read long before.
+        s[t - Fill] = _mm_cvtss_f32(_mm_shuffle_ps(o[P - 1], o[P - 1], _MM_SHUFFLE(1, 1, 1, 1)));
+    };
+    int32_t t = first;
+    if (t < last && (t & 1)) step(t++, out[1]);
+    for (; t + 1 < last; t += 2) {
+        step(t, out[0]);
+        step(t + 1, out[1]);
+    }
+    if (t < last) step(t, out[t & 1]);
+    for (int p = 0; p < P; ++p) {
+        const int j = 2 * p;
+        double v[2];
+        _mm_storeu_pd(v, X1[p]);
+        x1[j] = v[0];
+        x1[j + 1] = v[1];
+        _mm_storeu_pd(v, X2[p]);
+        x2[j] = v[0];
+        x2[j + 1] = v[1];
+        _mm_storeu_pd(v, Y1[p]);
+        y1[j] = v[0];
+        y1[j + 1] = v[1];
+        _mm_storeu_pd(v, Y2[p]);
+        y2[j] = v[0];
+        y2[j + 1] = v[1];
+        for (int q = 0; q < 2; ++q) {
+            float f[4];
+            _mm_storeu_ps(f, out[q][p]);
+            ring[j][q] = f[0];
+            ring[j + 1][q] = f[1];
+        }
+    }
+}
+
+template struct ZWavefrontCascade<ZOversampler::IIRSections>;
 
 namespace {
-
-// The up-sampler's IIR cascade as a wavefront: in step t, section j filters sample t - 2j, so
-// the sections of one step never wait on each other, and what a section takes from the one before
-// it was made two steps earlier: their recursions and the hand-overs between them overlap. Every
-// section does exactly what the cascade's own Run does to each sample, in the same order (its
-// output rounded to float, 1e-15 added, taken as the next section's input), so the bits are the
-// same; only the order in which the sections take their turns changes.
-template <int K>
-struct ZWavefrontCascade {
-    static constexpr int32_t Skew = 2;
-    static constexpr int32_t Fill = Skew * (K - 1); // steps before the last section has a sample
-
-    double b0[K], b1[K], b2[K], a1[K], a2[K];
-    double x1[K], x2[K], y1[K], y2[K];
-    float ring[K][2]; // ring[j][i & 1]: section j's output for sample i
-
-    void Load(const ZAudioFilters::BiquadCascadeT<K>& cascade, ZFilterStatesT<K>& states) {
-        for (int j = 0; j < K; ++j) {
-            const ZAudioFilters::Filter<double>& s = cascade.sections[j];
-            // The state takes the section (and starts from silence when new), as in Run.
-            states[j].Load(s);
-            // The taps as the section's filter takes them: over a0 = 1, which is exact.
-            b0[j] = s.b0 / 1.0;
-            b1[j] = s.b1 / 1.0;
-            b2[j] = s.b2 / 1.0;
-            a1[j] = -s.c1 / 1.0;
-            a2[j] = -s.c2 / 1.0;
-            const double* d = states[j].delayLine;
-            x1[j] = d[0];
-            x2[j] = d[1];
-            y1[j] = d[2];
-            y2[j] = d[3];
-        }
-    }
-    void Store(ZFilterStatesT<K>& states) const {
-        for (int j = 0; j < K; ++j) {
-            double* d = states[j].delayLine;
-            d[0] = x1[j];
-            d[1] = x2[j];
-            d[2] = y1[j];
-            d[3] = y2[j];
-        }
-    }
-    inline float Step(int j, float in) {
-        const double x = double(in);
-        const double y = ((b0[j] * x + b1[j] * x1[j] + b2[j] * x2[j]) - a2[j] * y2[j]) - a1[j] * y1[j];
-        x2[j] = x1[j];
-        x1[j] = x;
-        y2[j] = y1[j];
-        y1[j] = y;
-        return float(y) + 1e-15f;
-    }
-    // Step t with only the sections whose sample lies inside the block. Last section first: each
-    // reads the slot of its sample before the section before it writes its next one there.
-    void PartialStep(float* s, int32_t n, int32_t t) {
-        for (int j = K - 1; j >= 0; --j) {
-            const int32_t i = t - Skew * j;
-            if (i < 0 || i >= n) continue;
-            const float out = Step(j, j == 0 ? s[i] : ring[j - 1][i & 1]);
-            ring[j][i & 1] = out;
-            if (j == K - 1) s[i] = out;
-        }
-    }
-    void Run(float* s, int32_t n) {
-        int32_t t = 0;
-        for (; t < Fill && t < n + Fill; ++t)
-            PartialStep(s, n, t);
-        if (t < n) {
-            RunFull(s, t, n);
-            t = n;
-        }
-        for (; t < n + Fill; ++t)
-            PartialStep(s, n, t);
-    }
-
-    // Steps first..last-1, in which every section has its sample: the sections two by two in
-    // the lanes of SSE2 registers (section 2p in lane 0, 2p + 1 in lane 1), the two parities of
-    // the ring in two sets of registers. The lanes do each section's scalar operations exactly;
-    // the packed conversions round as the scalar ones do.
-    void RunFull(float* s, int32_t first, int32_t last) {
-        static_assert(K % 2 == 0, "the sections go in pairs");
-        constexpr int P = K / 2;
-        __m128d B0[P], B1[P], B2[P], A1[P], A2[P], X1[P], X2[P], Y1[P], Y2[P];
-        __m128 out[2][P]; // out[q][p], lanes 0 and 1: the pair's outputs for samples of parity q
-        for (int p = 0; p < P; ++p) {
-            const int j = 2 * p;
-            B0[p] = _mm_set_pd(b0[j + 1], b0[j]);
-            B1[p] = _mm_set_pd(b1[j + 1], b1[j]);
-            B2[p] = _mm_set_pd(b2[j + 1], b2[j]);
-            A1[p] = _mm_set_pd(a1[j + 1], a1[j]);
-            A2[p] = _mm_set_pd(a2[j + 1], a2[j]);
-            X1[p] = _mm_set_pd(x1[j + 1], x1[j]);
-            X2[p] = _mm_set_pd(x2[j + 1], x2[j]);
-            Y1[p] = _mm_set_pd(y1[j + 1], y1[j]);
-            Y2[p] = _mm_set_pd(y2[j + 1], y2[j]);
-            for (int q = 0; q < 2; ++q)
-                out[q][p] = _mm_setr_ps(ring[j][q], ring[j + 1][q], 0.0f, 0.0f);
-        }
-        const __m128 offset = _mm_set1_ps(1e-15f);
-        const auto step = [&](int32_t t, __m128* o) {
-            // In step t every section's sample has the parity of t (the skew is even), and its
-            // input is the output of the section before it for that sample.
-            __m128 in[P];
-            in[0] = _mm_unpacklo_ps(_mm_set_ss(s[t]), o[0]);
-            for (int p = 1; p < P; ++p)
-                in[p] = _mm_unpacklo_ps(_mm_shuffle_ps(o[p - 1], o[p - 1], _MM_SHUFFLE(1, 1, 1, 1)), o[p]);
-            for (int p = 0; p < P; ++p) {
-                const __m128d x = _mm_cvtps_pd(in[p]);
-                const __m128d ff = _mm_add_pd(_mm_add_pd(_mm_mul_pd(B0[p], x), _mm_mul_pd(B1[p], X1[p])),
-                                              _mm_mul_pd(B2[p], X2[p]));
-                const __m128d y =
-                    _mm_sub_pd(_mm_sub_pd(ff, _mm_mul_pd(A2[p], Y2[p])), _mm_mul_pd(A1[p], Y1[p]));
-                X2[p] = X1[p];
-                X1[p] = x;
-                Y2[p] = Y1[p];
-                Y1[p] = y;
-                o[p] = _mm_add_ps(_mm_cvtpd_ps(y), offset);
-            }
-            // The last section's sample, read long before.
-            s[t - Fill] = _mm_cvtss_f32(_mm_shuffle_ps(o[P - 1], o[P - 1], _MM_SHUFFLE(1, 1, 1, 1)));
-        };
-        int32_t t = first;
-        if (t < last && (t & 1)) step(t++, out[1]);
-        for (; t + 1 < last; t += 2) {
-            step(t, out[0]);
-            step(t + 1, out[1]);
-        }
-        if (t < last) step(t, out[t & 1]);
-        for (int p = 0; p < P; ++p) {
-            const int j = 2 * p;
-            double v[2];
-            _mm_storeu_pd(v, X1[p]);
-            x1[j] = v[0];
-            x1[j + 1] = v[1];
-            _mm_storeu_pd(v, X2[p]);
-            x2[j] = v[0];
-            x2[j + 1] = v[1];
-            _mm_storeu_pd(v, Y1[p]);
-            y1[j] = v[0];
-            y1[j + 1] = v[1];
-            _mm_storeu_pd(v, Y2[p]);
-            y2[j] = v[0];
-            y2[j + 1] = v[1];
-            for (int q = 0; q < 2; ++q) {
-                float f[4];
-                _mm_storeu_ps(f, out[q][p]);
-                ring[j][q] = f[0];
-                ring[j + 1][q] = f[1];
-            }
-        }
-    }
-};
 
 void RunIIR(ZAudioFilters::BiquadCascade& cascade, ZFilterStates& states, float* samples, int32_t n) {
     constexpr int K = ZOversampler::IIRSections;
@@ -168,7 +111,7 @@ void RunIIR(ZAudioFilters::BiquadCascade& cascade, ZFilterStates& states, float*
     }
     ZWavefrontCascade<K> w;
     w.Load(cascade, states);
-    w.Run(samples, n);
+    w.Run(samples, n, ZCPUFeatures::UseAVX());
     w.Store(states);
 }
 

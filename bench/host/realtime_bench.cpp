@@ -4,7 +4,9 @@
 // time, the blocks that took longer than the 5.8 ms of audio they hold (the goal is none), and the
 // most costly single setParameter over all parameters (the goal is under 0.5 ms each), with the
 // parameter's index and name, and every parameter past the goal on the error stream.
-// VANDREL_LOAD_THREADS leaves threads out (bit 0 parameters, 1 states, 2 texts).
+// VANDREL_LOAD_THREADS leaves threads out (bit 0 parameters, 1 states, 2 texts);
+// VANDREL_LOAD_LIBRARY names another build of the plug-in to measure instead (an earlier one, to
+// compare).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +19,8 @@
 namespace {
 
 void BM_HostLoad(benchmark::State& state) {
-    void* library = hostlib::Open(VANDREL_PLUGIN_PATH);
+    const char* other = std::getenv("VANDREL_LOAD_LIBRARY");
+    void* library = hostlib::Open(other && *other ? other : VANDREL_PLUGIN_PATH);
     auto main =
         library ? hostlib::Find<AEffect* (*)(audioMasterCallback)>(library, "VSTPluginMain") : nullptr;
     AEffect* e = main ? main(host2::Callback) : nullptr;

@@ -3,6 +3,9 @@
 // Both FIR lengths run at every factor (the oversampler picks one by the raised rate; the other
 // is driven through its own queues at the same rate). "rtf" is processing time over audio time.
 //
+// OversamplingIIRHeldToSSE2 is the IIR row with the cascade's wavefront held to two sections per
+// SSE2 register (four per AVX register otherwise, where the processor has AVX).
+//
 // ReadMoves replays the moves that the queues' reads make at the same settings (the samples left
 // behind shifted down after every read): its rtf over the filter's rtf is their share.
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZCPUFeatures.h"
 #include "plugin/ZOversampler.h"
 
 namespace {
@@ -60,6 +64,12 @@ void BM_Oversampling(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     SetRealTimeFactor(state);
+}
+
+void BM_OversamplingIIRHeldToSSE2(benchmark::State& state) {
+    ZCPUFeatures::HoldToSSE2(true);
+    BM_Oversampling(state);
+    ZCPUFeatures::HoldToSSE2(false);
 }
 
 // One read of the queues: n samples taken, rest shifted down.
@@ -123,4 +133,5 @@ void Arguments(benchmark::internal::Benchmark* b, bool withIIR) {
 } // namespace
 
 BENCHMARK(BM_Oversampling)->Apply([](benchmark::internal::Benchmark* b) { Arguments(b, true); });
+BENCHMARK(BM_OversamplingIIRHeldToSSE2)->ArgNames({"filter", "factor"})->Args({IIR, 2})->Args({IIR, 4});
 BENCHMARK(BM_ReadMoves)->Apply([](benchmark::internal::Benchmark* b) { Arguments(b, false); });

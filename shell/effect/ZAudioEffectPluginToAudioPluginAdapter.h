@@ -144,9 +144,13 @@ public:
     void ActualiseActivePresetsAfterLoading();
     // The keys a derived class stores before the shell's own, under the same state lock.
     virtual void StoreLeadingKeys(ZStoreArchive& archive) {}
-    // The work recorded by deferredWork, off the audio thread (ZShellDeferredWork.cpp): holds
-    // the state and editor locks while it runs; the step's load takes the processing lock.
+    // The work recorded by deferredWork, off the audio thread (ZShellDeferredWork.cpp): the
+    // shape tables and the waiting parameter writes take the processing lock alone; the preset
+    // work holds the state and editor locks while it runs, and the step's load takes the
+    // processing lock.
     virtual void PerformDeferredWork(uint32_t kinds);
+    // Host writes that met a block are applied by the deferred work, not by the block.
+    bool DeferParameterWrites() override;
     // The shell as the managed kind of presetManager (ZShellPresets.cpp). The row of a preset:
     // the manager's GetPresetName.
     virtual bool GetPresetName(ZXmlItem& item, ZContentRef& content, ZControl* control);

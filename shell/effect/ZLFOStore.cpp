@@ -248,6 +248,8 @@ void ZLFO::Store(const ZStoreArchive& a, bool withTargets) {
 
 void ZLFO::RemoveInvalidParameters() {
     if (!owner) return;
+    // A row that falls back reads parameter 0's identifier under the processing lock.
+    ZSynchronizerGuard processing(owner->GetProcessingLock());
     ZSynchronizerGuard guard(TargetLock);
     auto resolve = [&](Row& row) {
         const int32_t index = owner->FindParameterByID(row.parameterName);

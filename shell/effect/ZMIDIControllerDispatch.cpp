@@ -50,6 +50,8 @@ void Dispatch(Shell& shell, int32_t channel, int32_t source, double u) {
 template <class Source>
 void Learn(Shell& shell, Source& source, int32_t index, double v) {
     if (!source.learning) return;
+    // A new row reads its parameter, under the processing lock, which comes before the target lock.
+    ZSynchronizerGuard processing(shell.GetProcessingLock());
     ZSynchronizerGuard guard(source.GetTargetLock());
     using Row = std::remove_pointer_t<decltype(source.rows[0])>;
     Row* row = nullptr;

@@ -8,9 +8,9 @@
 #include "io/ZXmlItem.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/targets/ZRowTextBindings.h"
-#include "values/names/ZEnumNameTable.h"
 #include "values/ZFormatUnits.h"
 #include "values/ZParameterText.h"
+#include "values/names/ZEnumNameTable.h"
 #include "values/parameters/ZParameterAdapters.h"
 
 using Row = ZMultiParameter::Row;
@@ -445,6 +445,8 @@ void ZMultiParameter::ValueText(ZString& result, void* self, ZPluginParameterInf
 
 void ZMultiParameter::StoreBankColumn(int32_t bank) {
     if (!owner || bank < 0 || bank >= Row::BankValueCount) return;
+    // The parameters are read under the processing lock, which comes before the target lock.
+    ZSynchronizerGuard processing(owner->GetProcessingLock());
     ZSynchronizerGuard guard(TargetLock());
     for (Row* row : rows)
         row->bankValues[bank] = float(owner->GetParameter(row->parameterIndex));
@@ -479,6 +481,8 @@ bool ZMultiParameter::RemoveRowKeepingFirst(int32_t i) {
 
 void ZMultiParameter::RemoveInvalidParameters() {
     if (!owner) return;
+    // A row that falls back reads parameter 0's identifier under the processing lock.
+    ZSynchronizerGuard processing(owner->GetProcessingLock());
     ZSynchronizerGuard guard(TargetLock());
     for (int32_t i = 0; i < rows.GetCount();) {
         if (ResolveRow(*rows[i])) {

@@ -40,6 +40,8 @@ double ZMultiParameter::BankPosition(int32_t bank) const {
 int32_t ZMultiParameter::AddParameterAfter(int32_t selected) {
     const int32_t chosen = Select(*this, -1);
     if (chosen < 0 || !owner) return -1;
+    // Binding reads the parameter under the processing lock, which comes before the target lock.
+    ZSynchronizerGuard processing(owner->GetProcessingLock());
     ZSynchronizerGuard guard(TargetLock());
     EnabledOff off(enabled);
     auto* row = new Row();
@@ -54,6 +56,7 @@ bool ZMultiParameter::SelectRowParameter(int32_t row) {
     if (row < 0 || row >= rows.GetCount() || !owner) return false;
     const int32_t chosen = Select(*this, rows[row]->parameterIndex);
     if (chosen < 0) return false;
+    ZSynchronizerGuard processing(owner->GetProcessingLock());
     ZSynchronizerGuard guard(TargetLock());
     EnabledOff off(enabled);
     rows[row]->Bind(chosen, *owner);

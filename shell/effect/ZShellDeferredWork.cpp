@@ -212,13 +212,21 @@ void ZShellDeferredWork::Shutdown() {
     ZSynchronizerGuard guard(performLock_, -1);
 }
 
+bool ZAudioEffectPluginToAudioPluginAdapter::DeferParameterWrites() {
+    deferredWork.Request(ZShellDeferredWork::ParameterWrites);
+    return true;
+}
+
 void ZAudioEffectPluginToAudioPluginAdapter::PerformDeferredWork(uint32_t kinds) {
     try {
         // The tables take only the processing lock, and that only to copy: no state lock.
         if (kinds & ZShellDeferredWork::TableRender)
             for (ZLFO& m : modulators)
                 m.shape.UpdateIfChangedOutsideLock(&GetProcessingLock());
-        if ((kinds & ~uint32_t(ZShellDeferredWork::TableRender)) == 0) return;
+        // Taking the processing lock applies the waiting writes.
+        if (kinds & ZShellDeferredWork::ParameterWrites) ApplyParameterWrites();
+        if ((kinds & ~uint32_t(ZShellDeferredWork::TableRender | ZShellDeferredWork::ParameterWrites)) == 0)
+            return;
         // The one order: state, editor, then (inside the load) processing.
         ZSynchronizerGuard state(GetStateLock(), -1);
         ZSynchronizerGuard editor(GetEditorLock(), -1);

@@ -1,6 +1,7 @@
 #pragma once
 // The shell's whole-state work that is asked for where it cannot run: a preset step or a preset
-// slot switch asked for on the audio thread, inside a block, under the processing lock. Loading a
+// slot switch asked for on the audio thread, inside a block, under the processing lock (and the
+// lighter work a block hands on: shape tables to render, parameter writes that met it). Loading a
 // state takes the state and editor locks, and a GUI thread that holds the editor lock may be
 // waiting for the processing lock, so such work never runs where it is asked for.
 //
@@ -27,9 +28,10 @@ class ZShellDeferredWork : public ZEventTarget {
 public:
     // What can be asked for; several kinds may be pending at once.
     enum Kind : uint32_t {
-        PresetStep = 1u << 0,  // the shell's pending preset step
-        PresetSlot = 1u << 1,  // a switch to the requested preset slot
-        TableRender = 1u << 2, // the modulators' shape tables whose settings changed
+        PresetStep = 1u << 0,      // the shell's pending preset step
+        PresetSlot = 1u << 1,      // a switch to the requested preset slot
+        TableRender = 1u << 2,     // the modulators' shape tables whose settings changed
+        ParameterWrites = 1u << 3, // host parameter writes that met a block
     };
     // The longest wait for the worker when the shell goes, in milliseconds.
     static constexpr int32_t JoinMS = 10000;

@@ -130,7 +130,10 @@ void ZAudioEffectPluginToAudioPluginAdapter::Store(ZStoreArchive& archive) {
         const bool saving = archive.IsSaving();
         CheckNotInBlock(*this);
         {
+            // Saving holds the processing lock too, so that no parameter write lands halfway.
             ZSynchronizerGuard state(GetStateLock(), -1);
+            ZSynchronizerGuard editor(saving ? nullptr : &GetEditorLock(), -1);
+            ZSynchronizerGuard processing(GetProcessingLock(), -1);
             Part("ZAudioEffectPluginToAudioPluginAdapter::Store", [&] { StoreLeadingKeys(archive); });
             Part("ZAudioEffectPluginToAudioPluginAdapter::Store", [&] { StoreShellKeys(archive); });
             StoreSettingsLocked(item, saving);
@@ -225,7 +228,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreSettingsLocked(ZXmlItem& item,
         ZStoreArchive archive(saving ? ZStoreArchive::Save : ZStoreArchive::Load, &item);
         ZSynchronizerGuard state(GetStateLock(), -1);
         ZSynchronizerGuard editor(saving ? nullptr : &GetEditorLock(), -1);
-        ZSynchronizerGuard processing(saving ? nullptr : &GetProcessingLock(), -1);
+        ZSynchronizerGuard processing(GetProcessingLock(), -1);
         Part("ZAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
             if (effectHost) SendToEffect(saving ? 11 : 12, reinterpret_cast<intptr_t>(&item));
         });

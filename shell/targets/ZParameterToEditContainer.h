@@ -88,9 +88,11 @@ public:
         }
     }
 
-    // Every row's value backup becomes its target's current value.
+    // Every row's value backup becomes its target's current value. The parameters are read and
+    // written under the owner's processing lock, which comes before the target lock.
     void BackupTargets() {
         if (!owner) return;
+        ZSynchronizerGuard processing(owner->GetProcessingLock());
         ZSynchronizerGuard guard(targetLock);
         for (T* row : rows)
             row->valueBackup = owner->GetParameter(row->parameterIndex);
@@ -99,6 +101,7 @@ public:
     // Every enabled row with a value backup writes it back to its target.
     void RestoreTargets() {
         if (!owner) return;
+        ZSynchronizerGuard processing(owner->GetProcessingLock());
         ZSynchronizerGuard guard(targetLock);
         for (T* row : rows)
             if (row->parameterEnabled && row->valueBackup >= 0)
@@ -108,6 +111,7 @@ public:
     // Restores the targets when the source is enabled, then clears its "Enabled" description and
     // its enable switch (the two belong to the source).
     void DisableAndRestore(ZPluginParameterInfo& enabled, uint8_t& enableSwitch) {
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr);
         ZSynchronizerGuard guard(targetLock);
         if (enabled.v.boolean.value) RestoreTargets();
         enableSwitch = 0;

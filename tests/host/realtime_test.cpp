@@ -4,18 +4,16 @@
 // every thread gets its turn. Block times are the benchmark's (bench/host/realtime_bench.cpp).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "tests/host/ConcurrentLoad.h"
 #include "tests/host/HostLibrary.h"
 
 namespace {
 
 TEST(HostThreads, FourThreadsLeaveEverySampleFinite) {
-#if defined(__SANITIZE_THREAD__)
-    // The host's parameter writes, text reads and state loads reach plain parameter values from
-    // several threads without a common lock; the thread sanitizer reports each of those, so this
-    // load runs in the other configurations only.
-    GTEST_SKIP() << "parameter values are read and written from host threads without a common lock";
-#endif
     void* library = hostlib::Open(VANDREL_PLUGIN_PATH);
     ASSERT_NE(library, nullptr) << dlerror();
     auto main = hostlib::Find<AEffect* (*)(audioMasterCallback)>(library, "VSTPluginMain");
@@ -35,6 +33,69 @@ TEST(HostThreads, FourThreadsLeaveEverySampleFinite) {
         EXPECT_FALSE(host2::Chunk(e).empty());
         host2::Stop(e);
     }
+}
+
+// A write that meets a block waits for the lock instead of the host's thread; the host still reads
+// back what it wrote at once, and a state saved right after holds it. The audio thread runs
+// blocks back to back, so that most writes meet one. The parameters are those whose value reads
+// back exactly on a quiet instance.
+TEST(HostThreads, ParameterSetWhileBlocksRunReadsBackAndIsSaved) {
+    void* library = hostlib::Open(VANDREL_PLUGIN_PATH);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto main = hostlib::Find<AEffect* (*)(audioMasterCallback)>(library, "VSTPluginMain");
+    ASSERT_NE(main, nullptr);
+    AEffect* e = main(host2::Callback);
+    AEffect* copy = main(host2::Callback);
+    ASSERT_TRUE(e && copy);
+    host2::Start(e, 44100, hostload::BlockFrames);
+    host2::Start(copy, 44100, hostload::BlockFrames);
+    const float values[2] = {0.3125f, 0.6875f};
+    std::vector<int32_t> exact;
+    for (int32_t p = 0; p < e->numParams && exact.size() < 40; ++p) {
+        const float before = e->getParameter(e, p);
+        bool same = true;
+        for (float v : values) {
+            e->setParameter(e, p, v);
+            same = same && e->getParameter(e, p) == v;
+        }
+        if (same) exact.push_back(p);
+        e->setParameter(e, p, before);
+    }
+    ASSERT_GE(exact.size(), 10u);
+
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::vector<float> in[2], out[2];
+        float* inputs[2];
+        float* outputs[2];
+        for (int c = 0; c < 2; ++c) {
+            in[c].assign(hostload::BlockFrames, 0.25f);
+            out[c].assign(hostload::BlockFrames, 0.0f);
+            inputs[c] = in[c].data();
+            outputs[c] = out[c].data();
+        }
+        while (!stop)
+            e->processReplacing(e, inputs, outputs, hostload::BlockFrames);
+    });
+    int32_t readFaults = 0, savedFaults = 0;
+    for (int32_t round = 0; round < 4; ++round)
+        for (size_t k = 0; k < exact.size(); ++k) {
+            const int32_t p = exact[k];
+            const float v = values[(round + k) % 2];
+            e->setParameter(e, p, v);
+            if (e->getParameter(e, p) != v) ++readFaults;
+            if (k % 8 == 0) {
+                std::vector<uint8_t> chunk = host2::Chunk(e);
+                host2::Call(copy, effSetChunk, 0, intptr_t(chunk.size()), chunk.data());
+                if (copy->getParameter(copy, p) != v) ++savedFaults;
+            }
+        }
+    stop = true;
+    audio.join();
+    EXPECT_EQ(readFaults, 0);
+    EXPECT_EQ(savedFaults, 0);
+    host2::Stop(copy);
+    host2::Stop(e);
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Signals.h"
+#include "core/ZCPUFeatures.h"
 #include "core/ZLock.h"
 #include "plugin/ZOversampler.h"
 #include "plugin/ZOversamplerKernels.h"
@@ -173,10 +175,17 @@ TEST(OversamplingChain, ConfigureRestartsFromSilence) {
 
 // The IIR road runs its cascade as a wavefront (section j on sample t - j): the same bits as the
 // cascade run section by section, over blocks shorter and longer than the ten sections, up and
-// down, and after a redesign.
+// down, and after a redesign; four sections per AVX register (where the processor has AVX) and
+// two per SSE2 register alike.
 TEST(OversamplingChain, WavefrontIIRGivesTheCascadesBits) {
-    for (int factor : {2, 4, 3}) {
+    struct HeldToSSE2 {
+        explicit HeldToSSE2(bool on) { ZCPUFeatures::HoldToSSE2(on); }
+        ~HeldToSSE2() { ZCPUFeatures::HoldToSSE2(false); }
+    };
+    for (auto [factor, sse2] : {std::pair{2, false}, {4, false}, {3, false}, {2, true}, {4, true}}) {
         SCOPED_TRACE(factor);
+        SCOPED_TRACE(sse2 || !ZCPUFeatures::AVX ? "SSE2" : "AVX");
+        const HeldToSSE2 held(sse2);
         ZOversampler o;
         o.sampleRate = 44100;
         o.factor = factor;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
@@ -293,6 +296,34 @@ TEST(Controllers, LearningWidensTheInterval) {
     EXPECT_EQ(r.shell.multiParameters[1].rows.GetCount(), 1);
     mp.EndLearn();
     EXPECT_TRUE(row.parameterEnabled);
+}
+
+TEST(Controllers, LearningTakesTheProcessingLockBeforeTheTargetLock) {
+    // A new row reads its parameter, which takes the processing lock. A thread that holds the
+    // processing lock (a queued write being applied, a bank being stored) takes the target lock
+    // inside it, so learning must not hold the target lock while it waits for the processing lock.
+    Rig r;
+    ZMultiParameter& mp = r.shell.multiParameters[0];
+    mp.StartLearn(false);
+    const int32_t c = r.Index("C");
+    ZLock& processing = r.shell.GetProcessingLock();
+    processing.Lock();
+    std::atomic<bool> started{false};
+    std::thread sender([&] {
+        started = true;
+        r.shell.SendAutomationToHost(c, 0.3);
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int32_t taken = ZMultiParameter::TargetLock().Lock(0);
+    if (taken == 0) ZMultiParameter::TargetLock().Unlock();
+    processing.Unlock();
+    sender.join();
+    EXPECT_EQ(taken, 0);
+    ASSERT_EQ(mp.rows.GetCount(), 2); // the row was learnt all the same
+    EXPECT_EQ(mp.rows[1]->parameterIndex, c);
+    mp.EndLearn();
 }
 
 TEST(Controllers, EntryStores) {

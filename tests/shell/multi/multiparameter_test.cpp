@@ -122,6 +122,57 @@ TEST(MultiParameter, ApplyTakesTheProcessingLockBeforeItsOwn) {
     EXPECT_EQ(f.shell.multiParameters[1].value.v.real.value, 0.0); // the row's default swing at 0
 }
 
+TEST(MultiParameter, RowWorkReadingParametersTakesTheProcessingLockFirst) {
+    // Binding a row and falling back to parameter 0 read parameters, which takes the processing
+    // lock; a thread that holds the processing lock takes the target lock inside it, so none of
+    // these may hold the target lock while waiting for the processing lock.
+    struct Case {
+        const char* name;
+        ZLock& targets;
+        void (*run)(MultiShell& f);
+    } cases[] = {
+        {"adding a row", ZMultiParameter::TargetLock(),
+         [](MultiShell& f) { f.shell.multiParameters[0].AddParameterAfter(0); }},
+        {"re-binding a row", ZMultiParameter::TargetLock(),
+         [](MultiShell& f) { f.shell.multiParameters[0].SelectRowParameter(0); }},
+        {"resolving a lost target", ZMultiParameter::TargetLock(),
+         [](MultiShell& f) {
+             f.shell.multiParameters[0].rows[0]->parameterName = ZString("Gone");
+             f.shell.multiParameters[0].ResolveTargets();
+         }},
+        {"resolving a modulator's lost target", ZLFO::TargetLock,
+         [](MultiShell& f) {
+             f.shell.modulators[0].rows[0]->parameterName = ZString("Gone");
+             f.shell.modulators[0].ResolveTargets();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiShell f;
+        f.Target(0, 0, "A");
+        // The fixture clears the hooks: the parameter dialog answers "C".
+        ZGetMultiParameterUIHooks().selectParameter = [](ZAudioEffectPluginToAudioPluginAdapter& shell,
+                                                         int32_t) {
+            return shell.FindParameterByID(ZString("C"));
+        };
+        ZLock& processing = f.shell.GetProcessingLock();
+        processing.Lock();
+        std::atomic<bool> started{false};
+        std::thread worker([&] {
+            started = true;
+            c.run(f);
+        });
+        while (!started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int32_t taken = c.targets.Lock(0);
+        if (taken == 0) c.targets.Unlock();
+        processing.Unlock();
+        worker.join();
+        EXPECT_EQ(taken, 0);
+    }
+}
+
 TEST(MultiParameter, TriggerGlidesUpAndBack) {
     MultiShell f;
     ZMultiParameter& mp = f.shell.multiParameters[0];
