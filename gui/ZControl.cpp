@@ -4,11 +4,12 @@
 
 #include "core/ZERWLock.h"
 #include "core/ZException.h"
+#include "core/module/ZWindowsModule.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/win32/ZLiveControls.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
-#include "styles/base/ZBaseStyle.h"
 
 namespace {
 
@@ -33,11 +34,16 @@ ZWindowLock::~ZWindowLock() {
     if (lock_) lock_->Release(mode_);
 }
 
-ZControl::ZControl() {
+ZString ZControlUnnamed();
+
+ZControl::ZControl() : name(ZControlUnnamed()) {
+    defaultFlag = ZControlDefaultFlag != 0;
     ZLiveControls::Add(this);
 }
 
-ZControl::ZControl(ZControl* parent, const ZString& controlName) : name(controlName) {
+ZControl::ZControl(ZControl* parent, const ZString& controlName)
+    : name(controlName.IsEmpty() ? ZControlUnnamed() : controlName) {
+    defaultFlag = ZControlDefaultFlag != 0;
     ZLiveControls::Add(this);
     if (parent) parent->AddChild(this);
 }
@@ -96,7 +102,7 @@ ZControl::~ZControl() {
         for (ZLayout* layout : layouts_)
             delete layout;
         layouts_.clear();
-        if (ZBaseStyle* style = GetStyle()) {
+        if (ZStyle* style = GetStyle()) {
             style->ReleaseStyleData(this);
             style->OnControlDestroyed(this);
         }
@@ -110,7 +116,17 @@ ZControl::~ZControl() {
         }
         while (!children_.empty())
             delete children_.back(); // each removes itself
-        if (parent_) parent_->RemoveChild(this);
+        // Leave the focus ring and the parent's mouse routing.
+        if (nextInRing_ && nextInRing_ != this) {
+            nextInRing_->previousInRing_ = previousInRing_;
+            if (previousInRing_) previousInRing_->nextInRing_ = nextInRing_;
+        }
+        nextInRing_ = previousInRing_ = nullptr;
+        if (parent_) {
+            if (parent_->hovered_ == this) parent_->hovered_ = nullptr;
+            if (parent_->captured_ == this) parent_->captured_ = nullptr;
+            parent_->RemoveChild(this);
+        }
     }
     if (root) root->RemoveWindow(this);
     if (isWindow) {
@@ -166,7 +182,7 @@ void ZControl::GetWorkArea(ZRect& area) {
     ws->GetWorkArea(area, &centre);
 }
 
-ZBaseStyle* ZControl::GetStyle() {
+ZStyle* ZControl::GetStyle() {
     if (style_) return style_;
     ZControl* window = GetWindow();
     if (window != this && window->style_) return window->style_;

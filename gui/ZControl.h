@@ -24,7 +24,8 @@
 #include "gui/ZContentRef.h"
 #include "gui/control/ZSystemEvent.h"
 
-class ZBaseStyle;
+class ZStyle;
+class ZBitmap;
 class ZDrawerToZBitmap;
 class ZERWLock;
 class ZLayout;
@@ -57,6 +58,49 @@ public:
     ZControl& operator=(const ZControl&) = delete;
 
     // --- Tree ---
+    ZString GetName() const { return name; }
+    // The names from the top of the tree down to the control joined with "_", each cut to
+    // maxPartLength characters first (a negative length keeps them whole).
+    ZString GetNamePath(int32_t maxPartLength);
+    // Deletes the children from firstIndex on and resets the focus, hover, capture and layout
+    // state; the window stays first among its default controls. True when the focused control
+    // was among the deleted.
+    bool DeleteChildren(int32_t firstIndex);
+    // The focus ring BuildTabOrder links (null before it ran).
+    ZControl* GetNextInRing() const { return nextInRing_; }
+    ZControl* GetPreviousInRing() const { return previousInRing_; }
+    // Gives back the per-control data of the style, recursively, where it was attached.
+    void ReleaseStyleData();
+    // Enabled together with all its parents up to the window.
+    bool IsEffectivelyEnabled();
+    // Bits: 1 effectively enabled, 2 the window's focused control, 4 mouse over a control that
+    // shows hover, 8 such a control with the left button pressed on it.
+    virtual uint8_t GetState();
+    // Draws the control: a window with a background bitmap draws the bitmap, any other control
+    // is drawn by its style.
+    virtual void Paint(ZDrawerToZBitmap& drawer);
+    // Nothing in the base: what a control draws inside its content rectangle.
+    virtual void PaintContent(ZDrawerToZBitmap& drawer) {}
+    // The control's x and y in its parent's coordinates: an overlay control's position as it
+    // stands; a laid-out control's with the placement offset (none when absolute); a child not
+    // laid out also moves by the parent's client rectangle's top-left corner.
+    int32_t GetWindowX();
+    int32_t GetWindowY();
+    int32_t placementOffsetX = 0;
+    int32_t placementOffsetY = 0;
+    bool absolute = false;
+    bool overlay = false; // lies over its parent, clipped only by the parent's visible rectangle
+    // A window drawn from a bitmap (no resize frame); not owned.
+    ZBitmap* backgroundBitmap = nullptr;
+    // The process-wide ZControlDefaultFlag as it stood when the control was made.
+    bool defaultFlag = false;
+    // The style keeps data of the control (ReleaseStyleData gives them back).
+    bool hasStyleData = false;
+    bool mouseOver = false;
+    bool showsHover = false;
+    bool leftPressed = false;
+    bool middlePressed = false;
+    bool rightPressed = false;
     ZControl* GetParent() const { return parent_; }
     const std::vector<ZControl*>& GetChildren() const { return children_; }
     // The top-level window the control belongs to; a control outside any window is its own.
@@ -79,9 +123,9 @@ public:
     // Detects the minimal sizes again, then refreshes.
     void RestyleAndRefresh();
     // The style in effect: the control's own, else its window's, else the root's default.
-    ZBaseStyle* GetStyle();
-    ZBaseStyle* GetOwnStyle() const { return style_; }
-    void SetStyle(ZBaseStyle* style);
+    ZStyle* GetStyle();
+    ZStyle* GetOwnStyle() const { return style_; }
+    void SetStyle(ZStyle* style);
     void TakeStyleFrom(ZControl* control);
     void SetVisible(bool visible);
     bool IsVisible() const { return visible; }
@@ -248,6 +292,7 @@ public:
     int32_t maxSizeX = INT_MAX / 2;
     int32_t maxSizeY = INT_MAX / 2;
     int32_t controlType = TypeEmpty;
+    int32_t fontIndex = 0; // into the style's font table
     int32_t captionType = 0;
     uint8_t captionButtons = 0;
     int32_t layoutRatioX = -1; // -1: not set
@@ -307,6 +352,13 @@ public:
     int32_t grabY = 0;
     ZRect dragRect{0, 0, -1, -1}; // x, y, width, height in left, top, right, bottom
     bool dragFrameShown = false;
+    // The part the control's own drawing may use and where its layouts place their items (own
+    // coordinates); the part not clipped away by the parents; what is due for the next paint.
+    ZRect contentRect{0, 0, -1, -1};
+    ZRect clientRect{0, 0, -1, -1};
+    ZRect visibleRect{0, 0, -1, -1};
+    ZRect pendingRect{0, 0, -1, -1};
+    bool pendingPaint = false;
 
 protected:
     friend class ZLayout;
@@ -334,11 +386,15 @@ private:
     std::vector<ZControl*> children_;
     ZControl* window_ = nullptr;
     ZERWLock* lock_ = nullptr;
-    ZBaseStyle* style_ = nullptr;
+    ZStyle* style_ = nullptr;
     ZControl* owner_ = nullptr;
     std::vector<ZControl*> owned_;
     std::vector<ZLayout*> layouts_;
     ZControl* linked_ = nullptr;
+    ZControl* nextInRing_ = nullptr;
+    ZControl* previousInRing_ = nullptr;
+    ZControl* hovered_ = nullptr;      // the child under the pointer
+    ZControl* captured_ = nullptr;     // the child the mouse is routed to while captured
     ZControl* collapseNext_ = nullptr; // ring of controls collapsed together (null: alone)
     ZControl* focus_ = nullptr;        // a window's focused control
     std::vector<ZControl*> tabOrder_;  // a window's tab-order ring

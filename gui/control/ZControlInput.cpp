@@ -10,9 +10,9 @@
 
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZStyle.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
-#include "styles/base/ZBaseStyle.h"
 
 namespace {
 
@@ -184,17 +184,23 @@ void ZControl::MakeDefault() {
 // --- Focus ---
 
 void ZControl::CollectTabOrder(std::vector<ZControl*>& out) {
-    for (ZControl* child : children_) {
-        if (child->tabStop) out.push_back(child);
+    out.push_back(this);
+    for (ZControl* child : children_)
         child->CollectTabOrder(out);
-    }
 }
 
 void ZControl::BuildTabOrder() {
-    ZControl* window = GetWindow();
-    ZWindowLock lock(window, true);
-    window->tabOrder_.clear();
-    window->CollectTabOrder(window->tabOrder_);
+    ZWindowLock lock(this, true);
+    // Pre-order from the control, closed back to it; hidden and disabled controls stay in the
+    // ring, the focus walk passes them over.
+    std::vector<ZControl*> ring;
+    CollectTabOrder(ring);
+    for (size_t i = 0; i < ring.size(); ++i) {
+        ZControl* next = ring[(i + 1) % ring.size()];
+        ring[i]->nextInRing_ = next;
+        next->previousInRing_ = ring[i];
+    }
+    if (this == GetWindow()) tabOrder_ = std::move(ring);
 }
 
 void ZControl::MoveFocusTo(ZControl* control) {
@@ -260,7 +266,7 @@ void ZControl::FocusPrevious() {
 
 void ZControl::NotifyHidden() {
     ZWindowLock lock(this, false);
-    if (ZBaseStyle* style = GetStyle()) style->OnControlHidden(this);
+    if (ZStyle* style = GetStyle()) style->OnControlHidden(this);
     ZSystemEvent e;
     e.type = ZSystemEvent::Hidden;
     DispatchEvent(e);

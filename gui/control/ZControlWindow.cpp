@@ -9,7 +9,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
-#include "styles/base/ZBaseStyle.h"
+#include "gui/control/ZStyle.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void ZControl::SetUpWindow(ZControl* owner, const ZString& windowCaption, uint32
     if (captionType == 0) captionType = 3;
     posX = position.x;
     posY = position.y;
-    ZBaseStyle* style = GetStyle();
+    ZStyle* style = GetStyle();
     sizeX = std::max(1, style ? style->ScaleX(size.x) : size.x);
     sizeY = std::max(1, style ? style->ScaleY(size.y) : size.y);
     {
@@ -63,7 +63,7 @@ void ZControl::RefreshWindow() {
         restoredOnce = true;
         restoredNow = true;
     }
-    ZBaseStyle* style = GetStyle();
+    ZStyle* style = GetStyle();
     if (collapsed && style) {
         const ZPoint size = style->GetCollapsedSize(this);
         collapsedSizeX = size.x;

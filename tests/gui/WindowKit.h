@@ -15,7 +15,7 @@
 #include "gui/ZWindow.h"
 #include "gui/control/ZLabelCreator.h"
 #include "gui/control/ZPanel.h"
-#include "styles/base/ZBaseStyle.h"
+#include "gui/control/ZStyle.h"
 #include "tests/gui/GuiTestKit.h"
 
 // Colours of the test style (0xAARRGGBB).
@@ -37,7 +37,7 @@ inline ZColor ColorOf(uint32_t argb) {
 
 // Windows are filled and framed with a caption bar of 14 rows, framed panels (type 3) filled and
 // framed, labels (type 1) filled; empty controls (type 0) paint nothing.
-class TestStyle : public ZBaseStyle {
+class TestStyle : public ZStyle {
 public:
     int32_t scalePercent = 100;
     ZPoint defaultSize{40, 20};

@@ -225,7 +225,7 @@ private:
 };
 
 TestStyle* MadeStyle = nullptr;
-ZBaseStyle* MakeStyle() {
+ZStyle* MakeStyle() {
     MadeStyle = new TestStyle;
     return MadeStyle;
 }
