@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "graphics/ZBitmap.h"
+#include "graphics/ZColorOp.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZStyle.h"
@@ -90,7 +92,63 @@ bool ZRenderer_ZBitmap::AddPendingRect(ZControl* control, const ZRect& rect) {
     return true;
 }
 
-void ZRenderer_ZBitmap::DrawControl(ZControl*, const ZRect&) {}
+ZBitmap* ZRenderer_ZBitmap::GetControlBitmap(ZControl* control) {
+    return reinterpret_cast<ZBitmap*>(control->GetSystemData().Lookup(ZCachedBitmapTag));
+}
+
+void ZRenderer_ZBitmap::DrawControl(ZControl* control, const ZRect& rect) {
+    if (control->controlType == ZControl::TypeEmpty) return;
+    const ZRect own = control->GetRect();
+    const int32_t width = own.right - own.left + 1, height = own.bottom - own.top + 1;
+    if (width <= 0 || height <= 0) return;
+    ZBitmap* cache = GetControlBitmap(control);
+    if (cache && (cache->GetWidth() != width || cache->GetHeight() != height)) {
+        FreeControlBitmap(control);
+        cache = nullptr;
+    }
+    if (!cache) {
+        auto* made = new ZBitmap(width, height, true);
+        made->FillSolid({0, 0, width - 1, height - 1}, ZColor(0xFF000000u));
+        if (control->GetSystemData().Set(ZCachedBitmapTag, 2,
+                                         reinterpret_cast<intptr_t>(static_cast<ZObject*>(made))) < 0) {
+            delete made;
+            return;
+        }
+        cache = made;
+    }
+    const ZRect area{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width - 1),
+                     std::min(rect.bottom, height - 1)};
+    if (IsEmpty(area)) return;
+    ZStyle* style = control->GetStyle();
+    if (!style && owner_) style = owner_->GetDefaultStyle();
+    ZDrawerUsingStyle drawer(control, style, cache, drawerByte != 0);
+    drawer.SetClipRect(area);
+    // The background: the nearest cached ancestor's picture under the control, or black.
+    if (control->GetParent()) {
+        int32_t dx = 0, dy = 0;
+        for (ZControl* c = control; c->GetParent(); c = c->GetParent()) {
+            dx += c->GetWindowX();
+            dy += c->GetWindowY();
+            ZControl* up = c->GetParent();
+            if (up->controlType == ZControl::TypeEmpty) continue;
+            if (ZBitmap* below = GetControlBitmap(up))
+                drawer.BitBlt(area, *below, area.left + dx, area.top + dy, 255, ZColorOp::Copy);
+            break;
+        }
+    } else if (control->controlType != ZControl::TypeWindow && clearFlag) {
+        drawer.FillRectangle(area, ZColor(0xFF000000u), ZColorOp::Copy);
+    }
+    control->Paint(drawer);
+    if (!control->collapsed) control->PaintContent(drawer);
+    if (!windowDrawer_) return;
+    int32_t wx = 0, wy = 0;
+    for (ZControl* c = control; c->GetParent() && !c->IsWindow(); c = c->GetParent()) {
+        wx += c->GetWindowX();
+        wy += c->GetWindowY();
+    }
+    windowDrawer_->BitBlt({area.left + wx, area.top + wy, area.right + wx, area.bottom + wy}, *cache,
+                          area.left, area.top, 255, ZColorOp::Copy);
+}
 
 ZDrawerToZBitmap* ZRenderer_ZBitmap::LendDrawer(ZControl* control) {
     ZStyle* style = control->GetStyle();

@@ -3,9 +3,8 @@
 // every control whose type is not "empty" (0), under 'ZBCP' in the control's system data
 // table; an empty control paints into the cache of its nearest ancestor that has one.
 //
-// Unfinished: DrawControl (the cache prepared, the control painted into it, the area copied to
-// the window's back buffer) comes with the window-position fields of the placement; until then
-// it paints nothing.
+// Unfinished: the window's paint pass (the paint regions of the placement) hands the renderer the
+// drawer of the window's back buffer through SetWindowDrawer; until then the caller does.
 
 #include <cstdint>
 
@@ -76,10 +75,17 @@ public:
     // Adds r to the control's own pending rectangle; false when r lay within it already.
     static bool AddToPending(ZControl* control, const ZRect& r);
 
+    // Where DrawControl copies what it painted: the drawer of the window's back buffer, whose
+    // origin is the window's top-left corner (null: the cache is painted, nothing copied).
+    void SetWindowDrawer(ZDrawerToZBitmap* drawer) { windowDrawer_ = drawer; }
+    // The control's cached bitmap, or null.
+    static ZBitmap* GetControlBitmap(ZControl* control);
+
     ZWindows* GetOwner() const { return owner_; }
     uint8_t drawerByte = 0; // handed to the drawers it paints with (their useGDI)
     uint8_t clearFlag = 1;  // a parentless cache of a type other than "window" is cleared first
 
 private:
     ZWindows* owner_ = nullptr;
+    ZDrawerToZBitmap* windowDrawer_ = nullptr;
 };

@@ -117,3 +117,134 @@ TEST(Renderer, LentDrawersAnswerFromTheWindowsStyleAndTheControlsState) {
     r.ReturnDrawer(nullptr);
     window.SetStyle(nullptr);
 }
+
+namespace {
+
+// Fills each control with the colour the test gives it; counts what it draws.
+class FillStyle : public TestStyle {
+public:
+    uint32_t fill = 0;
+    int32_t draws = 0;
+    void DrawControl(ZControl* control, ZDrawerToZBitmap& drawer) override {
+        ++draws;
+        if (!fill) return;
+        const ZRect r = control->GetRect();
+        drawer.FillRectangle({0, 0, r.right - r.left, r.bottom - r.top}, ColorOf(fill), ZColorOp::Copy);
+    }
+};
+
+class ContentControl : public ZControl {
+public:
+    using ZControl::ZControl;
+    int32_t contents = 0;
+    void PaintContent(ZDrawerToZBitmap&) override { ++contents; }
+};
+
+void Put(ZControl& c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t type) {
+    c.posX = x;
+    c.posY = y;
+    c.sizeX = w;
+    c.sizeY = h;
+    c.controlType = type;
+}
+
+// Counts the pixels of the bitmap per colour inside and outside a rectangle.
+bool AllAre(ZBitmap& b, const ZRect& r, uint32_t inside, uint32_t outside) {
+    for (int32_t y = 0; y < b.GetHeight(); ++y)
+        for (int32_t x = 0; x < b.GetWidth(); ++x) {
+            const bool in = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+            if (b.GetRow(y)[x].GetValue() != (in ? inside : outside)) return false;
+        }
+    return true;
+}
+
+class RendererPaint : public ::testing::Test {
+protected:
+    void SetUp() override { ZDrawerToZBitmap::ForceSoftware(true); }
+    void TearDown() override { ZDrawerToZBitmap::ForceSoftware(false); }
+    FillStyle style;
+    ZRenderer_ZBitmap renderer;
+};
+
+} // namespace
+
+TEST_F(RendererPaint, ACacheStartsBlackTakesTheAncestorsPictureAndIsKeptUntilTheSizeChanges) {
+    ContentControl parent(nullptr, ZString("parent"));
+    parent.SetStyle(&style);
+    ContentControl child(&parent, ZString("child"));
+    Put(parent, 0, 0, 12, 10, 4);
+    Put(child, 2, 1, 6, 5, 4);
+    style.fill = 0xFFFF0000;
+    renderer.DrawControl(&parent, {0, 0, 11, 9});
+    ZBitmap* parentCache = ZRenderer_ZBitmap::GetControlBitmap(&parent);
+    ASSERT_NE(parentCache, nullptr);
+    EXPECT_TRUE(AllAre(*parentCache, {0, 0, 11, 9}, 0xFFFF0000, 0));
+
+    // The child paints nothing itself: the part painted shows the parent's picture, the rest
+    // of the new cache is opaque black.
+    style.fill = 0;
+    renderer.DrawControl(&child, {1, 1, 2, 3});
+    ZBitmap* cache = ZRenderer_ZBitmap::GetControlBitmap(&child);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetWidth(), 6);
+    EXPECT_TRUE(AllAre(*cache, {1, 1, 2, 3}, 0xFFFF0000, 0xFF000000));
+    EXPECT_EQ(child.contents, 1);
+
+    renderer.DrawControl(&child, {0, 0, 5, 4});
+    EXPECT_EQ(ZRenderer_ZBitmap::GetControlBitmap(&child), cache); // same size: kept
+    child.sizeX = 11;
+    renderer.DrawControl(&child, {0, 0, 10, 4});
+    cache = ZRenderer_ZBitmap::GetControlBitmap(&child);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetWidth(), 11);
+    EXPECT_TRUE(AllAre(*cache, {0, 0, 9, 4}, 0xFFFF0000, 0xFF000000)); // the parent ends at x 11
+    parent.SetStyle(nullptr);
+}
+
+TEST_F(RendererPaint, EmptyControlsHaveNoCacheParentlessWindowsAreNotCleared) {
+    ContentControl empty(nullptr, ZString("empty"));
+    empty.SetStyle(&style);
+    Put(empty, 0, 0, 5, 5, 0);
+    renderer.DrawControl(&empty, {0, 0, 4, 4});
+    EXPECT_EQ(ZRenderer_ZBitmap::GetControlBitmap(&empty), nullptr);
+    EXPECT_EQ(style.draws, 0);
+    empty.SetStyle(nullptr);
+
+    for (int32_t type : {int32_t(ZControl::TypeWindow), 4}) {
+        ContentControl c(nullptr, ZString("c"));
+        c.SetStyle(&style);
+        Put(c, 0, 0, 6, 4, type);
+        style.fill = 0xFF00FF00;
+        renderer.DrawControl(&c, {0, 0, 5, 3});
+        style.fill = 0;
+        renderer.DrawControl(&c, {1, 1, 2, 2});
+        ZBitmap* cache = ZRenderer_ZBitmap::GetControlBitmap(&c);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_TRUE(
+            AllAre(*cache, {1, 1, 2, 2}, type == ZControl::TypeWindow ? 0xFF00FF00 : 0xFF000000, 0xFF00FF00))
+            << type;
+        c.SetStyle(nullptr);
+    }
+}
+
+TEST_F(RendererPaint, CollapsedControlsSkipTheirContentAndThePaintedPartReachesTheWindow) {
+    ZControl window(nullptr, ZString("w"));
+    window.SetStyle(&style);
+    ContentControl child(&window, ZString("child"));
+    Put(window, 0, 0, 10, 8, ZControl::TypeWindow);
+    Put(child, 3, 2, 4, 4, 4);
+    ZBitmap back(10, 8);
+    back.FillSolid({0, 0, 9, 7}, ColorOf(0xFF0000FF));
+    ZDrawerToZBitmap backDrawer(&back);
+    renderer.SetWindowDrawer(&backDrawer);
+    style.fill = 0xFFFFFF00;
+    renderer.DrawControl(&child, {0, 0, 1, 3});
+    EXPECT_EQ(child.contents, 1);
+    EXPECT_TRUE(AllAre(back, {3, 2, 4, 5}, 0xFFFFFF00, 0xFF0000FF));
+    child.collapsed = true;
+    renderer.DrawControl(&child, {0, 0, 1, 1});
+    EXPECT_EQ(child.contents, 1);
+    EXPECT_EQ(style.draws, 2);
+    renderer.SetWindowDrawer(nullptr);
+    window.SetStyle(nullptr);
+}
