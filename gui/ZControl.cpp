@@ -5,6 +5,7 @@
 #include "core/ZERWLock.h"
 #include "core/ZException.h"
 #include "core/module/ZWindowsModule.h"
+#include "gui/ZWindowSystemHooks.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
@@ -171,6 +172,77 @@ ZPoint ZControl::GetCursorPosition() {
     return p;
 }
 
+bool ZControl::SetCursorPosition(int32_t x, int32_t y) {
+    if (ZTabletMode) return false;
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws) return false;
+    ZWindowLock lock(this, false);
+    int32_t wx = 0, wy = 0;
+    for (ZControl* c = this; c->parent_ && !c->isWindow; c = c->parent_) {
+        wx += c->GetWindowX();
+        wy += c->GetWindowY();
+    }
+    return ws->SetCursorPos(GetWindow(), {x + wx, y + wy});
+}
+
+bool ZControl::CanMinimize() {
+    ZWindowLock lock(this, true);
+    for (ZControl* w = GetWindow(); w; w = w->owner_ ? w->owner_->GetWindow() : nullptr)
+        if (w->embedded) return false;
+    return true;
+}
+
+namespace {
+
+void EndMouseDrag(ZControl* window) {
+    window->resizeEdges = 0;
+    window->moving = false;
+    window->dragging = false;
+}
+
+} // namespace
+
+bool ZControl::Minimize() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || !CanMinimize()) return false;
+    for (ZControl* w = window; w; w = w->owner_ ? w->owner_->GetWindow() : nullptr) {
+        ws->SetCapture(w, false);
+        ws->Minimize(w);
+    }
+    EndMouseDrag(window);
+    return ws->IsMinimized(window);
+}
+
+void ZControl::Maximize() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || !(window->resizableX || window->resizableY)) return;
+    ws->SetCapture(window, false);
+    ws->Maximize(window);
+    EndMouseDrag(window);
+}
+
+void ZControl::Restore() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || !(window->resizableX || window->resizableY)) return;
+    ws->SetCapture(window, false);
+    ws->Restore(window);
+    EndMouseDrag(window);
+}
+
+void ZControl::ToggleMaximize() {
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (ws && ws->IsMaximized(GetWindow()))
+        Restore();
+    else
+        Maximize();
+}
+
 void ZControl::GetWorkArea(ZRect& area) {
     area = {0, 0, -1, -1};
     ZWindowSystemMSWindows* ws = BackEnd();
@@ -229,7 +301,12 @@ bool ZControl::IsShownOnScreen() {
 
 // --- Timers, pointer ---
 
-void ZControl::OnTimer() {}
+void ZControl::OnTimer() {
+    ZWindowLock lock(this, false);
+    if (!GetWindow()->live) return;
+    Invalidate();
+    UpdateWindow();
+}
 
 void ZControl::StartTimer(int32_t periodMS) {
     ZWindowSystemMSWindows* ws = BackEnd();

@@ -90,6 +90,19 @@ public:
     int32_t placementOffsetY = 0;
     bool absolute = false;
     bool overlay = false; // lies over its parent, clipped only by the parent's visible rectangle
+    // On a window: the edges (EdgeLeft...) whose resize zone holds the point (window
+    // coordinates): none while collapsed, maximised, drawn from a bitmap, not resizable or over
+    // a child. Near a corner the zone is four grips wide; embedded windows resize only at their
+    // right and bottom edges.
+    uint8_t GetFrameEdgesAt(int32_t x, int32_t y);
+    // The standard pointer (ZStdCursor) for a point in the control's coordinates: on a window
+    // the resize pointers of its frame, for a passive control its parent's answer, else 0.
+    virtual int32_t GetCursorAt(int32_t x, int32_t y);
+    // The pointer shapes GetCursorAt answers with.
+    enum : int32_t { CursorArrow = 0, CursorSize = 10, CursorArrowUpDown = 11, CursorArrowLeftRight = 12 };
+    uint8_t frameGrip = 6;         // pixels of the resize zone at a window's edges
+    bool moveByCaptionOnly = true; // a window move starts only on the caption
+    bool passive = false;          // cursor queries pass to the parent
     // A window drawn from a bitmap (no resize frame); not owned.
     ZBitmap* backgroundBitmap = nullptr;
     // The process-wide ZControlDefaultFlag as it stood when the control was made.
@@ -214,6 +227,16 @@ public:
     virtual ZControl* FindDeepestChildAt(int32_t x, int32_t y);
     // The pointer in the window's client coordinates.
     ZPoint GetCursorPosition();
+    // Moves the pointer to a point in the control's coordinates; false, the pointer left where
+    // it is, in tablet mode (ZTabletMode) or without a window system.
+    bool SetCursorPosition(int32_t x, int32_t y);
+    // Walking the owners: false when an embedded window is met.
+    bool CanMinimize();
+    // Minimise, maximise (resizable windows only) and restore end any drag by the mouse.
+    bool Minimize();
+    void Maximize();
+    void Restore();
+    void ToggleMaximize();
     // The current mouse-button and modifier state of the window system.
     static uint8_t GetMouseKeysState();
     // The work area of the monitor that holds the window's centre, inclusive corners.

@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr int32_t FrameEdge = 4; // pixels of the window frame that resize it
+ZWindowSystemMSWindows* BackEnd() {
+    ZWindows* root = ZWindows::GetLiveRoot();
+    return root ? root->GetWindowSystem() : nullptr;
+}
 
 bool IsMouseType(int32_t type) {
     return type >= ZSystemEvent::LeftButtonDown && type <= ZSystemEvent::MouseLeave;
@@ -153,25 +156,66 @@ int32_t ZControl::OnUnhandledEvent(ZSystemEvent& event) {
 }
 
 int32_t ZControl::WindowMouseDown(ZSystemEvent& event) {
-    if (event.type != ZSystemEvent::LeftButtonDown) return 0;
-    uint8_t edges = 0;
-    if (resizableX || minSizeX > 0) {
-        if (event.x < FrameEdge) edges |= EdgeLeft;
-        if (event.x >= sizeX - FrameEdge) edges |= EdgeRight;
-    }
-    if (resizableY || minSizeY > 0) {
-        if (event.y < FrameEdge) edges |= EdgeTop;
-        if (event.y >= sizeY - FrameEdge) edges |= EdgeBottom;
-    }
-    if (edges && !collapsed && (resizableX || resizableY)) {
+    if (GetWindow() != this || event.type != ZSystemEvent::LeftButtonDown) return 0;
+    ZWindowLock lock(this, false);
+    if (const uint8_t edges = GetFrameEdgesAt(event.x, event.y)) {
+        captured_ = nullptr;
         BeginResize(event.x, event.y, edges);
         return 1;
     }
-    if (movable) {
-        BeginMove(event.x, event.y);
-        return 1;
+    if (!movable || embedded) return 0;
+    if (moveByCaptionOnly) {
+        ZStyle* style = GetStyle();
+        if (!style || !style->IsOnCaption(this, event.x, event.y)) return 0;
     }
-    return 0;
+    captured_ = nullptr;
+    BeginMove(event.x, event.y);
+    return 1;
+}
+
+uint8_t ZControl::GetFrameEdgesAt(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    if (collapsed || backgroundBitmap || !(resizableX || resizableY)) return 0;
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (ws && hasSystemWindow && ws->IsMaximized(this)) return 0;
+    const ZRect r = GetRect();
+    const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1, g = frameGrip;
+    int32_t zone = 4 * g;
+    if (zone < std::min(x, w - x) || zone < std::min(y, h - y)) zone = g;
+    uint8_t edges = 0;
+    if (resizableX) {
+        if (x > w - zone)
+            edges |= EdgeRight;
+        else if (x < zone && !embedded)
+            edges |= EdgeLeft;
+    }
+    if (resizableY) {
+        if (y > h - zone)
+            edges |= EdgeBottom;
+        else if (y < zone && !embedded)
+            edges |= EdgeTop;
+    }
+    if (edges) {
+        for (ZControl* child : children_) {
+            if (!child->visible) continue;
+            const ZRect c = child->GetWindowRect();
+            if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) return 0;
+        }
+    }
+    return edges;
+}
+
+int32_t ZControl::GetCursorAt(int32_t x, int32_t y) {
+    if (isWindow) {
+        const uint8_t edges = GetFrameEdgesAt(x, y);
+        const bool horizontal = edges & (EdgeLeft | EdgeRight), vertical = edges & (EdgeTop | EdgeBottom);
+        if (horizontal && vertical) return CursorSize;
+        if (horizontal) return CursorArrowLeftRight;
+        if (vertical) return CursorArrowUpDown;
+        return CursorArrow;
+    }
+    if (passive && parent_) return parent_->GetCursorAt(x + GetWindowX(), y + GetWindowY());
+    return CursorArrow;
 }
 
 void ZControl::MakeDefault() {

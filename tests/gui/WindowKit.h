@@ -78,6 +78,10 @@ public:
             b.FillSolid(r, ColorOf(LabelFill));
         }
     }
+    // The caption bar: the top 14 rows of a captioned window.
+    bool IsOnCaption(ZControl* control, int32_t x, int32_t y) override {
+        return control->captionType && x >= 0 && x < control->sizeX && y >= 0 && y < 14;
+    }
     void OnControlHidden(ZControl* control) override { hidden.push_back(control); }
     void OnControlDestroyed(ZControl* control) override {
         destroyed.push_back(control);

@@ -160,7 +160,9 @@ TEST_F(WindowProcTest, TimerCaptureAndMouseLeave) {
 }
 
 TEST_F(WindowProcTest, UnhandledDoubleClickAndTheWheel) {
-    w->movable = false; // a press nothing takes would start moving the window
+    // A press nothing takes would start moving or resizing the window.
+    w->movable = false;
+    w->resizableX = w->resizableY = false;
     SetCursorPos(107, 109);
     EXPECT_EQ(Send(WM_LBUTTONDBLCLK, MK_LBUTTON, LPARAM(MAKELPARAM(1, 1))), 0);
     ASSERT_GE(w->events.size(), 2u);

@@ -339,10 +339,10 @@ TEST_F(ShowTest, MovingAndResizingWithTheMouse) {
         w.ShowWindow();
         w.ActivateWindow();
         Drain();
-        // Moving: a press inside the window that nothing takes.
-        Win32InputMouseMove(150, 130);
+        // Moving: a press on the caption that nothing takes.
+        Win32InputMouseMove(150, 108);
         Win32InputMouseButton(0, true);
-        Win32InputMouseMove(170, 140);
+        Win32InputMouseMove(170, 118);
         Drain();
         EXPECT_EQ(w.posX, 120) << live;
         EXPECT_EQ(w.posY, 110);

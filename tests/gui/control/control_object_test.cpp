@@ -104,10 +104,10 @@ TEST_F(ControlObjectTest, DeletingChildrenResetsTheFocusAndKeepsTheWindowMovable
     ZSystemEvent press;
     press.type = ZSystemEvent::LeftButtonDown;
     press.x = 50;
-    press.y = 50;
+    press.y = 8; // on the caption, below the top edge's grip
     EXPECT_EQ(window.OnUnhandledEvent(press), 1);
     EXPECT_TRUE(window.moving);
-    window.EndDrag(50, 50);
+    window.EndDrag(50, 8);
 }
 
 TEST_F(ControlObjectTest, TheTabRingIsAPreOrderWalkClosedBackToTheWindow) {
