@@ -249,7 +249,10 @@ public:
     bool DragTo(int32_t x, int32_t y);
     // The end of it: the final rectangle applied, the mouse released; true when one was.
     bool EndDrag(int32_t x, int32_t y);
-    // The rectangle of a window resized from the grabbed edges to the pointer (screen).
+    // The screen rectangle of a window whose dragged edges follow the pointer (x, y relative to
+    // the window's origin): a dragged left or top edge stops where the minimal size would be
+    // undercut, the far edge kept; sizes stay within the minimal and, on a resizable axis, the
+    // maximal size (the minimal size on the other).
     ZRect ComputeResizedRect(int32_t x, int32_t y);
     void CaptureMouse();
     void ReleaseMouse();
@@ -428,7 +431,6 @@ private:
     bool repaintWhole_ = false;
     bool destroying_ = false;
     bool positionRestored_ = false; // the state file gave a position or the maximised state
-    ZRect dragStartRect_{0, 0, -1, -1};
     ZRect repaintArea_{0, 0, -1, -1};
     std::atomic<int32_t> refreshCount_{0};
     std::atomic<int32_t> invalidateCount_{0};

@@ -210,3 +210,39 @@ TEST(WheelSteps, WholeNotchesTruncatePartNotchesStepBySign) {
     for (const auto& [delta, steps] : cases)
         EXPECT_EQ(ZControlEvent::GetWheelSteps(delta), steps) << delta;
 }
+
+TEST_F(WindowOperationsTest, ResizingStopsAtTheMinimalAndMaximalSizes) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    w.minSizeX = 80;
+    w.minSizeY = 60;
+    w.maxSizeX = 300;
+    w.BeginResize(2, 75, ZControl::EdgeLeft);
+    // The left edge dragged past the minimal width stops at px + sx - mx; the right edge stays.
+    ZRect r = w.ComputeResizedRect(190, 75);
+    EXPECT_EQ(r.left, 100 + 200 - 80);
+    EXPECT_EQ(r.right, 299);
+    r = w.ComputeResizedRect(-500, 75);
+    EXPECT_EQ(r.right - r.left + 1, 300) << "the maximal width limits a resizable axis";
+    EXPECT_EQ(r.right, 299);
+    w.EndDrag(2, 75);
+    // Not resizable across: the width stays at its minimum.
+    w.resizableX = false;
+    w.BeginResize(199, 149, ZControl::EdgeRight | ZControl::EdgeBottom);
+    r = w.ComputeResizedRect(400, 400);
+    EXPECT_EQ(r.right - r.left + 1, 80);
+    EXPECT_EQ(r.bottom - r.top + 1, 400); // the pointer's distance from the top
+    w.EndDrag(199, 149);
+}
+
+TEST_F(WindowOperationsTest, TheMouseKeysStateOfInjectedInput) {
+    EXPECT_EQ(ZControl::GetMouseKeysState(), 0);
+    Win32InputMouseButton(0, true);
+    Win32InputKey(VK_SHIFT, true);
+    EXPECT_EQ(ZControl::GetMouseKeysState(), ZControl::LeftButton | ZControl::Shift);
+    EXPECT_EQ(ZControl::GetMouseKeysState(), 65);
+    Win32InputKey(VK_SHIFT, false);
+    Win32InputMouseButton(0, false);
+    EXPECT_EQ(ZControl::GetMouseKeysState(), 0);
+}
