@@ -340,11 +340,20 @@ void ZControl::ActivateWindow() {
 }
 
 void ZControl::CaptureMouse() {
-    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCapture(GetWindow(), true);
+    ZWindowLock lock(this, true);
+    captured_ = nullptr;
+    if (parent_ && !isWindow)
+        parent_->CaptureMouseFor(this);
+    else if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->SetCapture(GetWindow(), true);
 }
 
 void ZControl::ReleaseMouse() {
-    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCapture(GetWindow(), false);
+    ZWindowLock lock(this, true);
+    if (parent_ && !isWindow)
+        parent_->ReleaseMouseFor();
+    else if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->SetCapture(GetWindow(), false);
 }
 
 // --- The question hook and the state folder ---

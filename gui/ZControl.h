@@ -197,10 +197,32 @@ public:
     virtual int32_t OnEvent(ZSystemEvent& event);
     // The window's hook for events nothing handled: offered to the default controls in order.
     virtual int32_t OnUnhandledEvent(ZSystemEvent& event);
+    // The first visible child holding the point (window coordinates), or null.
+    ZControl* ChildAt(int32_t x, int32_t y);
+    // The child on the way to the window's focused control, or null.
+    ZControl* FocusPathChild();
+    // The parent routes the mouse to this control, which routes it to no child of its own.
+    bool HasMouseCapture();
+    // Routes the mouse to the child, and so on up to the system capture of the window.
+    void CaptureMouseFor(ZControl* child);
+    void ReleaseMouseFor();
+    // The base's own reaction around OnEvent: pressed flags, focus and capture on presses; the
+    // capture released and the click posted (inside the content rectangle) on releases.
+    void HandlePress(ZSystemEvent& event);
+    int32_t HandleRelease(ZSystemEvent& event, int32_t result);
+    // Clicks and double clicks of the three buttons, {sender, x, y} in window coordinates,
+    // posted through the global event processor.
+    ZEvent<ZOnClickParams> onLeftClick, onRightClick, onMiddleClick;
+    ZEvent<ZOnClickParams> onLeftDoubleClick, onRightDoubleClick, onMiddleDoubleClick;
+    bool focusable = true;
+    bool f1Help = true; // on a window: F1 shows the help of the control under the pointer
     // The control's keyboard shortcuts; handlers of stage 1 take keys of the subtree first.
     ZOnKeyboardShortcut onKeyboardShortcut;
     // Registers a control for the window's unhandled events.
     void MakeDefault();
+    // Tab stop, focusable, effectively enabled, and shown on screen unless its window is not.
+    bool AcceptsFocus();
+    // Moves the focus here when the control accepts it.
     void SetFocus();
     ZControl* GetFocus();
     void FocusNext();
@@ -403,6 +425,8 @@ private:
     // The next (step 1) or previous (step -1) control of the tab-order ring that takes the focus.
     void MoveFocus(int32_t step);
     int32_t WindowMouseDown(ZSystemEvent& event);
+    int32_t OwnHandling(ZSystemEvent& event);
+    void RepaintForHover();
     // Controls with "adaptsize" take their layout size (once per window).
     void AdaptSizes();
     // Layout members without a size take the style's default size.

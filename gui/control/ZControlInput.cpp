@@ -43,28 +43,180 @@ ZControl* ZControl::FindDeepestChildAt(int32_t x, int32_t y) {
     return this;
 }
 
-int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
+ZControl* ZControl::ChildAt(int32_t x, int32_t y) {
     ZWindowLock lock(this, false);
-    ZControl* window = GetWindow();
-    // Notices of the control core (focus, collapse, hidden, menus) reach the control itself.
-    if (!IsMouseType(event.type) && !IsKeyType(event.type) && event.type != ZSystemEvent::Activation)
-        return OnEvent(event);
-    ZControl* target = this;
-    if (IsMouseType(event.type)) {
-        target = FindDeepestChildAt(event.x, event.y);
-    } else if (IsKeyType(event.type) && this == window && window->focus_) {
-        target = window->focus_;
+    for (ZControl* child : children_) {
+        if (!child->visible) continue;
+        const ZRect r = child->GetWindowRect();
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return child;
     }
-    // The parents see the event first, from the top down.
-    std::vector<ZControl*> chain;
-    for (ZControl* c = target; c; c = c == this ? nullptr : c->parent_)
-        chain.push_back(c);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->PreviewEvent(event)) return 1;
-    for (ZControl* c : chain)
-        if (c->enabled && c->OnEvent(event)) return 1;
-    if (this == window) return window->OnUnhandledEvent(event);
-    return 0;
+    return nullptr;
+}
+
+ZControl* ZControl::FocusPathChild() {
+    ZControl* focused = GetWindow()->focus_;
+    for (ZControl* c = focused; c && c != this; c = c->isWindow ? nullptr : c->parent_)
+        if (c->parent_ == this) return c;
+    return nullptr;
+}
+
+bool ZControl::HasMouseCapture() {
+    ZWindowLock lock(this, false);
+    return parent_ && !isWindow && parent_->captured_ == this && !captured_;
+}
+
+void ZControl::CaptureMouseFor(ZControl* child) {
+    ZWindowLock lock(this, true);
+    captured_ = child;
+    hovered_ = child;
+    if (parent_ && !isWindow)
+        parent_->CaptureMouseFor(this);
+    else if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->SetCapture(this, true);
+}
+
+void ZControl::ReleaseMouseFor() {
+    ZWindowLock lock(this, true);
+    captured_ = nullptr;
+    if (parent_ && !isWindow)
+        parent_->ReleaseMouseFor();
+    else if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->SetCapture(this, false);
+}
+
+void ZControl::RepaintForHover() {
+    if (showsHover && !passive) Invalidate();
+}
+
+void ZControl::HandlePress(ZSystemEvent& event) {
+    switch (event.type) {
+    case ZSystemEvent::LeftButtonDown:
+    case ZSystemEvent::RightButtonDown:
+    case ZSystemEvent::MiddleButtonDown:
+    case ZSystemEvent::LeftButtonDoubleClick:
+    case ZSystemEvent::RightButtonDoubleClick:
+    case ZSystemEvent::MiddleButtonDoubleClick: {
+        ZWindowLock lock(this, true);
+        const int32_t button = event.type % 3; // 0 left, 1 right, 2 middle
+        if (event.type == ZSystemEvent::LeftButtonDown) SetFocus();
+        CaptureMouse();
+        (button == 0 ? leftPressed : button == 1 ? rightPressed : middlePressed) = true;
+        RepaintForHover();
+        break;
+    }
+    case ZSystemEvent::MouseEnter:
+        RepaintForHover();
+        break;
+    case ZSystemEvent::FocusGained:
+    case ZSystemEvent::FocusLost:
+        if (!passive) Invalidate();
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t ZControl::HandleRelease(ZSystemEvent& event, int32_t result) {
+    const bool release =
+        event.type >= ZSystemEvent::LeftButtonUp && event.type <= ZSystemEvent::MiddleButtonUp;
+    const bool doubleClick = event.type >= ZSystemEvent::LeftButtonDoubleClick &&
+                             event.type <= ZSystemEvent::MiddleButtonDoubleClick;
+    if (release || doubleClick) {
+        ZWindowLock lock(this, true);
+        const int32_t button = event.type % 3;
+        if (release) {
+            (button == 0 ? leftPressed : button == 1 ? rightPressed : middlePressed) = false;
+            ReleaseMouse();
+            RepaintForHover();
+        }
+        // Clicks count only inside the content rectangle; they carry window coordinates.
+        const ZRect at = GetWindowRect();
+        const int32_t x = event.x - at.left, y = event.y - at.top;
+        ZRect content = contentRect;
+        if (content.right < content.left || content.bottom < content.top)
+            content = {0, 0, at.right - at.left, at.bottom - at.top};
+        if (x >= content.left && x <= content.right && y >= content.top && y <= content.bottom) {
+            ZOnClickParams p;
+            p.sender = this;
+            p.x = event.x;
+            p.y = event.y;
+            ZEvent<ZOnClickParams>* clicks[] = {&onLeftClick, &onRightClick, &onMiddleClick};
+            ZEvent<ZOnClickParams>* doubles[] = {&onLeftDoubleClick, &onRightDoubleClick,
+                                                 &onMiddleDoubleClick};
+            (release ? clicks : doubles)[button]->Post(&ZGlobalEventProcessor, p);
+        }
+    } else if (event.type == ZSystemEvent::MouseLeave) {
+        leftPressed = rightPressed = middlePressed = false;
+        RepaintForHover();
+    }
+    return result;
+}
+
+int32_t ZControl::OwnHandling(ZSystemEvent& event) {
+    // A release of a button that was not pressed on the control is not the control's.
+    if (event.type == ZSystemEvent::LeftButtonUp && !leftPressed) return 0;
+    if (event.type == ZSystemEvent::RightButtonUp && !rightPressed) return 0;
+    if (event.type == ZSystemEvent::MiddleButtonUp && !middlePressed) return 0;
+    HandlePress(event);
+    int32_t r = OnEvent(event);
+    r |= HandleRelease(event, r);
+    return r;
+}
+
+int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
+    ZControl* window = GetWindow();
+    ZStyle* style = GetStyle();
+    int32_t result = 0;
+    if (IsMouseType(event.type)) {
+        ZControl* child = ChildAt(event.x, event.y);
+        const bool childTakes = child && child->IsEffectivelyEnabled() && child->focusable;
+        if (style)
+            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+        if (!PreviewEvent(event)) {
+            if (captured_) {
+                result = captured_->DispatchEvent(event);
+            } else {
+                bool toChild = false;
+                if (childTakes && child->IsShownOnScreen() && !HasMouseCapture()) {
+                    toChild = true;
+                    if ((result = child->DispatchEvent(event))) return result;
+                }
+                result = OwnHandling(event);
+                if (!toChild) UpdateCursor();
+            }
+        }
+    } else if (IsKeyType(event.type)) {
+        if (style)
+            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+        if (PreviewEvent(event)) return 1;
+        ZControl* path = window->focus_ ? FocusPathChild() : nullptr;
+        result = path ? path->DispatchEvent(event) : OwnHandling(event);
+    } else {
+        if (style)
+            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+        result = OwnHandling(event);
+    }
+    if (!result) {
+        if (event.type == ZSystemEvent::KeyDown) {
+            ZOnKeyboardShortcutParams p;
+            p.sender = this;
+            p.keyCode = event.key;
+            p.modifiers = event.state;
+            p.x = event.x;
+            p.y = event.y;
+            p.stage = 0;
+            if (onKeyboardShortcut.Post(&ZGlobalEventProcessor, p)) result = 1;
+        } else if (event.type == ZSystemEvent::KeyUp) {
+            if (onKeyboardShortcut.HasShortcut(event.key, event.state, 0)) result = 1;
+        }
+    }
+    if (!result && this == window) result = OnUnhandledEvent(event);
+    if (this == window && f1Help && event.type == ZSystemEvent::KeyDown && event.key == 0x70 /* F1 */) {
+        ZControl* under = FindDeepestChildAt(event.x, event.y);
+        under->ShowHelp(0, under);
+    }
+    if (this == window && moveByCaptionOnly && event.type <= ZSystemEvent::MiddleButtonDown) result = 1;
+    return result;
 }
 
 int32_t ZControl::PreviewEvent(ZSystemEvent& event) {
@@ -269,7 +421,15 @@ void ZControl::MoveFocusTo(ZControl* control) {
     }
 }
 
+bool ZControl::AcceptsFocus() {
+    ZWindowLock lock(this, false);
+    if (!tabStop || !focusable || !IsEffectivelyEnabled()) return false;
+    // Controls of a window being built may take the focus before it is shown.
+    return IsShownOnScreen() || !GetWindow()->visible;
+}
+
 void ZControl::SetFocus() {
+    if (!AcceptsFocus()) return;
     MoveFocusTo(this);
 }
 

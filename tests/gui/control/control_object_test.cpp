@@ -156,12 +156,14 @@ TEST_F(ControlObjectTest, TheStateByte) {
         {true, true, false, true, false, true, 9},    {true, true, true, true, true, true, 15},
     };
     for (const auto& k : cases) {
-        c.enabled = k.enabled;
-        parent.enabled = k.parentEnabled;
+        // The focus is given while everything is enabled; disabling afterwards keeps it.
+        c.enabled = parent.enabled = true;
         if (k.focused)
             c.SetFocus();
         else
-            window.SetFocus();
+            parent.SetFocus();
+        c.enabled = k.enabled;
+        parent.enabled = k.parentEnabled;
         c.showsHover = k.showsHover;
         c.mouseOver = k.mouseOver;
         c.leftPressed = k.leftPressed;
