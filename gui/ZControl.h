@@ -220,6 +220,16 @@ public:
     ZOnKeyboardShortcut onKeyboardShortcut;
     // Registers a control for the window's unhandled events.
     void MakeDefault();
+    // Stores the flag and repaints (nothing when unchanged), follows it with the linked control;
+    // disabling the focused control or one holding it moves the focus on (it stays when no
+    // other control accepts it).
+    void SetEnabled(bool on);
+    bool IsFocused();
+    // The control is the focused control or one of its ancestors.
+    bool ContainsFocus();
+    // Hands an event to another control, possibly of another window: mouse positions are moved
+    // from this control's window coordinates into the target's.
+    int32_t ForwardEvent(ZControl* target, ZSystemEvent& event);
     // Tab stop, focusable, effectively enabled, and shown on screen unless its window is not.
     bool AcceptsFocus();
     // Moves the focus here when the control accepts it.

@@ -10,6 +10,7 @@
 
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZRenderer.h"
 #include "gui/control/ZStyle.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
@@ -421,6 +422,44 @@ void ZControl::MoveFocusTo(ZControl* control) {
     }
 }
 
+void ZControl::SetEnabled(bool on) {
+    ZWindowLock lock(this, true);
+    if (enabled == on) return;
+    enabled = on;
+    Invalidate();
+    if (linked_) linked_->SetEnabled(on);
+    // When no other control accepts it, the focus stays where it was.
+    if (!on && ContainsFocus()) GetWindow()->focus_->FocusNext();
+}
+
+bool ZControl::IsFocused() {
+    ZWindowLock lock(this, false);
+    return GetWindow()->focus_ == this;
+}
+
+bool ZControl::ContainsFocus() {
+    ZWindowLock lock(this, false);
+    for (ZControl* c = GetWindow()->focus_; c; c = c->isWindow ? nullptr : c->parent_)
+        if (c == this) return true;
+    return false;
+}
+
+int32_t ZControl::ForwardEvent(ZControl* target, ZSystemEvent& event) {
+    if (!target) return 0;
+    ZSystemEvent moved = event;
+    if (event.type < ZSystemEvent::KeyDown) {
+        auto origin = [](ZControl* c) {
+            ZControl* w = c->GetWindow();
+            const ZRect at = c->GetWindowRect();
+            return ZPoint{at.left + w->posX, at.top + w->posY};
+        };
+        const ZPoint from = origin(this), to = origin(target);
+        moved.x += from.x - to.x;
+        moved.y += from.y - to.y;
+    }
+    return target->DispatchEvent(moved);
+}
+
 bool ZControl::AcceptsFocus() {
     ZWindowLock lock(this, false);
     if (!tabStop || !focusable || !IsEffectivelyEnabled()) return false;
@@ -436,7 +475,7 @@ void ZControl::SetFocus() {
 namespace {
 
 bool TakesFocus(ZControl* c) {
-    return c->tabStop && c->enabled && c->IsShownOnScreen();
+    return c->AcceptsFocus();
 }
 
 } // namespace
@@ -470,7 +509,10 @@ void ZControl::FocusPrevious() {
 
 void ZControl::NotifyHidden() {
     ZWindowLock lock(this, false);
-    if (ZStyle* style = GetStyle()) style->OnControlHidden(this);
+    if (ZStyle* style = GetStyle()) {
+        if (ZRenderer* renderer = style->GetControlRenderer(this)) renderer->OnControlHidden(this);
+        style->OnControlHidden(this);
+    }
     ZSystemEvent e;
     e.type = ZSystemEvent::Hidden;
     DispatchEvent(e);

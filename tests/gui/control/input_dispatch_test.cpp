@@ -146,3 +146,42 @@ TEST_F(InputDispatchTest, PressesOnACaptionOnlyWindowReportHandled) {
     EXPECT_EQ(Mouse(ZSystemEvent::RightButtonDown, 150, 100), 0);
     Mouse(ZSystemEvent::RightButtonUp, 150, 100);
 }
+
+TEST_F(InputDispatchTest, DisablingTheFocusedControlMovesTheFocusOnOrKeepsIt) {
+    window->BuildTabOrder();
+    a->SetFocus();
+    a->SetEnabled(false);
+    EXPECT_EQ(window->GetFocus(), b);
+    ASSERT_EQ(b->Types(), (std::vector<int32_t>{ZSystemEvent::FocusGained}));
+    ASSERT_EQ(a->Types().back(), ZSystemEvent::FocusLost);
+    // The lost notice comes before the gained one.
+    EXPECT_EQ(a->events.back().otherControl, b);
+    EXPECT_EQ(b->events.back().otherControl, a);
+    // No other control accepts it: it stays.
+    b->SetEnabled(false);
+    EXPECT_EQ(window->GetFocus(), b);
+    a->SetEnabled(true);
+    b->SetEnabled(true);
+    // Disabling a parent of the focused control moves it out of the parent.
+    HelpControl inner(a, "inner");
+    window->BuildTabOrder();
+    inner.SetFocus();
+    ASSERT_EQ(window->GetFocus(), &inner);
+    a->SetEnabled(false);
+    EXPECT_EQ(window->GetFocus(), b);
+}
+
+TEST_F(InputDispatchTest, ForwardingMovesTheMouseIntoTheOtherWindow) {
+    RecWindow other(nullptr, ZString("other"), ZString("other"));
+    Place(other, 300, 120, 100, 100);
+    other.ShowWindow();
+    ZSystemEvent move;
+    move.type = ZSystemEvent::MouseMove;
+    move.x = 5;
+    move.y = 6;
+    a->ForwardEvent(&other, move);
+    ASSERT_EQ(other.Count(ZSystemEvent::MouseMove), 1);
+    // a's (5, 6) is (125, 136) on the screen, (-175, 16) in the other window.
+    EXPECT_EQ(other.events.back().x, 100 + 20 + 5 - 300);
+    EXPECT_EQ(other.events.back().y, 100 + 30 + 6 - 120);
+}

@@ -248,3 +248,27 @@ TEST_F(RendererPaint, CollapsedControlsSkipTheirContentAndThePaintedPartReachesT
     renderer.SetWindowDrawer(nullptr);
     window.SetStyle(nullptr);
 }
+
+TEST_F(RendererPaint, HidingAControlFreesTheCachesOfItsShownSubtree) {
+    class OwnRenderer : public FillStyle {
+    public:
+        ZRenderer_ZBitmap* renderer = nullptr;
+        ZRenderer* GetControlRenderer(ZControl*) override { return renderer; }
+    } own;
+    own.renderer = &renderer;
+    ContentControl top(nullptr, ZString("top"));
+    top.SetStyle(&own);
+    ContentControl shown(&top, ZString("shown")), hidden(&top, ZString("hidden"));
+    Put(top, 0, 0, 20, 10, 4);
+    Put(shown, 0, 0, 5, 5, 4);
+    Put(hidden, 6, 0, 5, 5, 4);
+    for (ZControl* c :
+         {static_cast<ZControl*>(&top), static_cast<ZControl*>(&shown), static_cast<ZControl*>(&hidden)})
+        renderer.DrawControl(c, {0, 0, 19, 9});
+    hidden.visible = false;
+    top.NotifyHidden();
+    EXPECT_EQ(ZRenderer_ZBitmap::GetControlBitmap(&top), nullptr);
+    EXPECT_EQ(ZRenderer_ZBitmap::GetControlBitmap(&shown), nullptr);
+    EXPECT_NE(ZRenderer_ZBitmap::GetControlBitmap(&hidden), nullptr) << "already hidden: not told again";
+    top.SetStyle(nullptr);
+}
