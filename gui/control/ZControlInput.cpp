@@ -22,6 +22,18 @@ ZWindowSystemMSWindows* BackEnd() {
     return root ? root->GetWindowSystem() : nullptr;
 }
 
+// The shortcut record of a key event for the handlers of a stage (1 preview, 0 normal).
+ZOnKeyboardShortcutParams ShortcutParams(ZControl* sender, const ZSystemEvent& event, uint8_t stage) {
+    ZOnKeyboardShortcutParams p;
+    p.sender = sender;
+    p.keyCode = event.key;
+    p.modifiers = event.state;
+    p.x = event.x;
+    p.y = event.y;
+    p.stage = stage;
+    return p;
+}
+
 bool IsMouseType(int32_t type) {
     return type >= ZSystemEvent::LeftButtonDown && type <= ZSystemEvent::MouseLeave;
 }
@@ -199,14 +211,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
     }
     if (!result) {
         if (event.type == ZSystemEvent::KeyDown) {
-            ZOnKeyboardShortcutParams p;
-            p.sender = this;
-            p.keyCode = event.key;
-            p.modifiers = event.state;
-            p.x = event.x;
-            p.y = event.y;
-            p.stage = 0;
-            if (onKeyboardShortcut.Post(&ZGlobalEventProcessor, p)) result = 1;
+            if (onKeyboardShortcut.Post(&ZGlobalEventProcessor, ShortcutParams(this, event, 0))) result = 1;
         } else if (event.type == ZSystemEvent::KeyUp) {
             if (onKeyboardShortcut.HasShortcut(event.key, event.state, 0)) result = 1;
         }
@@ -234,14 +239,7 @@ int32_t ZControl::PreviewEvent(ZSystemEvent& event) {
     if (event.type == ZSystemEvent::KeyDown) {
         UpdateCursor();
         // A matching preview shortcut's call is queued and takes the key.
-        ZOnKeyboardShortcutParams p;
-        p.sender = this;
-        p.keyCode = event.key;
-        p.modifiers = event.state;
-        p.x = event.x;
-        p.y = event.y;
-        p.stage = 1;
-        return onKeyboardShortcut.Post(&ZGlobalEventProcessor, p) ? 1 : 0;
+        return onKeyboardShortcut.Post(&ZGlobalEventProcessor, ShortcutParams(this, event, 1)) ? 1 : 0;
     }
     if (event.type == ZSystemEvent::KeyUp) {
         UpdateCursor();

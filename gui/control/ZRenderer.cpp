@@ -14,6 +14,17 @@ bool IsEmpty(const ZRect& r) {
     return r.right < r.left || r.bottom < r.top;
 }
 
+// The nearest ancestor whose type is not "empty", with the control's offset in it (the window
+// positions of the control and of every ancestor passed added up); null when there is none.
+ZControl* CachedAncestor(ZControl* control, int32_t& dx, int32_t& dy) {
+    for (ZControl* c = control; c->GetParent(); c = c->GetParent()) {
+        dx += c->GetWindowX();
+        dy += c->GetWindowY();
+        if (c->GetParent()->controlType != ZControl::TypeEmpty) return c->GetParent();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // --- The style drawer ---
@@ -77,17 +88,12 @@ bool ZRenderer_ZBitmap::AddPendingRect(ZControl* control, const ZRect& rect) {
     if (!AddToPending(control, rect)) return false;
     if (control->controlType != ZControl::TypeEmpty) return true;
     int32_t dx = 0, dy = 0;
-    for (ZControl* c = control; c->GetParent(); c = c->GetParent()) {
-        dx += c->GetWindowX();
-        dy += c->GetWindowY();
-        ZControl* up = c->GetParent();
-        if (up->controlType == ZControl::TypeEmpty) continue;
+    if (ZControl* up = CachedAncestor(control, dx, dy)) {
         const ZRect& v = up->visibleRect;
         const ZRect moved{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
         const ZRect clipped{std::max(moved.left, v.left), std::max(moved.top, v.top),
                             std::min(moved.right, v.right), std::min(moved.bottom, v.bottom)};
         AddToPending(up, clipped);
-        break;
     }
     return true;
 }
@@ -126,15 +132,9 @@ void ZRenderer_ZBitmap::DrawControl(ZControl* control, const ZRect& rect) {
     // The background: the nearest cached ancestor's picture under the control, or black.
     if (control->GetParent()) {
         int32_t dx = 0, dy = 0;
-        for (ZControl* c = control; c->GetParent(); c = c->GetParent()) {
-            dx += c->GetWindowX();
-            dy += c->GetWindowY();
-            ZControl* up = c->GetParent();
-            if (up->controlType == ZControl::TypeEmpty) continue;
+        if (ZControl* up = CachedAncestor(control, dx, dy))
             if (ZBitmap* below = GetControlBitmap(up))
                 drawer.BitBlt(area, *below, area.left + dx, area.top + dy, 255, ZColorOp::Copy);
-            break;
-        }
     } else if (control->controlType != ZControl::TypeWindow && clearFlag) {
         drawer.FillRectangle(area, ZColor(0xFF000000u), ZColorOp::Copy);
     }
