@@ -475,6 +475,36 @@ private:
     ZTagTable<16> systemData_;
 };
 
+// Gives a drawer the control borrowed from its style's renderer back when the scope ends.
+class ZControlDrawerGuard {
+public:
+    ZControlDrawerGuard(ZControl* control, ZDrawerToZBitmap* drawer) : control_(control), drawer_(drawer) {}
+    ~ZControlDrawerGuard();
+    ZControlDrawerGuard(const ZControlDrawerGuard&) = delete;
+    ZControlDrawerGuard& operator=(const ZControlDrawerGuard&) = delete;
+    ZDrawerToZBitmap* GetDrawer() const { return drawer_; }
+
+private:
+    ZControl* control_;
+    ZDrawerToZBitmap* drawer_;
+};
+
+// Keeps a window from painting while its controls are laid out again: its live flag is cleared
+// for the scope and put back as it was.
+class ZSuspendPaintGuard {
+public:
+    explicit ZSuspendPaintGuard(ZControl* control) : window_(control->GetWindow()), saved_(window_->live) {
+        window_->live = false;
+    }
+    ~ZSuspendPaintGuard() { window_->live = saved_; }
+    ZSuspendPaintGuard(const ZSuspendPaintGuard&) = delete;
+    ZSuspendPaintGuard& operator=(const ZSuspendPaintGuard&) = delete;
+
+private:
+    ZControl* window_;
+    bool saved_;
+};
+
 // Where GetMouseKeysState reads the state: the window system's back end installs its reader; with
 // none installed the state is 0 (no button, no modifier). Null restores that.
 using ZMouseKeysStateHook = uint8_t (*)();

@@ -159,3 +159,10 @@ ZDrawerToZBitmap* ZRenderer_ZBitmap::LendDrawer(ZControl* control) {
 void ZRenderer_ZBitmap::FreeControlBitmap(ZControl* control) {
     control->GetSystemData().Release(ZCachedBitmapTag);
 }
+
+ZControlDrawerGuard::~ZControlDrawerGuard() {
+    if (!drawer_) return;
+    ZStyle* style = control_ ? control_->GetStyle() : nullptr;
+    if (ZRenderer* renderer = style ? style->GetControlRenderer(control_) : nullptr)
+        renderer->ReturnDrawer(drawer_);
+}

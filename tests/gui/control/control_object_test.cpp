@@ -248,3 +248,31 @@ TEST_F(ControlObjectTest, EveryControlCopiesTheDefaultFlag) {
     }
     ZControlDefaultFlag = saved;
 }
+
+TEST_F(ControlObjectTest, WindowPositionsInTheParent) {
+    ZControl parent(nullptr, ZString("parent"));
+    parent.clientRect = {4, 3, 50, 40};
+    ZControl c(&parent, ZString("c"));
+    c.posX = 10;
+    c.posY = 20;
+    c.placementOffsetX = 100;
+    c.placementOffsetY = 200;
+    const struct {
+        bool overlay, laidOut, absolute;
+        int32_t x, y;
+    } cases[] = {
+        {true, true, false, 10, 20},    // over the parent: the position as it stands
+        {false, true, true, 10, 20},    // laid out and absolute
+        {false, true, false, 110, 220}, // laid out: with the placement offset
+        {false, false, false, 114, 223} // not laid out: also from the client rectangle's corner
+    };
+    for (const auto& k : cases) {
+        c.overlay = k.overlay;
+        c.layoutMember = k.laidOut;
+        c.absolute = k.absolute;
+        EXPECT_EQ(c.GetWindowX(), k.x) << &k - cases;
+        EXPECT_EQ(c.GetWindowY(), k.y) << &k - cases;
+    }
+    parent.placementOffsetX = 7;
+    EXPECT_EQ(parent.GetWindowX(), 7) << "without a parent: offset and position";
+}

@@ -272,3 +272,36 @@ TEST_F(RendererPaint, HidingAControlFreesTheCachesOfItsShownSubtree) {
     EXPECT_NE(ZRenderer_ZBitmap::GetControlBitmap(&hidden), nullptr) << "already hidden: not told again";
     top.SetStyle(nullptr);
 }
+
+TEST(RendererGuards, ABorrowedDrawerGoesBackAndAWindowPaintsAgainAfterASuspension) {
+    class Counting : public ZRenderer_ZBitmap {
+    public:
+        int32_t returned = 0;
+        void ReturnDrawer(ZDrawerToZBitmap* drawer) override {
+            ++returned;
+            ZRenderer_ZBitmap::ReturnDrawer(drawer);
+        }
+    };
+    class OwnRenderer : public TestStyle {
+    public:
+        Counting renderer;
+        ZRenderer* GetControlRenderer(ZControl*) override { return &renderer; }
+    } style;
+    ZControl window(nullptr, ZString("w"));
+    window.SetStyle(&style);
+    ZControl c(&window, ZString("c"));
+    {
+        ZControlDrawerGuard guard(&c, style.renderer.LendDrawer(&c));
+        EXPECT_NE(guard.GetDrawer(), nullptr);
+    }
+    EXPECT_EQ(style.renderer.returned, 1);
+    window.live = true;
+    {
+        ZSuspendPaintGuard suspend(&c);
+        EXPECT_FALSE(window.live);
+        { ZSuspendPaintGuard nested(&window); }
+        EXPECT_FALSE(window.live);
+    }
+    EXPECT_TRUE(window.live);
+    window.SetStyle(nullptr);
+}
