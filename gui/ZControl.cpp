@@ -324,9 +324,94 @@ void ZControl::UpdateCursor() {
     ++updateCursorCount_;
 }
 
-void ZControl::ResetMouseOver() {}
+namespace {
 
-void ZControl::OnMouseLeave() {}
+void DispatchPointerEvent(ZControl* control, int32_t type) {
+    ZSystemEvent e;
+    e.type = type;
+    const ZPoint p = control->GetCursorPosition();
+    e.x = p.x;
+    e.y = p.y;
+    e.state = ZControl::GetMouseKeysState();
+    control->DispatchEvent(e);
+}
+
+} // namespace
+
+void ZControl::ResetMouseOver() {
+    ZWindowLock lock(this, true);
+    if (captured_) {
+        captured_->ResetMouseOver();
+        captured_ = nullptr;
+    }
+    mouseOver = false;
+    for (ZControl* c = this; c;) {
+        ZControl* next = c->hovered_;
+        c->hovered_ = nullptr;
+        c->mouseOver = false;
+        c = next;
+    }
+    DispatchPointerEvent(this, ZSystemEvent::MouseLeave);
+    const ZPoint p = GetCursorPosition();
+    UpdateHover(p.x, p.y, nullptr);
+}
+
+void ZControl::OnMouseEnter() {
+    ZWindowLock lock(this, true);
+    mouseOver = true;
+    if (parent_ && !isWindow) parent_->hovered_ = this;
+    DispatchPointerEvent(this, ZSystemEvent::MouseEnter);
+    if (isWindow && hasSystemWindow)
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->TrackMouseLeave(this, true);
+}
+
+void ZControl::OnMouseLeave() {
+    ZWindowLock lock(this, true);
+    if (isWindow && hasSystemWindow)
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->TrackMouseLeave(this, false);
+    if (ZControl* child = hovered_) {
+        hovered_ = nullptr;
+        child->OnMouseLeave();
+    }
+    mouseOver = false;
+    captured_ = nullptr;
+    if (parent_ && !isWindow && parent_->hovered_ == this) parent_->hovered_ = nullptr;
+    DispatchPointerEvent(this, ZSystemEvent::MouseLeave);
+}
+
+void ZControl::SetHoveredChild(ZControl* child) {
+    ZWindowLock lock(this, true);
+    if (hovered_ == child) return;
+    if (ZControl* old = hovered_) {
+        hovered_ = nullptr;
+        old->OnMouseLeave();
+    }
+    hovered_ = child;
+}
+
+bool ZControl::IsPointInside(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    ZStyle* style = GetStyle();
+    const ZRect at = GetWindowRect();
+    return style && style->IsInsideVisibleArea(this, x - at.left, y - at.top);
+}
+
+void ZControl::UpdateHover(int32_t x, int32_t y, ZControl* child) {
+    if (captured_ || GetWindow()->dragging || HasMouseCapture()) return;
+    ZWindowLock lock(this, true);
+    SetHoveredChild(child ? child : ChildAt(x, y));
+    int32_t caps = 0;
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->GetCapabilities(caps);
+    if (caps & 1) {
+        if (!mouseOver) OnMouseEnter();
+        return;
+    }
+    const bool inside = IsPointInside(x, y);
+    if (inside && !mouseOver)
+        OnMouseEnter();
+    else if (!inside && mouseOver)
+        OnMouseLeave();
+}
 
 bool ZControl::QueryParent(const std::vector<ZString>&) {
     return false;

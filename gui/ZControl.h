@@ -246,8 +246,19 @@ public:
     void StopTimer();
     // The capture went elsewhere: forget the mouse-over state.
     virtual void ResetMouseOver();
-    // The pointer left the window.
+    // The pointer entered the control: mouse over, the parent's hovered child, a MouseEnter
+    // event; a window has the system report when the pointer leaves it.
+    virtual void OnMouseEnter();
+    // The pointer left the control (and its hovered children): a MouseLeave event.
     virtual void OnMouseLeave();
+    // The child under the pointer; the previous one is told the pointer left it.
+    void SetHoveredChild(ZControl* child);
+    ZControl* GetHoveredChild() const { return hovered_; }
+    // Follows the pointer (window coordinates) over the control and its children; nothing
+    // while the mouse is captured or a window is dragged.
+    void UpdateHover(int32_t x, int32_t y, ZControl* child);
+    // The point (window coordinates) lies in the control's visible area, as its style tells.
+    bool IsPointInside(int32_t x, int32_t y);
     // Files dropped on the control (absolute paths); true when taken.
     virtual bool QueryParent(const std::vector<ZString>& files);
     // Lets the control under the pointer choose the pointer shape.

@@ -183,6 +183,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
     if (IsMouseType(event.type)) {
         ZControl* child = ChildAt(event.x, event.y);
         const bool childTakes = child && child->IsEffectivelyEnabled() && child->focusable;
+        if (event.type <= ZSystemEvent::MouseWheel) UpdateHover(event.x, event.y, child);
         if (style)
             if (const int32_t r = style->PreviewEvent(this, event)) return r;
         if (!PreviewEvent(event)) {

@@ -163,6 +163,7 @@ TEST_F(WindowProcTest, UnhandledDoubleClickAndTheWheel) {
     // A press nothing takes would start moving or resizing the window.
     w->movable = false;
     w->resizableX = w->resizableY = false;
+    w->mouseOver = true; // the pointer is over the window already: no MouseEnter first
     SetCursorPos(107, 109);
     // The unhandled double click becomes a press, which a window that moves only by its caption
     // reports handled.

@@ -185,3 +185,73 @@ TEST_F(InputDispatchTest, ForwardingMovesTheMouseIntoTheOtherWindow) {
     EXPECT_EQ(other.events.back().x, 100 + 20 + 5 - 300);
     EXPECT_EQ(other.events.back().y, 100 + 30 + 6 - 120);
 }
+
+namespace {
+
+// A back end that does not report the pointer leaving windows by itself.
+class NoLeaveReports : public ZWindowSystemMSWindows {
+public:
+    void GetCapabilities(int32_t& capabilities) override { capabilities = 2; }
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, HoverFollowsThePointerOverTheChildren) {
+    window->mouseOver = true;
+    Mouse(ZSystemEvent::MouseMove, 25, 35);
+    EXPECT_EQ(window->GetHoveredChild(), a);
+    EXPECT_TRUE(a->mouseOver);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseEnter), 1);
+    Mouse(ZSystemEvent::MouseMove, 26, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseEnter), 1) << "once";
+    Mouse(ZSystemEvent::MouseMove, 85, 35);
+    EXPECT_EQ(window->GetHoveredChild(), b);
+    EXPECT_EQ(a->mouseLeaves, 1) << "the previous child is told";
+    EXPECT_TRUE(b->mouseOver);
+    // While a control holds the capture the hover stays.
+    Mouse(ZSystemEvent::LeftButtonDown, 85, 35);
+    Mouse(ZSystemEvent::MouseMove, 25, 35);
+    EXPECT_EQ(window->GetHoveredChild(), b);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseEnter), 1);
+    Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
+}
+
+TEST_F(InputDispatchTest, WithoutLeaveReportsTheControlTestsThePointItself) {
+    delete window;
+    window = nullptr;
+    root->SetWindowSystem(new NoLeaveReports);
+    ws = root->GetWindowSystem();
+    window = new RecWindow(nullptr, ZString("w"), ZString("w"));
+    Place(*window, 100, 100, 200, 150);
+    window->ShowWindow();
+    window->mouseOver = true;
+    a = new HelpControl(window, "a");
+    a->posX = 20;
+    a->posY = 30;
+    a->eventResult = 1;
+    a->visibleRect = {0, 0, 9, 4}; // only the top half of it shows
+    Mouse(ZSystemEvent::MouseMove, 25, 31);
+    EXPECT_TRUE(a->mouseOver);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseEnter), 1);
+    Mouse(ZSystemEvent::MouseMove, 25, 37); // on a, outside its visible part
+    EXPECT_EQ(a->mouseLeaves, 1);
+}
+
+TEST_F(InputDispatchTest, TheBaseForgetsThePointerWhenItLeaves) {
+    ZControl plain(window, ZString("plain"));
+    plain.posX = 140;
+    plain.posY = 30;
+    plain.sizeX = plain.sizeY = 10;
+    ZControl inner(&plain, ZString("inner"));
+    inner.sizeX = inner.sizeY = 5;
+    window->mouseOver = true;
+    Mouse(ZSystemEvent::MouseMove, 141, 31);
+    EXPECT_TRUE(plain.mouseOver);
+    EXPECT_TRUE(inner.mouseOver);
+    EXPECT_EQ(plain.GetHoveredChild(), &inner);
+    Mouse(ZSystemEvent::MouseMove, 25, 35);
+    EXPECT_FALSE(plain.mouseOver);
+    EXPECT_FALSE(inner.mouseOver) << "the hovered children leave with it";
+    EXPECT_EQ(plain.GetHoveredChild(), nullptr);
+    EXPECT_EQ(window->GetHoveredChild(), a);
+}
