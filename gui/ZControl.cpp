@@ -4,11 +4,13 @@
 
 #include "core/ZERWLock.h"
 #include "core/ZException.h"
+#include "core/module/ZWindowsModule.h"
+#include "gui/ZWindowSystemHooks.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/win32/ZLiveControls.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
-#include "styles/base/ZBaseStyle.h"
 
 namespace {
 
@@ -33,11 +35,16 @@ ZWindowLock::~ZWindowLock() {
     if (lock_) lock_->Release(mode_);
 }
 
-ZControl::ZControl() {
+ZString ZControlUnnamed();
+
+ZControl::ZControl() : name(ZControlUnnamed()) {
+    defaultFlag = ZControlDefaultFlag != 0;
     ZLiveControls::Add(this);
 }
 
-ZControl::ZControl(ZControl* parent, const ZString& controlName) : name(controlName) {
+ZControl::ZControl(ZControl* parent, const ZString& controlName)
+    : name(controlName.IsEmpty() ? ZControlUnnamed() : controlName) {
+    defaultFlag = ZControlDefaultFlag != 0;
     ZLiveControls::Add(this);
     if (parent) parent->AddChild(this);
 }
@@ -96,7 +103,7 @@ ZControl::~ZControl() {
         for (ZLayout* layout : layouts_)
             delete layout;
         layouts_.clear();
-        if (ZBaseStyle* style = GetStyle()) {
+        if (ZStyle* style = GetStyle()) {
             style->ReleaseStyleData(this);
             style->OnControlDestroyed(this);
         }
@@ -110,7 +117,17 @@ ZControl::~ZControl() {
         }
         while (!children_.empty())
             delete children_.back(); // each removes itself
-        if (parent_) parent_->RemoveChild(this);
+        // Leave the focus ring and the parent's mouse routing.
+        if (nextInRing_ && nextInRing_ != this) {
+            nextInRing_->previousInRing_ = previousInRing_;
+            if (previousInRing_) previousInRing_->nextInRing_ = nextInRing_;
+        }
+        nextInRing_ = previousInRing_ = nullptr;
+        if (parent_) {
+            if (parent_->hovered_ == this) parent_->hovered_ = nullptr;
+            if (parent_->captured_ == this) parent_->captured_ = nullptr;
+            parent_->RemoveChild(this);
+        }
     }
     if (root) root->RemoveWindow(this);
     if (isWindow) {
@@ -155,6 +172,77 @@ ZPoint ZControl::GetCursorPosition() {
     return p;
 }
 
+bool ZControl::SetCursorPosition(int32_t x, int32_t y) {
+    if (ZTabletMode) return false;
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws) return false;
+    ZWindowLock lock(this, false);
+    int32_t wx = 0, wy = 0;
+    for (ZControl* c = this; c->parent_ && !c->isWindow; c = c->parent_) {
+        wx += c->GetWindowX();
+        wy += c->GetWindowY();
+    }
+    return ws->SetCursorPos(GetWindow(), {x + wx, y + wy});
+}
+
+bool ZControl::CanMinimize() {
+    ZWindowLock lock(this, true);
+    for (ZControl* w = GetWindow(); w; w = w->owner_ ? w->owner_->GetWindow() : nullptr)
+        if (w->embedded) return false;
+    return true;
+}
+
+namespace {
+
+void EndMouseDrag(ZControl* window) {
+    window->resizeEdges = 0;
+    window->moving = false;
+    window->dragging = false;
+}
+
+} // namespace
+
+bool ZControl::Minimize() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || !CanMinimize()) return false;
+    for (ZControl* w = window; w; w = w->owner_ ? w->owner_->GetWindow() : nullptr) {
+        ws->SetCapture(w, false);
+        ws->Minimize(w);
+    }
+    EndMouseDrag(window);
+    return ws->IsMinimized(window);
+}
+
+void ZControl::Maximize() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || !(window->resizableX || window->resizableY)) return;
+    ws->SetCapture(window, false);
+    ws->Maximize(window);
+    EndMouseDrag(window);
+}
+
+void ZControl::Restore() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (!ws || !(window->resizableX || window->resizableY)) return;
+    ws->SetCapture(window, false);
+    ws->Restore(window);
+    EndMouseDrag(window);
+}
+
+void ZControl::ToggleMaximize() {
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (ws && ws->IsMaximized(GetWindow()))
+        Restore();
+    else
+        Maximize();
+}
+
 void ZControl::GetWorkArea(ZRect& area) {
     area = {0, 0, -1, -1};
     ZWindowSystemMSWindows* ws = BackEnd();
@@ -166,7 +254,7 @@ void ZControl::GetWorkArea(ZRect& area) {
     ws->GetWorkArea(area, &centre);
 }
 
-ZBaseStyle* ZControl::GetStyle() {
+ZStyle* ZControl::GetStyle() {
     if (style_) return style_;
     ZControl* window = GetWindow();
     if (window != this && window->style_) return window->style_;
@@ -213,7 +301,12 @@ bool ZControl::IsShownOnScreen() {
 
 // --- Timers, pointer ---
 
-void ZControl::OnTimer() {}
+void ZControl::OnTimer() {
+    ZWindowLock lock(this, false);
+    if (!GetWindow()->live) return;
+    Invalidate();
+    UpdateWindow();
+}
 
 void ZControl::StartTimer(int32_t periodMS) {
     ZWindowSystemMSWindows* ws = BackEnd();
@@ -231,9 +324,94 @@ void ZControl::UpdateCursor() {
     ++updateCursorCount_;
 }
 
-void ZControl::ResetMouseOver() {}
+namespace {
 
-void ZControl::OnMouseLeave() {}
+void DispatchPointerEvent(ZControl* control, int32_t type) {
+    ZSystemEvent e;
+    e.type = type;
+    const ZPoint p = control->GetCursorPosition();
+    e.x = p.x;
+    e.y = p.y;
+    e.state = ZControl::GetMouseKeysState();
+    control->DispatchEvent(e);
+}
+
+} // namespace
+
+void ZControl::ResetMouseOver() {
+    ZWindowLock lock(this, true);
+    if (captured_) {
+        captured_->ResetMouseOver();
+        captured_ = nullptr;
+    }
+    mouseOver = false;
+    for (ZControl* c = this; c;) {
+        ZControl* next = c->hovered_;
+        c->hovered_ = nullptr;
+        c->mouseOver = false;
+        c = next;
+    }
+    DispatchPointerEvent(this, ZSystemEvent::MouseLeave);
+    const ZPoint p = GetCursorPosition();
+    UpdateHover(p.x, p.y, nullptr);
+}
+
+void ZControl::OnMouseEnter() {
+    ZWindowLock lock(this, true);
+    mouseOver = true;
+    if (parent_ && !isWindow) parent_->hovered_ = this;
+    DispatchPointerEvent(this, ZSystemEvent::MouseEnter);
+    if (isWindow && hasSystemWindow)
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->TrackMouseLeave(this, true);
+}
+
+void ZControl::OnMouseLeave() {
+    ZWindowLock lock(this, true);
+    if (isWindow && hasSystemWindow)
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->TrackMouseLeave(this, false);
+    if (ZControl* child = hovered_) {
+        hovered_ = nullptr;
+        child->OnMouseLeave();
+    }
+    mouseOver = false;
+    captured_ = nullptr;
+    if (parent_ && !isWindow && parent_->hovered_ == this) parent_->hovered_ = nullptr;
+    DispatchPointerEvent(this, ZSystemEvent::MouseLeave);
+}
+
+void ZControl::SetHoveredChild(ZControl* child) {
+    ZWindowLock lock(this, true);
+    if (hovered_ == child) return;
+    if (ZControl* old = hovered_) {
+        hovered_ = nullptr;
+        old->OnMouseLeave();
+    }
+    hovered_ = child;
+}
+
+bool ZControl::IsPointInside(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    ZStyle* style = GetStyle();
+    const ZRect at = GetWindowRect();
+    return style && style->IsInsideVisibleArea(this, x - at.left, y - at.top);
+}
+
+void ZControl::UpdateHover(int32_t x, int32_t y, ZControl* child) {
+    if (captured_ || GetWindow()->dragging || HasMouseCapture()) return;
+    ZWindowLock lock(this, true);
+    SetHoveredChild(child ? child : ChildAt(x, y));
+    int32_t caps = 0;
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->GetCapabilities(caps);
+    if (caps & 1) {
+        if (!mouseOver) OnMouseEnter();
+        return;
+    }
+    const bool inside = IsPointInside(x, y);
+    if (inside && !mouseOver)
+        OnMouseEnter();
+    else if (!inside && mouseOver)
+        OnMouseLeave();
+}
 
 bool ZControl::QueryParent(const std::vector<ZString>&) {
     return false;
@@ -247,11 +425,20 @@ void ZControl::ActivateWindow() {
 }
 
 void ZControl::CaptureMouse() {
-    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCapture(GetWindow(), true);
+    ZWindowLock lock(this, true);
+    captured_ = nullptr;
+    if (parent_ && !isWindow)
+        parent_->CaptureMouseFor(this);
+    else if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->SetCapture(GetWindow(), true);
 }
 
 void ZControl::ReleaseMouse() {
-    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCapture(GetWindow(), false);
+    ZWindowLock lock(this, true);
+    if (parent_ && !isWindow)
+        parent_->ReleaseMouseFor();
+    else if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->SetCapture(GetWindow(), false);
 }
 
 // --- The question hook and the state folder ---

@@ -6,10 +6,12 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: the control core (gui/control/) adds the full placement and geometry, the paint
-// regions and the renderer, input routing with mouse-over and capture bookkeeping, value bindings,
-// click events and the tag-table users; layouts (gui/layout/) add the side, direction and border
-// layouts and the complete grid; the markup loader adds the markup attributes and the state keys.
+// Unfinished: the control core (gui/control/) still adds the full placement (the style's client
+// and content rectangles, layout alignment, visible rectangles and clipping, repaint requests
+// through the renderer's pending rectangles, the paint regions of a window's paint pass and the
+// paint hooks), the caption buttons, overlay control and the remaining setters, and the
+// pointer choice per control; layouts (gui/layout/) add the side, direction and border layouts
+// and the complete grid; the markup loader adds the markup attributes and the state keys.
 
 #include <atomic>
 #include <climits>
@@ -24,7 +26,8 @@
 #include "gui/ZContentRef.h"
 #include "gui/control/ZSystemEvent.h"
 
-class ZBaseStyle;
+class ZStyle;
+class ZBitmap;
 class ZDrawerToZBitmap;
 class ZERWLock;
 class ZLayout;
@@ -57,6 +60,62 @@ public:
     ZControl& operator=(const ZControl&) = delete;
 
     // --- Tree ---
+    ZString GetName() const { return name; }
+    // The names from the top of the tree down to the control joined with "_", each cut to
+    // maxPartLength characters first (a negative length keeps them whole).
+    ZString GetNamePath(int32_t maxPartLength);
+    // Deletes the children from firstIndex on and resets the focus, hover, capture and layout
+    // state; the window stays first among its default controls. True when the focused control
+    // was among the deleted.
+    bool DeleteChildren(int32_t firstIndex);
+    // The focus ring BuildTabOrder links (null before it ran).
+    ZControl* GetNextInRing() const { return nextInRing_; }
+    ZControl* GetPreviousInRing() const { return previousInRing_; }
+    // Gives back the per-control data of the style, recursively, where it was attached.
+    void ReleaseStyleData();
+    // Enabled together with all its parents up to the window.
+    bool IsEffectivelyEnabled();
+    // Bits: 1 effectively enabled, 2 the window's focused control, 4 mouse over a control that
+    // shows hover, 8 such a control with the left button pressed on it.
+    virtual uint8_t GetState();
+    // Draws the control: a window with a background bitmap draws the bitmap, any other control
+    // is drawn by its style.
+    virtual void Paint(ZDrawerToZBitmap& drawer);
+    // Nothing in the base: what a control draws inside its content rectangle.
+    virtual void PaintContent(ZDrawerToZBitmap& drawer) {}
+    // The control's x and y in its parent's coordinates: an overlay control's position as it
+    // stands; a laid-out control's with the placement offset (none when absolute); a child not
+    // laid out also moves by the parent's client rectangle's top-left corner.
+    int32_t GetWindowX();
+    int32_t GetWindowY();
+    int32_t placementOffsetX = 0;
+    int32_t placementOffsetY = 0;
+    bool absolute = false;
+    bool overlay = false; // lies over its parent, clipped only by the parent's visible rectangle
+    // On a window: the edges (EdgeLeft...) whose resize zone holds the point (window
+    // coordinates): none while collapsed, maximised, drawn from a bitmap, not resizable or over
+    // a child. Near a corner the zone is four grips wide; embedded windows resize only at their
+    // right and bottom edges.
+    uint8_t GetFrameEdgesAt(int32_t x, int32_t y);
+    // The standard pointer (ZStdCursor) for a point in the control's coordinates: on a window
+    // the resize pointers of its frame, for a passive control its parent's answer, else 0.
+    virtual int32_t GetCursorAt(int32_t x, int32_t y);
+    // The pointer shapes GetCursorAt answers with.
+    enum : int32_t { CursorArrow = 0, CursorSize = 10, CursorArrowUpDown = 11, CursorArrowLeftRight = 12 };
+    uint8_t frameGrip = 6;         // pixels of the resize zone at a window's edges
+    bool moveByCaptionOnly = true; // a window move starts only on the caption
+    bool passive = false;          // cursor queries pass to the parent
+    // A window drawn from a bitmap (no resize frame); not owned.
+    ZBitmap* backgroundBitmap = nullptr;
+    // The process-wide ZControlDefaultFlag as it stood when the control was made.
+    bool defaultFlag = false;
+    // The style keeps data of the control (ReleaseStyleData gives them back).
+    bool hasStyleData = false;
+    bool mouseOver = false;
+    bool showsHover = false;
+    bool leftPressed = false;
+    bool middlePressed = false;
+    bool rightPressed = false;
     ZControl* GetParent() const { return parent_; }
     const std::vector<ZControl*>& GetChildren() const { return children_; }
     // The top-level window the control belongs to; a control outside any window is its own.
@@ -79,9 +138,9 @@ public:
     // Detects the minimal sizes again, then refreshes.
     void RestyleAndRefresh();
     // The style in effect: the control's own, else its window's, else the root's default.
-    ZBaseStyle* GetStyle();
-    ZBaseStyle* GetOwnStyle() const { return style_; }
-    void SetStyle(ZBaseStyle* style);
+    ZStyle* GetStyle();
+    ZStyle* GetOwnStyle() const { return style_; }
+    void SetStyle(ZStyle* style);
     void TakeStyleFrom(ZControl* control);
     void SetVisible(bool visible);
     bool IsVisible() const { return visible; }
@@ -140,10 +199,42 @@ public:
     virtual int32_t OnEvent(ZSystemEvent& event);
     // The window's hook for events nothing handled: offered to the default controls in order.
     virtual int32_t OnUnhandledEvent(ZSystemEvent& event);
+    // The first visible child holding the point (window coordinates), or null.
+    ZControl* ChildAt(int32_t x, int32_t y);
+    // The child on the way to the window's focused control, or null.
+    ZControl* FocusPathChild();
+    // The parent routes the mouse to this control, which routes it to no child of its own.
+    bool HasMouseCapture();
+    // Routes the mouse to the child, and so on up to the system capture of the window.
+    void CaptureMouseFor(ZControl* child);
+    void ReleaseMouseFor();
+    // The base's own reaction around OnEvent: pressed flags, focus and capture on presses; the
+    // capture released and the click posted (inside the content rectangle) on releases.
+    void HandlePress(ZSystemEvent& event);
+    int32_t HandleRelease(ZSystemEvent& event, int32_t result);
+    // Clicks and double clicks of the three buttons, {sender, x, y} in window coordinates,
+    // posted through the global event processor.
+    ZEvent<ZOnClickParams> onLeftClick, onRightClick, onMiddleClick;
+    ZEvent<ZOnClickParams> onLeftDoubleClick, onRightDoubleClick, onMiddleDoubleClick;
+    bool focusable = true;
+    bool f1Help = true; // on a window: F1 shows the help of the control under the pointer
     // The control's keyboard shortcuts; handlers of stage 1 take keys of the subtree first.
     ZOnKeyboardShortcut onKeyboardShortcut;
     // Registers a control for the window's unhandled events.
     void MakeDefault();
+    // Stores the flag and repaints (nothing when unchanged), follows it with the linked control;
+    // disabling the focused control or one holding it moves the focus on (it stays when no
+    // other control accepts it).
+    void SetEnabled(bool on);
+    bool IsFocused();
+    // The control is the focused control or one of its ancestors.
+    bool ContainsFocus();
+    // Hands an event to another control, possibly of another window: mouse positions are moved
+    // from this control's window coordinates into the target's.
+    int32_t ForwardEvent(ZControl* target, ZSystemEvent& event);
+    // Tab stop, focusable, effectively enabled, and shown on screen unless its window is not.
+    bool AcceptsFocus();
+    // Moves the focus here when the control accepts it.
     void SetFocus();
     ZControl* GetFocus();
     void FocusNext();
@@ -157,8 +248,19 @@ public:
     void StopTimer();
     // The capture went elsewhere: forget the mouse-over state.
     virtual void ResetMouseOver();
-    // The pointer left the window.
+    // The pointer entered the control: mouse over, the parent's hovered child, a MouseEnter
+    // event; a window has the system report when the pointer leaves it.
+    virtual void OnMouseEnter();
+    // The pointer left the control (and its hovered children): a MouseLeave event.
     virtual void OnMouseLeave();
+    // The child under the pointer; the previous one is told the pointer left it.
+    void SetHoveredChild(ZControl* child);
+    ZControl* GetHoveredChild() const { return hovered_; }
+    // Follows the pointer (window coordinates) over the control and its children; nothing
+    // while the mouse is captured or a window is dragged.
+    void UpdateHover(int32_t x, int32_t y, ZControl* child);
+    // The point (window coordinates) lies in the control's visible area, as its style tells.
+    bool IsPointInside(int32_t x, int32_t y);
     // Files dropped on the control (absolute paths); true when taken.
     virtual bool QueryParent(const std::vector<ZString>& files);
     // Lets the control under the pointer choose the pointer shape.
@@ -170,6 +272,16 @@ public:
     virtual ZControl* FindDeepestChildAt(int32_t x, int32_t y);
     // The pointer in the window's client coordinates.
     ZPoint GetCursorPosition();
+    // Moves the pointer to a point in the control's coordinates; false, the pointer left where
+    // it is, in tablet mode (ZTabletMode) or without a window system.
+    bool SetCursorPosition(int32_t x, int32_t y);
+    // Walking the owners: false when an embedded window is met.
+    bool CanMinimize();
+    // Minimise, maximise (resizable windows only) and restore end any drag by the mouse.
+    bool Minimize();
+    void Maximize();
+    void Restore();
+    void ToggleMaximize();
     // The current mouse-button and modifier state of the window system.
     static uint8_t GetMouseKeysState();
     // The work area of the monitor that holds the window's centre, inclusive corners.
@@ -182,7 +294,10 @@ public:
     bool DragTo(int32_t x, int32_t y);
     // The end of it: the final rectangle applied, the mouse released; true when one was.
     bool EndDrag(int32_t x, int32_t y);
-    // The rectangle of a window resized from the grabbed edges to the pointer (screen).
+    // The screen rectangle of a window whose dragged edges follow the pointer (x, y relative to
+    // the window's origin): a dragged left or top edge stops where the minimal size would be
+    // undercut, the far edge kept; sizes stay within the minimal and, on a resizable axis, the
+    // maximal size (the minimal size on the other).
     ZRect ComputeResizedRect(int32_t x, int32_t y);
     void CaptureMouse();
     void ReleaseMouse();
@@ -248,6 +363,7 @@ public:
     int32_t maxSizeX = INT_MAX / 2;
     int32_t maxSizeY = INT_MAX / 2;
     int32_t controlType = TypeEmpty;
+    int32_t fontIndex = 0; // into the style's font table
     int32_t captionType = 0;
     uint8_t captionButtons = 0;
     int32_t layoutRatioX = -1; // -1: not set
@@ -307,6 +423,13 @@ public:
     int32_t grabY = 0;
     ZRect dragRect{0, 0, -1, -1}; // x, y, width, height in left, top, right, bottom
     bool dragFrameShown = false;
+    // The part the control's own drawing may use and where its layouts place their items (own
+    // coordinates); the part not clipped away by the parents; what is due for the next paint.
+    ZRect contentRect{0, 0, -1, -1};
+    ZRect clientRect{0, 0, -1, -1};
+    ZRect visibleRect{0, 0, -1, -1};
+    ZRect pendingRect{0, 0, -1, -1};
+    bool pendingPaint = false;
 
 protected:
     friend class ZLayout;
@@ -325,6 +448,8 @@ private:
     // The next (step 1) or previous (step -1) control of the tab-order ring that takes the focus.
     void MoveFocus(int32_t step);
     int32_t WindowMouseDown(ZSystemEvent& event);
+    int32_t OwnHandling(ZSystemEvent& event);
+    void RepaintForHover();
     // Controls with "adaptsize" take their layout size (once per window).
     void AdaptSizes();
     // Layout members without a size take the style's default size.
@@ -334,11 +459,15 @@ private:
     std::vector<ZControl*> children_;
     ZControl* window_ = nullptr;
     ZERWLock* lock_ = nullptr;
-    ZBaseStyle* style_ = nullptr;
+    ZStyle* style_ = nullptr;
     ZControl* owner_ = nullptr;
     std::vector<ZControl*> owned_;
     std::vector<ZLayout*> layouts_;
     ZControl* linked_ = nullptr;
+    ZControl* nextInRing_ = nullptr;
+    ZControl* previousInRing_ = nullptr;
+    ZControl* hovered_ = nullptr;      // the child under the pointer
+    ZControl* captured_ = nullptr;     // the child the mouse is routed to while captured
     ZControl* collapseNext_ = nullptr; // ring of controls collapsed together (null: alone)
     ZControl* focus_ = nullptr;        // a window's focused control
     std::vector<ZControl*> tabOrder_;  // a window's tab-order ring
@@ -349,7 +478,6 @@ private:
     bool repaintWhole_ = false;
     bool destroying_ = false;
     bool positionRestored_ = false; // the state file gave a position or the maximised state
-    ZRect dragStartRect_{0, 0, -1, -1};
     ZRect repaintArea_{0, 0, -1, -1};
     std::atomic<int32_t> refreshCount_{0};
     std::atomic<int32_t> invalidateCount_{0};
@@ -358,6 +486,36 @@ private:
     int32_t updateCursorCount_ = 0;
     std::atomic<int32_t> modalResult_{0};
     ZTagTable<16> systemData_;
+};
+
+// Gives a drawer the control borrowed from its style's renderer back when the scope ends.
+class ZControlDrawerGuard {
+public:
+    ZControlDrawerGuard(ZControl* control, ZDrawerToZBitmap* drawer) : control_(control), drawer_(drawer) {}
+    ~ZControlDrawerGuard();
+    ZControlDrawerGuard(const ZControlDrawerGuard&) = delete;
+    ZControlDrawerGuard& operator=(const ZControlDrawerGuard&) = delete;
+    ZDrawerToZBitmap* GetDrawer() const { return drawer_; }
+
+private:
+    ZControl* control_;
+    ZDrawerToZBitmap* drawer_;
+};
+
+// Keeps a window from painting while its controls are laid out again: its live flag is cleared
+// for the scope and put back as it was.
+class ZSuspendPaintGuard {
+public:
+    explicit ZSuspendPaintGuard(ZControl* control) : window_(control->GetWindow()), saved_(window_->live) {
+        window_->live = false;
+    }
+    ~ZSuspendPaintGuard() { window_->live = saved_; }
+    ZSuspendPaintGuard(const ZSuspendPaintGuard&) = delete;
+    ZSuspendPaintGuard& operator=(const ZSuspendPaintGuard&) = delete;
+
+private:
+    ZControl* window_;
+    bool saved_;
 };
 
 // Where GetMouseKeysState reads the state: the window system's back end installs its reader; with

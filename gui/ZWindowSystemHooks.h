@@ -3,14 +3,12 @@
 //
 // The work area answers from the window system's back end while a ZWindows root exists (the root
 // installs the hook).
-//
-// Unfinished: the tablet flag moves next to ZControl::SetCursorPosition with the control core.
 
 #include <cstdint>
 
 #include "core/ZRect.h"
 
-// While non-zero, controls never move the mouse pointer.
+// While non-zero, controls never move the mouse pointer (ZControl::SetCursorPosition).
 extern uint8_t ZTabletMode;
 
 // The work area of the window system; false while there is no window system (the default).

@@ -10,7 +10,7 @@
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WindowEmulation.h"
-#include "styles/base/ZBaseStyle.h"
+#include "gui/control/ZStyle.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ uint32_t ReadClock() {
     return ZClock::GetTimeMS();
 }
 
-ZWindows* CreateRoot(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem) {
+ZWindows* CreateRoot(ZWindowsModule* module, ZStyle* style, ZWindowSystemMSWindows* windowSystem) {
     return new ZWindows(module, style, windowSystem);
 }
 
@@ -87,7 +87,7 @@ void ZSetShowHelpHook(ZShowHelpHook hook) {
     ShowHelpHook.store(hook, std::memory_order_release);
 }
 
-ZWindows::ZWindows(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem)
+ZWindows::ZWindows(ZWindowsModule* module, ZStyle* style, ZWindowSystemMSWindows* windowSystem)
     : module_(module), defaultStyle_(nullptr), windowSystem_(nullptr) {
     Win32SetClockHook(&ReadClock);
     SetWindowSystem(windowSystem);

@@ -16,12 +16,12 @@
 class ZControl;
 class ZWindowSystemMSWindows;
 class ZWindowsModule;
-class ZBaseStyle;
+class ZStyle;
 
 // The default style's maker, installed by the styles (gui/ cannot link them); with none installed
 // a root made without a style has none. Null uninstalls it.
 // Unfinished: the styles install the factory that makes the textured style.
-using ZStyleFactory = ZBaseStyle* (*)();
+using ZStyleFactory = ZStyle* (*)();
 void ZSetStyleFactory(ZStyleFactory factory);
 // The help window, installed by the dialogs: the help context and the control. Null uninstalls it.
 // Unfinished: the help window of the dialogs installs it; until then help requests go nowhere.
@@ -44,7 +44,7 @@ public:
     // initialises it with this root; takes the given style or has the installed style factory
     // make the default style, which then loads itself for this root; starts the repaint-scheduler
     // thread ("Idle") and the force-execute thread ("Low").
-    ZWindows(ZWindowsModule* module, ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem);
+    ZWindows(ZWindowsModule* module, ZStyle* style, ZWindowSystemMSWindows* windowSystem);
     // Stops both threads (without waiting while the library is being unloaded), deletes the back
     // end and the default style it made.
     ~ZWindows();
@@ -68,7 +68,7 @@ public:
     void SetWindowSystem(ZWindowSystemMSWindows* windowSystem);
     // Shows the help of a control through the installed help hook (nothing without one).
     void ShowHelp(int32_t context, ZControl* control);
-    ZBaseStyle* GetDefaultStyle() const { return defaultStyle_; }
+    ZStyle* GetDefaultStyle() const { return defaultStyle_; }
     ZWindowsModule* GetModule() const { return module_; }
 
     // The list of top-level windows (guarded: the force-execute thread reads its first entry).
@@ -95,7 +95,7 @@ public:
 
 private:
     ZWindowsModule* module_;
-    ZBaseStyle* defaultStyle_;
+    ZStyle* defaultStyle_;
     bool ownsStyle_ = false;
     ZWindowSystemMSWindows* windowSystem_;
     std::mutex windowsLock_;

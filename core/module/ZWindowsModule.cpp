@@ -87,7 +87,7 @@ int32_t ZWindowsModule::CreateStyle(const ZString&) {
 
 void ZWindowsModule::RegisterStyle(bool) {}
 
-void ZWindowsModule::EnsureWindows(ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem) {
+void ZWindowsModule::EnsureWindows(ZStyle* style, ZWindowSystemMSWindows* windowSystem) {
     if (ZGlobalWindows || !Hooks.create) return;
     ZWindows* windows = Hooks.create(this, style, windowSystem);
     if (!windows) return;

@@ -9,7 +9,7 @@
 #include "core/module/ZModule.h"
 
 class ZWindows;
-class ZBaseStyle;
+class ZStyle;
 class ZWindowSystemMSWindows;
 
 class ZWindowsModule : public ZModule {
@@ -30,7 +30,7 @@ public:
 
     // When no global ZWindows exists: creates one with this module, the style and the window
     // system (either may be null), makes it the global one and remembers that this module made it.
-    void EnsureWindows(ZBaseStyle* style, ZWindowSystemMSWindows* windowSystem);
+    void EnsureWindows(ZStyle* style, ZWindowSystemMSWindows* windowSystem);
     bool CreatedWindows() const { return createdWindows_ != 0; }
 
 private:
@@ -44,7 +44,7 @@ private:
 extern std::atomic<ZWindows*> ZGlobalWindows;
 extern uint8_t ZControlDefaultFlag;
 struct ZWindowsHooks {
-    ZWindows* (*create)(ZWindowsModule* module, ZBaseStyle* style,
+    ZWindows* (*create)(ZWindowsModule* module, ZStyle* style,
                         ZWindowSystemMSWindows* windowSystem) = nullptr;
     void (*destroy)(ZWindows* windows) = nullptr;
 };

@@ -10,13 +10,29 @@
 
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZRenderer.h"
+#include "gui/control/ZStyle.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
-#include "styles/base/ZBaseStyle.h"
 
 namespace {
 
-constexpr int32_t FrameEdge = 4; // pixels of the window frame that resize it
+ZWindowSystemMSWindows* BackEnd() {
+    ZWindows* root = ZWindows::GetLiveRoot();
+    return root ? root->GetWindowSystem() : nullptr;
+}
+
+// The shortcut record of a key event for the handlers of a stage (1 preview, 0 normal).
+ZOnKeyboardShortcutParams ShortcutParams(ZControl* sender, const ZSystemEvent& event, uint8_t stage) {
+    ZOnKeyboardShortcutParams p;
+    p.sender = sender;
+    p.keyCode = event.key;
+    p.modifiers = event.state;
+    p.x = event.x;
+    p.y = event.y;
+    p.stage = stage;
+    return p;
+}
 
 bool IsMouseType(int32_t type) {
     return type >= ZSystemEvent::LeftButtonDown && type <= ZSystemEvent::MouseLeave;
@@ -40,28 +56,174 @@ ZControl* ZControl::FindDeepestChildAt(int32_t x, int32_t y) {
     return this;
 }
 
-int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
+ZControl* ZControl::ChildAt(int32_t x, int32_t y) {
     ZWindowLock lock(this, false);
-    ZControl* window = GetWindow();
-    // Notices of the control core (focus, collapse, hidden, menus) reach the control itself.
-    if (!IsMouseType(event.type) && !IsKeyType(event.type) && event.type != ZSystemEvent::Activation)
-        return OnEvent(event);
-    ZControl* target = this;
-    if (IsMouseType(event.type)) {
-        target = FindDeepestChildAt(event.x, event.y);
-    } else if (IsKeyType(event.type) && this == window && window->focus_) {
-        target = window->focus_;
+    for (ZControl* child : children_) {
+        if (!child->visible) continue;
+        const ZRect r = child->GetWindowRect();
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return child;
     }
-    // The parents see the event first, from the top down.
-    std::vector<ZControl*> chain;
-    for (ZControl* c = target; c; c = c == this ? nullptr : c->parent_)
-        chain.push_back(c);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->PreviewEvent(event)) return 1;
-    for (ZControl* c : chain)
-        if (c->enabled && c->OnEvent(event)) return 1;
-    if (this == window) return window->OnUnhandledEvent(event);
-    return 0;
+    return nullptr;
+}
+
+ZControl* ZControl::FocusPathChild() {
+    ZControl* focused = GetWindow()->focus_;
+    for (ZControl* c = focused; c && c != this; c = c->isWindow ? nullptr : c->parent_)
+        if (c->parent_ == this) return c;
+    return nullptr;
+}
+
+bool ZControl::HasMouseCapture() {
+    ZWindowLock lock(this, false);
+    return parent_ && !isWindow && parent_->captured_ == this && !captured_;
+}
+
+void ZControl::CaptureMouseFor(ZControl* child) {
+    ZWindowLock lock(this, true);
+    captured_ = child;
+    hovered_ = child;
+    if (parent_ && !isWindow)
+        parent_->CaptureMouseFor(this);
+    else if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->SetCapture(this, true);
+}
+
+void ZControl::ReleaseMouseFor() {
+    ZWindowLock lock(this, true);
+    captured_ = nullptr;
+    if (parent_ && !isWindow)
+        parent_->ReleaseMouseFor();
+    else if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->SetCapture(this, false);
+}
+
+void ZControl::RepaintForHover() {
+    if (showsHover && !passive) Invalidate();
+}
+
+void ZControl::HandlePress(ZSystemEvent& event) {
+    switch (event.type) {
+    case ZSystemEvent::LeftButtonDown:
+    case ZSystemEvent::RightButtonDown:
+    case ZSystemEvent::MiddleButtonDown:
+    case ZSystemEvent::LeftButtonDoubleClick:
+    case ZSystemEvent::RightButtonDoubleClick:
+    case ZSystemEvent::MiddleButtonDoubleClick: {
+        ZWindowLock lock(this, true);
+        const int32_t button = event.type % 3; // 0 left, 1 right, 2 middle
+        if (event.type == ZSystemEvent::LeftButtonDown) SetFocus();
+        CaptureMouse();
+        (button == 0 ? leftPressed : button == 1 ? rightPressed : middlePressed) = true;
+        RepaintForHover();
+        break;
+    }
+    case ZSystemEvent::MouseEnter:
+        RepaintForHover();
+        break;
+    case ZSystemEvent::FocusGained:
+    case ZSystemEvent::FocusLost:
+        if (!passive) Invalidate();
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t ZControl::HandleRelease(ZSystemEvent& event, int32_t result) {
+    const bool release =
+        event.type >= ZSystemEvent::LeftButtonUp && event.type <= ZSystemEvent::MiddleButtonUp;
+    const bool doubleClick = event.type >= ZSystemEvent::LeftButtonDoubleClick &&
+                             event.type <= ZSystemEvent::MiddleButtonDoubleClick;
+    if (release || doubleClick) {
+        ZWindowLock lock(this, true);
+        const int32_t button = event.type % 3;
+        if (release) {
+            (button == 0 ? leftPressed : button == 1 ? rightPressed : middlePressed) = false;
+            ReleaseMouse();
+            RepaintForHover();
+        }
+        // Clicks count only inside the content rectangle; they carry window coordinates.
+        const ZRect at = GetWindowRect();
+        const int32_t x = event.x - at.left, y = event.y - at.top;
+        ZRect content = contentRect;
+        if (content.right < content.left || content.bottom < content.top)
+            content = {0, 0, at.right - at.left, at.bottom - at.top};
+        if (x >= content.left && x <= content.right && y >= content.top && y <= content.bottom) {
+            ZOnClickParams p;
+            p.sender = this;
+            p.x = event.x;
+            p.y = event.y;
+            ZEvent<ZOnClickParams>* clicks[] = {&onLeftClick, &onRightClick, &onMiddleClick};
+            ZEvent<ZOnClickParams>* doubles[] = {&onLeftDoubleClick, &onRightDoubleClick,
+                                                 &onMiddleDoubleClick};
+            (release ? clicks : doubles)[button]->Post(&ZGlobalEventProcessor, p);
+        }
+    } else if (event.type == ZSystemEvent::MouseLeave) {
+        leftPressed = rightPressed = middlePressed = false;
+        RepaintForHover();
+    }
+    return result;
+}
+
+int32_t ZControl::OwnHandling(ZSystemEvent& event) {
+    // A release of a button that was not pressed on the control is not the control's.
+    if (event.type == ZSystemEvent::LeftButtonUp && !leftPressed) return 0;
+    if (event.type == ZSystemEvent::RightButtonUp && !rightPressed) return 0;
+    if (event.type == ZSystemEvent::MiddleButtonUp && !middlePressed) return 0;
+    HandlePress(event);
+    int32_t r = OnEvent(event);
+    r |= HandleRelease(event, r);
+    return r;
+}
+
+int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
+    ZControl* window = GetWindow();
+    ZStyle* style = GetStyle();
+    int32_t result = 0;
+    if (IsMouseType(event.type)) {
+        ZControl* child = ChildAt(event.x, event.y);
+        const bool childTakes = child && child->IsEffectivelyEnabled() && child->focusable;
+        if (event.type <= ZSystemEvent::MouseWheel) UpdateHover(event.x, event.y, child);
+        if (style)
+            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+        if (!PreviewEvent(event)) {
+            if (captured_) {
+                result = captured_->DispatchEvent(event);
+            } else {
+                bool toChild = false;
+                if (childTakes && child->IsShownOnScreen() && !HasMouseCapture()) {
+                    toChild = true;
+                    if ((result = child->DispatchEvent(event))) return result;
+                }
+                result = OwnHandling(event);
+                if (!toChild) UpdateCursor();
+            }
+        }
+    } else if (IsKeyType(event.type)) {
+        if (style)
+            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+        if (PreviewEvent(event)) return 1;
+        ZControl* path = window->focus_ ? FocusPathChild() : nullptr;
+        result = path ? path->DispatchEvent(event) : OwnHandling(event);
+    } else {
+        if (style)
+            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+        result = OwnHandling(event);
+    }
+    if (!result) {
+        if (event.type == ZSystemEvent::KeyDown) {
+            if (onKeyboardShortcut.Post(&ZGlobalEventProcessor, ShortcutParams(this, event, 0))) result = 1;
+        } else if (event.type == ZSystemEvent::KeyUp) {
+            if (onKeyboardShortcut.HasShortcut(event.key, event.state, 0)) result = 1;
+        }
+    }
+    if (!result && this == window) result = OnUnhandledEvent(event);
+    if (this == window && f1Help && event.type == ZSystemEvent::KeyDown && event.key == 0x70 /* F1 */) {
+        ZControl* under = FindDeepestChildAt(event.x, event.y);
+        under->ShowHelp(0, under);
+    }
+    if (this == window && moveByCaptionOnly && event.type <= ZSystemEvent::MiddleButtonDown) result = 1;
+    return result;
 }
 
 int32_t ZControl::PreviewEvent(ZSystemEvent& event) {
@@ -78,14 +240,7 @@ int32_t ZControl::PreviewEvent(ZSystemEvent& event) {
     if (event.type == ZSystemEvent::KeyDown) {
         UpdateCursor();
         // A matching preview shortcut's call is queued and takes the key.
-        ZOnKeyboardShortcutParams p;
-        p.sender = this;
-        p.keyCode = event.key;
-        p.modifiers = event.state;
-        p.x = event.x;
-        p.y = event.y;
-        p.stage = 1;
-        return onKeyboardShortcut.Post(&ZGlobalEventProcessor, p) ? 1 : 0;
+        return onKeyboardShortcut.Post(&ZGlobalEventProcessor, ShortcutParams(this, event, 1)) ? 1 : 0;
     }
     if (event.type == ZSystemEvent::KeyUp) {
         UpdateCursor();
@@ -153,25 +308,66 @@ int32_t ZControl::OnUnhandledEvent(ZSystemEvent& event) {
 }
 
 int32_t ZControl::WindowMouseDown(ZSystemEvent& event) {
-    if (event.type != ZSystemEvent::LeftButtonDown) return 0;
-    uint8_t edges = 0;
-    if (resizableX || minSizeX > 0) {
-        if (event.x < FrameEdge) edges |= EdgeLeft;
-        if (event.x >= sizeX - FrameEdge) edges |= EdgeRight;
-    }
-    if (resizableY || minSizeY > 0) {
-        if (event.y < FrameEdge) edges |= EdgeTop;
-        if (event.y >= sizeY - FrameEdge) edges |= EdgeBottom;
-    }
-    if (edges && !collapsed && (resizableX || resizableY)) {
+    if (GetWindow() != this || event.type != ZSystemEvent::LeftButtonDown) return 0;
+    ZWindowLock lock(this, false);
+    if (const uint8_t edges = GetFrameEdgesAt(event.x, event.y)) {
+        captured_ = nullptr;
         BeginResize(event.x, event.y, edges);
         return 1;
     }
-    if (movable) {
-        BeginMove(event.x, event.y);
-        return 1;
+    if (!movable || embedded) return 0;
+    if (moveByCaptionOnly) {
+        ZStyle* style = GetStyle();
+        if (!style || !style->IsOnCaption(this, event.x, event.y)) return 0;
     }
-    return 0;
+    captured_ = nullptr;
+    BeginMove(event.x, event.y);
+    return 1;
+}
+
+uint8_t ZControl::GetFrameEdgesAt(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    if (collapsed || backgroundBitmap || !(resizableX || resizableY)) return 0;
+    ZWindowSystemMSWindows* ws = BackEnd();
+    if (ws && hasSystemWindow && ws->IsMaximized(this)) return 0;
+    const ZRect r = GetRect();
+    const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1, g = frameGrip;
+    int32_t zone = 4 * g;
+    if (zone < std::min(x, w - x) || zone < std::min(y, h - y)) zone = g;
+    uint8_t edges = 0;
+    if (resizableX) {
+        if (x > w - zone)
+            edges |= EdgeRight;
+        else if (x < zone && !embedded)
+            edges |= EdgeLeft;
+    }
+    if (resizableY) {
+        if (y > h - zone)
+            edges |= EdgeBottom;
+        else if (y < zone && !embedded)
+            edges |= EdgeTop;
+    }
+    if (edges) {
+        for (ZControl* child : children_) {
+            if (!child->visible) continue;
+            const ZRect c = child->GetWindowRect();
+            if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) return 0;
+        }
+    }
+    return edges;
+}
+
+int32_t ZControl::GetCursorAt(int32_t x, int32_t y) {
+    if (isWindow) {
+        const uint8_t edges = GetFrameEdgesAt(x, y);
+        const bool horizontal = edges & (EdgeLeft | EdgeRight), vertical = edges & (EdgeTop | EdgeBottom);
+        if (horizontal && vertical) return CursorSize;
+        if (horizontal) return CursorArrowLeftRight;
+        if (vertical) return CursorArrowUpDown;
+        return CursorArrow;
+    }
+    if (passive && parent_) return parent_->GetCursorAt(x + GetWindowX(), y + GetWindowY());
+    return CursorArrow;
 }
 
 void ZControl::MakeDefault() {
@@ -184,17 +380,23 @@ void ZControl::MakeDefault() {
 // --- Focus ---
 
 void ZControl::CollectTabOrder(std::vector<ZControl*>& out) {
-    for (ZControl* child : children_) {
-        if (child->tabStop) out.push_back(child);
+    out.push_back(this);
+    for (ZControl* child : children_)
         child->CollectTabOrder(out);
-    }
 }
 
 void ZControl::BuildTabOrder() {
-    ZControl* window = GetWindow();
-    ZWindowLock lock(window, true);
-    window->tabOrder_.clear();
-    window->CollectTabOrder(window->tabOrder_);
+    ZWindowLock lock(this, true);
+    // Pre-order from the control, closed back to it; hidden and disabled controls stay in the
+    // ring, the focus walk passes them over.
+    std::vector<ZControl*> ring;
+    CollectTabOrder(ring);
+    for (size_t i = 0; i < ring.size(); ++i) {
+        ZControl* next = ring[(i + 1) % ring.size()];
+        ring[i]->nextInRing_ = next;
+        next->previousInRing_ = ring[i];
+    }
+    if (this == GetWindow()) tabOrder_ = std::move(ring);
 }
 
 void ZControl::MoveFocusTo(ZControl* control) {
@@ -219,14 +421,60 @@ void ZControl::MoveFocusTo(ZControl* control) {
     }
 }
 
+void ZControl::SetEnabled(bool on) {
+    ZWindowLock lock(this, true);
+    if (enabled == on) return;
+    enabled = on;
+    Invalidate();
+    if (linked_) linked_->SetEnabled(on);
+    // When no other control accepts it, the focus stays where it was.
+    if (!on && ContainsFocus()) GetWindow()->focus_->FocusNext();
+}
+
+bool ZControl::IsFocused() {
+    ZWindowLock lock(this, false);
+    return GetWindow()->focus_ == this;
+}
+
+bool ZControl::ContainsFocus() {
+    ZWindowLock lock(this, false);
+    for (ZControl* c = GetWindow()->focus_; c; c = c->isWindow ? nullptr : c->parent_)
+        if (c == this) return true;
+    return false;
+}
+
+int32_t ZControl::ForwardEvent(ZControl* target, ZSystemEvent& event) {
+    if (!target) return 0;
+    ZSystemEvent moved = event;
+    if (event.type < ZSystemEvent::KeyDown) {
+        auto origin = [](ZControl* c) {
+            ZControl* w = c->GetWindow();
+            const ZRect at = c->GetWindowRect();
+            return ZPoint{at.left + w->posX, at.top + w->posY};
+        };
+        const ZPoint from = origin(this), to = origin(target);
+        moved.x += from.x - to.x;
+        moved.y += from.y - to.y;
+    }
+    return target->DispatchEvent(moved);
+}
+
+bool ZControl::AcceptsFocus() {
+    ZWindowLock lock(this, false);
+    if (!tabStop || !focusable || !IsEffectivelyEnabled()) return false;
+    // Controls of a window being built may take the focus before it is shown.
+    return IsShownOnScreen() || !GetWindow()->visible;
+}
+
 void ZControl::SetFocus() {
+    if (!AcceptsFocus()) return;
     MoveFocusTo(this);
 }
 
 namespace {
 
 bool TakesFocus(ZControl* c) {
-    return c->tabStop && c->enabled && c->IsShownOnScreen();
+    return c->AcceptsFocus();
 }
 
 } // namespace
@@ -260,7 +508,10 @@ void ZControl::FocusPrevious() {
 
 void ZControl::NotifyHidden() {
     ZWindowLock lock(this, false);
-    if (ZBaseStyle* style = GetStyle()) style->OnControlHidden(this);
+    if (ZStyle* style = GetStyle()) {
+        if (ZRenderer* renderer = style->GetControlRenderer(this)) renderer->OnControlHidden(this);
+        style->OnControlHidden(this);
+    }
     ZSystemEvent e;
     e.type = ZSystemEvent::Hidden;
     DispatchEvent(e);

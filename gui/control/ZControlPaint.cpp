@@ -9,7 +9,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
-#include "styles/base/ZBaseStyle.h"
+#include "gui/control/ZStyle.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void ZControl::PaintSubtree(ZDrawerToZBitmap& drawer, int32_t originX, int32_t o
     }
     const ZRect& area = GetWindow()->repaintArea_;
     if (r.right < area.left || r.left > area.right || r.bottom < area.top || r.top > area.bottom) return;
-    if (ZBaseStyle* style = GetStyle()) style->PaintControl(this, drawer, r);
+    if (ZStyle* style = GetStyle()) style->PaintControl(this, drawer, r);
     for (ZControl* child : children_)
         child->PaintSubtree(drawer, r.left, r.top);
 }

@@ -8,7 +8,7 @@
 
 #include "gui/ZControl.h"
 #include "gui/layout/ZLayout.h"
-#include "styles/base/ZBaseStyle.h"
+#include "gui/control/ZStyle.h"
 
 void ZControl::Place() {
     const ZRect r = GetRect();
@@ -65,7 +65,7 @@ void ZControl::AdaptSizes() {
 }
 
 void ZControl::ApplyDefaultSizes() {
-    ZBaseStyle* style = GetStyle();
+    ZStyle* style = GetStyle();
     for (ZControl* child : children_) {
         if (style && child->layoutMember && child->sizeX <= 0 && child->sizeY <= 0) {
             const ZPoint size = style->GetDefaultSize(child);

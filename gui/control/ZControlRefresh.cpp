@@ -7,7 +7,7 @@
 #include "gui/control/ZLabelCreator.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
-#include "styles/base/ZBaseStyle.h"
+#include "gui/control/ZStyle.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void ZControl::RestyleAndRefresh() {
 
 namespace {
 
-void ReleaseStyleDataOfTree(ZBaseStyle* style, ZControl* control) {
+void ReleaseStyleDataOfTree(ZStyle* style, ZControl* control) {
     style->ReleaseStyleData(control);
     for (ZControl* child : control->GetChildren())
         ReleaseStyleDataOfTree(style, child);
@@ -48,9 +48,9 @@ void ReleaseStyleDataOfTree(ZBaseStyle* style, ZControl* control) {
 
 } // namespace
 
-void ZControl::SetStyle(ZBaseStyle* style) {
+void ZControl::SetStyle(ZStyle* style) {
     ZWindowLock lock(this, true);
-    ZBaseStyle* current = GetStyle();
+    ZStyle* current = GetStyle();
     if (style == current) return;
     if (current) ReleaseStyleDataOfTree(current, this);
     style_ = style;
@@ -59,7 +59,7 @@ void ZControl::SetStyle(ZBaseStyle* style) {
 
 void ZControl::TakeStyleFrom(ZControl* control) {
     if (!control) return;
-    ZBaseStyle* other = control->GetWindow()->style_;
+    ZStyle* other = control->GetWindow()->style_;
     if (other && other != GetWindow()->style_) GetWindow()->SetStyle(other);
 }
 

@@ -8,9 +8,9 @@
 #include "graphics/ZAlphaMask.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZStyle.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
-#include "styles/base/ZBaseStyle.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void ZControl::SetUpWindow(ZControl* owner, const ZString& windowCaption, uint32
     if (captionType == 0) captionType = 3;
     posX = position.x;
     posY = position.y;
-    ZBaseStyle* style = GetStyle();
+    ZStyle* style = GetStyle();
     sizeX = std::max(1, style ? style->ScaleX(size.x) : size.x);
     sizeY = std::max(1, style ? style->ScaleY(size.y) : size.y);
     {
@@ -64,7 +64,7 @@ void ZControl::RefreshWindow() {
         restoredOnce = true;
         restoredNow = true;
     }
-    ZBaseStyle* style = GetStyle();
+    ZStyle* style = GetStyle();
     if (collapsed && style) {
         const ZPoint size = style->GetCollapsedSize(this);
         collapsedSizeX = size.x;
@@ -353,21 +353,34 @@ void DrawFrame(ZWindowSystemMSWindows* ws, ZControl* window, const ZRect& r) {
 } // namespace
 
 ZRect ZControl::ComputeResizedRect(int32_t x, int32_t y) {
-    const int32_t dx = posX + x - grabX, dy = posY + y - grabY;
-    ZRect r = dragStartRect_;
-    const int32_t limitX = resizableX ? maxSizeX : minSizeX, limitY = resizableY ? maxSizeY : minSizeY;
-    auto clampSize = [](int32_t size, int32_t low, int32_t high) {
-        return std::max(low, std::min(high, size));
+    // x, y: the pointer relative to the window's origin.
+    const ZRect own = GetRect();
+    const int32_t sx = own.right - own.left + 1, sy = own.bottom - own.top + 1;
+    auto axis = [](int32_t p, int32_t s, int32_t m, int32_t limit, int32_t at, bool low, bool high,
+                   int32_t& origin, int32_t& size) {
+        origin = p;
+        size = s;
+        if (low) {
+            origin = p + at;
+            size = s - at;
+            if (size < m) {
+                origin = p + s - m;
+                size = m;
+            }
+        } else if (high) {
+            size = at;
+        }
+        size = std::max(std::min(limit, size), m);
+        // A dragged left or top edge that met the maximal size stops there too: the far edge
+        // never moves.
+        if (low) origin = p + s - size;
     };
-    if (resizeEdges & EdgeLeft)
-        r.left = r.right - clampSize(r.right - (r.left + dx) + 1, minSizeX, limitX) + 1;
-    if (resizeEdges & EdgeRight)
-        r.right = r.left + clampSize(r.right + dx - r.left + 1, minSizeX, limitX) - 1;
-    if (resizeEdges & EdgeTop)
-        r.top = r.bottom - clampSize(r.bottom - (r.top + dy) + 1, minSizeY, limitY) + 1;
-    if (resizeEdges & EdgeBottom)
-        r.bottom = r.top + clampSize(r.bottom + dy - r.top + 1, minSizeY, limitY) - 1;
-    return r;
+    int32_t x0, y0, w, h;
+    axis(posX, sx, minSizeX, resizableX ? maxSizeX : minSizeX, x, resizeEdges & EdgeLeft,
+         resizeEdges & EdgeRight, x0, w);
+    axis(posY, sy, minSizeY, resizableY ? maxSizeY : minSizeY, y, resizeEdges & EdgeTop,
+         resizeEdges & EdgeBottom, y0, h);
+    return {x0, y0, x0 + w - 1, y0 + h - 1};
 }
 
 void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
@@ -378,7 +391,6 @@ void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
     resizeEdges = edges;
     grabX = posX + x;
     grabY = posY + y;
-    dragStartRect_ = {posX, posY, posX + sizeX - 1, posY + sizeY - 1};
     dragRect = ComputeResizedRect(x, y);
     if (!FollowsLive(ws)) {
         DrawFrame(ws, this, dragRect);
@@ -412,12 +424,10 @@ bool ZControl::DragTo(int32_t x, int32_t y) {
     }
     const ZRect r = ComputeResizedRect(x, y);
     if (FollowsLive(ws)) {
-        // The step's point on the screen, taken before the window moves under it.
-        const int32_t screenX = posX + x, screenY = posY + y;
         ws->SetRect(this, r);
-        dragStartRect_ = r;
-        grabX = screenX;
-        grabY = screenY;
+        // The pointer's next position is relative to where the window now stands.
+        posX = r.left;
+        posY = r.top;
     } else if (r.left != dragRect.left || r.top != dragRect.top || r.right != dragRect.right ||
                r.bottom != dragRect.bottom) {
         if (dragFrameShown) DrawFrame(ws, this, dragRect);

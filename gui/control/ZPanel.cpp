@@ -3,13 +3,13 @@
 #include <atomic>
 
 #include "gui/control/ZLabelCreator.h"
-#include "styles/base/ZBaseStyle.h"
+#include "gui/control/ZStyle.h"
 
 ZPanel::ZPanel(ZControl* parent, const ZString& panelName, bool framed) : ZControl(parent, panelName) {
     tabStop = false;
     clickTransparent = true;
     controlType = framed ? TypePanel : TypeEmpty;
-    if (ZBaseStyle* style = GetStyle()) {
+    if (ZStyle* style = GetStyle()) {
         const ZPoint size = style->GetDefaultSize(this);
         sizeX = size.x;
         sizeY = size.y;

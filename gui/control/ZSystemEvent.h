@@ -45,4 +45,12 @@ struct ZSystemEvent {
     ZControl* otherControl = nullptr;
 
     bool IsMouse() const { return type >= 0 && type < 13; }
+    // Wheel steps of a delta: whole notches of 120 (truncating), a part notch one step by sign.
+    static int32_t GetWheelSteps(int32_t delta) {
+        if (delta >= 120 || delta <= -120) return delta / 120;
+        return delta > 0 ? 1 : delta < 0 ? -1 : 0;
+    }
 };
+
+// The record as the controls' own event code names it.
+using ZControlEvent = ZSystemEvent;

@@ -216,7 +216,7 @@ struct FakeWindows {
 
 TEST_F(ModuleTest, TheModuleDeletesOnlyTheWindowsRootItMade) {
     ZWindowsHooks hooks;
-    hooks.create = [](ZWindowsModule*, ZBaseStyle*, ZWindowSystemMSWindows*) -> ZWindows* {
+    hooks.create = [](ZWindowsModule*, ZStyle*, ZWindowSystemMSWindows*) -> ZWindows* {
         ++FakeWindows::made;
         return reinterpret_cast<ZWindows*>(new int(7));
     };

@@ -15,87 +15,9 @@
 #include "gui/ZWindow.h"
 #include "gui/control/ZLabelCreator.h"
 #include "gui/control/ZPanel.h"
-#include "styles/base/ZBaseStyle.h"
+#include "gui/control/ZStyle.h"
 #include "tests/gui/GuiTestKit.h"
-
-// Colours of the test style (0xAARRGGBB).
-constexpr uint32_t WindowFill = 0xFF203040;
-constexpr uint32_t WindowFrame = 0xFFC0C0C0;
-constexpr uint32_t CaptionFill = 0xFF4060A0;
-constexpr uint32_t PanelFill = 0xFF808080;
-constexpr uint32_t PanelFrame = 0xFF000000;
-constexpr uint32_t LabelFill = 0xFFE0E0E0;
-
-inline ZColor ColorOf(uint32_t argb) {
-    ZColor c;
-    c.a = uint8_t(argb >> 24);
-    c.r = uint8_t(argb >> 16);
-    c.g = uint8_t(argb >> 8);
-    c.b = uint8_t(argb);
-    return c;
-}
-
-// Windows are filled and framed with a caption bar of 14 rows, framed panels (type 3) filled and
-// framed, labels (type 1) filled; empty controls (type 0) paint nothing.
-class TestStyle : public ZBaseStyle {
-public:
-    int32_t scalePercent = 100;
-    ZPoint defaultSize{40, 20};
-    ZPoint collapsedSize{0, 14};
-    // Filled into the window shape when non-empty: one value per pixel, row by row.
-    int32_t shapeWidth = 0, shapeHeight = 0;
-    std::vector<uint8_t> shape;
-    int32_t paintFailure = 0; // 1: a ZException while painting, 2: another exception
-    std::vector<ZControl*> painted, hidden, destroyed;
-    std::vector<std::string> destroyedNames;
-    int32_t loads = 0;
-
-    void LoadStyle(ZWindows*) override { ++loads; }
-    int32_t ScaleX(int32_t pixels) const override { return pixels * scalePercent / 100; }
-    int32_t ScaleY(int32_t pixels) const override { return pixels * scalePercent / 100; }
-    ZPoint GetDefaultSize(ZControl*) override { return defaultSize; }
-    ZPoint GetCollapsedSize(ZControl*) override { return collapsedSize; }
-    void GetWindowShape(ZControl*, ZAlphaMask& mask) override {
-        if (shape.empty()) return;
-        mask.SetSize(shapeWidth, shapeHeight);
-        for (int32_t y = 0; y < shapeHeight; ++y)
-            for (int32_t x = 0; x < shapeWidth; ++x)
-                mask.SetValue(x, y, shape[size_t(y * shapeWidth + x)]);
-    }
-    void PaintControl(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& r) override {
-        painted.push_back(control);
-        if (paintFailure == 1) ZThrow(ZString("paint failed"), 0);
-        if (paintFailure == 2) throw std::runtime_error("paint failed");
-        ZBitmap& b = *drawer.GetTarget();
-        if (control->IsWindow()) {
-            b.FillSolid(r, ColorOf(WindowFill));
-            if (control->captionType) b.FillSolid({r.left, r.top, r.right, r.top + 13}, ColorOf(CaptionFill));
-            Frame(b, r, WindowFrame);
-        } else if (control->controlType == ZControl::TypePanel) {
-            b.FillSolid(r, ColorOf(PanelFill));
-            Frame(b, r, PanelFrame);
-        } else if (control->controlType == 1) {
-            b.FillSolid(r, ColorOf(LabelFill));
-        }
-    }
-    void OnControlHidden(ZControl* control) override { hidden.push_back(control); }
-    void OnControlDestroyed(ZControl* control) override {
-        destroyed.push_back(control);
-        std::string text;
-        for (int32_t i = 0; i < control->name.GetLength(); ++i)
-            text += char(control->name.GetChar(i));
-        destroyedNames.push_back(text);
-    }
-
-private:
-    static void Frame(ZBitmap& b, const ZRect& r, uint32_t argb) {
-        const ZColor c = ColorOf(argb);
-        b.FillSolid({r.left, r.top, r.right, r.top}, c);
-        b.FillSolid({r.left, r.bottom, r.right, r.bottom}, c);
-        b.FillSolid({r.left, r.top, r.left, r.bottom}, c);
-        b.FillSolid({r.right, r.top, r.right, r.bottom}, c);
-    }
-};
+#include "tests/gui/support/TestStyle.h"
 
 // Records the events and calls that reach a control; answers events with eventResult.
 template <class Base>

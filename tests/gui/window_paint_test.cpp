@@ -225,7 +225,7 @@ private:
 };
 
 TestStyle* MadeStyle = nullptr;
-ZBaseStyle* MakeStyle() {
+ZStyle* MakeStyle() {
     MadeStyle = new TestStyle;
     return MadeStyle;
 }
@@ -274,7 +274,7 @@ public:
     void LoadStyle(ZWindows*) override { ZThrow(ZString("Could not find required attribute (fonts)."), 0); }
 };
 
-ZBaseStyle* MakeUnreadableStyle() {
+ZStyle* MakeUnreadableStyle() {
     return new UnreadableStyle;
 }
 

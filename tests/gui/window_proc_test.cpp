@@ -137,7 +137,7 @@ TEST_F(WindowProcTest, KeysReachTheControlOnlyWithTheKeyboardOption) {
     EXPECT_EQ(w->events[0].type, ZSystemEvent::Character);
     EXPECT_EQ(w->events[0].character, 0x41);
     w->eventResult = 7;
-    EXPECT_EQ(Send(WM_KEYUP, 'B'), 1) << "handled";
+    EXPECT_EQ(Send(WM_KEYUP, 'B'), 7) << "handled, the control's answer";
     EXPECT_EQ(w->events.back().key, 'B');
     w->eventResult = 0;
     EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_F4, altDown), 0);
@@ -160,15 +160,22 @@ TEST_F(WindowProcTest, TimerCaptureAndMouseLeave) {
 }
 
 TEST_F(WindowProcTest, UnhandledDoubleClickAndTheWheel) {
-    w->movable = false; // a press nothing takes would start moving the window
+    // A press nothing takes would start moving or resizing the window.
+    w->movable = false;
+    w->resizableX = w->resizableY = false;
+    w->mouseOver = true; // the pointer is over the window already: no MouseEnter first
     SetCursorPos(107, 109);
-    EXPECT_EQ(Send(WM_LBUTTONDBLCLK, MK_LBUTTON, LPARAM(MAKELPARAM(1, 1))), 0);
+    // The unhandled double click becomes a press, which a window that moves only by its caption
+    // reports handled.
+    EXPECT_EQ(Send(WM_LBUTTONDBLCLK, MK_LBUTTON, LPARAM(MAKELPARAM(1, 1))), 1);
     ASSERT_GE(w->events.size(), 2u);
     EXPECT_EQ(w->events[0].type, ZSystemEvent::LeftButtonDoubleClick);
     EXPECT_EQ(w->events[0].x, 1);
     EXPECT_EQ(w->events[1].type, ZSystemEvent::LeftButtonDown);
     EXPECT_EQ(w->events[1].x, 7) << "at the current pointer position";
     EXPECT_EQ(w->events[1].y, 9);
+    w->moveByCaptionOnly = false;
+    EXPECT_EQ(Send(WM_LBUTTONDBLCLK, MK_LBUTTON, LPARAM(MAKELPARAM(1, 1))), 0);
     w->events.clear();
     SetCursorPos(150, 120);
     Send(WM_MOUSEWHEEL, WPARAM(MAKELPARAM(0, uint16_t(-240))), LPARAM(MAKELPARAM(1500, 900)));

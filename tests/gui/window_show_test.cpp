@@ -406,10 +406,10 @@ TEST_F(ShowTest, MovingAndResizingWithTheMouse) {
         w.ShowWindow();
         w.ActivateWindow();
         Drain();
-        // Moving: a press inside the window that nothing takes.
-        Win32InputMouseMove(150, 130);
+        // Moving: a press on the caption that nothing takes.
+        Win32InputMouseMove(150, 108);
         Win32InputMouseButton(0, true);
-        Win32InputMouseMove(170, 140);
+        Win32InputMouseMove(170, 118);
         Drain();
         EXPECT_EQ(w.posX, 120) << live;
         EXPECT_EQ(w.posY, 110);
@@ -452,16 +452,17 @@ TEST_F(ShowTest, ALiveResizeByTheLeftAndTopEdgesFollowsThePointerStepByStep) {
     for (int step = 1; step <= 3; ++step) {
         Win32InputMouseMove(101 - 10 * step, 101 - 5 * step);
         Drain();
-        EXPECT_EQ(w.posX, 100 - 10 * step) << step;
-        EXPECT_EQ(w.posY, 100 - 5 * step) << step;
-        EXPECT_EQ(w.sizeX, 100 + 10 * step) << "the right edge stays at 199; step " << step;
-        EXPECT_EQ(w.sizeY, 80 + 5 * step) << "the bottom edge stays at 179; step " << step;
+        // The dragged edges go to the pointer; the far edges stay where they were.
+        EXPECT_EQ(w.posX, 101 - 10 * step) << step;
+        EXPECT_EQ(w.posY, 101 - 5 * step) << step;
+        EXPECT_EQ(w.sizeX, 99 + 10 * step) << "the right edge stays at 199; step " << step;
+        EXPECT_EQ(w.sizeY, 79 + 5 * step) << "the bottom edge stays at 179; step " << step;
     }
     Win32InputMouseButton(0, false);
     Drain();
     EXPECT_FALSE(w.dragging);
-    EXPECT_EQ(w.posX, 70);
-    EXPECT_EQ(w.sizeX, 130);
+    EXPECT_EQ(w.posX, 71);
+    EXPECT_EQ(w.sizeX, 129);
 }
 
 TEST_F(ShowTest, SystemSizesKeepTheMinimalAndTheCollapsedSize) {

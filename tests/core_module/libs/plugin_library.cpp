@@ -128,7 +128,7 @@ struct FakeWindows {
     std::unique_ptr<ZThread> thread;
 };
 
-ZWindows* CreateWindows(ZWindowsModule*, ZBaseStyle*, ZWindowSystemMSWindows*) {
+ZWindows* CreateWindows(ZWindowsModule*, ZStyle*, ZWindowSystemMSWindows*) {
     FakeWindows* windows = new FakeWindows;
     windows->thread->Start();
     return reinterpret_cast<ZWindows*>(windows);

@@ -1,0 +1,135 @@
+// The control core's figures on the software path:
+// - RepaintTree: 300 controls of a 600 x 580 window each painted into its cached bitmap by the
+//   renderer and copied to the back buffer (ms per repaint), against a plain loop in the same run
+//   that fills each control's rectangle in a bitmap of its own and copies it row by row into the
+//   back buffer ("ratio" = renderer / plain).
+// - DispatchMouseMove: mouse moves routed through a six-level tree (events per second).
+// - OneDirtyControl: one control's area added to the pending rectangles and painted (µs).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "gui/control/ZRenderer.h"
+#include "tests/gui/support/TestStyle.h"
+
+namespace {
+
+class FlatStyle : public TestStyle {
+public:
+    void DrawControl(ZControl* control, ZDrawerToZBitmap& drawer) override {
+        const ZRect r = control->GetRect();
+        drawer.FillRectangle({0, 0, r.right - r.left, r.bottom - r.top}, ColorOf(PanelFill), ZColorOp::Copy);
+    }
+};
+
+// A window of 20 x 15 controls of 30 x 38 pixels, each with a cache of its own.
+struct Scene {
+    FlatStyle style;
+    ZControl window{nullptr, ZString("w")};
+    std::vector<std::unique_ptr<ZControl>> controls;
+    ZBitmap back{600, 580};
+    ZDrawerToZBitmap backDrawer{&back};
+    ZRenderer_ZBitmap renderer;
+    Scene() {
+        ZDrawerToZBitmap::ForceSoftware(true);
+        window.SetStyle(&style);
+        window.controlType = ZControl::TypeWindow;
+        window.sizeX = 600;
+        window.sizeY = 580;
+        for (int32_t i = 0; i < 300; ++i) {
+            auto c = std::make_unique<ZControl>(&window, ZString("c"));
+            c->controlType = 4;
+            c->posX = (i % 20) * 30;
+            c->posY = (i / 20) * 38;
+            c->sizeX = 30;
+            c->sizeY = 38;
+            c->visibleRect = {0, 0, 29, 37};
+            controls.push_back(std::move(c));
+        }
+        renderer.SetWindowDrawer(&backDrawer);
+    }
+    ~Scene() {
+        controls.clear();
+        window.SetStyle(nullptr);
+        ZDrawerToZBitmap::ForceSoftware(false);
+    }
+};
+
+double PlainRepaintMS(Scene& scene, std::vector<ZBitmap>& tiles) {
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < scene.controls.size(); ++i) {
+        ZControl& c = *scene.controls[i];
+        ZBitmap& tile = tiles[i];
+        tile.FillSolid({0, 0, 29, 37}, ColorOf(PanelFill));
+        for (int32_t y = 0; y < 38; ++y)
+            std::memcpy(scene.back.GetRow(c.posY + y) + c.posX, tile.GetRow(y), 30 * sizeof(ZColor));
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_RepaintTree(benchmark::State& state) {
+    Scene scene;
+    std::vector<ZBitmap> tiles;
+    for (int32_t i = 0; i < 300; ++i)
+        tiles.emplace_back(30, 38);
+    double ours = 0, plain = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (auto& c : scene.controls)
+            scene.renderer.DrawControl(c.get(), {0, 0, 29, 37});
+        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        plain += PlainRepaintMS(scene, tiles);
+        ++runs;
+    }
+    state.counters["ms"] = ours / double(runs);
+    state.counters["plain_ms"] = plain / double(runs);
+    state.counters["ratio"] = plain > 0 ? ours / plain : 0;
+}
+BENCHMARK(BM_RepaintTree)->Unit(benchmark::kMillisecond);
+
+void BM_DispatchMouseMove(benchmark::State& state) {
+    ZControl root(nullptr, ZString("root"));
+    root.sizeX = 600;
+    root.sizeY = 580;
+    // Each level is owned by the one above it.
+    ZControl* parent = &root;
+    for (int32_t i = 0; i < 6; ++i) {
+        auto* c = new ZControl(parent, ZString("level"));
+        c->posX = c->posY = 5;
+        c->sizeX = 500 - 40 * i;
+        c->sizeY = 500 - 40 * i;
+        parent = c;
+    }
+    ZSystemEvent move;
+    move.type = ZSystemEvent::MouseMove;
+    int32_t k = 0;
+    for (auto _ : state) {
+        move.x = 40 + (k & 63);
+        move.y = 40 + ((k >> 3) & 63);
+        ++k;
+        benchmark::DoNotOptimize(root.DispatchEvent(move));
+    }
+    state.counters["events_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DispatchMouseMove);
+
+void BM_OneDirtyControl(benchmark::State& state) {
+    Scene scene;
+    ZControl& c = *scene.controls[137];
+    for (auto _ : state) {
+        c.pendingRect = {0, 0, -1, -1};
+        scene.renderer.AddPendingRect(&c, {0, 0, 29, 37});
+        scene.renderer.DrawControl(&c, c.pendingRect);
+    }
+}
+BENCHMARK(BM_OneDirtyControl)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// The style every control asks for its sizes, its shape, its colours and its picture. The control
+// core and the window system know styles only through this interface; the concrete styles derive
+// from it in styles/ and add their fields (metrics, fonts, colour tables, textured elements,
+// resources).
+//
+// Each operation's body here is what a style that does not override it answers: no scaling, no
+// borders, no caption, no default size, nothing drawn.
+
+#include <cstdint>
+
+#include "core/ZEventTarget.h"
+#include "core/ZRect.h"
+#include "graphics/ZColor.h"
+
+class ZAlphaMask;
+class ZBitmap;
+class ZControl;
+class ZDrawerToZBitmap;
+class ZFont;
+class ZRenderer;
+class ZWindows;
+struct ZSystemEvent;
+
+class ZStyle : public ZEventTarget {
+public:
+    ZStyle() = default;
+    ~ZStyle() override;
+    ZStyle(const ZStyle&) = delete;
+    ZStyle& operator=(const ZStyle&) = delete;
+
+    // Loads the style's definition for the root (nothing in the base).
+    virtual void LoadStyle(ZWindows* root) {}
+    // The standard icon and the standard bitmap of an index; null when the style has none.
+    virtual ZBitmap* GetStdIcon(int32_t index) { return nullptr; }
+    virtual ZBitmap* GetStdBitmap(int32_t index) { return nullptr; }
+    // The font of a font index for a control state; null when the style has no font table.
+    virtual ZFont* GetFont(int32_t fontIndex, uint8_t state) { return nullptr; }
+    // The colour of a colour index for a control in a state (black in the base).
+    virtual void GetControlColor(ZColor& color, int32_t colorIndex, ZControl* control, uint8_t state) {
+        color = ZColor(0, 0, 0, 255);
+    }
+    // The style's integer metric of an index (0 in the base).
+    virtual int32_t GetMetric(int32_t index) { return 0; }
+    // A client size along an axis (0 horizontal, 1 vertical) grown by the borders, and back.
+    virtual int32_t ClientToSize(ZControl* control, int32_t axis, int32_t size) { return size; }
+    virtual int32_t SizeToClient(ZControl* control, int32_t axis, int32_t size) { return size; }
+    // The control's content and client rectangles in its own coordinates (the whole control).
+    virtual void GetClientRect(ZControl* control, ZRect& content, ZRect& client);
+    // The point (control coordinates) lies in the control's visible rectangle.
+    virtual bool IsInsideVisibleArea(ZControl* control, int32_t x, int32_t y);
+    // The point (window coordinates) lies on the window's caption (none in the base).
+    virtual bool IsOnCaption(ZControl* control, int32_t x, int32_t y) { return false; }
+    // The default size of the control's type, {0, 0} when the style has none.
+    virtual ZPoint GetDefaultSize(ZControl* control) { return {0, 0}; }
+    // The size a collapsed control shrinks to: width 0 and the caption height.
+    virtual ZPoint GetCaptionHeight(ZControl* control) { return GetCollapsedSize(control); }
+    // The size a collapsed control shrinks to; 0 in a direction keeps the control's own size.
+    virtual ZPoint GetCollapsedSize(ZControl* control) { return {0, 0}; }
+    // Pixels that follow the user's size setting (truncating); the base scales by 1.
+    virtual int32_t ScaleX(int32_t pixels) const { return pixels; }
+    virtual int32_t ScaleY(int32_t pixels) const { return pixels; }
+    // Told before a control is placed.
+    virtual void OnControlPlaced(ZControl* control) {}
+    // Sees every event of a control first; non-zero ends its dispatch.
+    virtual int32_t PreviewEvent(ZControl* control, ZSystemEvent& event) { return 0; }
+    // The renderer that paints the controls of this style; null while the style has none.
+    virtual ZRenderer* GetControlRenderer(ZControl* control) { return nullptr; }
+    // Draws a control by its type and state; the drawer's origin is the control's top-left corner.
+    virtual void DrawControl(ZControl* control, ZDrawerToZBitmap& drawer) {}
+    // Moves a control's content rectangle (a pressed button's shift); the base keeps it.
+    virtual void AdjustContentRect(ZControl* control, ZRect& rect) {}
+    // Fills the mask with the window's shape; a mask left empty keeps the rectangle.
+    virtual void GetWindowShape(ZControl* window, ZAlphaMask& mask) {}
+    // Paints the control into the window's back buffer; rect is the control's rectangle in window
+    // coordinates, the drawer's target is clipped to what needs repainting.
+    virtual void PaintControl(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& rect) {}
+    // The control was hidden; its renderer forgets what it keeps of it.
+    virtual void OnControlHidden(ZControl* control) {}
+    // The control gives up this style (a new style, or the control goes away).
+    virtual void ReleaseStyleData(ZControl* control) {}
+    virtual void OnControlDestroyed(ZControl* control) {}
+};

@@ -1,3 +1,0 @@
-#include "styles/base/ZBaseStyle.h"
-
-ZBaseStyle::~ZBaseStyle() = default;

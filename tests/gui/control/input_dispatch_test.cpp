@@ -1,0 +1,257 @@
+// Routing input through a window's tree: presses, releases and clicks, disabled children, the
+// mouse capture, the focus on double clicks, F1 help and the caption rule.
+
+#include <gtest/gtest.h>
+
+#include "tests/gui/WindowKit.h"
+
+namespace {
+
+// Counts clicks of a control, with their positions.
+class ClickProbe : public ZEventTarget {
+public:
+    explicit ClickProbe(ZControl& c) {
+        c.onLeftClick.AddHandler(this, &ClickProbe::Click);
+        c.onLeftDoubleClick.AddHandler(this, &ClickProbe::Click);
+    }
+    void Click(ZOnClickParams* p) { clicks.push_back({p->x, p->y}); }
+    std::vector<std::pair<int32_t, int32_t>> clicks;
+};
+
+class HelpControl : public FocusControl {
+public:
+    using FocusControl::FocusControl;
+    int32_t helps = 0;
+    void ShowHelp(int32_t, ZControl*) override { ++helps; }
+};
+
+class InputDispatchTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window = new RecWindow(nullptr, ZString("w"), ZString("w"));
+        Place(*window, 100, 100, 200, 150);
+        window->ShowWindow();
+        a = new HelpControl(window, "a");
+        b = new HelpControl(window, "b");
+        a->posX = 20;
+        a->posY = 30;
+        b->posX = 80;
+        b->posY = 30;
+        // They take what reaches them, as real controls do; a press nothing takes would go on
+        // to the window, which takes the capture itself.
+        a->eventResult = b->eventResult = 1;
+        window->events.clear();
+    }
+    void TearDown() override {
+        delete window;
+        WindowTest::TearDown();
+    }
+    int32_t Mouse(int32_t type, int32_t x, int32_t y) {
+        ZSystemEvent e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        const int32_t r = window->DispatchEvent(e);
+        ZGlobalEventProcessor.ExecuteEvents();
+        return r;
+    }
+    RecWindow* window = nullptr;
+    HelpControl* a = nullptr;
+    HelpControl* b = nullptr;
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, AReleaseCountsOnlyOnTheControlItWasPressedOnAndInsideItsContent) {
+    ClickProbe clicksA(*a), clicksB(*b);
+    Mouse(ZSystemEvent::LeftButtonUp, 85, 35); // never pressed on b
+    EXPECT_EQ(b->Count(ZSystemEvent::LeftButtonUp), 0);
+    EXPECT_TRUE(clicksB.clicks.empty());
+
+    Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
+    EXPECT_TRUE(a->leftPressed);
+    EXPECT_EQ(window->GetFocus(), a);
+    Mouse(ZSystemEvent::LeftButtonUp, 27, 36);
+    EXPECT_FALSE(a->leftPressed);
+    ASSERT_EQ(clicksA.clicks.size(), 1u);
+    EXPECT_EQ(clicksA.clicks[0], std::make_pair(27, 36)) << "window coordinates";
+
+    // A content rectangle smaller than the control: a release outside it posts no click.
+    a->contentRect = {2, 2, 9, 7};
+    Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
+    Mouse(ZSystemEvent::LeftButtonUp, 21, 31);
+    EXPECT_EQ(clicksA.clicks.size(), 1u);
+    Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
+    Mouse(ZSystemEvent::LeftButtonUp, 23, 33);
+    EXPECT_EQ(clicksA.clicks.size(), 2u);
+}
+
+TEST_F(InputDispatchTest, ThePressOnADisabledChildGoesToTheParent) {
+    a->enabled = false;
+    Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonDown), 0);
+    EXPECT_EQ(window->Count(ZSystemEvent::LeftButtonDown), 1);
+    EXPECT_GT(window->GetUpdateCursorCount(), 0) << "the parent picks the cursor";
+    Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
+}
+
+TEST_F(InputDispatchTest, TheCapturingControlGetsTheMovesOverItsSiblings) {
+    Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
+    EXPECT_TRUE(a->HasMouseCapture());
+    Mouse(ZSystemEvent::MouseMove, 85, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseMove), 1);
+    EXPECT_EQ(b->Count(ZSystemEvent::MouseMove), 0);
+    ClickProbe clicksA(*a);
+    Mouse(ZSystemEvent::LeftButtonUp, 85, 35); // released over b: a's, but outside its content
+    EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonUp), 1);
+    EXPECT_EQ(b->Count(ZSystemEvent::LeftButtonUp), 0);
+    EXPECT_TRUE(clicksA.clicks.empty());
+    EXPECT_FALSE(a->HasMouseCapture());
+    Mouse(ZSystemEvent::MouseMove, 85, 35);
+    EXPECT_EQ(b->Count(ZSystemEvent::MouseMove), 1);
+}
+
+TEST_F(InputDispatchTest, ADoubleClickLeavesTheFocusWhereItWas) {
+    b->SetFocus();
+    ClickProbe clicksA(*a);
+    Mouse(ZSystemEvent::LeftButtonDoubleClick, 25, 35);
+    EXPECT_EQ(window->GetFocus(), b);
+    EXPECT_EQ(clicksA.clicks.size(), 1u);
+    Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
+}
+
+TEST_F(InputDispatchTest, F1ShowsTheHelpOfTheControlUnderThePointerAndStaysUnhandled) {
+    b->SetFocus();
+    b->eventResult = 0; // the focused control does not take the key
+    ZSystemEvent f1;
+    f1.type = ZSystemEvent::KeyDown;
+    f1.key = 0x70;
+    f1.x = 25;
+    f1.y = 35;
+    EXPECT_EQ(window->DispatchEvent(f1), 0);
+    EXPECT_EQ(a->helps, 1);
+    EXPECT_EQ(b->helps, 0);
+    window->f1Help = false;
+    window->DispatchEvent(f1);
+    EXPECT_EQ(a->helps, 1);
+}
+
+TEST_F(InputDispatchTest, PressesOnACaptionOnlyWindowReportHandled) {
+    window->resizableX = window->resizableY = false;
+    window->movable = false;
+    EXPECT_EQ(Mouse(ZSystemEvent::RightButtonDown, 150, 100), 1);
+    Mouse(ZSystemEvent::RightButtonUp, 150, 100);
+    window->moveByCaptionOnly = false;
+    EXPECT_EQ(Mouse(ZSystemEvent::RightButtonDown, 150, 100), 0);
+    Mouse(ZSystemEvent::RightButtonUp, 150, 100);
+}
+
+TEST_F(InputDispatchTest, DisablingTheFocusedControlMovesTheFocusOnOrKeepsIt) {
+    window->BuildTabOrder();
+    a->SetFocus();
+    a->SetEnabled(false);
+    EXPECT_EQ(window->GetFocus(), b);
+    ASSERT_EQ(b->Types(), (std::vector<int32_t>{ZSystemEvent::FocusGained}));
+    ASSERT_EQ(a->Types().back(), ZSystemEvent::FocusLost);
+    // The lost notice comes before the gained one.
+    EXPECT_EQ(a->events.back().otherControl, b);
+    EXPECT_EQ(b->events.back().otherControl, a);
+    // No other control accepts it: it stays.
+    b->SetEnabled(false);
+    EXPECT_EQ(window->GetFocus(), b);
+    a->SetEnabled(true);
+    b->SetEnabled(true);
+    // Disabling a parent of the focused control moves it out of the parent.
+    HelpControl inner(a, "inner");
+    window->BuildTabOrder();
+    inner.SetFocus();
+    ASSERT_EQ(window->GetFocus(), &inner);
+    a->SetEnabled(false);
+    EXPECT_EQ(window->GetFocus(), b);
+}
+
+TEST_F(InputDispatchTest, ForwardingMovesTheMouseIntoTheOtherWindow) {
+    RecWindow other(nullptr, ZString("other"), ZString("other"));
+    Place(other, 300, 120, 100, 100);
+    other.ShowWindow();
+    ZSystemEvent move;
+    move.type = ZSystemEvent::MouseMove;
+    move.x = 5;
+    move.y = 6;
+    a->ForwardEvent(&other, move);
+    ASSERT_EQ(other.Count(ZSystemEvent::MouseMove), 1);
+    // a's (5, 6) is (125, 136) on the screen, (-175, 16) in the other window.
+    EXPECT_EQ(other.events.back().x, 100 + 20 + 5 - 300);
+    EXPECT_EQ(other.events.back().y, 100 + 30 + 6 - 120);
+}
+
+namespace {
+
+// A back end that does not report the pointer leaving windows by itself.
+class NoLeaveReports : public ZWindowSystemMSWindows {
+public:
+    void GetCapabilities(int32_t& capabilities) override { capabilities = 2; }
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, HoverFollowsThePointerOverTheChildren) {
+    window->mouseOver = true;
+    Mouse(ZSystemEvent::MouseMove, 25, 35);
+    EXPECT_EQ(window->GetHoveredChild(), a);
+    EXPECT_TRUE(a->mouseOver);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseEnter), 1);
+    Mouse(ZSystemEvent::MouseMove, 26, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseEnter), 1) << "once";
+    Mouse(ZSystemEvent::MouseMove, 85, 35);
+    EXPECT_EQ(window->GetHoveredChild(), b);
+    EXPECT_EQ(a->mouseLeaves, 1) << "the previous child is told";
+    EXPECT_TRUE(b->mouseOver);
+    // While a control holds the capture the hover stays.
+    Mouse(ZSystemEvent::LeftButtonDown, 85, 35);
+    Mouse(ZSystemEvent::MouseMove, 25, 35);
+    EXPECT_EQ(window->GetHoveredChild(), b);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseEnter), 1);
+    Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
+}
+
+TEST_F(InputDispatchTest, WithoutLeaveReportsTheControlTestsThePointItself) {
+    delete window;
+    window = nullptr;
+    root->SetWindowSystem(new NoLeaveReports);
+    ws = root->GetWindowSystem();
+    window = new RecWindow(nullptr, ZString("w"), ZString("w"));
+    Place(*window, 100, 100, 200, 150);
+    window->ShowWindow();
+    window->mouseOver = true;
+    a = new HelpControl(window, "a");
+    a->posX = 20;
+    a->posY = 30;
+    a->eventResult = 1;
+    a->visibleRect = {0, 0, 9, 4}; // only the top half of it shows
+    Mouse(ZSystemEvent::MouseMove, 25, 31);
+    EXPECT_TRUE(a->mouseOver);
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseEnter), 1);
+    Mouse(ZSystemEvent::MouseMove, 25, 37); // on a, outside its visible part
+    EXPECT_EQ(a->mouseLeaves, 1);
+}
+
+TEST_F(InputDispatchTest, TheBaseForgetsThePointerWhenItLeaves) {
+    ZControl plain(window, ZString("plain"));
+    plain.posX = 140;
+    plain.posY = 30;
+    plain.sizeX = plain.sizeY = 10;
+    ZControl inner(&plain, ZString("inner"));
+    inner.sizeX = inner.sizeY = 5;
+    window->mouseOver = true;
+    Mouse(ZSystemEvent::MouseMove, 141, 31);
+    EXPECT_TRUE(plain.mouseOver);
+    EXPECT_TRUE(inner.mouseOver);
+    EXPECT_EQ(plain.GetHoveredChild(), &inner);
+    Mouse(ZSystemEvent::MouseMove, 25, 35);
+    EXPECT_FALSE(plain.mouseOver);
+    EXPECT_FALSE(inner.mouseOver) << "the hovered children leave with it";
+    EXPECT_EQ(plain.GetHoveredChild(), nullptr);
+    EXPECT_EQ(window->GetHoveredChild(), a);
+}

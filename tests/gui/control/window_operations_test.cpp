@@ -1,0 +1,248 @@
+// Window operations of the control core: the resize zones and pointers of the frame, the
+// pointer moved by a control, minimising along the owners, timers, and messages that name a
+// control destroyed before they arrived.
+
+#include <gtest/gtest.h>
+
+#include "gui/ZWindowSystemHooks.h"
+#include "gui/win32/ZLiveControls.h"
+#include "tests/gui/WindowKit.h"
+
+namespace {
+
+class WindowOperationsTest : public WindowTest {};
+
+} // namespace
+
+TEST_F(WindowOperationsTest, FrameEdgesAndTheirPointers) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 0, 0, 400, 300);
+    ASSERT_EQ(w.sizeX, 400);
+    ASSERT_EQ(w.frameGrip, 6);
+    const struct {
+        int32_t x, y;
+        uint8_t edges;
+        int32_t cursor;
+    } cases[] = {
+        {2, 150, ZControl::EdgeLeft, 12},
+        {200, 298, ZControl::EdgeBottom, 11},
+        {20, 20, ZControl::EdgeLeft | ZControl::EdgeTop, 10}, // four grips wide near a corner
+        {20, 150, 0, 0},
+        {397, 150, ZControl::EdgeRight, 12},
+        {380, 290, ZControl::EdgeRight | ZControl::EdgeBottom, 10},
+        {200, 5, ZControl::EdgeTop, 11},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(int(w.GetFrameEdgesAt(c.x, c.y)), int(c.edges)) << c.x << "," << c.y;
+        EXPECT_EQ(w.GetCursorAt(c.x, c.y), c.cursor) << c.x << "," << c.y;
+    }
+
+    // An embedded window resizes only at its right and bottom edges.
+    w.embedded = true;
+    EXPECT_EQ(w.GetFrameEdgesAt(2, 150), 0);
+    EXPECT_EQ(w.GetFrameEdgesAt(20, 20), 0);
+    EXPECT_EQ(w.GetFrameEdgesAt(397, 298), ZControl::EdgeRight | ZControl::EdgeBottom);
+    w.embedded = false;
+
+    // A child under the point, a collapsed window, a bitmap window, a window resizable in no
+    // direction: no edge.
+    {
+        ZControl child(&w, ZString("child"));
+        child.sizeX = 10;
+        child.sizeY = 10;
+        EXPECT_EQ(w.GetFrameEdgesAt(2, 5), 0);
+        EXPECT_EQ(w.GetFrameEdgesAt(2, 150), ZControl::EdgeLeft);
+    }
+    w.collapsed = true;
+    EXPECT_EQ(w.GetFrameEdgesAt(2, 150), 0);
+    w.collapsed = false;
+    ZBitmap picture(4, 4);
+    w.backgroundBitmap = &picture;
+    EXPECT_EQ(w.GetFrameEdgesAt(2, 150), 0);
+    w.backgroundBitmap = nullptr;
+    w.resizableX = w.resizableY = false;
+    EXPECT_EQ(w.GetFrameEdgesAt(2, 150), 0);
+    w.resizableX = true;
+    EXPECT_EQ(w.GetFrameEdgesAt(200, 298), 0); // only across now
+    EXPECT_EQ(w.GetFrameEdgesAt(2, 150), ZControl::EdgeLeft);
+
+    // A maximised window neither shows resize pointers nor starts a drag.
+    w.resizableY = true;
+    w.ShowWindow();
+    w.Maximize();
+    EXPECT_EQ(w.GetFrameEdgesAt(2, 150), 0);
+    EXPECT_EQ(w.GetCursorAt(2, 150), 0);
+    ZSystemEvent press;
+    press.type = ZSystemEvent::LeftButtonDown;
+    press.x = 2;
+    press.y = 150;
+    w.OnUnhandledEvent(press);
+    EXPECT_FALSE(w.dragging);
+    w.Restore();
+    EXPECT_EQ(w.GetFrameEdgesAt(2, 150), ZControl::EdgeLeft);
+}
+
+TEST_F(WindowOperationsTest, PassiveControlsAnswerWhatTheirParentAnswers) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 0, 0, 400, 300);
+    ZControl child(&w, ZString("child"));
+    child.posX = 100;
+    child.posY = 280;
+    child.sizeX = 50;
+    child.sizeY = 20;
+    EXPECT_EQ(child.GetCursorAt(10, 18), 0);
+    child.passive = true;
+    // (110, 298) of the window lies over the child: no edge there.
+    EXPECT_EQ(child.GetCursorAt(10, 18), 0);
+    child.sizeY = 10;
+    child.posY = 270;
+    EXPECT_EQ(child.GetCursorAt(10, 28), 11); // (110, 298): the bottom edge, not over the child
+}
+
+TEST_F(WindowOperationsTest, MaximisingRestoringAndMinimisingEndADrag) {
+    RecWindow owner(nullptr, ZString("owner"), ZString("owner"));
+    Place(owner, 10, 10, 300, 200);
+    owner.ShowWindow();
+    RecWindow w(&owner, ZString("w"), ZString("w"));
+    Place(w, 50, 50, 200, 150);
+    w.ShowWindow();
+    w.BeginMove(20, 8);
+    ASSERT_TRUE(w.moving);
+    w.Maximize();
+    EXPECT_FALSE(w.moving);
+    EXPECT_TRUE(ws->IsMaximized(&w));
+    w.Restore();
+    EXPECT_FALSE(ws->IsMaximized(&w));
+    w.BeginResize(199, 100, ZControl::EdgeRight);
+    ASSERT_NE(w.resizeEdges, 0);
+    EXPECT_TRUE(w.CanMinimize());
+    EXPECT_TRUE(w.Minimize());
+    EXPECT_EQ(w.resizeEdges, 0);
+    EXPECT_TRUE(IsIconic(Handle(w)));
+    EXPECT_TRUE(IsIconic(Handle(owner))) << "the owners go with it";
+
+    // Under an embedded owner nothing is minimised.
+    RecWindow other(&owner, ZString("other"), ZString("other"));
+    Place(other, 50, 50, 100, 100);
+    other.ShowWindow();
+    owner.embedded = true;
+    EXPECT_FALSE(other.CanMinimize());
+    EXPECT_FALSE(other.Minimize());
+    EXPECT_FALSE(IsIconic(Handle(other)));
+    owner.embedded = false;
+}
+
+TEST_F(WindowOperationsTest, TabletModeLeavesThePointerWhereItIs) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 50, 200, 150);
+    ZControl child(&w, ZString("child"));
+    child.posX = 30;
+    child.posY = 20;
+    w.ShowWindow();
+    const uint8_t saved = ZTabletMode;
+    Win32InputMouseMove(5, 5);
+    ZTabletMode = 1;
+    EXPECT_FALSE(child.SetCursorPosition(4, 3));
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 5);
+    ZTabletMode = 0;
+    EXPECT_TRUE(child.SetCursorPosition(4, 3));
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 134);
+    EXPECT_EQ(p.y, 73);
+    ZTabletMode = saved;
+}
+
+TEST_F(WindowOperationsTest, TheBaseTimerRepaintsALiveWindowsControl) {
+    class Timed : public ZControl {
+    public:
+        using ZControl::ZControl;
+        int32_t ticks = 0;
+        void OnTimer() override {
+            ++ticks;
+            ZControl::OnTimer();
+        }
+    };
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 0, 0, 100, 100);
+    Timed t(&w, ZString("t"));
+    t.sizeX = t.sizeY = 10;
+    t.StopTimer(); // none running: nothing happens
+    EXPECT_EQ(t.GetInvalidateCount(), 0);
+    w.ShowWindow();
+    w.live = true;
+    const int64_t start = 0;
+    ZClock::SetTimeOffsetMS(start);
+    t.StartTimer(50);
+    const int32_t before = t.GetInvalidateCount();
+    ZClock::SetTimeOffsetMS(start + 120);
+    EXPECT_TRUE(PumpUntil([&] { return t.ticks >= 2; }, 500));
+    EXPECT_GE(t.GetInvalidateCount() - before, 2);
+    t.StopTimer();
+    t.StopTimer();
+    const int32_t ticks = t.ticks;
+    ZClock::SetTimeOffsetMS(start + 400);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(t.ticks, ticks);
+}
+
+TEST_F(WindowOperationsTest, AControlDestroyedWithARepaintPostedAndItsTimerDueIsForgotten) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 0, 0, 100, 100);
+    w.ShowWindow();
+    auto* doomed = new Recording<ZControl>(&w, ZString("doomed"));
+    doomed->StartTimer(10);
+    ws->InvalidateRect(doomed, {0, 0, 5, 5}, false); // a repaint posted as WM_USER+2
+    ASSERT_GE(Win32GetQueuedMessageCount(), 1);
+    const int32_t live = ZLiveControls::GetCount();
+    delete doomed;
+    EXPECT_EQ(ZLiveControls::GetCount(), live - 1);
+    ZClock::SetTimeOffsetMS(100);
+    PumpUntil([] { return false; }, 50); // nothing reaches the freed control
+    EXPECT_EQ(ZLiveControls::Find(reinterpret_cast<intptr_t>(doomed)), nullptr);
+}
+
+TEST(WheelSteps, WholeNotchesTruncatePartNotchesStepBySign) {
+    const std::pair<int32_t, int32_t> cases[] = {{240, 2}, {-360, -3}, {-60, -1}, {0, 0},
+                                                 {60, 1},  {119, 1},   {359, 2}};
+    for (const auto& [delta, steps] : cases)
+        EXPECT_EQ(ZControlEvent::GetWheelSteps(delta), steps) << delta;
+}
+
+TEST_F(WindowOperationsTest, ResizingStopsAtTheMinimalAndMaximalSizes) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    w.minSizeX = 80;
+    w.minSizeY = 60;
+    w.maxSizeX = 300;
+    w.BeginResize(2, 75, ZControl::EdgeLeft);
+    // The left edge dragged past the minimal width stops at px + sx - mx; the right edge stays.
+    ZRect r = w.ComputeResizedRect(190, 75);
+    EXPECT_EQ(r.left, 100 + 200 - 80);
+    EXPECT_EQ(r.right, 299);
+    r = w.ComputeResizedRect(-500, 75);
+    EXPECT_EQ(r.right - r.left + 1, 300) << "the maximal width limits a resizable axis";
+    EXPECT_EQ(r.right, 299);
+    w.EndDrag(2, 75);
+    // Not resizable across: the width stays at its minimum.
+    w.resizableX = false;
+    w.BeginResize(199, 149, ZControl::EdgeRight | ZControl::EdgeBottom);
+    r = w.ComputeResizedRect(400, 400);
+    EXPECT_EQ(r.right - r.left + 1, 80);
+    EXPECT_EQ(r.bottom - r.top + 1, 400); // the pointer's distance from the top
+    w.EndDrag(199, 149);
+}
+
+TEST_F(WindowOperationsTest, TheMouseKeysStateOfInjectedInput) {
+    EXPECT_EQ(ZControl::GetMouseKeysState(), 0);
+    Win32InputMouseButton(0, true);
+    Win32InputKey(VK_SHIFT, true);
+    EXPECT_EQ(ZControl::GetMouseKeysState(), ZControl::LeftButton | ZControl::Shift);
+    EXPECT_EQ(ZControl::GetMouseKeysState(), 65);
+    Win32InputKey(VK_SHIFT, false);
+    Win32InputMouseButton(0, false);
+    EXPECT_EQ(ZControl::GetMouseKeysState(), 0);
+}
