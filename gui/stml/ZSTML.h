@@ -6,9 +6,10 @@
 // it from markup through the shared markup reader; the tree is measured, broken into lines and
 // painted through a drawer.
 //
-// Unfinished: the layout and painting slots (Layout, GetHeightForWidth, GetMinimalWidth,
-// GetMinimalHeight, Draw, GetNaturalSize, Paint) answer their base values until the layout
-// and painting of the tree land beside this file.
+// Layout and painting (ZSTMLLayout.cpp) run on the GUI thread through a drawer, which gives the
+// fonts, colours, metrics, scaling and images of the style. Layout stores each item's height
+// and each cell's width, and the first measurement of a row fixes the shares of its cells
+// without a width.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "io/ZXmlAttribute.h"
 #include "io/ZXmlParser.h"
 
+class ZBitmap;
 class ZDrawer;
 class ZSTML;
 
@@ -78,9 +80,19 @@ public:
     // An alpha of 0 means no fill.
     ZColor fill;
 
+    // Paints the item's background and border (Rectangles from the edge inwards, border
+    // nested ones, at the colour's alpha scaled by borderAlpha) and answers whether its content
+    // is drawn inverted.
+    bool DrawBackground(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        bool inverted, int32_t border, uint8_t borderAlpha);
+
 protected:
     void CopyBaseFrom(const ZSTMLItem& other);
 };
+
+// The shaded fill of backgrounds and indicator bars: a vertical gradient from the colour to a
+// slightly lighter or darker one at the middle row and back.
+void ZSTMLFillShaded(ZDrawer& drawer, int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor color);
 
 class ZSTMLContainer : public ZSTMLItem {
 public:
@@ -89,6 +101,24 @@ public:
 
     ZSTMLItem* Clone() const override;
     bool IsWrappable() const override;
+    int32_t Layout(ZSTMLContext& context, int32_t width, int32_t availableHeight) override;
+    int32_t GetHeightForWidth(ZSTMLContext& context, int32_t width, int32_t& widestUsed) override;
+    int32_t GetMinimalWidth(ZSTMLContext& context) override;
+    int32_t GetMinimalHeight(ZSTMLContext& context) override;
+    void Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+              bool inverted) override;
+    // The children one below the other from top, each as high as its last layout.
+    void DrawChildren(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, bool inverted);
+
+    // Public measuring and drawing. The font index -1 is the style's font 0; a colour of alpha
+    // 0 is the style's text colour.
+    void DrawInRect(ZDrawer& drawer, int32_t left, int32_t top, int32_t right, int32_t bottom, bool inverted,
+                    int32_t font, ZColor color);
+    int32_t MeasureHeight(ZDrawer& drawer, int32_t width, int32_t* widest, int32_t font);
+    int32_t MeasureMinimalWidth(ZDrawer& drawer, int32_t font);
+    int32_t MeasureMinimalHeight(ZDrawer& drawer, int32_t font);
+    // The narrowest width at which the content is at most height high.
+    int32_t GetNarrowestWidth(ZDrawer& drawer, int32_t height, int32_t font);
 
     int32_t GetCount() const { return int32_t(items.size()); }
     ZSTMLItem* GetItem(int32_t i) const { return items[size_t(i)].get(); }
@@ -102,6 +132,14 @@ protected:
 
 class ZSTMLObject : public ZSTMLItem {
 public:
+    int32_t Layout(ZSTMLContext& context, int32_t width, int32_t availableHeight) override;
+    int32_t GetHeightForWidth(ZSTMLContext& context, int32_t width, int32_t& widestUsed) override;
+    int32_t GetMinimalWidth(ZSTMLContext& context) override;
+    int32_t GetMinimalHeight(ZSTMLContext& context) override;
+    // Sizes and places the object in the box and paints it there.
+    void Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+              bool inverted) override;
+
     // The object's own size (1 by 1 for the base).
     virtual void GetNaturalSize(int32_t& width, int32_t& height, ZSTMLContext& context) {
         width = 1;
@@ -129,6 +167,9 @@ public:
     ZSTMLLine();
     ZSTMLItem* Clone() const override;
     void ReadAttributes(const ZAttributeList& attributes) override;
+    void GetNaturalSize(int32_t& width, int32_t& height, ZSTMLContext& context) override;
+    void Paint(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+               bool inverted) override;
 
     int32_t size = 1;
     int32_t color = 1; // a ZStdColor index ("shape")
@@ -141,15 +182,21 @@ class ZSTMLRectangle : public ZSTMLObject {
 public:
     ZSTMLItem* Clone() const override;
     void ReadAttributes(const ZAttributeList& attributes) override;
+    void Paint(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+               bool inverted) override;
 
     ZColor color = ZColor(0xFFFF0000u);
     ZColor bordercolor; // alpha 0: no border
 };
 
+// A bar from the middle mark to the value, both limited to min..max; with min = max both
+// stand at the left.
 class ZSTMLIndicator : public ZSTMLObject {
 public:
     ZSTMLItem* Clone() const override;
     void ReadAttributes(const ZAttributeList& attributes) override;
+    void Paint(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+               bool inverted) override;
 
     ZColor color = ZColor(0xFFFF0000u);
     ZColor bordercolor = ZColor(0xFF000000u);
@@ -165,6 +212,12 @@ public:
 
     ZSTMLItem* Clone() const override;
     void ReadAttributes(const ZAttributeList& attributes) override;
+    void GetNaturalSize(int32_t& width, int32_t& height, ZSTMLContext& context) override;
+    void Paint(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+               bool inverted) override;
+    // The bitmap shown: from the document's image table, or the style's standard icon or
+    // bitmap; null when there is none.
+    ZBitmap* GetImage(ZSTMLContext& context) const;
 
     int32_t sourceKind = TableKey;
     int32_t sourceValue = 0;
@@ -191,6 +244,12 @@ public:
 
     ZSTMLItem* Clone() const override;
     bool IsWrappable() const override { return (flags & SingleLine) == 0; }
+    int32_t Layout(ZSTMLContext& context, int32_t width, int32_t availableHeight) override;
+    int32_t GetHeightForWidth(ZSTMLContext& context, int32_t width, int32_t& widestUsed) override;
+    int32_t GetMinimalWidth(ZSTMLContext& context) override;
+    int32_t GetMinimalHeight(ZSTMLContext& context) override;
+    void Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+              bool inverted) override;
 
     std::vector<Run> runs;
     uint8_t flags = 0;
@@ -201,6 +260,12 @@ public:
     ZSTMLTableCell();
     ZSTMLItem* Clone() const override;
     void ReadAttributes(const ZAttributeList& attributes);
+    int32_t Layout(ZSTMLContext& context, int32_t width, int32_t availableHeight) override;
+    int32_t GetHeightForWidth(ZSTMLContext& context, int32_t width, int32_t& widestUsed) override;
+    int32_t GetMinimalWidth(ZSTMLContext& context) override;
+    int32_t GetMinimalHeight(ZSTMLContext& context) override;
+    void Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+              bool inverted) override;
 
     int32_t computedWidth = 0;
     ZSTMLSize width; // percent 0: no width given
@@ -215,6 +280,20 @@ class ZSTMLTableRow : public ZSTMLItem {
 public:
     ZSTMLItem* Clone() const override;
     void ReadAttributes(const ZAttributeList& attributes);
+    int32_t Layout(ZSTMLContext& context, int32_t width, int32_t availableHeight) override;
+    int32_t GetHeightForWidth(ZSTMLContext& context, int32_t width, int32_t& widestUsed) override;
+    int32_t GetMinimalWidth(ZSTMLContext& context) override;
+    int32_t GetMinimalHeight(ZSTMLContext& context) override;
+    void Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+              bool inverted) override;
+
+    // Column widths for the inner width: fixed and autosize cells first, then the percent
+    // cells share what is left; the shares of cells without a width are handed out once and
+    // written into them. Returns the fixed total.
+    int32_t ComputeColumnWidths(ZSTMLContext& context, int32_t innerWidth);
+    // The fixed and autosize cells' widths (stored) and the shares of the others; returns the
+    // fixed total.
+    int32_t MeasureFixedColumns(ZSTMLContext& context);
 
     int32_t GetCellCount() const { return int32_t(cells.size()); }
     ZSTMLTableCell* GetCell(int32_t i) const { return cells[size_t(i)].get(); }
