@@ -16,6 +16,7 @@ const char* const IconNames[] = {
     "checkboxon",    "checkboxgrayed", "www",       "mail",        "phone"};
 const char* const BitmapNames[] = {"yes", "no", "notice", "question", "exclamation"};
 const char* const ColorNames[] = {"text", "shape", "highlight", "light", "dark", "red", "green", "blue"};
+const char* const FontNames[] = {"normal", "bold", "italic", "small", "large1", "large2", "large3", "large4"};
 const char* const MetricNames[] = {"deflayoutspace",
                                    "scrollerlayoutspace",
                                    "xspaceinzcontent",
@@ -53,6 +54,7 @@ ZEnumNameTableBase iconTable(IconNames, CountOf(IconNames), 0);
 ZEnumNameTableBase bitmapTable(BitmapNames, CountOf(BitmapNames), 0);
 ZEnumNameTableBase colorTable(ColorNames, CountOf(ColorNames), 0);
 ZEnumNameTableBase metricTable(MetricNames, CountOf(MetricNames), 0);
+ZEnumNameTableBase fontTable(FontNames, CountOf(FontNames), 0);
 
 } // namespace
 
@@ -69,6 +71,9 @@ int32_t FindStdColor(const ZString& name) {
 }
 int32_t FindMetric(const ZString& name) {
     return metricTable.Find(name);
+}
+int32_t FindStdFont(const ZString& name) {
+    return fontTable.Find(name);
 }
 ZString GetStdIconName(int32_t value) {
     return iconTable.GetName(value);
