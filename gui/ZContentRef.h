@@ -5,8 +5,8 @@
 // first detaches, getting a copy of its own. The use count changes atomically, so handles are
 // copied and released on any thread; a record itself is changed only on the GUI thread.
 //
-// Unfinished: measuring (Measure, GetWidthForHeight, GetHeightForWidth, MinimalWidth,
-// MeasureHeight) and ZContentData::Draw come with the control's style drawer, in gui/control/.
+// Measuring and drawing (gui/control/ZContentMeasure.cpp, ZContentDraw.cpp) go through the
+// control's drawer, which gives the style's fonts, colours, metrics and content alpha.
 
 #include <atomic>
 #include <cstdint>
@@ -38,13 +38,23 @@ using ZContentImageProvider = ZBitmap* (*)(const ZContentRef& content, ZDrawer& 
 // Draws a custom content into its rectangle.
 using ZContentDrawFunction = void (*)(const ZContentRef& content, ZDrawer& drawer, const ZRect& rect);
 
-// A content that draws itself.
+// A content that draws and measures itself (sizes without the content's borders).
 class ZContentPainter : public ZObject {
 public:
     virtual ZContentPainter* Clone() const = 0;
     virtual void Draw(const ZContentRef& content, ZDrawer& drawer, const ZRect& rect) = 0;
     // True when its height depends on the width.
     virtual bool IsWrapping() const { return false; }
+    virtual ZPoint Measure(const ZContentRef& content, ZDrawer& drawer) { return {}; }
+    virtual int32_t GetWidthForHeight(const ZContentRef& content, ZDrawer& drawer, int32_t height) {
+        return 0;
+    }
+    virtual int32_t GetHeightForWidth(const ZContentRef& content, ZDrawer& drawer, int32_t width,
+                                      int32_t* widest) {
+        return 0;
+    }
+    virtual int32_t MinimalWidth(const ZContentRef& content, ZDrawer& drawer) { return 0; }
+    virtual int32_t MeasureHeight(const ZContentRef& content, ZDrawer& drawer) { return 0; }
 };
 
 class ZContentData : public ZObject {
@@ -94,6 +104,22 @@ public:
     bool CanWrap() const { return IsWrapping(); }
     // The larger of the style's spacing for the image position and the record's own.
     int32_t GetTextImageSpace(ZDrawer& drawer) const;
+    // The borders: the own ones when set, else the style's.
+    ZPoint GetBorders(ZDrawer& drawer) const;
+
+    // Measures, borders included: the natural size; the width needed at a height; the height
+    // needed at a width (and the widest width used); the narrowest width; the height without
+    // a width limit.
+    ZPoint Measure(const ZContentRef& handle, ZDrawer& drawer) const;
+    int32_t GetWidthForHeight(const ZContentRef& handle, ZDrawer& drawer, int32_t height) const;
+    int32_t GetHeightForWidth(const ZContentRef& handle, ZDrawer& drawer, int32_t width,
+                              int32_t* widest) const;
+    int32_t MinimalWidth(const ZContentRef& handle, ZDrawer& drawer) const;
+    int32_t MeasureHeight(const ZContentRef& handle, ZDrawer& drawer) const;
+
+    // Draws into the inclusive rectangle: aligned unless "left,top", inside the borders, the
+    // drawer's clip limited to the content meanwhile.
+    void Draw(const ZContentRef& handle, ZDrawer& drawer, const ZRect& rect) const;
 
     uint16_t flags = 0;
     ZString text;
