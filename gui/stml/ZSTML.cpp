@@ -375,6 +375,7 @@ void ZSTML::ResetParseState() {
     tagSets_.clear();
     replayDepth_ = 0;
     replayedElements_ = 0;
+    openRows_.clear();
 }
 
 void ZSTML::SetText(const ZString& markup) {
@@ -444,6 +445,10 @@ void ZSTML::AddImage(const ZAttributeList& attributes) {
 }
 
 void ZSTML::AddRow(ZSTMLTableRow* row) {
+    if (int32_t(openRows_.size()) >= MaxRowDepth) {
+        delete row;
+        ZThrow(ZTranslate("Tables are nested too deeply."));
+    }
     // Without a container (right after "<tr>") the row goes to the document itself.
     (container_ ? container_ : this)->Add(row);
     openRows_.push_back(row);

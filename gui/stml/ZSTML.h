@@ -320,6 +320,9 @@ public:
     // again, replays nest at most this deep and one parse replays at most this many elements.
     static constexpr int32_t MaxReplayDepth = 32;
     static constexpr int32_t MaxReplayedElements = 100000;
+    // Rows ("tr" and "li") open inside each other at most this deep: layout, copy and
+    // destruction recurse once a level.
+    static constexpr int32_t MaxRowDepth = 64;
 
     struct TagSet {
         struct Element {

@@ -251,6 +251,38 @@ TEST(StmlParse, LoneClosingListItemIsOutOfRange) {
     EXPECT_EQ(StmlDumpItems(document), "P3{'a'}");
 }
 
+TEST(StmlParse, RowsNestAtMostTheLimit) {
+    // Rows opened inside each other (tables in cells, list items in list items) from a help
+    // file: past the limit the parse stops with an error instead of recursing without bound
+    // in copy, layout and destruction; the rows so far are kept and usable.
+    auto nested = [](const char* open, int32_t depth) {
+        std::string markup;
+        for (int32_t i = 0; i < depth; ++i)
+            markup += open;
+        return markup + "x";
+    };
+    for (const char* open : {"<tr><td>", "<li>"}) {
+        SCOPED_TRACE(open);
+        ZSTML fits;
+        fits.SetText(ZString(nested(open, ZSTML::MaxRowDepth).c_str()));
+        ZSTML deep;
+        try {
+            deep.SetText(ZString(nested(open, 100000).c_str()));
+            FAIL();
+        } catch (const ZException& e) {
+            EXPECT_EQ(StmlUtf8(e.GetMessage()), "Tables are nested too deeply.");
+        }
+        ZSTML copy(deep);
+        EXPECT_EQ(StmlDumpItems(copy), StmlDumpItems(deep));
+    }
+}
+
+TEST(StmlParse, SecondParseStartsWithNoOpenRows) {
+    ZSTML document;
+    document.SetText(ZString("<tr><td>a"));
+    EXPECT_THROW(document.SetText(ZString("</li>")), ZException);
+}
+
 TEST(StmlParse, SecondParseKeepsItemsAndResetsState) {
     ZSTML document;
     document.SetText(ZString("<tagset name=x><b></tagset><center><cred>a"));
