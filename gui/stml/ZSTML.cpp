@@ -516,7 +516,9 @@ bool ZSTML::ReplayTagSets(const ZString& name, bool closing) {
             const TagSet::Element& element = set->elements[size_t(closing ? count - 1 - k : k)];
             if (closing && element.closing) continue;
             if (replayedElements_ >= MaxReplayedElements) return true;
-            ++replayedElements_;
+            // Attributes count too: one element with thousands of them must not be replayed
+            // as often as a bare one.
+            replayedElements_ += 1 + element.attributes.GetCount();
             ZAttributeList attributes = element.attributes;
             OnElement(element.name, attributes, closing ? true : element.closing);
         }

@@ -317,7 +317,8 @@ class ZSTML : public ZSTMLContainer, public ZMLParser<ZAttribute, ZAttributeList
 public:
     static constexpr int32_t ImageTableSize = 64;
     // Limits of tag-set replay within one SetText: a set being replayed is skipped when named
-    // again, replays nest at most this deep and one parse replays at most this many elements.
+    // again, replays nest at most this deep and one parse replays at most this many elements
+    // and their attributes.
     static constexpr int32_t MaxReplayDepth = 32;
     static constexpr int32_t MaxReplayedElements = 100000;
     // Rows ("tr" and "li") open inside each other at most this deep: layout, copy and

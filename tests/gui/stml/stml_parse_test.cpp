@@ -306,6 +306,21 @@ TEST(StmlParse, SelfNamingTagSetsFinish) {
     EXPECT_EQ(Parse(chain.c_str()), "P3{'t','u'f1}");
 }
 
+TEST(StmlParse, ReplayBudgetCountsAttributes) {
+    // A chain doubling 2^20 times replays a set whose one element has nine attributes: the
+    // budget is spent on elements and attributes alike, so a help file cannot multiply a long
+    // attribute list a hundred thousand times.
+    std::string chain = "<tagset name=s0><p a=1 b=1 c=1 d=1 e=1 f=1 g=1 h=1 i=1></tagset>";
+    for (int k = 1; k <= 20; ++k)
+        chain += "<tagset name=s" + std::to_string(k) + "><s" + std::to_string(k - 1) + "><s" +
+                 std::to_string(k - 1) + "></tagset>";
+    chain += "<s20>";
+    ZSTML document;
+    document.SetText(ZString(chain.c_str()));
+    EXPECT_GT(document.GetCount(), 0);
+    EXPECT_LE(document.GetCount() * 10, ZSTML::MaxReplayedElements);
+}
+
 TEST(StmlParse, CopyAndClone) {
     ZSTML document;
     document.singleLineDefault = 1;
