@@ -659,7 +659,8 @@ int32_t ZSTMLTableRow::MeasureFixedColumns(ZSTMLContext& context) {
             percent += cell->width.number;
         }
     }
-    int32_t left = 100 - percent;
+    // Percentages over 100 leave nothing: the unset cells get 0, never a negative share.
+    int32_t left = std::max(100 - percent, 0);
     for (auto& cell : cells) {
         if (unset == 0) break;
         if (cell->autosize || cell->width.kind != ZSTMLSize::Percent || cell->width.number != 0) continue;

@@ -112,6 +112,7 @@ TEST_F(Stml, ColumnShares) {
         {"<tr><td width=30%><td><td></tr>", 200, {60, 70, 70}},
         {"<tr><td><td><td></tr>", 300, {99, 99, 102}},
         {"<tr><td width=60%><td width=40%><td></tr>", 100, {60, 40, 0}},
+        {"<tr><td width=100%><td width=100%><td></tr>", 100, {100, 100, 0}},
         {"<tr><td autosize=1><td></tr>", 100, {8, 92}},
         {"<tr><td autosize=1>aaa<td></tr>", 100, {3 * a + 8, 100 - 3 * a - 8}},
         {"<tr><td width=20><td></tr>", 100, {24, 76}},
