@@ -597,8 +597,13 @@ void ZSTMLIndicator::Paint(ZSTMLContext& context, int32_t left, int32_t top, int
                            bool inverted) {
     int32_t d = right - left;
     double range = max - min;
-    // Where min = max there is no fraction to show: both stand at the left.
-    auto at = [&](double v) { return range != 0.0 ? left + int32_t(d * (v - min) / range) : left; };
+    // Where min = max there is no fraction to show: both stand at the left. A mark outside
+    // min..max (or no number) stays at the nearer end, inside the box.
+    auto at = [&](double v) {
+        double f = range != 0.0 ? (v - min) / range : 0.0;
+        f = f > 1.0 ? 1.0 : f >= 0.0 ? f : 0.0;
+        return left + int32_t(d * f);
+    };
     int32_t g = at(middle);
     if (color.a) {
         double v = std::clamp(value, std::min(min, max), std::max(min, max));

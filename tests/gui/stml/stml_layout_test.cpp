@@ -219,6 +219,17 @@ TEST_F(Stml, IndicatorBarStaysInItsRange) {
     std::vector<StmlTestDrawer::Call> fills = drawer.Only("fill");
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].rect.left, -1);
+
+    // A middle mark far outside min..max stands at the nearer end.
+    for (const char* middle : {"1e300", "-1e300"}) {
+        drawer.calls.clear();
+        std::string markup = std::string("<indicator value=0.5 min=0 max=1 middle=") + middle +
+                             " width=100% height=10 color=FF0000 bordercolor=000000>";
+        Doc(markup.c_str()).DrawInRect(drawer, 0, 0, 100, 9, false, -1, ZColor());
+        fills = drawer.Only("fill");
+        ASSERT_EQ(fills.size(), 1u) << middle;
+        EXPECT_EQ(fills[0].rect.left, middle[0] == '-' ? -1 : 99) << middle;
+    }
 }
 
 TEST_F(Stml, GradientEnds) {
