@@ -291,3 +291,73 @@ ZDrawerClipScope::ZDrawerClipScope(ZDrawer& drawer, const ZRect& rect, bool inte
 ZDrawerClipScope::~ZDrawerClipScope() {
     drawer_.SetClipRect(saved_);
 }
+
+void ZDrawer::DrawBitmapPart(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, int32_t fill,
+                             uint8_t alpha, ZColorOp op) {
+    if (bitmap.IsEmpty()) return;
+    switch (fill) {
+    case FillStretch:
+        StretchBlt(dest, bitmap, source, alpha, op);
+        break;
+    case FillHPattern:
+        StretchBltV(dest, bitmap, source, alpha, op);
+        break;
+    case FillVPattern:
+        StretchBltH(dest, bitmap, source, alpha, op);
+        break;
+    case FillPattern:
+        PatBlt(dest, bitmap, source, alpha, op);
+        break;
+    default:
+        ZThrow(ZTranslate("Invalid bitmap layout flags specified for processing."));
+    }
+}
+
+void ZDrawer::DrawBitmapNinePart(const ZRect& t, ZBitmap& bitmap, const ZRect& s, int32_t cx, int32_t cy,
+                                 int32_t centerFill, int32_t topBottomFill, int32_t leftRightFill,
+                                 uint8_t alpha, ZColorOp op) {
+    if (bitmap.IsEmpty()) return;
+    if (t.right - t.left == s.right - s.left && t.bottom - t.top == s.bottom - s.top) {
+        BitBlt(t, bitmap, s.left, s.top, alpha, op);
+        return;
+    }
+    bool sides = true;
+    if (cy > 0) {
+        DrawBitmapPart({t.left + cx, t.top, t.right - cx, t.top + cy - 1}, bitmap,
+                       {s.left + cx, s.top, s.right - cx, s.top + cy - 1}, topBottomFill, alpha, op);
+        DrawBitmapPart({t.left + cx, t.bottom - cy + 1, t.right - cx, t.bottom}, bitmap,
+                       {s.left + cx, s.bottom - cy + 1, s.right - cx, s.bottom}, topBottomFill, alpha, op);
+        if (cx >= 1) {
+            BitBlt({t.left, t.top, t.left + cx - 1, t.top + cy - 1}, bitmap, s.left, s.top, alpha, op);
+            BitBlt({t.left, t.bottom - cy + 1, t.left + cx - 1, t.bottom}, bitmap, s.left, s.bottom - cy + 1,
+                   alpha, op);
+            BitBlt({t.right - cx + 1, t.top, t.right, t.top + cy - 1}, bitmap, s.right - cx + 1, s.top, alpha,
+                   op);
+            BitBlt({t.right - cx + 1, t.bottom - cy + 1, t.right, t.bottom}, bitmap, s.right - cx + 1,
+                   s.bottom - cy + 1, alpha, op);
+        } else {
+            sides = false;
+        }
+    }
+    if (sides && cx > 0) {
+        DrawBitmapPart({t.left, t.top + cy, t.left + cx - 1, t.bottom - cy}, bitmap,
+                       {s.left, s.top + cy, s.left + cx - 1, s.bottom - cy}, leftRightFill, alpha, op);
+        DrawBitmapPart({t.right - cx + 1, t.top + cy, t.right, t.bottom - cy}, bitmap,
+                       {s.right - cx + 1, s.top + cy, s.right, s.bottom - cy}, leftRightFill, alpha, op);
+    }
+    DrawBitmapPart({t.left + cx, t.top + cy, t.right - cx, t.bottom - cy}, bitmap,
+                   {s.left + cx, s.top + cy, s.right - cx, s.bottom - cy}, centerFill, alpha, op);
+}
+
+void ZDrawer::FillRectangleGradientMirrored(const ZRect& r, ZColor a, ZColor b, int32_t direction,
+                                            ZColorOp op) {
+    if (direction == 2) {
+        int32_t m = (r.top + r.bottom) / 2;
+        FillRectangleGradient({r.left, r.top, r.right, m}, a, b, 2, op);
+        FillRectangleGradient({r.left, m + 1, r.right, r.bottom}, b, a, 2, op);
+    } else {
+        int32_t m = (r.left + r.right) / 2;
+        FillRectangleGradient({r.left, r.top, m, r.bottom}, a, b, 1, op);
+        FillRectangleGradient({m + 1, r.top, r.right, r.bottom}, b, a, 1, op);
+    }
+}

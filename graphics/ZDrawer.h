@@ -106,6 +106,27 @@ public:
     void FillGradient(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor a, ZColor b,
                       int32_t direction, ZColorOp op);
 
+    // Fill modes of the bitmap-part operations (style files: "Stretch", "HPattern", "VPattern",
+    // "Pattern").
+    enum BitmapFill : int32_t { FillStretch = 0, FillHPattern = 1, FillVPattern = 2, FillPattern = 3 };
+    // The source rectangle drawn into dest by the fill mode: 0 stretched both ways, 1 repeated
+    // across and stretched down (StretchBltV), 2 stretched across and repeated down
+    // (StretchBltH), 3 tiled (PatBlt). Nothing for a bitmap without pixels; any other mode
+    // throws "Invalid bitmap layout flags specified for processing.".
+    void DrawBitmapPart(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, int32_t fill, uint8_t alpha,
+                        ZColorOp op);
+    // The source cut into four corners of cornerX x cornerY source pixels (copied as they are),
+    // four edges and a centre, each drawn by its own fill mode. A source as large as dest is
+    // copied once; a mode outside 0..3 throws when its part is reached, the parts before it
+    // drawn.
+    void DrawBitmapNinePart(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, int32_t cornerX,
+                            int32_t cornerY, int32_t centerFill, int32_t topBottomFill, int32_t leftRightFill,
+                            uint8_t alpha, ZColorOp op);
+    // Two gradients meeting in the middle: direction 2 splits the rectangle at the middle row
+    // (top half from a to b, bottom half from b to a, each top down), any other at the middle
+    // column (each half left to right), through FillRectangleGradient.
+    void FillRectangleGradientMirrored(const ZRect& rect, ZColor a, ZColor b, int32_t direction, ZColorOp op);
+
     ZDrawer* GetInner() const { return inner_; }
     void SetInner(ZDrawer* inner) { inner_ = inner; }
     int32_t GetOffsetX() const { return dx_; }

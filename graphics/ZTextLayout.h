@@ -48,6 +48,16 @@ public:
     // The widest line and the total height of a text laid out without a width limit.
     static Size Measure(ZFont* font, const ZString& text);
 
+    // Measures for layouts, each from the source's first character (the source is left as
+    // it is). MeasureHeight: the total height of the text laid out at the width (unlimited
+    // height), its widest line to widest when given. MeasureMinimalWidth: the widest word (a
+    // run of characters above code 32, each its advance plus the space between characters), or
+    // with FlagSingleLine the width of the one line. MeasureNarrowestWidth: the narrowest
+    // width at which the text is at most height high (with FlagSingleLine: the line's width).
+    static int32_t MeasureHeight(const ZTextSource& source, int32_t width, int32_t* widest, uint8_t flags);
+    static int32_t MeasureMinimalWidth(const ZTextSource& source, uint8_t flags);
+    static int32_t MeasureNarrowestWidth(const ZTextSource& source, int32_t height, uint8_t flags);
+
     // The current line.
     int32_t x = 0;
     int32_t y = 0;

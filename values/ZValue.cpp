@@ -30,7 +30,7 @@ ZString ZValue::FormatValue() const {
 }
 
 ZContentRef ZValue::MakeContent(const ZString& text) {
-    return ZContentRef(text, ContentFont);
+    return ZContentRef(text, ContentTextFlags);
 }
 
 ZContentRef ZValue::GetDisplayContent() const {

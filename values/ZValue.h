@@ -20,8 +20,10 @@ using ZValueTextCallback = ZString& (*)(ZString& result, ZValue& value, const ZS
 
 class ZValue : public ZStorable {
 public:
-    // Font index of the contents that values make of their texts.
-    static constexpr int32_t ContentFont = 24;
+    // The contents that values make of their texts: one line, left and vertically centred, in
+    // the control's own font.
+    static constexpr uint8_t ContentTextFlags = 24;
+    static constexpr int32_t ContentFont = -1;
 
     ZValue() = default;
     ~ZValue() override;
@@ -64,7 +66,7 @@ public:
     ZValueTextCallback GetTextCallback() const { return callback_; }
     void SetTextCallback(ZValueTextCallback callback) { callback_ = callback; }
 
-    // A content of the text with the values' font index.
+    // A content of the text with the values' text flags and font.
     static ZContentRef MakeContent(const ZString& text);
 
 private:

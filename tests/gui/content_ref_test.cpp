@@ -24,7 +24,8 @@ TEST(ContentRef, CopiesShareOneBlock) {
         EXPECT_EQ(a.GetUseCount(), 3);
     }
     EXPECT_EQ(a.GetUseCount(), 1);
-    EXPECT_EQ(a.GetFont(), 24);
+    EXPECT_EQ(a.GetTextFlags(), 24);
+    EXPECT_EQ(a.GetFont(), -1);
     ZBuffer text = a.GetText().ToUTF8();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.GetData()), text.GetSize()), "C5");
 

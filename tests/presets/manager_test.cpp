@@ -71,7 +71,7 @@ TEST_F(PresetTest, PresetNameShownForPresentEmptyAndMissingNames) {
         ZContentRef content(ZString("untouched"), 3);
         EXPECT_EQ(ZPresetManagerBase::GetPresetName(item, content), c.result) << c.xml;
         EXPECT_EQ(Str(content.GetText()), c.text) << c.xml;
-        EXPECT_EQ(content.GetFont(), c.result ? 24 : 3) << c.xml;
+        EXPECT_EQ(content.GetTextFlags(), c.result ? 24 : 3) << c.xml;
     }
 }
 

@@ -49,7 +49,7 @@ TEST(Enum, NamesAndContents) {
     RangeMode v(ZBoundValue<int32_t>(1));
     EXPECT_EQ(Utf8(v.GetDisplayText()), "Full range");
     EXPECT_EQ(Utf8(v.GetStepContent(3).GetText()), "Down only");
-    EXPECT_EQ(v.GetStepContent(3).GetFont(), 24);
+    EXPECT_EQ(v.GetStepContent(3).GetTextFlags(), 24);
     EXPECT_TRUE(v.GetStepContent(5).IsEmpty());
     struct Case {
         double x;

@@ -56,7 +56,7 @@ TEST(UnitValues, FrequencyIsLogarithmic) {
     EXPECT_EQ(Utf8(f.GetDisplayText()), "632 Hz");
     EXPECT_EQ(Utf8(f.GetDisplayContentAt01(1.0).GetText()), "20.0 kHz");
     EXPECT_EQ(Utf8(f.GetDisplayContentAt01(0.0).GetText()), "20.0 Hz");
-    EXPECT_EQ(f.GetDisplayContentAt01(0.0).GetFont(), 24);
+    EXPECT_EQ(f.GetDisplayContentAt01(0.0).GetTextFlags(), 24);
 
     ZValueFrequency narrow(ZBoundValue<double>(10.0), 1, 50);
     EXPECT_DOUBLE_EQ(narrow.GetFineStep(), 0.49);

@@ -88,7 +88,8 @@ TEST(ValueInterface, StepsMapToPositions) {
     v.SetStep(2);
     EXPECT_DOUBLE_EQ(v.setTo, 0.5);
     EXPECT_EQ(v.GetMenuColumns(), 0);
-    EXPECT_EQ(v.GetStepContent(1).GetFont(), 24);
+    EXPECT_EQ(v.GetStepContent(1).GetTextFlags(), 24);
+    EXPECT_EQ(v.GetStepContent(1).GetFont(), -1);
 }
 
 ZString seenText;

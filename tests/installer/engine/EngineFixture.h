@@ -29,7 +29,7 @@ protected:
     void AdjustContent(ZContentRef& content) override {
         std::lock_guard<std::mutex> hold(lock_);
         texts_.push_back(Text(content.GetText()));
-        EXPECT_EQ(content.GetFont(), 24);
+        EXPECT_EQ(content.GetTextFlags(), 24);
     }
 
 private:

@@ -1,0 +1,134 @@
+// The content sizes of the colour box, check box, tab set and selector, and the zoomer's view.
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "controls/ZContentSizes.h"
+#include "controls/ZZoomer.h"
+#include "graphics/ZBitmap.h"
+#include "tests/gui/stml/StmlTestDrawer.h"
+
+namespace {
+
+// Metrics: tab edges 4, 4 and overlap 2, check-box icon 18; no content borders.
+class SizeDrawer : public StmlTestDrawer {
+public:
+    explicit SizeDrawer(ZBitmap* target) : StmlTestDrawer(target, true) {}
+    int32_t GetMetric(int32_t index) override {
+        switch (index) {
+        case 4:
+        case 5:
+            return 0;
+        case 12:
+        case 13:
+            return 4;
+        case 14:
+            return 2;
+        case 18:
+            return 18;
+        default:
+            return StmlTestDrawer::GetMetric(index);
+        }
+    }
+};
+
+struct Sizes : ::testing::Test {
+    Sizes() : drawer(&target) { target.SetSize(4, 4, false); }
+    ZBitmap target;
+    SizeDrawer drawer;
+};
+
+ZContentRef Text(int characters) {
+    return ZContentRef(ZString::Copy8Bit(std::string(size_t(characters), 'a').c_str()), 24);
+}
+
+TEST_F(Sizes, ColourBoxAndCheckBox) {
+    ZColorBox box;
+    EXPECT_EQ(box.GetContentSizeWith(drawer).x, 1);
+    EXPECT_EQ(box.GetContentSizeWith(drawer).y, 1);
+    box.SetContent(ZContentRef(ZString(), 0));
+    EXPECT_EQ(box.GetContentSizeWith(drawer).x, 1);
+    box.SetContent(Text(2));
+    EXPECT_EQ(box.GetContentSizeWith(drawer).x, 12);
+
+    ZCheckBox check;
+    check.SetContent(Text(3));
+    EXPECT_EQ(check.GetContentSizeWith(drawer).x, 18 + 18);
+    EXPECT_EQ(check.GetContentSizeWith(drawer).y, 8);
+}
+
+TEST_F(Sizes, TabSetWidths) {
+    ZTabSet tabs;
+    EXPECT_EQ(tabs.GetContentSizeWith(drawer, 0).x, 0);
+    // Tabs of 30, 50 and 42 pixels: the middle one 8 characters and a border of 1 each side.
+    for (int n : {5, 8, 7})
+        tabs.tabs.push_back({Text(n)});
+    tabs.tabs[1].content.Detach().SetBorder(1, 0); // 8 x 6 + 2 = 50
+    struct Case {
+        uint8_t options;
+        int32_t width;
+    } cases[] = {
+        {ZTabSet::FitAllButtons | ZTabSet::EqualWidths, 3 * (50 + 8) - 2 * 2}, // 170
+        {ZTabSet::FitAllButtons, 3 * 8 + 30 + 50 + 42 - 2 * 2},
+        {0, 50 + 8},
+    };
+    for (const Case& c : cases) {
+        tabs.options = c.options;
+        ZPoint size = tabs.GetContentSizeWith(drawer, 0);
+        EXPECT_EQ(size.x, c.width) << int(c.options);
+        EXPECT_EQ(size.y, 8);
+    }
+    EXPECT_EQ(cases[0].width, 170);
+    // A wrapping tab lower than the height given takes its width at that height.
+    ZTabSet wrapping;
+    wrapping.tabs.push_back({ZContentRef(ZString("aaa bbb"), 8)});
+    ZPoint size = wrapping.GetContentSizeWith(drawer, 16);
+    EXPECT_EQ(size.x, 3 * 6 + 8);
+    EXPECT_EQ(size.y, 16);
+}
+
+TEST_F(Sizes, SelectorAlongItsAxis) {
+    ZBitmap item;
+    item.SetSize(20, 10, false);
+    ZSelector selector;
+    for (int i = 0; i < 4; ++i)
+        selector.items.push_back(ZContentRef(&item, uint8_t(0)));
+    ZPoint size = selector.GetContentSizeWith(drawer);
+    EXPECT_EQ(size.x, 88);
+    EXPECT_EQ(size.y, 12);
+    selector.options = ZSelector::Vertical;
+    size = selector.GetContentSizeWith(drawer);
+    EXPECT_EQ(size.x, 22);
+    EXPECT_EQ(size.y, 48);
+}
+
+TEST(Zoomer, ViewOperations) {
+    ZZoomer zoomer;
+    zoomer.SetView(0.0, 100.0, 20.0, 40.0);
+    zoomer.ZoomIn();
+    EXPECT_DOUBLE_EQ(zoomer.GetStart(), 30.0);
+    EXPECT_DOUBLE_EQ(zoomer.GetSize(), 20.0);
+    zoomer.ZoomOut();
+    EXPECT_DOUBLE_EQ(zoomer.GetStart(), 20.0);
+    EXPECT_DOUBLE_EQ(zoomer.GetSize(), 40.0);
+    zoomer.ZoomInAt(60.0);
+    zoomer.ZoomOutAt(60.0);
+    EXPECT_DOUBLE_EQ(zoomer.GetStart(), 20.0);
+    EXPECT_DOUBLE_EQ(zoomer.GetSize(), 40.0);
+    zoomer.SetZoom(0.2);
+    EXPECT_DOUBLE_EQ(zoomer.GetStart(), 30.0);
+    EXPECT_DOUBLE_EQ(zoomer.GetSize(), 20.0);
+    // The whole scroll scale reaches the end of the range, the view kept inside it.
+    zoomer.OnScroll(ZZoomer::ScrollScale);
+    EXPECT_DOUBLE_EQ(zoomer.GetStart(), 80.0);
+    EXPECT_EQ(zoomer.GetScrollPosition(), int32_t(std::lround(0.8 * ZZoomer::ScrollScale)));
+    zoomer.OnScroll(0);
+    EXPECT_DOUBLE_EQ(zoomer.GetStart(), 0.0);
+    zoomer.ZoomDefault();
+    EXPECT_DOUBLE_EQ(zoomer.GetStart(), 0.0);
+    EXPECT_DOUBLE_EQ(zoomer.GetSize(), 100.0);
+}
+
+} // namespace
