@@ -1,0 +1,207 @@
+#include "styles/ZBaseStyle.h"
+
+#include <cmath>
+#include <memory>
+
+#include "core/ZException.h"
+#include "core/ZStream.h"
+#include "core/ZTranslate.h"
+#include "core/module/ZStyleResources.h"
+#include "io/ZXmlItem.h"
+
+namespace {
+
+const char* const StdColorNames[ZStdColorCount] = {"text", "shape", "highlight", "light",
+                                                   "dark", "red",   "green",     "blue"};
+
+const char* const ControlTypeNames[ZControlTypeCount] = {
+    "empty",       "nobackground",  "window",   "panel",    "control",     "static",
+    "button",      "captionbutton", "checkbox", "tracker",  "rotator",     "knob",
+    "hscrollbar",  "vscrollbar",    "edit",     "switcher", "progressbar", "listbox",
+    "treecontrol", "tabset",        "menu",     "menubar"};
+
+const char* const MetricNames[ZStyleMetricCount] = {"deflayoutspace",
+                                                    "scrollerlayoutspace",
+                                                    "xspaceinzcontent",
+                                                    "yspaceinzcontent",
+                                                    "xborderinzcontent",
+                                                    "yborderinzcontent",
+                                                    "defaultlistboxitemheight",
+                                                    "listboxitemcheckboxsize",
+                                                    "defaulttreeitemheight",
+                                                    "treeitemcheckboxsize",
+                                                    "alphaenabled",
+                                                    "alphadisabled",
+                                                    "tabsetleftsize",
+                                                    "tabsetrightsize",
+                                                    "tabsetoverlapsize",
+                                                    "menubarleftsize",
+                                                    "menubarrightsize",
+                                                    "menubaroverlapsize",
+                                                    "checkboxiconsize",
+                                                    "maxstdiconsizex",
+                                                    "maxstdiconsizey",
+                                                    "maxstdbitmapsizex",
+                                                    "maxstdbitmapsizey",
+                                                    "hsplittersize",
+                                                    "vsplittersize",
+                                                    "windowbordersizex",
+                                                    "windowbordersizey"};
+
+// Which metrics follow a scale factor: 'x' ResizeX, 'y' ResizeY, 0 none.
+const char MetricScale[ZStyleMetricCount] = {0, 0, 'x', 0, 'x', 0,   'y', 0,   'y', 0,   0,   0,   0, 0,
+                                             0, 0, 0,   0, 0,   'x', 'y', 'x', 'y', 'y', 'x', 'x', 0};
+
+int32_t ReadInt(const ZXmlItem& item, const ZString& name, const ZString& defaultValue) {
+    // The leading digits only; the table fields are 32 bits wide.
+    return int32_t(ZString::ToInt64(item.GetAttribute(name, defaultValue)));
+}
+
+double ReadReal(const ZXmlItem& item, const ZString& name, const ZString& defaultValue) {
+    return ZString::ToDouble(item.GetAttribute(name, defaultValue));
+}
+
+} // namespace
+
+const char* ZStdColorName(int32_t index) {
+    return StdColorNames[index];
+}
+const char* ZControlTypeName(int32_t index) {
+    return ControlTypeNames[index];
+}
+const char* ZStyleMetricName(int32_t index) {
+    return MetricNames[index];
+}
+
+int32_t ZScaleSize(int32_t size, double factor) {
+    double scaled = double(size) * factor;
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= 2147483647.0) return INT32_MAX;
+    if (scaled <= -2147483648.0) return INT32_MIN;
+    return int32_t(scaled);
+}
+
+ZBaseStyle::ZBaseStyle() {
+    for (ZColor& color : mainColors_)
+        color = ZColor(255, 255, 255, 255);
+}
+
+ZBaseStyle::~ZBaseStyle() {
+    delete resources_;
+}
+
+ZStyleResources& ZBaseStyle::GetResources() {
+    if (!resources_) ZThrow(ZTranslate("Style resources have not been loaded."));
+    return *resources_;
+}
+
+ZXmlItem& ZBaseStyle::GetDefinition() {
+    return GetResources().GetIndex();
+}
+
+void ZBaseStyle::LoadResources(ZStream& in) {
+    auto loaded = std::make_unique<ZStyleResources>();
+    loaded->ReadResourceBlock(in);
+    loaded->BuildResources();
+    delete resources_;
+    resources_ = loaded.release();
+}
+
+void ZBaseStyle::SaveResources(ZStream& out) {
+    GetResources().WriteToStream(out);
+}
+
+void ZBaseStyle::SelectStyle(const ZXmlItem& settings) {
+    ZXmlItem& definition = GetDefinition();
+    for (int32_t i = 0; i < 4; ++i) {
+        ZString key = ZString("maincolor") + ZString::FromInt64(i);
+        // HasAttribute only looks; it is not const in the XML item.
+        if (const_cast<ZXmlItem&>(settings).HasAttribute(key))
+            definition.SetAttribute(key, settings.GetAttribute(key, ZString()));
+    }
+    definition.SetAttribute("ResizeX", ReadReal(settings, "ResizeX", "1"));
+    definition.SetAttribute("ResizeY", ReadReal(settings, "ResizeY", "1"));
+}
+
+int32_t ZBaseStyle::GetMetric(int32_t index) {
+    if (index < 0 || index >= ZStyleMetricCount) return 0;
+    return metrics_[index];
+}
+
+void ZBaseStyle::LoadStyle(ZWindows* root) {
+    root_ = root;
+    // Unfinished: a style without resources loads the built-in "zstyle" (style selection).
+    ZXmlItem& definition = GetDefinition();
+
+    for (int32_t i = 0; i < 4; ++i)
+        mainColors_[i] = ZColor::ParseHex(
+            definition.GetAttribute(ZString("maincolor") + ZString::FromInt64(i), "FFFFFFFF"));
+    iconColor_ = ZColor::ParseHex(definition.GetRequiredAttribute("iconcolor"));
+    resizeX_ = ReadReal(definition, "ResizeX", "1");
+    resizeY_ = ReadReal(definition, "ResizeY", "1");
+
+    ReadControlSizes(definition);
+    ReadMetrics(definition);
+
+    // Unfinished: icons, standard bitmaps, fonts and cursors are read here.
+
+    ReadColors(definition);
+    ReadContentRendering(definition);
+}
+
+void ZBaseStyle::ReadControlSizes(ZXmlItem& definition) {
+    ZXmlItem* defaults = definition.GetRequiredSubItem("defaultcontrolsizes");
+    ZXmlItem* minimals = definition.GetRequiredSubItem("minimalcontrolsizes");
+    for (int32_t t = 0; t < ZControlTypePanel; ++t)
+        defaultSizes_[t] = minimalSizes_[t] = ZPoint{0, 0};
+    int32_t dx = ReadInt(*defaults, "x", "12");
+    int32_t dy = ReadInt(*defaults, "y", "12");
+    int32_t mx = ReadInt(*minimals, "x", "12");
+    int32_t my = ReadInt(*minimals, "y", "12");
+    for (int32_t t = ZControlTypePanel; t < ZControlTypeCount; ++t) {
+        ZString name = ControlTypeNames[t];
+        ZPoint& minimal = minimalSizes_[t];
+        minimal.x = ReadInt(*minimals, name + "x", ZString::FromInt64(dx));
+        minimal.y = ReadInt(*minimals, name + "y", ZString::FromInt64(dy));
+        ZPoint& size = defaultSizes_[t];
+        size.x =
+            ZScaleSize(ReadInt(*defaults, name + "x", ZString::FromInt64(std::max(mx, minimal.x))), resizeX_);
+        size.y =
+            ZScaleSize(ReadInt(*defaults, name + "y", ZString::FromInt64(std::max(my, minimal.y))), resizeY_);
+    }
+}
+
+void ZBaseStyle::ReadMetrics(ZXmlItem& definition) {
+    for (int32_t i = 0; i < ZStyleMetricCount; ++i)
+        metrics_[i] = ReadInt(definition, MetricNames[i], "0");
+    // The check box is at least as wide as its icon.
+    int32_t icon = metrics_[ZMetricCheckBoxIconSize];
+    for (ZPoint* size : {&defaultSizes_[ZControlTypeCheckBox], &minimalSizes_[ZControlTypeCheckBox]}) {
+        size->x = std::max(size->x, icon);
+        size->y = std::max(size->y, 0);
+    }
+    for (int32_t i = 0; i < ZStyleMetricCount; ++i) {
+        if (MetricScale[i] == 'x') metrics_[i] = ZScaleSize(metrics_[i], resizeX_);
+        if (MetricScale[i] == 'y') metrics_[i] = ZScaleSize(metrics_[i], resizeY_);
+    }
+}
+
+void ZBaseStyle::ReadColors(ZXmlItem& definition) {
+    ZXmlItem* colors = definition.GetOrAddSubItem("colors");
+    for (int32_t i = 0; i < ZStdColorCount; ++i)
+        stdColors_[i] = ZColor::ParseHex(colors->GetRequiredAttribute(StdColorNames[i]));
+    static const char* const alphaNames[4] = {"disabledalpha", "focusedalpha", "highlightedalpha",
+                                              "clickedalpha"};
+    for (int32_t i = 0; i < 4; ++i)
+        stateAlpha_[i] = float(ReadReal(*colors, alphaNames[i], "1"));
+}
+
+void ZBaseStyle::ReadContentRendering(ZXmlItem& definition) {
+    ZXmlItem* rendering = definition.GetOrAddSubItem("contentrendering");
+    for (int32_t t = 0; t < ZControlTypeCount; ++t) {
+        ZXmlItem* item = rendering->GetOrAddSubItem(ControlTypeNames[t]);
+        // Both are kept in 8 bits: the low byte of what is written.
+        contentRendering_[t].invert = int8_t(uint8_t(ReadInt(*item, "invert", "-1")));
+        contentRendering_[t].textShadowAlpha = uint8_t(ReadInt(*item, "textshadowalpha", "100"));
+    }
+}

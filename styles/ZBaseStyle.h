@@ -1,0 +1,169 @@
+#pragma once
+// The base style: every size, metric, colour and content-rendering option a control takes from
+// its window's style, read from the style definition, the index of a style resource file.
+//
+// Item and attribute names of the definition match without regard to case. Integers are read as
+// far as they have digits, reals in the C locale; neither is ever an error. A scale factor times
+// a size is limited to the int32 range before it is truncated.
+
+#include <cstdint>
+
+#include "core/ZString.h"
+#include "graphics/ZColor.h"
+#include "gui/control/ZStyle.h"
+
+class ZStream;
+class ZStyleResources;
+class ZXmlItem;
+
+// The standard colours, in the order of their key names in the "colors" item.
+enum ZStdColor : int32_t {
+    ZStdColorText,
+    ZStdColorShape,
+    ZStdColorHighlight,
+    ZStdColorLight,
+    ZStdColorDark,
+    ZStdColorRed,
+    ZStdColorGreen,
+    ZStdColorBlue,
+    ZStdColorCount
+};
+
+// The control types, in the order of their key names in the size and content-rendering groups.
+enum ZControlType : int32_t {
+    ZControlTypeEmpty,
+    ZControlTypeNoBackground,
+    ZControlTypeWindow,
+    ZControlTypePanel,
+    ZControlTypeControl,
+    ZControlTypeStatic,
+    ZControlTypeButton,
+    ZControlTypeCaptionButton,
+    ZControlTypeCheckBox,
+    ZControlTypeTracker,
+    ZControlTypeRotator,
+    ZControlTypeKnob,
+    ZControlTypeHScrollBar,
+    ZControlTypeVScrollBar,
+    ZControlTypeEdit,
+    ZControlTypeSwitcher,
+    ZControlTypeProgressBar,
+    ZControlTypeListBox,
+    ZControlTypeTreeControl,
+    ZControlTypeTabSet,
+    ZControlTypeMenu,
+    ZControlTypeMenuBar,
+    ZControlTypeCount
+};
+
+// The metric table, each read from the root attribute of the same name.
+enum ZStyleMetric : int32_t {
+    ZMetricDefLayoutSpace,
+    ZMetricScrollerLayoutSpace,
+    ZMetricXSpaceInZContent,
+    ZMetricYSpaceInZContent,
+    ZMetricXBorderInZContent,
+    ZMetricYBorderInZContent,
+    ZMetricDefaultListBoxItemHeight,
+    ZMetricListBoxItemCheckBoxSize,
+    ZMetricDefaultTreeItemHeight,
+    ZMetricTreeItemCheckBoxSize,
+    ZMetricAlphaEnabled,
+    ZMetricAlphaDisabled,
+    ZMetricTabSetLeftSize,
+    ZMetricTabSetRightSize,
+    ZMetricTabSetOverlapSize,
+    ZMetricMenuBarLeftSize,
+    ZMetricMenuBarRightSize,
+    ZMetricMenuBarOverlapSize,
+    ZMetricCheckBoxIconSize,
+    ZMetricMaxStdIconSizeX,
+    ZMetricMaxStdIconSizeY,
+    ZMetricMaxStdBitmapSizeX,
+    ZMetricMaxStdBitmapSizeY,
+    ZMetricHSplitterSize,
+    ZMetricVSplitterSize,
+    ZMetricWindowBorderSizeX,
+    ZMetricWindowBorderSizeY,
+    ZStyleMetricCount
+};
+
+// The state alpha factors, in the order they are read.
+enum ZStateAlpha : int32_t {
+    ZStateAlphaDisabled,
+    ZStateAlphaFocused,
+    ZStateAlphaHighlighted,
+    ZStateAlphaClicked
+};
+
+// How a control type renders its content: invert (-1 keeps the style's choice) and the alpha of
+// the text shadow.
+struct ZContentRendering {
+    int8_t invert = -1;
+    uint8_t textShadowAlpha = 100;
+};
+
+// The key names of the tables above.
+const char* ZStdColorName(int32_t index);
+const char* ZControlTypeName(int32_t index);
+const char* ZStyleMetricName(int32_t index);
+
+// A size times a scale factor, limited to the int32 range and truncated toward zero (a factor
+// that is not a number gives 0).
+int32_t ZScaleSize(int32_t size, double factor);
+
+class ZBaseStyle : public ZStyle {
+public:
+    ZBaseStyle();
+    ~ZBaseStyle() override;
+
+    // Reads the base definition from the loaded resources' index. A missing required key throws;
+    // the fields read before it keep their new values.
+    void LoadStyle(ZWindows* root) override;
+    // Replaces the resources by a resource block read from the stream; when reading fails the
+    // current resources stay and the error passes on.
+    virtual void LoadResources(ZStream& in);
+    // Writes the current resources as one resource block.
+    virtual void SaveResources(ZStream& out);
+    // Lays the user's main colours and scale factors over the loaded definition.
+    virtual void SelectStyle(const ZXmlItem& settings);
+    // The loaded resources; throws "Style resources have not been loaded." when there are none.
+    ZStyleResources& GetResources();
+    bool HasResources() const { return resources_ != nullptr; }
+
+    int32_t GetMetric(int32_t index) override;
+
+    ZWindows* GetRoot() const { return root_; }
+    ZColor GetStdColor(int32_t index) const { return stdColors_[index]; }
+    float GetStateAlpha(int32_t index) const { return stateAlpha_[index]; }
+    ZColor GetMainColor(int32_t index) const { return mainColors_[index]; }
+    ZColor GetIconColor() const { return iconColor_; }
+    double GetResizeX() const { return resizeX_; }
+    double GetResizeY() const { return resizeY_; }
+    ZPoint GetDefaultTypeSize(int32_t type) const { return defaultSizes_[type]; }
+    ZPoint GetMinimalTypeSize(int32_t type) const { return minimalSizes_[type]; }
+    ZContentRendering GetContentRendering(int32_t type) const { return contentRendering_[type]; }
+
+protected:
+    // The definition root of the loaded resources.
+    ZXmlItem& GetDefinition();
+
+private:
+    void ReadControlSizes(ZXmlItem& definition);
+    void ReadMetrics(ZXmlItem& definition);
+    void ReadColors(ZXmlItem& definition);
+    void ReadContentRendering(ZXmlItem& definition);
+
+    ZWindows* root_ = nullptr;
+    ZColor stdColors_[ZStdColorCount];
+    int32_t metrics_[ZStyleMetricCount] = {};
+    float stateAlpha_[4] = {1, 1, 1, 1};
+    ZStyleResources* resources_ = nullptr;
+    ZColor mainColors_[4];
+    ZColor iconColor_;
+    double resizeX_ = 1;
+    double resizeY_ = 1;
+    ZPoint defaultSizes_[ZControlTypeCount] = {};
+    ZPoint minimalSizes_[ZControlTypeCount] = {};
+    ZContentRendering contentRendering_[ZControlTypeCount];
+};
