@@ -52,6 +52,22 @@ const char* const MetricNames[ZStyleMetricCount] = {"deflayoutspace",
 const char MetricScale[ZStyleMetricCount] = {0, 0, 'x', 0, 'x', 0,   'y', 0,   'y', 0,   0,   0,   0, 0,
                                              0, 0, 0,   0, 0,   'x', 'y', 'x', 'y', 'y', 'x', 'x', 0};
 
+const char* const IconNames[ZStdIconCount] = {
+    "left",          "right",          "up",        "down",        "add",     "delete",
+    "moveup",        "movedown",       "duplicate", "report",      "list",    "eye",
+    "plus",          "minus",          "mul",       "div",         "close",   "maximize",
+    "unmaximize",    "minimize",       "help",      "collapse",    "load",    "save",
+    "saveas",        "deletefile",     "directory", "directoryup", "cancel",  "ok",
+    "default",       "enable",         "pencil",    "selector",    "eraser",  "arrow",
+    "clipboardcopy", "clipboardpaste", "process",   "play",        "pause",   "zoomin",
+    "zoomout",       "zoomdefault",    "bullet1",   "bullet2",     "bullet3", "checkboxoff",
+    "checkboxon",    "checkboxgrayed", "www",       "mail",        "phone"};
+
+const char* const BitmapNames[ZStdBitmapCount] = {"yes", "no", "notice", "question", "exclamation"};
+
+// The largest side a style picture is resampled to.
+constexpr int32_t MaxScaledSide = 4096;
+
 int32_t ReadInt(const ZXmlItem& item, const ZString& name, const ZString& defaultValue) {
     // The leading digits only; the table fields are 32 bits wide.
     return int32_t(ZString::ToInt64(item.GetAttribute(name, defaultValue)));
@@ -71,6 +87,13 @@ const char* ZControlTypeName(int32_t index) {
 }
 const char* ZStyleMetricName(int32_t index) {
     return MetricNames[index];
+}
+
+const char* ZStdIconName(int32_t index) {
+    return IconNames[index];
+}
+const char* ZStdBitmapName(int32_t index) {
+    return BitmapNames[index];
 }
 
 int32_t ZScaleSize(int32_t size, double factor) {
@@ -128,6 +151,45 @@ int32_t ZBaseStyle::GetMetric(int32_t index) {
     return metrics_[index];
 }
 
+ZBitmap* ZBaseStyle::GetStdIcon(int32_t index) {
+    return index >= 0 && index < ZStdIconCount ? &icons_[index] : nullptr;
+}
+
+ZBitmap* ZBaseStyle::GetStdBitmap(int32_t index) {
+    return index >= 0 && index < ZStdBitmapCount ? &stdBitmaps_[index] : nullptr;
+}
+
+void ZBaseStyle::LoadResourceBitmap(ZBitmap& target, const ZString& id, bool scale) {
+    ZStyleResources& resources = GetResources();
+    if (resources.Contains(id)) {
+        target.LoadTGAResource(resources.GetResource(id), false);
+    } else {
+        target.SetSize(1, 1);
+        target.Fill(ZColor(0, 0, 0, 0));
+    }
+    if (!scale) return;
+    double lo = std::min(resizeX_, resizeY_);
+    double hi = std::max(resizeX_, resizeY_);
+    if (!(lo < 1 || hi + 1e-50 >= 1.5)) return;
+    int32_t width = ZScaleSize(target.GetWidth(), resizeX_);
+    int32_t height = ZScaleSize(target.GetHeight(), resizeY_);
+    if (width < 0 || height < 0 || width > MaxScaledSide || height > MaxScaledSide) return;
+    target.Resize(width, height);
+}
+
+void ZBaseStyle::ReadImages(ZXmlItem& definition) {
+    bool invertIcons = ReadInt(definition, "inverticons", "0") != 0;
+    for (int32_t i = 0; i < ZStdIconCount; ++i) {
+        LoadResourceBitmap(icons_[i], ZString("icon") + IconNames[i], true);
+        if (invertIcons) icons_[i].InvertColors();
+    }
+    bool invertBitmaps = ReadInt(definition, "invertbitmaps", "0") != 0;
+    for (int32_t i = 0; i < ZStdBitmapCount; ++i) {
+        LoadResourceBitmap(stdBitmaps_[i], ZString("bitmap") + BitmapNames[i], true);
+        if (invertBitmaps) stdBitmaps_[i].InvertColors();
+    }
+}
+
 void ZBaseStyle::LoadStyle(ZWindows* root) {
     root_ = root;
     // Unfinished: a style without resources loads the built-in "zstyle" (style selection).
@@ -143,7 +205,8 @@ void ZBaseStyle::LoadStyle(ZWindows* root) {
     ReadControlSizes(definition);
     ReadMetrics(definition);
 
-    // Unfinished: icons, standard bitmaps, fonts and cursors are read here.
+    ReadImages(definition);
+    // Unfinished: fonts and cursors are read here, after the images.
 
     ReadColors(definition);
     ReadContentRendering(definition);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/ZString.h"
+#include "graphics/ZBitmap.h"
 #include "graphics/ZColor.h"
 #include "gui/control/ZStyle.h"
 
@@ -96,6 +97,13 @@ enum ZStateAlpha : int32_t {
     ZStateAlphaClicked
 };
 
+// The standard icons and bitmaps; their names follow "icon" and "bitmap" in the resource ids.
+constexpr int32_t ZStdIconCount = 53;
+constexpr int32_t ZStdBitmapCount = 5;
+enum ZStdIcon : int32_t { ZStdIconHelp = 20 };
+const char* ZStdIconName(int32_t index);
+const char* ZStdBitmapName(int32_t index);
+
 // How a control type renders its content: invert (-1 keeps the style's choice) and the alpha of
 // the text shadow.
 struct ZContentRendering {
@@ -132,6 +140,13 @@ public:
     bool HasResources() const { return resources_ != nullptr; }
 
     int32_t GetMetric(int32_t index) override;
+    ZBitmap* GetStdIcon(int32_t index) override;
+    ZBitmap* GetStdBitmap(int32_t index) override;
+
+    // Fills the bitmap from the named TGA resource, or makes it 1 x 1 transparent when there is
+    // none. With scale it follows the scale factors, unless both lie in [1, 1.5) or the new size
+    // would exceed 4096 pixels on a side.
+    void LoadResourceBitmap(ZBitmap& target, const ZString& id, bool scale);
 
     ZWindows* GetRoot() const { return root_; }
     ZColor GetStdColor(int32_t index) const { return stdColors_[index]; }
@@ -151,10 +166,13 @@ protected:
 private:
     void ReadControlSizes(ZXmlItem& definition);
     void ReadMetrics(ZXmlItem& definition);
+    void ReadImages(ZXmlItem& definition);
     void ReadColors(ZXmlItem& definition);
     void ReadContentRendering(ZXmlItem& definition);
 
     ZWindows* root_ = nullptr;
+    ZBitmap icons_[ZStdIconCount];
+    ZBitmap stdBitmaps_[ZStdBitmapCount];
     ZColor stdColors_[ZStdColorCount];
     int32_t metrics_[ZStyleMetricCount] = {};
     float stateAlpha_[4] = {1, 1, 1, 1};
