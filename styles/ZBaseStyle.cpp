@@ -7,6 +7,7 @@
 #include "core/ZStream.h"
 #include "core/ZTranslate.h"
 #include "core/module/ZStyleResources.h"
+#include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 
 namespace {
@@ -65,6 +66,13 @@ const char* const IconNames[ZStdIconCount] = {
 
 const char* const BitmapNames[ZStdBitmapCount] = {"yes", "no", "notice", "question", "exclamation"};
 
+const char* const FontNames[ZStdFontCount] = {"normal", "bold",   "italic", "small",
+                                              "large1", "large2", "large3", "large4"};
+
+const char* const CursorNames[ZStdCursorCount] = {"arrow", "wait",    "cross",   "ibeam",     "link",
+                                                  "no",    "pen",     "eraser",  "selection", "move",
+                                                  "size",  "arrowud", "arrowlr", "hollow"};
+
 // The largest side a style picture is resampled to.
 constexpr int32_t MaxScaledSide = 4096;
 
@@ -91,6 +99,12 @@ const char* ZStyleMetricName(int32_t index) {
 
 const char* ZStdIconName(int32_t index) {
     return IconNames[index];
+}
+const char* ZStdFontName(int32_t index) {
+    return FontNames[index];
+}
+const char* ZStdCursorName(int32_t index) {
+    return CursorNames[index];
 }
 const char* ZStdBitmapName(int32_t index) {
     return BitmapNames[index];
@@ -190,6 +204,94 @@ void ZBaseStyle::ReadImages(ZXmlItem& definition) {
     }
 }
 
+ZFont* ZBaseStyle::GetFont(int32_t fontIndex, uint8_t state) {
+    return fontIndex >= 0 && fontIndex < ZStdFontCount ? &fonts_[fontIndex] : nullptr;
+}
+
+ZCursor* ZBaseStyle::GetStdCursor(int32_t index) {
+    return index >= 0 && index < ZStdCursorCount ? &cursors_[index] : nullptr;
+}
+
+void ZBaseStyle::ReadFonts(ZXmlItem& definition) {
+    ZXmlItem* fonts = definition.GetRequiredSubItem("fonts");
+    for (int32_t i = 0; i < ZStdFontCount; ++i) {
+        double factor = 1;
+        ZXmlItem* item = i == ZStdFontCount - 1 ? fonts->FindSubItem(FontNames[i]) : nullptr;
+        if (!item && i == ZStdFontCount - 1) {
+            // Without its own item the last large font is the one before it, three times as big.
+            item = fonts->GetRequiredSubItem(FontNames[i - 1]);
+            factor = 3;
+        } else if (!item) {
+            item = fonts->GetRequiredSubItem(FontNames[i]);
+        }
+        ReadFont(i, *item, factor);
+    }
+}
+
+void ZBaseStyle::ReadFont(int32_t index, ZXmlItem& item, double factor) {
+    ZFont& font = fonts_[index];
+    // The factor is applied to a default and again to the value, as stored files expect.
+    double h = ReadReal(item, "height", ZString::FromDouble(12 * factor, 12)) * factor * resizeY_;
+    double w = ReadReal(item, "width", ZString::FromDouble(0 * factor, 12)) * factor * resizeX_;
+    bool found = false;
+    for (int32_t s = 0; s < item.GetSubItemCount() && !found; ++s) {
+        ZXmlItem* face = item.GetSubItemAt(s);
+        if (ZString::CompareNoCase(face->Name(), "face") != 0) continue;
+        ZString name = face->GetAttribute("name", ZString());
+        if (name.IsEmpty()) continue;
+        bool italic = ReadInt(*face, "italic", "0") != 0;
+        bool bold = ReadInt(*face, "bold", "0") != 0;
+        try {
+            // The installed fonts are scanned once per process, on the first lookup.
+            font.LoadSystemFont(name, bold, italic, true);
+        } catch (const ZException&) {
+            continue; // not installed
+        }
+        found = true;
+        fontData_[index].clear();
+        double faceH = ReadReal(*face, "height", ZString::FromDouble(h * factor, 12)) * factor * resizeY_;
+        double faceW = ReadReal(*face, "width", ZString::FromDouble(w * factor, 12)) * factor * resizeX_;
+        h = faceH;
+        w = faceW;
+    }
+    if (!found) {
+        ZResource& resource = GetResources().GetResource(item.GetRequiredAttribute("id"));
+        ZMemoryStream& stream = resource.GetMemoryStream();
+        const uint8_t* bytes = static_cast<const uint8_t*>(stream.GetData());
+        std::vector<uint8_t> copy(bytes, bytes + resource.GetSize());
+        font.LoadFromMemory(copy.data(), int32_t(copy.size()));
+        fontData_[index].swap(copy);
+        font.SynthesizeStyle(ReadInt(item, "bold", "0") != 0, ReadInt(item, "italic", "0") != 0);
+    }
+    // A size the face cannot take is retried 10 % smaller in both directions; when both fall
+    // below one pixel the font keeps the size it has.
+    while (std::isfinite(h) && std::isfinite(w) && (h >= 1 || w >= 1)) {
+        try {
+            font.SetSize(h, w);
+            break;
+        } catch (const ZException&) {
+            h *= 0.9;
+            w *= 0.9;
+        }
+    }
+    font.SetCharSpacing(ReadInt(item, "spacebetweenchars", "0"));
+}
+
+void ZBaseStyle::ReadCursors() {
+    ZStyleResources& resources = GetResources();
+    for (int32_t i = 0; i < ZStdCursorCount; ++i) {
+        ZResource& resource = resources.GetResource(ZString("cursor") + CursorNames[i]);
+        ZXmlItem* element = resource.GetElement();
+        int32_t hotX = ReadInt(*element, "hotx", "0");
+        int32_t hotY = ReadInt(*element, "hoty", "0");
+        int32_t minAlpha = ReadInt(*element, "minalpha", "50");
+        auto image = std::make_unique<ZBitmap>();
+        image->LoadTGAResource(resource, false);
+        cursors_[i].ReleaseSystemData();
+        cursors_[i].SetBitmap(image.release(), int16_t(hotX), int16_t(hotY), uint8_t(minAlpha));
+    }
+}
+
 void ZBaseStyle::LoadStyle(ZWindows* root) {
     root_ = root;
     // Unfinished: a style without resources loads the built-in "zstyle" (style selection).
@@ -206,7 +308,8 @@ void ZBaseStyle::LoadStyle(ZWindows* root) {
     ReadMetrics(definition);
 
     ReadImages(definition);
-    // Unfinished: fonts and cursors are read here, after the images.
+    ReadFonts(definition);
+    ReadCursors();
 
     ReadColors(definition);
     ReadContentRendering(definition);

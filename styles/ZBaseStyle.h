@@ -7,11 +7,14 @@
 // a size is limited to the int32 range before it is truncated.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZColor.h"
+#include "graphics/ZFont.h"
 #include "gui/control/ZStyle.h"
+#include "gui/win32/ZCursor.h"
 
 class ZStream;
 class ZStyleResources;
@@ -101,7 +104,11 @@ enum ZStateAlpha : int32_t {
 constexpr int32_t ZStdIconCount = 53;
 constexpr int32_t ZStdBitmapCount = 5;
 enum ZStdIcon : int32_t { ZStdIconHelp = 20 };
+constexpr int32_t ZStdFontCount = 8;
+constexpr int32_t ZStdCursorCount = 14;
 const char* ZStdIconName(int32_t index);
+const char* ZStdFontName(int32_t index);
+const char* ZStdCursorName(int32_t index);
 const char* ZStdBitmapName(int32_t index);
 
 // How a control type renders its content: invert (-1 keeps the style's choice) and the alpha of
@@ -142,6 +149,9 @@ public:
     int32_t GetMetric(int32_t index) override;
     ZBitmap* GetStdIcon(int32_t index) override;
     ZBitmap* GetStdBitmap(int32_t index) override;
+    // The font of a standard font index; the state plays no part in the base style.
+    ZFont* GetFont(int32_t fontIndex, uint8_t state) override;
+    ZCursor* GetStdCursor(int32_t index);
 
     // Fills the bitmap from the named TGA resource, or makes it 1 x 1 transparent when there is
     // none. With scale it follows the scale factors, unless both lie in [1, 1.5) or the new size
@@ -167,10 +177,18 @@ private:
     void ReadControlSizes(ZXmlItem& definition);
     void ReadMetrics(ZXmlItem& definition);
     void ReadImages(ZXmlItem& definition);
+    void ReadFonts(ZXmlItem& definition);
+    void ReadFont(int32_t index, ZXmlItem& item, double factor);
+    void ReadCursors();
     void ReadColors(ZXmlItem& definition);
     void ReadContentRendering(ZXmlItem& definition);
 
     ZWindows* root_ = nullptr;
+    ZCursor cursors_[ZStdCursorCount];
+    ZFont fonts_[ZStdFontCount];
+    // The bytes a font loaded from a resource was opened on: the font's own copy, so that
+    // replacing the resources never pulls them from under an open face.
+    std::vector<uint8_t> fontData_[ZStdFontCount];
     ZBitmap icons_[ZStdIconCount];
     ZBitmap stdBitmaps_[ZStdBitmapCount];
     ZColor stdColors_[ZStdColorCount];

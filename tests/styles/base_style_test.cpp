@@ -14,47 +14,29 @@
 #include "io/ZStdFileStream.h"
 #include "io/ZXmlItem.h"
 #include "styles/ZBaseStyle.h"
+#include "tests/styles/StyleKit.h"
 
 namespace {
 
-std::string Word(uint32_t v) {
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+using namespace stylekit;
+
+std::string Container(const stylekit::Definition& d) {
+    return StyleFile(d);
 }
 
-const std::string Colors = "<colors text=\"000000\" shape=\"808080\" highlight=\"FFFF00\" light=\"FFFFFF\" "
-                           "dark=\"202020\" red=\"FF0000\" green=\"00FF00\" blue=\"0000FF\"/>";
-
-// A definition root with the required keys plus what a case adds.
-std::string Definition(const std::string& attributes, const std::string& children,
-                       const std::string& sizes = "<defaultcontrolsizes/><minimalcontrolsizes/>",
-                       const std::string& colors = Colors) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><style iconcolor=\"102030\" " + attributes + ">" +
-           sizes + colors + children + "<resources/></style>";
-}
-
-std::string Container(const std::string& index, const std::string& data = "") {
-    return Word(0) + Word(uint32_t(index.size())) + Word(uint32_t(data.size())) + index + data;
+stylekit::Definition Def(const std::string& attributes, const std::string& children,
+                         const std::string& sizes = stylekit::Sizes,
+                         const std::string& colors = stylekit::Colors) {
+    stylekit::Definition d;
+    d.attributes = attributes;
+    d.children = children;
+    d.sizes = sizes;
+    d.colors = colors;
+    return d;
 }
 
 void Load(ZBaseStyle& style, const std::string& bytes) {
-    ZMemoryStream stream;
-    stream.Write(bytes.data(), int32_t(bytes.size()));
-    stream.Seek(0, ZStream::FromStart);
-    style.LoadResources(stream);
-}
-
-std::string Text(const ZString& text) {
-    ZBuffer bytes = text.ToUTF8(true);
-    return reinterpret_cast<const char*>(bytes.GetData());
-}
-
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ZException& e) {
-        return Text(e.GetMessage());
-    }
-    return "";
+    stylekit::LoadResources(style, bytes);
 }
 
 struct KeyCase {
@@ -147,23 +129,25 @@ TEST(BaseStyle, DefinitionKeys) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         ZBaseStyle style;
-        Load(style, Container(Definition(c.attributes, c.children, c.sizes)));
+        Load(style, Container(Def(c.attributes, c.children, c.sizes)));
         style.LoadStyle(nullptr);
         c.check(style);
     }
 }
 
 TEST(BaseStyle, MissingRequiredKeys) {
+    stylekit::Definition noColors = Def("", "", Sizes, ""), noMinimal = Def("", "", "<defaultcontrolsizes/>"),
+                         noIconColor, noFonts;
+    noIconColor.iconColor = "";
+    noFonts.fonts = "";
     struct {
-        std::string definition;
+        stylekit::Definition definition;
         const char* message;
     } cases[] = {
-        {Definition("", "", "<defaultcontrolsizes/><minimalcontrolsizes/>", ""),
-         "Could not find required attribute (text)."},
-        {Definition("", "", "<defaultcontrolsizes/>"),
-         "Could not find required subitem (minimalcontrolsizes)."},
-        {"<style><defaultcontrolsizes/><minimalcontrolsizes/></style>",
-         "Could not find required attribute (iconcolor)."},
+        {noColors, "Could not find required attribute (text)."},
+        {noMinimal, "Could not find required subitem (minimalcontrolsizes)."},
+        {noIconColor, "Could not find required attribute (iconcolor)."},
+        {noFonts, "Could not find required subitem (fonts)."},
     };
     for (const auto& c : cases) {
         ZBaseStyle style;
@@ -180,7 +164,7 @@ TEST(BaseStyle, MissingRequiredKeys) {
 
 TEST(BaseStyle, MissingItemsAreAddedAndSaved) {
     ZBaseStyle style;
-    Load(style, Container(Definition("", "")));
+    Load(style, Container(Def("", "")));
     style.LoadStyle(nullptr);
     ZMemoryStream saved;
     style.SaveResources(saved);
@@ -194,8 +178,8 @@ TEST(BaseStyle, MissingItemsAreAddedAndSaved) {
 
 TEST(BaseStyle, SelectStyleOverlaysMainColoursAndFactors) {
     ZBaseStyle style;
-    Load(style, Container(Definition(
-                    "maincolor0=\"11111111\" maincolor2=\"22222222\" ResizeX=\"2\" ResizeY=\"3\"", "")));
+    Load(style,
+         Container(Def("maincolor0=\"11111111\" maincolor2=\"22222222\" ResizeX=\"2\" ResizeY=\"3\"", "")));
     ZXmlItem settings;
     settings.SetAttribute("maincolor2", "33333333");
     settings.SetAttribute("ResizeY", "1.25");
@@ -212,7 +196,7 @@ TEST(BaseStyle, SelectStyleOverlaysMainColoursAndFactors) {
 // A damaged block never replaces the loaded resources, and a length the stream cannot hold is a
 // short read before anything is allocated for it.
 TEST(BaseStyle, LoadResourcesKeepsOldOnDamage) {
-    const std::string good = Container(Definition("deflayoutspace=\"7\"", ""));
+    const std::string good = Container(Def("deflayoutspace=\"7\"", ""));
     const std::string cases[] = {
         good.substr(0, 20),
         good.substr(0, 11),
