@@ -12,66 +12,9 @@
 
 namespace {
 
-const char* const StdColorNames[ZStdColorCount] = {"text", "shape", "highlight", "light",
-                                                   "dark", "red",   "green",     "blue"};
-
-const char* const ControlTypeNames[ZControlTypeCount] = {
-    "empty",       "nobackground",  "window",   "panel",    "control",     "static",
-    "button",      "captionbutton", "checkbox", "tracker",  "rotator",     "knob",
-    "hscrollbar",  "vscrollbar",    "edit",     "switcher", "progressbar", "listbox",
-    "treecontrol", "tabset",        "menu",     "menubar"};
-
-const char* const MetricNames[ZStyleMetricCount] = {"deflayoutspace",
-                                                    "scrollerlayoutspace",
-                                                    "xspaceinzcontent",
-                                                    "yspaceinzcontent",
-                                                    "xborderinzcontent",
-                                                    "yborderinzcontent",
-                                                    "defaultlistboxitemheight",
-                                                    "listboxitemcheckboxsize",
-                                                    "defaulttreeitemheight",
-                                                    "treeitemcheckboxsize",
-                                                    "alphaenabled",
-                                                    "alphadisabled",
-                                                    "tabsetleftsize",
-                                                    "tabsetrightsize",
-                                                    "tabsetoverlapsize",
-                                                    "menubarleftsize",
-                                                    "menubarrightsize",
-                                                    "menubaroverlapsize",
-                                                    "checkboxiconsize",
-                                                    "maxstdiconsizex",
-                                                    "maxstdiconsizey",
-                                                    "maxstdbitmapsizex",
-                                                    "maxstdbitmapsizey",
-                                                    "hsplittersize",
-                                                    "vsplittersize",
-                                                    "windowbordersizex",
-                                                    "windowbordersizey"};
-
 // Which metrics follow a scale factor: 'x' ResizeX, 'y' ResizeY, 0 none.
 const char MetricScale[ZStyleMetricCount] = {0, 0, 'x', 0, 'x', 0,   'y', 0,   'y', 0,   0,   0,   0, 0,
                                              0, 0, 0,   0, 0,   'x', 'y', 'x', 'y', 'y', 'x', 'x', 0};
-
-const char* const IconNames[ZStdIconCount] = {
-    "left",          "right",          "up",        "down",        "add",     "delete",
-    "moveup",        "movedown",       "duplicate", "report",      "list",    "eye",
-    "plus",          "minus",          "mul",       "div",         "close",   "maximize",
-    "unmaximize",    "minimize",       "help",      "collapse",    "load",    "save",
-    "saveas",        "deletefile",     "directory", "directoryup", "cancel",  "ok",
-    "default",       "enable",         "pencil",    "selector",    "eraser",  "arrow",
-    "clipboardcopy", "clipboardpaste", "process",   "play",        "pause",   "zoomin",
-    "zoomout",       "zoomdefault",    "bullet1",   "bullet2",     "bullet3", "checkboxoff",
-    "checkboxon",    "checkboxgrayed", "www",       "mail",        "phone"};
-
-const char* const BitmapNames[ZStdBitmapCount] = {"yes", "no", "notice", "question", "exclamation"};
-
-const char* const FontNames[ZStdFontCount] = {"normal", "bold",   "italic", "small",
-                                              "large1", "large2", "large3", "large4"};
-
-const char* const CursorNames[ZStdCursorCount] = {"arrow", "wait",    "cross",   "ibeam",     "link",
-                                                  "no",    "pen",     "eraser",  "selection", "move",
-                                                  "size",  "arrowud", "arrowlr", "hollow"};
 
 // The largest side a style picture is resampled to.
 constexpr int32_t MaxScaledSide = 4096;
@@ -87,28 +30,13 @@ double ReadReal(const ZXmlItem& item, const ZString& name, const ZString& defaul
 
 } // namespace
 
-const char* ZStdColorName(int32_t index) {
-    return StdColorNames[index];
-}
-const char* ZControlTypeName(int32_t index) {
-    return ControlTypeNames[index];
-}
-const char* ZStyleMetricName(int32_t index) {
-    return MetricNames[index];
+namespace {
+
+ZString MetricName(int32_t index) {
+    return ZEnumNameTable<ZStyleMetric>::GetName(index);
 }
 
-const char* ZStdIconName(int32_t index) {
-    return IconNames[index];
-}
-const char* ZStdFontName(int32_t index) {
-    return FontNames[index];
-}
-const char* ZStdCursorName(int32_t index) {
-    return CursorNames[index];
-}
-const char* ZStdBitmapName(int32_t index) {
-    return BitmapNames[index];
-}
+} // namespace
 
 int32_t ZScaleSize(int32_t size, double factor) {
     double scaled = double(size) * factor;
@@ -194,12 +122,12 @@ void ZBaseStyle::LoadResourceBitmap(ZBitmap& target, const ZString& id, bool sca
 void ZBaseStyle::ReadImages(ZXmlItem& definition) {
     bool invertIcons = ReadInt(definition, "inverticons", "0") != 0;
     for (int32_t i = 0; i < ZStdIconCount; ++i) {
-        LoadResourceBitmap(icons_[i], ZString("icon") + IconNames[i], true);
+        LoadResourceBitmap(icons_[i], ZString("icon") + ZStdIconName(i), true);
         if (invertIcons) icons_[i].InvertColors();
     }
     bool invertBitmaps = ReadInt(definition, "invertbitmaps", "0") != 0;
     for (int32_t i = 0; i < ZStdBitmapCount; ++i) {
-        LoadResourceBitmap(stdBitmaps_[i], ZString("bitmap") + BitmapNames[i], true);
+        LoadResourceBitmap(stdBitmaps_[i], ZString("bitmap") + ZStdBitmapName(i), true);
         if (invertBitmaps) stdBitmaps_[i].InvertColors();
     }
 }
@@ -216,13 +144,13 @@ void ZBaseStyle::ReadFonts(ZXmlItem& definition) {
     ZXmlItem* fonts = definition.GetRequiredSubItem("fonts");
     for (int32_t i = 0; i < ZStdFontCount; ++i) {
         double factor = 1;
-        ZXmlItem* item = i == ZStdFontCount - 1 ? fonts->FindSubItem(FontNames[i]) : nullptr;
+        ZXmlItem* item = i == ZStdFontCount - 1 ? fonts->FindSubItem(ZStdFontName(i)) : nullptr;
         if (!item && i == ZStdFontCount - 1) {
             // Without its own item the last large font is the one before it, three times as big.
-            item = fonts->GetRequiredSubItem(FontNames[i - 1]);
+            item = fonts->GetRequiredSubItem(ZStdFontName(i - 1));
             factor = 3;
         } else if (!item) {
-            item = fonts->GetRequiredSubItem(FontNames[i]);
+            item = fonts->GetRequiredSubItem(ZStdFontName(i));
         }
         ReadFont(i, *item, factor);
     }
@@ -280,7 +208,7 @@ void ZBaseStyle::ReadFont(int32_t index, ZXmlItem& item, double factor) {
 void ZBaseStyle::ReadCursors() {
     ZStyleResources& resources = GetResources();
     for (int32_t i = 0; i < ZStdCursorCount; ++i) {
-        ZResource& resource = resources.GetResource(ZString("cursor") + CursorNames[i]);
+        ZResource& resource = resources.GetResource(ZString("cursor") + ZStdCursorName(i));
         ZXmlItem* element = resource.GetElement();
         int32_t hotX = ReadInt(*element, "hotx", "0");
         int32_t hotY = ReadInt(*element, "hoty", "0");
@@ -325,7 +253,7 @@ void ZBaseStyle::ReadControlSizes(ZXmlItem& definition) {
     int32_t mx = ReadInt(*minimals, "x", "12");
     int32_t my = ReadInt(*minimals, "y", "12");
     for (int32_t t = ZControlTypePanel; t < ZControlTypeCount; ++t) {
-        ZString name = ControlTypeNames[t];
+        ZString name = ZControlTypeName(t);
         ZPoint& minimal = minimalSizes_[t];
         minimal.x = ReadInt(*minimals, name + "x", ZString::FromInt64(dx));
         minimal.y = ReadInt(*minimals, name + "y", ZString::FromInt64(dy));
@@ -339,10 +267,10 @@ void ZBaseStyle::ReadControlSizes(ZXmlItem& definition) {
 
 void ZBaseStyle::ReadMetrics(ZXmlItem& definition) {
     for (int32_t i = 0; i < ZStyleMetricCount; ++i)
-        metrics_[i] = ReadInt(definition, MetricNames[i], "0");
+        metrics_[i] = ReadInt(definition, MetricName(i), "0");
     // The check box is at least as wide as its icon.
-    int32_t icon = metrics_[ZMetricCheckBoxIconSize];
-    for (ZPoint* size : {&defaultSizes_[ZControlTypeCheckBox], &minimalSizes_[ZControlTypeCheckBox]}) {
+    int32_t icon = metrics_[ZStyleMetricCheckboxiconsize];
+    for (ZPoint* size : {&defaultSizes_[ZControlTypeCheckbox], &minimalSizes_[ZControlTypeCheckbox]}) {
         size->x = std::max(size->x, icon);
         size->y = std::max(size->y, 0);
     }
@@ -355,7 +283,7 @@ void ZBaseStyle::ReadMetrics(ZXmlItem& definition) {
 void ZBaseStyle::ReadColors(ZXmlItem& definition) {
     ZXmlItem* colors = definition.GetOrAddSubItem("colors");
     for (int32_t i = 0; i < ZStdColorCount; ++i)
-        stdColors_[i] = ZColor::ParseHex(colors->GetRequiredAttribute(StdColorNames[i]));
+        stdColors_[i] = ZColor::ParseHex(colors->GetRequiredAttribute(ZStdColorName(i)));
     static const char* const alphaNames[4] = {"disabledalpha", "focusedalpha", "highlightedalpha",
                                               "clickedalpha"};
     for (int32_t i = 0; i < 4; ++i)
@@ -365,7 +293,7 @@ void ZBaseStyle::ReadColors(ZXmlItem& definition) {
 void ZBaseStyle::ReadContentRendering(ZXmlItem& definition) {
     ZXmlItem* rendering = definition.GetOrAddSubItem("contentrendering");
     for (int32_t t = 0; t < ZControlTypeCount; ++t) {
-        ZXmlItem* item = rendering->GetOrAddSubItem(ControlTypeNames[t]);
+        ZXmlItem* item = rendering->GetOrAddSubItem(ZControlTypeName(t));
         // Both are kept in 8 bits: the low byte of what is written.
         contentRendering_[t].invert = int8_t(uint8_t(ReadInt(*item, "invert", "-1")));
         contentRendering_[t].textShadowAlpha = uint8_t(ReadInt(*item, "textshadowalpha", "100"));

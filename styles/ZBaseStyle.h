@@ -15,82 +15,22 @@
 #include "graphics/ZFont.h"
 #include "gui/control/ZStyle.h"
 #include "gui/win32/ZCursor.h"
+#include "values/ZEnumNames.h"
+#include "values/names/ZEnumNameTable.h"
 
 class ZStream;
 class ZStyleResources;
 class ZXmlItem;
 
-// The standard colours, in the order of their key names in the "colors" item.
-enum ZStdColor : int32_t {
-    ZStdColorText,
-    ZStdColorShape,
-    ZStdColorHighlight,
-    ZStdColorLight,
-    ZStdColorDark,
-    ZStdColorRed,
-    ZStdColorGreen,
-    ZStdColorBlue,
-    ZStdColorCount
-};
-
-// The control types, in the order of their key names in the size and content-rendering groups.
-enum ZControlType : int32_t {
-    ZControlTypeEmpty,
-    ZControlTypeNoBackground,
-    ZControlTypeWindow,
-    ZControlTypePanel,
-    ZControlTypeControl,
-    ZControlTypeStatic,
-    ZControlTypeButton,
-    ZControlTypeCaptionButton,
-    ZControlTypeCheckBox,
-    ZControlTypeTracker,
-    ZControlTypeRotator,
-    ZControlTypeKnob,
-    ZControlTypeHScrollBar,
-    ZControlTypeVScrollBar,
-    ZControlTypeEdit,
-    ZControlTypeSwitcher,
-    ZControlTypeProgressBar,
-    ZControlTypeListBox,
-    ZControlTypeTreeControl,
-    ZControlTypeTabSet,
-    ZControlTypeMenu,
-    ZControlTypeMenuBar,
-    ZControlTypeCount
-};
-
-// The metric table, each read from the root attribute of the same name.
-enum ZStyleMetric : int32_t {
-    ZMetricDefLayoutSpace,
-    ZMetricScrollerLayoutSpace,
-    ZMetricXSpaceInZContent,
-    ZMetricYSpaceInZContent,
-    ZMetricXBorderInZContent,
-    ZMetricYBorderInZContent,
-    ZMetricDefaultListBoxItemHeight,
-    ZMetricListBoxItemCheckBoxSize,
-    ZMetricDefaultTreeItemHeight,
-    ZMetricTreeItemCheckBoxSize,
-    ZMetricAlphaEnabled,
-    ZMetricAlphaDisabled,
-    ZMetricTabSetLeftSize,
-    ZMetricTabSetRightSize,
-    ZMetricTabSetOverlapSize,
-    ZMetricMenuBarLeftSize,
-    ZMetricMenuBarRightSize,
-    ZMetricMenuBarOverlapSize,
-    ZMetricCheckBoxIconSize,
-    ZMetricMaxStdIconSizeX,
-    ZMetricMaxStdIconSizeY,
-    ZMetricMaxStdBitmapSizeX,
-    ZMetricMaxStdBitmapSizeY,
-    ZMetricHSplitterSize,
-    ZMetricVSplitterSize,
-    ZMetricWindowBorderSizeX,
-    ZMetricWindowBorderSizeY,
-    ZStyleMetricCount
-};
+// The counts of the tables a style fills; the enumerations and their key names are the
+// framework's (values/ZEnumNames.h).
+constexpr int32_t ZStdColorCount = ZEnumNameTable<ZStdColor>::Count;
+constexpr int32_t ZControlTypeCount = ZEnumNameTable<ZControlType>::Count;
+constexpr int32_t ZStyleMetricCount = ZEnumNameTable<ZStyleMetric>::Count;
+constexpr int32_t ZStdIconCount = ZEnumNameTable<ZStdIcon>::Count;
+constexpr int32_t ZStdBitmapCount = ZEnumNameTable<ZStdBitmap>::Count;
+constexpr int32_t ZStdFontCount = ZEnumNameTable<ZStdFont>::Count;
+constexpr int32_t ZStdCursorCount = ZEnumNameTable<ZStdCursor>::Count;
 
 // The state alpha factors, in the order they are read.
 enum ZStateAlpha : int32_t {
@@ -100,28 +40,12 @@ enum ZStateAlpha : int32_t {
     ZStateAlphaClicked
 };
 
-// The standard icons and bitmaps; their names follow "icon" and "bitmap" in the resource ids.
-constexpr int32_t ZStdIconCount = 53;
-constexpr int32_t ZStdBitmapCount = 5;
-enum ZStdIcon : int32_t { ZStdIconHelp = 20 };
-constexpr int32_t ZStdFontCount = 8;
-constexpr int32_t ZStdCursorCount = 14;
-const char* ZStdIconName(int32_t index);
-const char* ZStdFontName(int32_t index);
-const char* ZStdCursorName(int32_t index);
-const char* ZStdBitmapName(int32_t index);
-
 // How a control type renders its content: invert (-1 keeps the style's choice) and the alpha of
 // the text shadow.
 struct ZContentRendering {
     int8_t invert = -1;
     uint8_t textShadowAlpha = 100;
 };
-
-// The key names of the tables above.
-const char* ZStdColorName(int32_t index);
-const char* ZControlTypeName(int32_t index);
-const char* ZStyleMetricName(int32_t index);
 
 // A size times a scale factor, limited to the int32 range and truncated toward zero (a factor
 // that is not a number gives 0).

@@ -68,7 +68,7 @@ inline std::vector<Resource> RequiredResources(const std::string& skip = "") {
     std::vector<Resource> list;
     if (skip != "font") list.push_back({"font", FileBytes(DejaVuPath)});
     for (int32_t i = 0; i < ZStdCursorCount; ++i) {
-        std::string id = std::string("cursor") + ZStdCursorName(i);
+        std::string id = "cursor" + Text(ZStdCursorName(i));
         if (id != skip) list.push_back({id, Tga(2, 2, 0, 0, 0, 255)});
     }
     return list;

@@ -53,7 +53,7 @@ TEST(BaseStyle, DefinitionKeys) {
         {"required keys only", "", "", plainSizes,
          [](ZBaseStyle& s) {
              for (int32_t t = ZControlTypePanel; t < ZControlTypeCount; ++t) {
-                 EXPECT_EQ(s.GetDefaultTypeSize(t).x, 12) << ZControlTypeName(t);
+                 EXPECT_EQ(s.GetDefaultTypeSize(t).x, 12) << Text(ZControlTypeName(t));
                  EXPECT_EQ(s.GetDefaultTypeSize(t).y, 12);
                  EXPECT_EQ(s.GetMinimalTypeSize(t).x, 12);
                  EXPECT_EQ(s.GetMinimalTypeSize(t).y, 12);
@@ -63,7 +63,7 @@ TEST(BaseStyle, DefinitionKeys) {
              for (int32_t t = 0; t < ZControlTypePanel; ++t)
                  EXPECT_EQ(s.GetDefaultTypeSize(t).x + s.GetMinimalTypeSize(t).y, 0);
              for (int32_t m = 0; m < ZStyleMetricCount; ++m)
-                 EXPECT_EQ(s.GetMetric(m), 0) << ZStyleMetricName(m);
+                 EXPECT_EQ(s.GetMetric(m), 0) << Text(ZEnumNameTable<ZStyleMetric>::GetName(m));
              EXPECT_EQ(s.GetResizeX(), 1);
              EXPECT_EQ(s.GetResizeY(), 1);
              for (int32_t i = 0; i < 4; ++i) {
@@ -77,18 +77,18 @@ TEST(BaseStyle, DefinitionKeys) {
          [](ZBaseStyle& s) {
              EXPECT_EQ(s.GetMinimalTypeSize(ZControlTypeButton).x, 10);
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeButton).x, 20);
-             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeMenuBar).x, 20);
+             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeMenubar).x, 20);
          }},
         {"ResizeX 1.5",
          "ResizeX=\"1.5\" vsplittersize=\"6\" windowbordersizey=\"7\" windowbordersizex=\"7\" "
          "defaultlistboxitemheight=\"5\" yspaceinzcontent=\"3\"",
          "", "<defaultcontrolsizes buttonx=\"15\" buttony=\"15\"/><minimalcontrolsizes buttonx=\"15\"/>",
          [](ZBaseStyle& s) {
-             EXPECT_EQ(s.GetMetric(ZMetricVSplitterSize), 9);
-             EXPECT_EQ(s.GetMetric(ZMetricWindowBorderSizeX), 10);
-             EXPECT_EQ(s.GetMetric(ZMetricWindowBorderSizeY), 7);
-             EXPECT_EQ(s.GetMetric(ZMetricDefaultListBoxItemHeight), 5);
-             EXPECT_EQ(s.GetMetric(ZMetricYSpaceInZContent), 3);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricVsplittersize), 9);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricWindowbordersizex), 10);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricWindowbordersizey), 7);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricDefaultlistboxitemheight), 5);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricYspaceinzcontent), 3);
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeButton).x, 22);
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeButton).y, 15);
              EXPECT_EQ(s.GetMinimalTypeSize(ZControlTypeButton).x, 15);
@@ -96,16 +96,16 @@ TEST(BaseStyle, DefinitionKeys) {
         {"a factor beyond the int32 range", "ResizeX=\"1e300\" ResizeY=\"-1e300\" vsplittersize=\"6\"", "",
          plainSizes,
          [](ZBaseStyle& s) {
-             EXPECT_EQ(s.GetMetric(ZMetricVSplitterSize), INT32_MAX);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricVsplittersize), INT32_MAX);
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).x, INT32_MAX);
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).y, INT32_MIN);
          }},
         {"check box follows its icon", "checkboxiconsize=\"16\"", "",
          "<defaultcontrolsizes checkboxy=\"-4\"/><minimalcontrolsizes/>",
          [](ZBaseStyle& s) {
-             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeCheckBox).x, 16);
-             EXPECT_EQ(s.GetMinimalTypeSize(ZControlTypeCheckBox).x, 16);
-             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeCheckBox).y, 0);
+             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeCheckbox).x, 16);
+             EXPECT_EQ(s.GetMinimalTypeSize(ZControlTypeCheckbox).x, 16);
+             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeCheckbox).y, 0);
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeButton).x, 12);
          }},
         {"content rendering in 8 bits", "",
@@ -121,8 +121,8 @@ TEST(BaseStyle, DefinitionKeys) {
         {"malformed numbers are not errors", "deflayoutspace=\"12px\" hsplittersize=\"abc\" ResizeY=\"x\"",
          "", plainSizes,
          [](ZBaseStyle& s) {
-             EXPECT_EQ(s.GetMetric(ZMetricDefLayoutSpace), 12);
-             EXPECT_EQ(s.GetMetric(ZMetricHSplitterSize), 0);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricDeflayoutspace), 12);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricHsplittersize), 0);
              EXPECT_EQ(s.GetResizeY(), 0);
          }},
     };
@@ -221,7 +221,7 @@ TEST(BaseStyle, LoadResourcesKeepsOldOnDamage) {
                       "Could not read required data from stream.");
         }
         style.LoadStyle(nullptr);
-        EXPECT_EQ(style.GetMetric(ZMetricDefLayoutSpace), 7);
+        EXPECT_EQ(style.GetMetric(ZStyleMetricDeflayoutspace), 7);
     }
     std::remove(path);
 }
