@@ -1,0 +1,129 @@
+#pragma once
+// The base style: every size, metric, colour and content-rendering option a control takes from
+// its window's style, read from the style definition, the index of a style resource file.
+//
+// Item and attribute names of the definition match without regard to case. Integers are read as
+// far as they have digits, reals in the C locale; neither is ever an error. A scale factor times
+// a size is limited to the int32 range before it is truncated.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ZString.h"
+#include "graphics/ZBitmap.h"
+#include "graphics/ZColor.h"
+#include "graphics/ZFont.h"
+#include "gui/control/ZStyle.h"
+#include "gui/win32/ZCursor.h"
+#include "values/ZEnumNames.h"
+#include "values/names/ZEnumNameTable.h"
+
+class ZStream;
+class ZStyleResources;
+class ZXmlItem;
+
+// The counts of the tables a style fills; the enumerations and their key names are the
+// framework's (values/ZEnumNames.h).
+constexpr int32_t ZStdColorCount = ZEnumNameTable<ZStdColor>::Count;
+constexpr int32_t ZControlTypeCount = ZEnumNameTable<ZControlType>::Count;
+constexpr int32_t ZStyleMetricCount = ZEnumNameTable<ZStyleMetric>::Count;
+constexpr int32_t ZStdIconCount = ZEnumNameTable<ZStdIcon>::Count;
+constexpr int32_t ZStdBitmapCount = ZEnumNameTable<ZStdBitmap>::Count;
+constexpr int32_t ZStdFontCount = ZEnumNameTable<ZStdFont>::Count;
+constexpr int32_t ZStdCursorCount = ZEnumNameTable<ZStdCursor>::Count;
+
+// The state alpha factors, in the order they are read.
+enum ZStateAlpha : int32_t {
+    ZStateAlphaDisabled,
+    ZStateAlphaFocused,
+    ZStateAlphaHighlighted,
+    ZStateAlphaClicked
+};
+
+// How a control type renders its content: invert (-1 keeps the style's choice) and the alpha of
+// the text shadow.
+struct ZContentRendering {
+    int8_t invert = -1;
+    uint8_t textShadowAlpha = 100;
+};
+
+// A size times a scale factor, limited to the int32 range and truncated toward zero (a factor
+// that is not a number gives 0).
+int32_t ZScaleSize(int32_t size, double factor);
+
+class ZBaseStyle : public ZStyle {
+public:
+    ZBaseStyle();
+    ~ZBaseStyle() override;
+
+    // Reads the base definition from the loaded resources' index. A missing required key throws;
+    // the fields read before it keep their new values.
+    void LoadStyle(ZWindows* root) override;
+    // Replaces the resources by a resource block read from the stream; when reading fails the
+    // current resources stay and the error passes on.
+    virtual void LoadResources(ZStream& in);
+    // Writes the current resources as one resource block.
+    virtual void SaveResources(ZStream& out);
+    // Lays the user's main colours and scale factors over the loaded definition.
+    virtual void SelectStyle(const ZXmlItem& settings);
+    // The loaded resources; throws "Style resources have not been loaded." when there are none.
+    ZStyleResources& GetResources();
+    bool HasResources() const { return resources_ != nullptr; }
+
+    int32_t GetMetric(int32_t index) override;
+    ZBitmap* GetStdIcon(int32_t index) override;
+    ZBitmap* GetStdBitmap(int32_t index) override;
+    // The font of a standard font index; the state plays no part in the base style.
+    ZFont* GetFont(int32_t fontIndex, uint8_t state) override;
+    ZCursor* GetStdCursor(int32_t index);
+
+    // Fills the bitmap from the named TGA resource, or makes it 1 x 1 transparent when there is
+    // none. With scale it follows the scale factors, unless both lie in [1, 1.5) or the new size
+    // would exceed 4096 pixels on a side.
+    void LoadResourceBitmap(ZBitmap& target, const ZString& id, bool scale);
+
+    ZWindows* GetRoot() const { return root_; }
+    ZColor GetStdColor(int32_t index) const { return stdColors_[index]; }
+    float GetStateAlpha(int32_t index) const { return stateAlpha_[index]; }
+    ZColor GetMainColor(int32_t index) const { return mainColors_[index]; }
+    ZColor GetIconColor() const { return iconColor_; }
+    double GetResizeX() const { return resizeX_; }
+    double GetResizeY() const { return resizeY_; }
+    ZPoint GetDefaultTypeSize(int32_t type) const { return defaultSizes_[type]; }
+    ZPoint GetMinimalTypeSize(int32_t type) const { return minimalSizes_[type]; }
+    ZContentRendering GetContentRendering(int32_t type) const { return contentRendering_[type]; }
+
+protected:
+    // The definition root of the loaded resources.
+    ZXmlItem& GetDefinition();
+
+private:
+    void ReadControlSizes(ZXmlItem& definition);
+    void ReadMetrics(ZXmlItem& definition);
+    void ReadImages(ZXmlItem& definition);
+    void ReadFonts(ZXmlItem& definition);
+    void ReadFont(int32_t index, ZXmlItem& item, double factor);
+    void ReadCursors();
+    void ReadColors(ZXmlItem& definition);
+    void ReadContentRendering(ZXmlItem& definition);
+
+    ZWindows* root_ = nullptr;
+    ZCursor cursors_[ZStdCursorCount];
+    ZFont fonts_[ZStdFontCount];
+    // The bytes a font loaded from a resource was opened on: the font's own copy, so that
+    // replacing the resources never pulls them from under an open face.
+    std::vector<uint8_t> fontData_[ZStdFontCount];
+    ZBitmap icons_[ZStdIconCount];
+    ZBitmap stdBitmaps_[ZStdBitmapCount];
+    ZColor stdColors_[ZStdColorCount];
+    int32_t metrics_[ZStyleMetricCount] = {};
+    float stateAlpha_[4] = {1, 1, 1, 1};
+    ZStyleResources* resources_ = nullptr;
+    ZColor mainColors_[4];
+    ZColor iconColor_;
+    double resizeX_ = 1;
+    double resizeY_ = 1;
+    ZPoint defaultSizes_[ZControlTypeCount] = {};
+    ZPoint minimalSizes_[ZControlTypeCount] = {};
+    ZContentRendering contentRendering_[ZControlTypeCount];
+};
