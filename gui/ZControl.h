@@ -307,10 +307,26 @@ public:
     ZRect GetRect() const;
     // The control's rectangle in its window's coordinates.
     ZRect GetWindowRect();
+    // Stores the size (nothing, and no repaint, when it is unchanged).
     void SetSize(int32_t width, int32_t height);
     // Places the control's children (layouts first), then theirs; sets the placed flag.
     void PlaceTree();
+    // Lays the control out and computes its visible rectangle: clipped by the parent's client
+    // rectangle (a laid-out control by the full client rectangle, an overlay control by neither)
+    // and by the parent's visible rectangle.
     virtual void Place();
+    // Position and size from a layout cell (the parent's client coordinates, inclusive): a
+    // control with a layout ratio or "plastic" fills the cell minus its layout border, any other
+    // is aligned by its placement bits (left, right, top, bottom) or centred. A collapsed
+    // control keeps its height.
+    void PlaceInCell(const ZRect& cell);
+    // Moves a window to (x, y) clamped into the work area of the monitor that holds the point.
+    void MoveOnScreen(int32_t x, int32_t y);
+    // Centres a window on the work area of its owner's monitor (the primary one without owner).
+    void CenterOnOwner();
+    // The work area of the monitor that holds the centre of the control's window; with a null
+    // control, the primary monitor's.
+    static void GetWorkArea(ZRect& area, ZControl* control);
     // The resize hook that follows Place (nothing in the base).
     virtual void OnResized() {}
     // Minimal sizes of the subtree from its children and layouts.
@@ -368,6 +384,12 @@ public:
     uint8_t captionButtons = 0;
     int32_t layoutRatioX = -1; // -1: not set
     int32_t layoutRatioY = -1;
+    int32_t layoutBorderX = 0;
+    int32_t layoutBorderY = 0;
+    // How PlaceInCell aligns the control: PlaceLeft, PlaceRight, PlaceTop, PlaceBottom.
+    uint8_t placement = 0;
+    enum : uint8_t { PlaceLeft = 1, PlaceRight = 2, PlaceTop = 4, PlaceBottom = 8 };
+    bool plastic = false;
     ZString caption;
     bool isWindow = false;
     bool visible = true;
@@ -427,6 +449,7 @@ public:
     // coordinates); the part not clipped away by the parents; what is due for the next paint.
     ZRect contentRect{0, 0, -1, -1};
     ZRect clientRect{0, 0, -1, -1};
+    ZRect fullClientRect{0, 0, -1, -1}; // the client rectangle before the layouts took their part
     ZRect visibleRect{0, 0, -1, -1};
     ZRect pendingRect{0, 0, -1, -1};
     bool pendingPaint = false;
