@@ -337,7 +337,11 @@ public:
     virtual void OnCollapsedChanged() {}
     // Tells the style and the control that it was hidden (type 20), then its visible children.
     void NotifyHidden();
-    // Repaints the whole control.
+    // Adds the rectangle (own coordinates) to what the next paint draws; false when it is empty
+    // or already due.
+    bool AddPendingPaintRect(const ZRect& rect);
+    // Repaints the visible part of the control; a second request before the next paint reaches
+    // the window system no more.
     virtual void Invalidate();
     int32_t GetInvalidateCount() const { return invalidateCount_.load(std::memory_order_relaxed); }
     // Repaints a part of the control, inclusive corners.

@@ -150,3 +150,52 @@ TEST_F(PlacementTest, WindowsAreMovedIntoAndCentredOnTheWorkArea) {
     EXPECT_EQ(primary, hooked);
     EXPECT_EQ(primary, (ZRect{1920, 0, 3839, 1169}));
 }
+
+TEST_F(PlacementTest, ARepaintRequestReachesTheWindowSystemOncePerPaint) {
+    RecWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 0, 0, 200, 150);
+    ws->ShowWindow(&w);
+    w.visible = true;
+    Drain();
+    ZControl child(&w, ZString("child"));
+    child.posX = child.posY = 10;
+    child.sizeX = child.sizeY = 20;
+    ZControl away(&w, ZString("away"));
+    away.posX = 300;
+    away.sizeX = away.sizeY = 20;
+    w.PlaceTree();
+    const HWND h = Handle(w);
+    auto due = [&](RECT& update) { return GetUpdateRect(h, &update, FALSE) != 0; };
+    RECT update;
+
+    // Before the window is laid out a request is dropped.
+    w.live = false;
+    ValidateRect(h, nullptr);
+    child.Invalidate();
+    EXPECT_FALSE(due(update));
+    w.live = true;
+
+    child.Invalidate();
+    ASSERT_TRUE(due(update));
+    EXPECT_EQ(update.left, 10); // exclusive at the right and bottom
+    EXPECT_EQ(update.top, 10);
+    EXPECT_EQ(update.right, 30);
+    EXPECT_EQ(update.bottom, 30);
+    ValidateRect(h, nullptr);
+    child.Invalidate(); // already due
+    child.InvalidateRect({2, 2, 5, 5});
+    EXPECT_FALSE(due(update));
+
+    // A child outside its parent's client area is never invalidated.
+    away.Invalidate();
+    EXPECT_FALSE(due(update));
+
+    // After the paint the next request asks again.
+    RECT part{0, 0, 1, 1};
+    InvalidateRect(h, &part, FALSE);
+    UpdateWindow(h);
+    EXPECT_FALSE(due(update));
+    child.Invalidate();
+    ASSERT_TRUE(due(update));
+    EXPECT_EQ(update.right, 30);
+}
