@@ -457,6 +457,13 @@ public:
     ZRect visibleRect{0, 0, -1, -1};
     ZRect pendingRect{0, 0, -1, -1};
     bool pendingPaint = false;
+    // What the paint under way draws of the control (own coordinates) and whether it draws.
+    ZRect paintRect{0, 0, -1, -1};
+    bool paintPending = false;
+    // Before a paint: what is due of the control joined with the region (own coordinates, or
+    // null), handed on to the children shown on the screen where it meets them; hidden children
+    // forget what was due of them. Clears what was due.
+    void UpdatePaintRegions(const ZRect* region);
 
 protected:
     friend class ZLayout;

@@ -48,14 +48,6 @@ void RequestRepaint(ZControl& control, ZRect r) {
     ws->InvalidateRect(window, {r.left, r.top, r.right + 1, r.bottom + 1}, true);
 }
 
-// Forgets what was due in the subtree: the paint that follows draws it.
-void ClearPending(ZControl& control) {
-    control.pendingRect = {0, 0, -1, -1};
-    control.pendingPaint = false;
-    for (ZControl* child : control.GetChildren())
-        ClearPending(*child);
-}
-
 } // namespace
 
 bool ZControl::AddPendingPaintRect(const ZRect& rect) {
@@ -95,9 +87,43 @@ void ZControl::InvalidateWhole() {
     GetWindow()->repaintWhole_ = true;
 }
 
+void ZControl::UpdatePaintRegions(const ZRect* region) {
+    ZWindowLock lock(this, false);
+    paintRect = pendingRect;
+    paintPending = pendingPaint;
+    if (region) {
+        paintPending = true;
+        if (Empty(paintRect))
+            paintRect = *region;
+        else if (!Empty(*region))
+            paintRect = {std::min(paintRect.left, region->left), std::min(paintRect.top, region->top),
+                         std::max(paintRect.right, region->right),
+                         std::max(paintRect.bottom, region->bottom)};
+    }
+    for (ZControl* child : children_) {
+        if (!child->IsShownOnScreen()) {
+            child->pendingRect = {0, 0, -1, -1};
+            child->pendingPaint = child->paintPending = false;
+            continue;
+        }
+        const ZRect r = child->GetRect();
+        const int32_t x = child->GetWindowX(), y = child->GetWindowY();
+        const ZRect at{x, y, x + r.right - r.left, y + r.bottom - r.top};
+        const ZRect part = Clip(at, paintRect);
+        if (Empty(part) || !paintPending) {
+            child->UpdatePaintRegions(nullptr);
+        } else {
+            const ZRect own{part.left - x, part.top - y, part.right - x, part.bottom - y};
+            child->UpdatePaintRegions(&own);
+        }
+    }
+    pendingRect = {0, 0, -1, -1};
+    pendingPaint = false;
+}
+
 void ZControl::BeginRepaint(const ZRect* extra) {
     ZControl* window = GetWindow();
-    ClearPending(*window);
+    window->UpdatePaintRegions(extra);
     const ZRect whole = window->GetWindowRect();
     if (window->repaintWhole_ || !extra) {
         window->repaintArea_ = whole;

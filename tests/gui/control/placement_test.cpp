@@ -199,3 +199,48 @@ TEST_F(PlacementTest, ARepaintRequestReachesTheWindowSystemOncePerPaint) {
     ASSERT_TRUE(due(update));
     EXPECT_EQ(update.right, 30);
 }
+
+TEST_F(PlacementTest, ThePaintRegionsJoinWhatIsDueAndClipItToTheChildren) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    w.sizeX = 100;
+    w.sizeY = 80;
+    w.visible = true;
+    ZControl a(&w, ZString("a"));
+    a.posX = 10;
+    a.posY = 10;
+    a.sizeX = a.sizeY = 20;
+    ZControl b(&w, ZString("b"));
+    b.posX = 60;
+    b.sizeX = b.sizeY = 20;
+    ZControl hidden(&w, ZString("hidden"));
+    hidden.sizeX = hidden.sizeY = 20;
+    w.pendingRect = {0, 0, 14, 14};
+    w.pendingPaint = true;
+    b.pendingRect = {1, 1, 2, 2};
+    b.pendingPaint = true;
+    hidden.pendingRect = {0, 0, 5, 5};
+    hidden.pendingPaint = true;
+    hidden.visible = false;
+
+    const ZRect region{20, 20, 40, 30};
+    w.UpdatePaintRegions(&region);
+    EXPECT_TRUE(w.paintPending);
+    EXPECT_EQ(w.paintRect, (ZRect{0, 0, 40, 30})); // the smallest rectangle holding both
+    EXPECT_TRUE(a.paintPending);
+    EXPECT_EQ(a.paintRect, (ZRect{0, 0, 19, 19})); // in its own coordinates, clipped to it
+    // Outside the window's paint rectangle: only what was due of the child itself.
+    EXPECT_TRUE(b.paintPending);
+    EXPECT_EQ(b.paintRect, (ZRect{1, 1, 2, 2}));
+    EXPECT_FALSE(hidden.pendingPaint);
+    EXPECT_TRUE(IsEmpty(hidden.pendingRect));
+    for (ZControl* c : {static_cast<ZControl*>(&w), static_cast<ZControl*>(&a), static_cast<ZControl*>(&b)}) {
+        EXPECT_FALSE(c->pendingPaint);
+        EXPECT_TRUE(IsEmpty(c->pendingRect));
+    }
+
+    // Nothing due and no region: nothing is painted.
+    w.UpdatePaintRegions(nullptr);
+    EXPECT_FALSE(w.paintPending);
+    EXPECT_FALSE(a.paintPending);
+    EXPECT_TRUE(IsEmpty(a.paintRect));
+}
