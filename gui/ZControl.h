@@ -6,12 +6,12 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: the control core (gui/control/) still adds the full placement (the style's client
-// and content rectangles, layout alignment, visible rectangles and clipping, repaint requests
-// through the renderer's pending rectangles, the paint regions of a window's paint pass and the
-// paint hooks), the caption buttons, overlay control and the remaining setters, and the
-// pointer choice per control; layouts (gui/layout/) add the side, direction and border layouts
-// and the complete grid; the markup loader adds the markup attributes and the state keys.
+// Unfinished: the control core (gui/control/) still adds of the placement the overlay control's
+// cell, collapsed children's sizes, decoration sizes, the plastic aspect size and the paint walk
+// through the renderer with the paint hooks; the field defaults (control type, maximal size,
+// layout ratio) still have their earlier values; then the caption buttons, overlay control and
+// the remaining setters, and the pointer choice per control; layouts (gui/layout/) add the side, direction
+// and border layouts and the complete grid; the markup loader adds the markup attributes and the state keys.
 
 #include <atomic>
 #include <climits>

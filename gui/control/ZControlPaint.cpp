@@ -1,8 +1,8 @@
 // Repaint requests of the control base and painting a window's tree into its back buffer.
 //
-// Unfinished: the control core adds the renderer's paint regions (each control's own dirty
-// areas), clipping to the parents and the post-paint callbacks; here the tree is painted where it
-// meets the one area collected for the paint.
+// Unfinished: the paint walk still draws through ZStyle::PaintControl where it meets the one area
+// collected for the paint; it moves to the renderer's DrawControl of each control's paint
+// rectangle (clipped to its visible rectangle) followed by the paint hooks.
 
 #include <algorithm>
 
