@@ -285,8 +285,11 @@ ZRect ZControl::GetWindowRect() {
 
 void ZControl::SetSize(int32_t width, int32_t height) {
     ZWindowLock lock(this, true);
-    sizeX = std::max(width, minSizeX);
-    sizeY = std::max(height, minSizeY);
+    width = std::max(width, minSizeX);
+    height = std::max(height, minSizeY);
+    if (width == sizeX && height == sizeY) return;
+    sizeX = width;
+    sizeY = height;
     if (isWindow && hasSystemWindow && !collapsed)
         if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetSize(this, {sizeX, sizeY});
 }

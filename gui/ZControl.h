@@ -6,12 +6,12 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: the control core (gui/control/) still adds the full placement (the style's client
-// and content rectangles, layout alignment, visible rectangles and clipping, repaint requests
-// through the renderer's pending rectangles, the paint regions of a window's paint pass and the
-// paint hooks), the caption buttons, overlay control and the remaining setters, and the
-// pointer choice per control; layouts (gui/layout/) add the side, direction and border layouts
-// and the complete grid; the markup loader adds the markup attributes and the state keys.
+// Unfinished: the control core (gui/control/) still adds of the placement the overlay control's
+// cell, collapsed children's sizes, decoration sizes, the plastic aspect size and the paint walk
+// through the renderer with the paint hooks; the field defaults (control type, maximal size,
+// layout ratio) still have their earlier values; then the caption buttons, overlay control and
+// the remaining setters, and the pointer choice per control; layouts (gui/layout/) add the side, direction
+// and border layouts and the complete grid; the markup loader adds the markup attributes and the state keys.
 
 #include <atomic>
 #include <climits>
@@ -307,10 +307,26 @@ public:
     ZRect GetRect() const;
     // The control's rectangle in its window's coordinates.
     ZRect GetWindowRect();
+    // Stores the size (nothing, and no repaint, when it is unchanged).
     void SetSize(int32_t width, int32_t height);
     // Places the control's children (layouts first), then theirs; sets the placed flag.
     void PlaceTree();
+    // Lays the control out and computes its visible rectangle: clipped by the parent's client
+    // rectangle (a laid-out control by the full client rectangle, an overlay control by neither)
+    // and by the parent's visible rectangle.
     virtual void Place();
+    // Position and size from a layout cell (the parent's client coordinates, inclusive): a
+    // control with a layout ratio or "plastic" fills the cell minus its layout border, any other
+    // is aligned by its placement bits (left, right, top, bottom) or centred. A collapsed
+    // control keeps its height.
+    void PlaceInCell(const ZRect& cell);
+    // Moves a window to (x, y) clamped into the work area of the monitor that holds the point.
+    void MoveOnScreen(int32_t x, int32_t y);
+    // Centres a window on the work area of its owner's monitor (the primary one without owner).
+    void CenterOnOwner();
+    // The work area of the monitor that holds the centre of the control's window; with a null
+    // control, the primary monitor's.
+    static void GetWorkArea(ZRect& area, ZControl* control);
     // The resize hook that follows Place (nothing in the base).
     virtual void OnResized() {}
     // Minimal sizes of the subtree from its children and layouts.
@@ -321,7 +337,11 @@ public:
     virtual void OnCollapsedChanged() {}
     // Tells the style and the control that it was hidden (type 20), then its visible children.
     void NotifyHidden();
-    // Repaints the whole control.
+    // Adds the rectangle (own coordinates) to what the next paint draws; false when it is empty
+    // or already due.
+    bool AddPendingPaintRect(const ZRect& rect);
+    // Repaints the visible part of the control; a second request before the next paint reaches
+    // the window system no more.
     virtual void Invalidate();
     int32_t GetInvalidateCount() const { return invalidateCount_.load(std::memory_order_relaxed); }
     // Repaints a part of the control, inclusive corners.
@@ -368,6 +388,12 @@ public:
     uint8_t captionButtons = 0;
     int32_t layoutRatioX = -1; // -1: not set
     int32_t layoutRatioY = -1;
+    int32_t layoutBorderX = 0;
+    int32_t layoutBorderY = 0;
+    // How PlaceInCell aligns the control: PlaceLeft, PlaceRight, PlaceTop, PlaceBottom.
+    uint8_t placement = 0;
+    enum : uint8_t { PlaceLeft = 1, PlaceRight = 2, PlaceTop = 4, PlaceBottom = 8 };
+    bool plastic = false;
     ZString caption;
     bool isWindow = false;
     bool visible = true;
@@ -427,9 +453,17 @@ public:
     // coordinates); the part not clipped away by the parents; what is due for the next paint.
     ZRect contentRect{0, 0, -1, -1};
     ZRect clientRect{0, 0, -1, -1};
+    ZRect fullClientRect{0, 0, -1, -1}; // the client rectangle before the layouts took their part
     ZRect visibleRect{0, 0, -1, -1};
     ZRect pendingRect{0, 0, -1, -1};
     bool pendingPaint = false;
+    // What the paint under way draws of the control (own coordinates) and whether it draws.
+    ZRect paintRect{0, 0, -1, -1};
+    bool paintPending = false;
+    // Before a paint: what is due of the control joined with the region (own coordinates, or
+    // null), handed on to the children shown on the screen where it meets them; hidden children
+    // forget what was due of them. Clears what was due.
+    void UpdatePaintRegions(const ZRect* region);
 
 protected:
     friend class ZLayout;

@@ -148,6 +148,7 @@ TEST_F(InvalidatorTest, AMarkFromTheAudioThreadEndsInAPaintOfTheWindow) {
     ws->ShowWindow(&w);
     ASSERT_TRUE(PumpUntil([&] { return !w.painted.empty(); })); // the first paint
     w.painted.clear();
+    w.live = true; // laid out: repaint requests are no longer dropped
     ZControlInvalidator invalidator(&w);
     std::thread([&] { invalidator.InvalidateAll(); }).join();
     ASSERT_TRUE(PumpUntil([&] { return !w.painted.empty(); }));
