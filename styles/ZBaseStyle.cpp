@@ -66,8 +66,8 @@ ZXmlItem& ZBaseStyle::GetDefinition() {
 
 void ZBaseStyle::LoadResources(ZStream& in) {
     auto loaded = std::make_unique<ZStyleResources>();
+    // Reading the block builds the resource list.
     loaded->ReadResourceBlock(in);
-    loaded->BuildResources();
     delete resources_;
     resources_ = loaded.release();
 }
