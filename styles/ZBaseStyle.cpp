@@ -66,8 +66,8 @@ ZXmlItem& ZBaseStyle::GetDefinition() {
 
 void ZBaseStyle::LoadResources(ZStream& in) {
     auto loaded = std::make_unique<ZStyleResources>();
+    // Reading the block builds the resource list.
     loaded->ReadResourceBlock(in);
-    loaded->BuildResources();
     delete resources_;
     resources_ = loaded.release();
 }
@@ -187,6 +187,11 @@ void ZBaseStyle::ReadFont(int32_t index, ZXmlItem& item, double factor) {
         ZMemoryStream& stream = resource.GetMemoryStream();
         const uint8_t* bytes = static_cast<const uint8_t*>(stream.GetData());
         std::vector<uint8_t> copy(bytes, bytes + resource.GetSize());
+        {
+            // Opening closes the font first: bytes FreeType refuses must not cost the font it has.
+            ZFont trial;
+            trial.LoadFromMemory(copy.data(), int32_t(copy.size()));
+        }
         font.LoadFromMemory(copy.data(), int32_t(copy.size()));
         fontData_[index].swap(copy);
         font.SynthesizeStyle(ReadInt(item, "bold", "0") != 0, ReadInt(item, "italic", "0") != 0);

@@ -211,6 +211,8 @@ TEST(BaseStyle, LoadResourcesKeepsOldOnDamage) {
     for (const std::string& bytes : cases) {
         ZBaseStyle style;
         Load(style, good);
+        // Each stored resource is listed once.
+        EXPECT_EQ(style.GetResources().GetResourceCount(), int32_t(RequiredResources().size()));
         EXPECT_EQ(Message([&] { Load(style, bytes); }), "Could not read required data from stream.");
         {
             FILE* f = std::fopen(path, "wb");

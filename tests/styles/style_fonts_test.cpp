@@ -73,9 +73,14 @@ TEST_F(StyleFonts, Errors) {
         LoadResources(style, StyleFile(c.definition));
         EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), c.message);
     }
+    // A font FreeType cannot open ends the reading and leaves the font loaded before it.
     ZBaseStyle style;
+    LoadStyle(style, Definition{});
+    const int32_t lineHeight = style.GetFont(0, 0)->GetLineHeight();
     LoadResources(style, StyleFile(badFont));
-    EXPECT_THROW(style.LoadStyle(nullptr), ZException);
+    EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), "Invalid file contents. Invalid font file format.");
+    EXPECT_TRUE(style.GetFont(0, 0)->IsOpen());
+    EXPECT_EQ(style.GetFont(0, 0)->GetLineHeight(), lineHeight);
 }
 
 // Every size fails on a face with one small strike: the retries shrink both sides and end.
