@@ -1,4 +1,5 @@
 #include "values/ZEnumNames.h"
+#include "values/names/ZStyleNameLists.h"
 
 // Stored settings and markup use these texts as they stand.
 
@@ -138,34 +139,7 @@ ZString ZCheckBoxStateName(int32_t value) {
     return ZEnumNameTable<ZCheckBoxState>::GetName(value);
 }
 
-static const char* const ZStyleMetricNames[] = {"deflayoutspace",
-                                                "scrollerlayoutspace",
-                                                "xspaceinzcontent",
-                                                "yspaceinzcontent",
-                                                "xborderinzcontent",
-                                                "yborderinzcontent",
-                                                "defaultlistboxitemheight",
-                                                "listboxitemcheckboxsize",
-                                                "defaulttreeitemheight",
-                                                "treeitemcheckboxsize",
-                                                "alphaenabled",
-                                                "alphadisabled",
-                                                "tabsetleftsize",
-                                                "tabsetrightsize",
-                                                "tabsetoverlapsize",
-                                                "menubarleftsize",
-                                                "menubarrightsize",
-                                                "menubaroverlapsize",
-                                                "checkboxiconsize",
-                                                "maxstdiconsizex",
-                                                "maxstdiconsizey",
-                                                "maxstdbitmapsizex",
-                                                "maxstdbitmapsizey",
-                                                "hsplittersize",
-                                                "vsplittersize",
-                                                "windowbordersizex",
-                                                "windowbordersizey"};
-ZENUM_NAMES_DEFINE(ZStyleMetric, ZStyleMetricNames);
+ZENUM_NAMES_DEFINE(ZStyleMetric, ZStyleMetricNameList);
 
 static const char* const ZStdCursorNames[] = {"arrow", "wait",    "cross",   "ibeam",     "link",
                                               "no",    "pen",     "eraser",  "selection", "move",
@@ -175,37 +149,22 @@ ZString ZStdCursorName(int32_t value) {
     return ZEnumNameTable<ZStdCursor>::GetName(value);
 }
 
-static const char* const ZStdFontNames[] = {"normal", "bold",   "italic", "small",
-                                            "large1", "large2", "large3", "large4"};
-ZENUM_NAMES_DEFINE(ZStdFont, ZStdFontNames);
+ZENUM_NAMES_DEFINE(ZStdFont, ZStdFontNameList);
 ZString ZStdFontName(int32_t value) {
     return ZEnumNameTable<ZStdFont>::GetName(value);
 }
 
-static const char* const ZStdIconNames[] = {
-    "left",          "right",          "up",        "down",        "add",     "delete",
-    "moveup",        "movedown",       "duplicate", "report",      "list",    "eye",
-    "plus",          "minus",          "mul",       "div",         "close",   "maximize",
-    "unmaximize",    "minimize",       "help",      "collapse",    "load",    "save",
-    "saveas",        "deletefile",     "directory", "directoryup", "cancel",  "ok",
-    "default",       "enable",         "pencil",    "selector",    "eraser",  "arrow",
-    "clipboardcopy", "clipboardpaste", "process",   "play",        "pause",   "zoomin",
-    "zoomout",       "zoomdefault",    "bullet1",   "bullet2",     "bullet3", "checkboxoff",
-    "checkboxon",    "checkboxgrayed", "www",       "mail",        "phone"};
-ZENUM_NAMES_DEFINE(ZStdIcon, ZStdIconNames);
+ZENUM_NAMES_DEFINE(ZStdIcon, ZStdIconNameList);
 ZString ZStdIconName(int32_t value) {
     return ZEnumNameTable<ZStdIcon>::GetName(value);
 }
 
-static const char* const ZStdBitmapNames[] = {"yes", "no", "notice", "question", "exclamation"};
-ZENUM_NAMES_DEFINE(ZStdBitmap, ZStdBitmapNames);
+ZENUM_NAMES_DEFINE(ZStdBitmap, ZStdBitmapNameList);
 ZString ZStdBitmapName(int32_t value) {
     return ZEnumNameTable<ZStdBitmap>::GetName(value);
 }
 
-static const char* const ZStdColorNames[] = {"text", "shape", "highlight", "light",
-                                             "dark", "red",   "green",     "blue"};
-ZENUM_NAMES_DEFINE(ZStdColor, ZStdColorNames);
+ZENUM_NAMES_DEFINE(ZStdColor, ZStdColorNameList);
 ZString ZStdColorName(int32_t value) {
     return ZEnumNameTable<ZStdColor>::GetName(value);
 }

@@ -1,60 +1,20 @@
 #include "gui/stml/ZSTMLNames.h"
 
 #include "values/names/ZEnumNameTable.h"
+#include "values/names/ZStyleNameLists.h"
 
 namespace {
-
-const char* const IconNames[] = {
-    "left",          "right",          "up",        "down",        "add",     "delete",
-    "moveup",        "movedown",       "duplicate", "report",      "list",    "eye",
-    "plus",          "minus",          "mul",       "div",         "close",   "maximize",
-    "unmaximize",    "minimize",       "help",      "collapse",    "load",    "save",
-    "saveas",        "deletefile",     "directory", "directoryup", "cancel",  "ok",
-    "default",       "enable",         "pencil",    "selector",    "eraser",  "arrow",
-    "clipboardcopy", "clipboardpaste", "process",   "play",        "pause",   "zoomin",
-    "zoomout",       "zoomdefault",    "bullet1",   "bullet2",     "bullet3", "checkboxoff",
-    "checkboxon",    "checkboxgrayed", "www",       "mail",        "phone"};
-const char* const BitmapNames[] = {"yes", "no", "notice", "question", "exclamation"};
-const char* const ColorNames[] = {"text", "shape", "highlight", "light", "dark", "red", "green", "blue"};
-const char* const FontNames[] = {"normal", "bold", "italic", "small", "large1", "large2", "large3", "large4"};
-const char* const MetricNames[] = {"deflayoutspace",
-                                   "scrollerlayoutspace",
-                                   "xspaceinzcontent",
-                                   "yspaceinzcontent",
-                                   "xborderinzcontent",
-                                   "yborderinzcontent",
-                                   "defaultlistboxitemheight",
-                                   "listboxitemcheckboxsize",
-                                   "defaulttreeitemheight",
-                                   "treeitemcheckboxsize",
-                                   "alphaenabled",
-                                   "alphadisabled",
-                                   "tabsetleftsize",
-                                   "tabsetrightsize",
-                                   "tabsetoverlapsize",
-                                   "menubarleftsize",
-                                   "menubarrightsize",
-                                   "menubaroverlapsize",
-                                   "checkboxiconsize",
-                                   "maxstdiconsizex",
-                                   "maxstdiconsizey",
-                                   "maxstdbitmapsizex",
-                                   "maxstdbitmapsizey",
-                                   "hsplittersize",
-                                   "vsplittersize",
-                                   "windowbordersizex",
-                                   "windowbordersizey"};
 
 template <int32_t N>
 constexpr int32_t CountOf(const char* const (&)[N]) {
     return N;
 }
 
-ZEnumNameTableBase iconTable(IconNames, CountOf(IconNames), 0);
-ZEnumNameTableBase bitmapTable(BitmapNames, CountOf(BitmapNames), 0);
-ZEnumNameTableBase colorTable(ColorNames, CountOf(ColorNames), 0);
-ZEnumNameTableBase metricTable(MetricNames, CountOf(MetricNames), 0);
-ZEnumNameTableBase fontTable(FontNames, CountOf(FontNames), 0);
+ZEnumNameTableBase iconTable(ZStdIconNameList, CountOf(ZStdIconNameList), 0);
+ZEnumNameTableBase bitmapTable(ZStdBitmapNameList, CountOf(ZStdBitmapNameList), 0);
+ZEnumNameTableBase colorTable(ZStdColorNameList, CountOf(ZStdColorNameList), 0);
+ZEnumNameTableBase metricTable(ZStyleMetricNameList, CountOf(ZStyleMetricNameList), 0);
+ZEnumNameTableBase fontTable(ZStdFontNameList, CountOf(ZStdFontNameList), 0);
 
 } // namespace
 

@@ -2,8 +2,8 @@
 // The enumeration names STML markup reads. Lookups fold case and accents; unknown or empty
 // names give 0.
 //
-// The values' name tables (values/ZEnumNames.h) hold the same lists, but the values sit above
-// the window system, so markup keeps its own.
+// The lists are the values' (values/names/ZStyleNameLists.h); the markup keeps lookup tables of
+// its own because the enumerations' tables are declared with the values, above the window system.
 
 #include <cstdint>
 
