@@ -40,7 +40,14 @@ public:
     }
     ~XvfbServer() {
         if (pid_ > 0) {
+            // A server still starting up may not act on SIGTERM yet: give it five seconds, then
+            // end it for certain, so the test never waits for it without end.
             kill(pid_, SIGTERM);
+            for (int i = 0; i < 500; ++i) {
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+                usleep(10000);
+            }
+            kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
     }
