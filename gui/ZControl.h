@@ -331,6 +331,16 @@ public:
     virtual void OnResized() {}
     // Minimal sizes of the subtree from its children and layouts.
     void DetectMinimalSizes();
+    // --- Size slots the layouts use ---
+    // The size the control's content needs (in: what the caller offers; the base gives 0 x 0).
+    virtual void GetContentSize(int32_t& width, int32_t& height);
+    // Both set to 0, then the content size.
+    virtual void GetMinimalContentSize(int32_t& width, int32_t& height);
+    // Grows the control to what its layouts, overlay control and content need (gui/layout/).
+    virtual void ComputeLayoutSize();
+    // A plastic control's height for a client width (axis 0) or width for a client height
+    // (axis 1); the base throws "Service "compute plastic control size" is not implemented.".
+    virtual int32_t ComputePlasticSize(int32_t axis, int32_t size);
     // Fill flags: bit 0 horizontal, bit 1 vertical.
     virtual uint8_t GetFillFlags();
     // The control's collapse state changed (nothing in the base).

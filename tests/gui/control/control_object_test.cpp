@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/ZERWLock.h"
+#include "core/ZException.h"
 #include "core/module/ZWindowsModule.h"
 #include "gui/control/ZRenderer.h"
 #include "tests/gui/WindowKit.h"
@@ -275,4 +276,35 @@ TEST_F(ControlObjectTest, WindowPositionsInTheParent) {
     }
     parent.placementOffsetX = 7;
     EXPECT_EQ(parent.GetWindowX(), 7) << "without a parent: offset and position";
+}
+
+TEST_F(ControlObjectTest, TheBaseSizeSlots) {
+    ZControl c(nullptr, ZString("c"));
+    int32_t w = 70, h = 80;
+    c.GetContentSize(w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    // A control whose content keeps what the caller offers still starts from 0 x 0.
+    class Keeping : public ZControl {
+    public:
+        using ZControl::ZControl;
+        void GetContentSize(int32_t& width, int32_t& height) override {
+            width += 5;
+            height += 6;
+        }
+    } k(nullptr, ZString("k"));
+    w = 70;
+    h = 80;
+    k.GetMinimalContentSize(w, h);
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 6);
+    try {
+        c.ComputePlasticSize(0, 100);
+        FAIL() << "no exception";
+    } catch (const ZException& e) {
+        EXPECT_EQ(ZString::Compare(e.GetMessage(),
+                                   ZString("Service \"compute plastic control size\" is not implemented.")),
+                  0);
+        EXPECT_EQ(e.GetCode(), ZException::NotImplemented);
+    }
 }
