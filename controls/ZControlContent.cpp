@@ -1,5 +1,6 @@
 #include "controls/ZControlContent.h"
 
+#include "controls/ZBorrowedDrawer.h"
 #include "graphics/ZDrawer.h"
 
 ZControlContent::~ZControlContent() = default;
@@ -28,21 +29,33 @@ ZContentRef ZControlContent::GetContent() const {
     return content_;
 }
 
-ZPoint ZControlContent::MeasureContent(ZDrawer& drawer, bool plastic) const {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    const ZContentData* data = content_.Get();
-    if (!data) {
-        ZContentData empty;
-        return plastic ? ZPoint{empty.MinimalWidth(content_, drawer), empty.MeasureHeight(content_, drawer)}
-                       : empty.Measure(content_, drawer);
-    }
-    if (plastic) return {data->MinimalWidth(content_, drawer), data->MeasureHeight(content_, drawer)};
-    return data->Measure(content_, drawer);
+ZPoint ZControlContent::NaturalSize(const ZContentRef& content, ZDrawer& drawer) {
+    if (const ZContentData* data = content.Get()) return data->Measure(content, drawer);
+    ZContentData empty;
+    return empty.Measure(content, drawer);
 }
 
-int32_t ZControlContent::ComputePlasticSizeWith(ZDrawer& drawer, int32_t axis, int32_t size) const {
-    ZWindowLock window(const_cast<ZControlContent*>(this), false);
+void ZControlContent::GetContentSize(int32_t& width, int32_t& height) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    ZBorrowedDrawer borrowed(this);
+    ZDrawer& drawer = borrowed.Get();
+    ZContentData empty;
+    const ZContentData& data = content_.Get() ? *content_.Get() : empty;
+    if (plastic) {
+        width = data.MinimalWidth(content_, drawer);
+        height = data.MeasureHeight(content_, drawer);
+        return;
+    }
+    const ZPoint size = data.Measure(content_, drawer);
+    width = size.x;
+    height = size.y;
+}
+
+int32_t ZControlContent::ComputePlasticSize(int32_t axis, int32_t size) {
+    ZWindowLock window(this, false);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    ZBorrowedDrawer borrowed(this);
+    ZDrawer& drawer = borrowed.Get();
     ZContentData empty;
     const ZContentData& data = content_.Get() ? *content_.Get() : empty;
     if (axis != 0) return data.GetWidthForHeight(content_, drawer, size);

@@ -2,11 +2,8 @@
 // The base of every control that shows one content (labels, buttons, check boxes, ...).
 //
 // The content handle is read and replaced under a lock of its own, and under the window's lock
-// except by SetContentQuiet.
-//
-// Unfinished: the control core's size slots (GetContentSize, ComputePlasticSize) and its
-// ZControlDrawerGuard come with the control-core rewrite; until then MeasureContent and
-// ComputePlasticSizeWith give their answers for a drawer the caller lends.
+// except by SetContentQuiet. The content is measured with the control's drawer, borrowed from its
+// style's renderer.
 
 #include <mutex>
 
@@ -19,6 +16,7 @@ class ZDrawer;
 class ZControlContent : public ZControl {
 public:
     ZControlContent() = default;
+    ZControlContent(ZControl* parent, const ZString& name) : ZControl(parent, name) {}
     ~ZControlContent() override;
 
     // Replaces the content under the window's write lock, calls AdjustContent and repaints;
@@ -32,16 +30,20 @@ public:
     // The control's own handle.
     virtual ZContentRef* GetContentRef() { return &content_; }
 
-    // The size the content asks for: (minimal width, natural height) for a plastic control,
-    // else the natural size.
-    ZPoint MeasureContent(ZDrawer& drawer, bool plastic) const;
+    // (minimal width, natural height) for a plastic control, else the natural size; the
+    // values passed in are not read.
+    void GetContentSize(int32_t& width, int32_t& height) override;
     // Axis 0: the height the content needs at the given width; any other axis: the width it
     // needs at the given height.
-    int32_t ComputePlasticSizeWith(ZDrawer& drawer, int32_t axis, int32_t size) const;
+    int32_t ComputePlasticSize(int32_t axis, int32_t size) override;
 
 protected:
     // Called after the content was replaced, with the control's handle, under the content lock.
     virtual void AdjustContent(ZContentRef& content) {}
+    // The lock that guards the handle (and what subclasses keep beside it).
+    std::recursive_mutex& GetContentLock() const { return lock_; }
+    // The natural size of a content (the empty one for no record).
+    static ZPoint NaturalSize(const ZContentRef& content, ZDrawer& drawer);
 
 private:
     void Replace(const ZContentRef& content);

@@ -5,39 +5,26 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ZContentSizes.h"
+#include "controls/ZCheckBox.h"
+#include "controls/ZColorBox.h"
+#include "controls/ZSelector.h"
+#include "controls/ZTabSet.h"
 #include "controls/ZZoomer.h"
 #include "graphics/ZBitmap.h"
-#include "tests/gui/stml/StmlTestDrawer.h"
+#include "tests/controls/ControlsTestStyle.h"
 
 namespace {
 
 // Metrics: tab edges 4, 4 and overlap 2, check-box icon 18; no content borders.
-class SizeDrawer : public StmlTestDrawer {
-public:
-    explicit SizeDrawer(ZBitmap* target) : StmlTestDrawer(target, true) {}
-    int32_t GetMetric(int32_t index) override {
-        switch (index) {
-        case 4:
-        case 5:
-            return 0;
-        case 12:
-        case 13:
-            return 4;
-        case 14:
-            return 2;
-        case 18:
-            return 18;
-        default:
-            return StmlTestDrawer::GetMetric(index);
-        }
-    }
-};
-
 struct Sizes : ::testing::Test {
-    Sizes() : drawer(&target) { target.SetSize(4, 4, false); }
-    ZBitmap target;
-    SizeDrawer drawer;
+    Sizes() { style.metrics = {{12, 4}, {13, 4}, {14, 2}, {18, 18}}; }
+    ZPoint Measure(ZControl& control, int32_t availableHeight = 0) {
+        control.SetStyle(&style);
+        int32_t w = 0, h = availableHeight;
+        control.GetContentSize(w, h);
+        return {w, h};
+    }
+    ControlsTestStyle style;
 };
 
 ZContentRef Text(int characters) {
@@ -46,22 +33,28 @@ ZContentRef Text(int characters) {
 
 TEST_F(Sizes, ColourBoxAndCheckBox) {
     ZColorBox box;
-    EXPECT_EQ(box.GetContentSizeWith(drawer).x, 1);
-    EXPECT_EQ(box.GetContentSizeWith(drawer).y, 1);
+    EXPECT_EQ(Measure(box).x, 1);
+    EXPECT_EQ(Measure(box).y, 1);
     box.SetContent(ZContentRef(ZString(), 0));
-    EXPECT_EQ(box.GetContentSizeWith(drawer).x, 1);
+    EXPECT_EQ(Measure(box).x, 1);
     box.SetContent(Text(2));
-    EXPECT_EQ(box.GetContentSizeWith(drawer).x, 12);
+    EXPECT_EQ(Measure(box).x, 12);
+    EXPECT_EQ(Measure(box).y, 8);
 
     ZCheckBox check;
     check.SetContent(Text(3));
-    EXPECT_EQ(check.GetContentSizeWith(drawer).x, 18 + 18);
-    EXPECT_EQ(check.GetContentSizeWith(drawer).y, 8);
+    EXPECT_EQ(Measure(check).x, 18 + 18);
+    EXPECT_EQ(Measure(check).y, 8);
+    ZCheckBoxWithInfo info;
+    info.SetContent(Text(3));
+    EXPECT_EQ(Measure(info).x, 18 + 18);
+    EXPECT_EQ(style.renderer.returned, style.renderer.lent);
 }
 
 TEST_F(Sizes, TabSetWidths) {
     ZTabSet tabs;
-    EXPECT_EQ(tabs.GetContentSizeWith(drawer, 0).x, 0);
+    EXPECT_EQ(Measure(tabs).x, 0);
+    EXPECT_EQ(Measure(tabs, 30).y, 0);
     // Tabs of 30, 50 and 42 pixels: the middle one 8 characters and a border of 1 each side.
     for (int n : {5, 8, 7})
         tabs.tabs.push_back({Text(n)});
@@ -76,7 +69,7 @@ TEST_F(Sizes, TabSetWidths) {
     };
     for (const Case& c : cases) {
         tabs.options = c.options;
-        ZPoint size = tabs.GetContentSizeWith(drawer, 0);
+        ZPoint size = Measure(tabs);
         EXPECT_EQ(size.x, c.width) << int(c.options);
         EXPECT_EQ(size.y, 8);
     }
@@ -84,7 +77,7 @@ TEST_F(Sizes, TabSetWidths) {
     // A wrapping tab lower than the height given takes its width at that height.
     ZTabSet wrapping;
     wrapping.tabs.push_back({ZContentRef(ZString("aaa bbb"), 8)});
-    ZPoint size = wrapping.GetContentSizeWith(drawer, 16);
+    ZPoint size = Measure(wrapping, 16);
     EXPECT_EQ(size.x, 3 * 6 + 8);
     EXPECT_EQ(size.y, 16);
 }
@@ -95,11 +88,11 @@ TEST_F(Sizes, SelectorAlongItsAxis) {
     ZSelector selector;
     for (int i = 0; i < 4; ++i)
         selector.items.push_back(ZContentRef(&item, uint8_t(0)));
-    ZPoint size = selector.GetContentSizeWith(drawer);
+    ZPoint size = Measure(selector);
     EXPECT_EQ(size.x, 88);
     EXPECT_EQ(size.y, 12);
     selector.options = ZSelector::Vertical;
-    size = selector.GetContentSizeWith(drawer);
+    size = Measure(selector);
     EXPECT_EQ(size.x, 22);
     EXPECT_EQ(size.y, 48);
 }

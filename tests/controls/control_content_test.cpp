@@ -1,11 +1,10 @@
 // The control that shows one content: replacing it (with and without repainting) and the
-// sizes it asks for.
+// sizes it answers the layouts with, measured with the drawer its style lends.
 
 #include <gtest/gtest.h>
 
 #include "controls/ZControlContent.h"
-#include "graphics/ZBitmap.h"
-#include "tests/gui/stml/StmlTestDrawer.h"
+#include "tests/controls/ControlsTestStyle.h"
 
 namespace {
 
@@ -37,24 +36,38 @@ TEST(ControlContent, SetContentRepaintsAndQuietDoesNot) {
     EXPECT_EQ(first.GetUseCount(), 1); // the old one was released
 }
 
-TEST(ControlContent, SizesByKindAndAxis) {
-    ZBitmap target;
-    target.SetSize(10, 10, false);
-    StmlTestDrawer drawer(&target, true); // 6 pixels a character, 8 a line; borders 7 and 8
+TEST(ControlContent, SizesByKindAndAxisThroughTheLentDrawer) {
+    ControlsTestStyle style;
+    style.metrics = {{4, 7}, {5, 8}}; // content borders
     Label label;
+    label.SetStyle(&style);
     label.SetContent(ZContentRef(ZString("aaa bb"), 8));
-    ZPoint natural = label.MeasureContent(drawer, false);
-    EXPECT_EQ(natural.x, 6 * 6 + 14);
-    EXPECT_EQ(natural.y, 8 + 16);
-    ZPoint plastic = label.MeasureContent(drawer, true);
-    EXPECT_EQ(plastic.x, 3 * 6 + 14); // the widest word
-    EXPECT_EQ(plastic.y, 8 + 16);
-    // Axis 0 gives the height for a width, any other the width for a height.
-    EXPECT_EQ(label.ComputePlasticSizeWith(drawer, 0, 4 * 6 + 14), 2 * 8 + 16);
-    EXPECT_EQ(label.ComputePlasticSizeWith(drawer, 1, 2 * 8 + 16), 3 * 6 + 14);
+    for (bool withRenderer : {true, false}) {
+        SCOPED_TRACE(withRenderer ? "lent by the renderer" : "the style's own drawer");
+        style.withRenderer = withRenderer;
+        style.renderer.lent = style.renderer.returned = 0;
+        label.plastic = false;
+        int32_t w = -1, h = -1;
+        label.GetContentSize(w, h);
+        EXPECT_EQ(w, 6 * 6 + 14);
+        EXPECT_EQ(h, 8 + 16);
+        label.plastic = true;
+        label.GetContentSize(w, h);
+        EXPECT_EQ(w, 3 * 6 + 14); // the widest word
+        EXPECT_EQ(h, 8 + 16);
+        // Axis 0 gives the height for a width, any other the width for a height.
+        EXPECT_EQ(label.ComputePlasticSize(0, 4 * 6 + 14), 2 * 8 + 16);
+        EXPECT_EQ(label.ComputePlasticSize(1, 2 * 8 + 16), 3 * 6 + 14);
+        EXPECT_EQ(style.renderer.lent, withRenderer ? 4 : 0);
+        EXPECT_EQ(style.renderer.returned, style.renderer.lent);
+    }
 
     Label empty;
-    EXPECT_EQ(empty.MeasureContent(drawer, false).x, 0);
+    empty.SetStyle(&style);
+    int32_t w = -1, h = -1;
+    empty.GetContentSize(w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 16); // no text: only the borders' height
 }
 
 } // namespace

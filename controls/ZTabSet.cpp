@@ -1,0 +1,43 @@
+#include "controls/ZTabSet.h"
+
+#include <algorithm>
+
+#include "controls/ZBorrowedDrawer.h"
+
+namespace {
+// The style metrics of a tab's edges and of the overlap of neighbouring tabs.
+constexpr int32_t TabSetLeftSize = 12, TabSetRightSize = 13, TabSetOverlapSize = 14;
+} // namespace
+
+void ZTabSet::GetContentSize(int32_t& width, int32_t& height) {
+    const int32_t count = int32_t(tabs.size());
+    const int32_t available = height;
+    if (count == 0) {
+        width = height = 0;
+        return;
+    }
+    ZBorrowedDrawer borrowed(this);
+    ZDrawer& drawer = borrowed.Get();
+    const int32_t left = drawer.GetMetric(TabSetLeftSize), right = drawer.GetMetric(TabSetRightSize);
+    const int32_t overlap = drawer.GetMetric(TabSetOverlapSize);
+    int32_t sum = 0, widest = 0, tallest = available;
+    for (const Tab& tab : tabs) {
+        ZPoint size = NaturalSize(tab.content, drawer);
+        const ZContentData* data = tab.content.Get();
+        if (size.y < tallest && data && data->IsWrapping()) {
+            const int32_t narrower = data->GetWidthForHeight(tab.content, drawer, available);
+            if (narrower < size.x) size.x = narrower;
+            size.y = available;
+        }
+        sum += size.x;
+        widest = std::max(widest, size.x);
+        tallest = std::max(tallest, size.y);
+    }
+    if (!(options & FitAllButtons))
+        width = widest + left + right;
+    else if (options & EqualWidths)
+        width = count * (widest + left + right) - overlap * (count - 1);
+    else
+        width = count * (left + right) + sum - overlap * (count - 1);
+    height = tallest;
+}
