@@ -1,24 +1,35 @@
 #pragma once
 // A tree of folders below one root folder, whose items give their paths relative to the root.
 //
-// Unfinished: the item tree and its relative paths only; reading the folders, showing and
-// expanding the items come with the standard controls.
+// Unfinished: the item tree, the root's "Root" content and the relative paths only; reading the
+// folders, changing the root, showing and expanding the items come with the standard controls.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "controls/ZTreeControlT.h"
 #include "core/ZString.h"
-#include "gui/ZControl.h"
 
-class ZDirectoryTreeControl : public ZControl {
+// An item of the directory tree: a folder name below its parent.
+struct ZDirectoryTreeDynamic {
+    enum : uint32_t { Open = 0x10 };
+    ZString name;
+    ZDirectoryTreeDynamic* parent = nullptr;
+    std::vector<std::unique_ptr<ZDirectoryTreeDynamic>> children;
+    uint32_t state = 0;
+
+    ZDirectoryTreeDynamic* Add(const ZString& childName);
+};
+
+class ZDirectoryTreeControl : public ZTreeControlT<ZDirectoryTreeDynamic> {
 public:
-    struct Item {
-        ZString name;
-        Item* parent = nullptr;
-        std::vector<std::unique_ptr<Item>> children;
+    using Item = ZDirectoryTreeDynamic;
 
-        Item* Add(const ZString& childName);
-    };
+    // A first root item, open, shown as the translated "Root".
+    ZDirectoryTreeControl();
+    ZDirectoryTreeControl(ZControl* parent, const ZString& name);
+    ~ZDirectoryTreeControl() override;
 
     // The item's path below the root, the names joined by "/"; the root itself gives "".
     static ZString BuildItemRelativePath(const Item* item);
@@ -26,6 +37,6 @@ public:
     ZString GetItemRelativePath(const Item* item);
     ZString GetSelectedRelativePath() { return GetItemRelativePath(selected); }
 
-    Item root;
-    Item* selected = nullptr;
+private:
+    void MakeRoot();
 };

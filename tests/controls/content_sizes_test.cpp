@@ -7,10 +7,12 @@
 
 #include "controls/ZCheckBox.h"
 #include "controls/ZColorBox.h"
+#include "controls/ZKnob.h"
 #include "controls/ZSelector.h"
 #include "controls/ZTabSet.h"
 #include "controls/ZZoomer.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZTextLayout.h"
 #include "tests/controls/ControlsTestStyle.h"
 
 namespace {
@@ -48,6 +50,35 @@ TEST_F(Sizes, ColourBoxAndCheckBox) {
     ZCheckBoxWithInfo info;
     info.SetContent(Text(3));
     EXPECT_EQ(Measure(info).x, 18 + 18);
+    EXPECT_EQ(style.renderer.returned, style.renderer.lent);
+}
+
+// The value text is measured in font 1 (2 more pixels between characters), the content in the
+// control's own font; the larger of each side wins.
+TEST_F(Sizes, KnobTakesTheLargerOfContentAndValueText) {
+    ZBitmap tall;
+    tall.SetSize(4, 30, false);
+    struct Case {
+        ZContentRef content;
+        int value;
+        int32_t width, height;
+    } cases[] = {
+        {Text(2), 4, ZTextLayout::Measure(&style.fonts[1], ZString("aaaa")).width, 8},
+        {Text(10), 1, 60, 8},
+        {ZContentRef(&tall, uint8_t(0)), 3, ZTextLayout::Measure(&style.fonts[1], ZString("aaa")).width, 30},
+    };
+    ASSERT_GT(cases[0].width, 4 * 6);
+    for (const Case& c : cases) {
+        ZKnob knob;
+        knob.SetContent(c.content);
+        knob.SetValueContent(Text(c.value));
+        const int32_t before = knob.GetInvalidateCount();
+        const ZPoint size = Measure(knob);
+        EXPECT_EQ(size.x, c.width) << c.value;
+        EXPECT_EQ(size.y, c.height) << c.value;
+        EXPECT_GT(knob.GetInvalidateCount(), before) << "actualised";
+        EXPECT_EQ(knob.fontIndex, 0) << "the control's font index is restored";
+    }
     EXPECT_EQ(style.renderer.returned, style.renderer.lent);
 }
 

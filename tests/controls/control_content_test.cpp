@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/ZButton.h"
 #include "controls/ZControlContent.h"
 #include "tests/controls/ControlsTestStyle.h"
 
@@ -34,6 +35,35 @@ TEST(ControlContent, SetContentRepaintsAndQuietDoesNot) {
     EXPECT_EQ(label.adjusted, 2);
     EXPECT_EQ(label.GetInvalidateCount(), after);
     EXPECT_EQ(first.GetUseCount(), 1); // the old one was released
+}
+
+TEST(ControlContent, AButtonShowsItsSwitchedContentWhileSwitchedOn) {
+    ZButton button;
+    ZContentRef face(ZString("face"), 24), on(ZString("on"), 24);
+    button.SetContent(face);
+    bool bound = false;
+    button.BindSwitched(&bound);
+    bound = true;
+    EXPECT_EQ(button.GetContent().Get(), face.Get()) << "no switched content yet";
+    const int32_t before = button.GetInvalidateCount();
+    button.SetSwitchedContent(on);
+    EXPECT_GT(button.GetInvalidateCount(), before);
+    EXPECT_TRUE(button.options & ZButton::ShowSwitchedContent);
+    EXPECT_EQ(on.GetUseCount(), 2);
+    EXPECT_EQ(button.GetContent().Get(), on.Get());
+    bound = false;
+    EXPECT_EQ(button.GetContent().Get(), face.Get());
+    // A second switched content replaces the first and releases it.
+    ZContentRef other(ZString("other"), 24);
+    button.SetSwitchedContent(other);
+    EXPECT_EQ(on.GetUseCount(), 1);
+    bound = true;
+    EXPECT_EQ(button.GetContent().Get(), other.Get());
+    button.options = 0;
+    EXPECT_EQ(button.GetContent().Get(), face.Get()) << "the option is off";
+    button.BindSwitched(nullptr);
+    button.options = ZButton::ShowSwitchedContent;
+    EXPECT_EQ(button.GetContent().Get(), face.Get()) << "its own switch state is off";
 }
 
 TEST(ControlContent, SizesByKindAndAxisThroughTheLentDrawer) {
