@@ -29,7 +29,7 @@ ZContentRef ZControlContent::GetContent() const {
     return content_;
 }
 
-ZPoint ZControlContent::NaturalSize(const ZContentRef& content, ZDrawer& drawer) {
+ZPoint ZContentNaturalSize(const ZContentRef& content, ZDrawer& drawer) {
     if (const ZContentData* data = content.Get()) return data->Measure(content, drawer);
     ZContentData empty;
     return empty.Measure(content, drawer);

@@ -13,6 +13,9 @@
 
 class ZDrawer;
 
+// The natural size of a content, the empty content's for no record.
+ZPoint ZContentNaturalSize(const ZContentRef& content, ZDrawer& drawer);
+
 class ZControlContent : public ZControl {
 public:
     ZControlContent() = default;
@@ -42,8 +45,6 @@ protected:
     virtual void AdjustContent(ZContentRef& content) {}
     // The lock that guards the handle (and what subclasses keep beside it).
     std::recursive_mutex& GetContentLock() const { return lock_; }
-    // The natural size of a content (the empty one for no record).
-    static ZPoint NaturalSize(const ZContentRef& content, ZDrawer& drawer);
 
 private:
     void Replace(const ZContentRef& content);

@@ -32,7 +32,7 @@ void ZKnob::GetContentSize(int32_t& width, int32_t& height) {
     ZPoint value;
     try {
         ZBorrowedDrawer borrowed(this);
-        value = NaturalSize(value_, borrowed.Get());
+        value = ZContentNaturalSize(value_, borrowed.Get());
     } catch (...) {
         fontIndex = font;
         throw;

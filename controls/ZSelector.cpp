@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "controls/ZBorrowedDrawer.h"
+#include "controls/ZControlContent.h"
+#include "values/ZValue.h"
 
 void ZSelector::GetContentSize(int32_t& width, int32_t& height) {
     ZBorrowedDrawer borrowed(this);
     int32_t mw = 0, mh = 0;
     for (const ZContentRef& item : items) {
-        const ZPoint size = NaturalSize(item, borrowed.Get());
+        const ZPoint size = ZContentNaturalSize(item, borrowed.Get());
         mw = std::max(mw, size.x);
         mh = std::max(mh, size.y);
     }
@@ -19,5 +21,18 @@ void ZSelector::GetContentSize(int32_t& width, int32_t& height) {
     } else {
         width = (mw + 2) * count;
         height = mh + 2;
+    }
+}
+
+void ZSelector::Place() {
+    Actualise();
+    ZControl::Place();
+}
+
+void ZSelector::Actualise() {
+    Invalidate();
+    if (value) {
+        ZWindowLock lock(this, true);
+        selected = value->GetStepIndex();
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/ZBorrowedDrawer.h"
+#include "controls/ZControlContent.h"
 
 namespace {
 // The style metrics of a tab's edges and of the overlap of neighbouring tabs.
@@ -22,7 +23,7 @@ void ZTabSet::GetContentSize(int32_t& width, int32_t& height) {
     const int32_t overlap = drawer.GetMetric(TabSetOverlapSize);
     int32_t sum = 0, widest = 0, tallest = available;
     for (const Tab& tab : tabs) {
-        ZPoint size = NaturalSize(tab.content, drawer);
+        ZPoint size = ZContentNaturalSize(tab.content, drawer);
         const ZContentData* data = tab.content.Get();
         if (size.y < tallest && data && data->IsWrapping()) {
             const int32_t narrower = data->GetWidthForHeight(tab.content, drawer, available);
@@ -40,4 +41,35 @@ void ZTabSet::GetContentSize(int32_t& width, int32_t& height) {
     else
         width = count * (left + right) + sum - overlap * (count - 1);
     height = tallest;
+}
+
+int32_t ZTabSet::TabAtPoint(int32_t x, int32_t y) const {
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const ZRect& r = tabs[i].rect;
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return int32_t(i);
+    }
+    return -1;
+}
+
+int32_t ZTabSet::GetCursorAt(int32_t x, int32_t y) {
+    if (TabAtPoint(x, y) >= 0) return CursorLink;
+    return ZControl::GetCursorAt(x, y);
+}
+
+int32_t ZTabSet::PreviewEvent(ZSystemEvent& event) {
+    if (selected < 0 || selected >= int32_t(tabs.size())) return 0;
+    ZControl* page = tabs[size_t(selected)].page;
+    if (!page) return 0;
+    if (event.type == ZSystemEvent::KeyDown) {
+        ZOnKeyboardShortcutParams params;
+        params.sender = page;
+        params.keyCode = event.key;
+        params.modifiers = event.state;
+        params.x = event.x;
+        params.y = event.y;
+        return page->onKeyboardShortcut.Post(&ZGlobalEventProcessor, params) ? 1 : 0;
+    }
+    if (event.type == ZSystemEvent::KeyUp)
+        return page->onKeyboardShortcut.HasShortcut(event.key, event.state) ? 1 : 0;
+    return 0;
 }
