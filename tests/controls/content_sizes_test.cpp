@@ -153,6 +153,10 @@ TEST(Zoomer, ViewOperations) {
     zoomer.ZoomDefault();
     EXPECT_DOUBLE_EQ(zoomer.GetStart(), 0.0);
     EXPECT_DOUBLE_EQ(zoomer.GetSize(), 100.0);
+    zoomer.SetSize(25.0);
+    zoomer.SetStart(90.0); // kept inside the range
+    EXPECT_DOUBLE_EQ(zoomer.GetSize(), 25.0);
+    EXPECT_DOUBLE_EQ(zoomer.GetStart(), 75.0);
 }
 
 } // namespace

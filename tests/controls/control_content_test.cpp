@@ -6,6 +6,7 @@
 #include "controls/ZButton.h"
 #include "controls/ZControlContent.h"
 #include "tests/controls/ControlsTestStyle.h"
+#include "tests/gui/stml/StmlDump.h"
 
 namespace {
 
@@ -35,6 +36,19 @@ TEST(ControlContent, SetContentRepaintsAndQuietDoesNot) {
     EXPECT_EQ(label.adjusted, 2);
     EXPECT_EQ(label.GetInvalidateCount(), after);
     EXPECT_EQ(first.GetUseCount(), 1); // the old one was released
+}
+
+TEST(ControlContent, ATextSetOnOneOfTwoControlsSharingAContentChangesOnlyThatOne) {
+    Label first, second;
+    ZContentRef shared(ZString("shared"), 24);
+    first.SetContent(shared);
+    second.SetContent(shared);
+    EXPECT_EQ(shared.GetUseCount(), 3);
+    second.GetContentRef()->SetText(ZString("own"));
+    EXPECT_EQ(StmlUtf8(first.GetContent().GetText()), "shared");
+    EXPECT_EQ(StmlUtf8(second.GetContent().GetText()), "own");
+    EXPECT_EQ(first.GetContent().Get(), shared.Get());
+    EXPECT_EQ(shared.GetUseCount(), 2);
 }
 
 TEST(ControlContent, AButtonShowsItsSwitchedContentWhileSwitchedOn) {

@@ -9,8 +9,10 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZTextLayout.h"
 #include "gui/ZContentRef.h"
+#include "gui/control/ZRenderer.h"
 #include "tests/gui/stml/StmlDump.h"
 #include "tests/gui/stml/StmlTestDrawer.h"
+#include "tests/gui/support/TestStyle.h"
 
 namespace {
 
@@ -225,6 +227,54 @@ TEST_F(Content, ColoursAndAlphas) {
     plain.Get()->Draw(plain, fixed, {0, 0, 49, 49});
     EXPECT_EQ(fixed.images[1].firstPixel.GetValue(), 0xFF0000FFu);
     EXPECT_EQ(fixed.images[1].alpha, 100);
+}
+
+// Through a control's style drawer: colour index 0 takes the style's colour for the control's
+// state, -1 the own colour whatever the state, and the image alpha follows the style's content
+// alpha of an enabled or a disabled control.
+TEST(ContentThroughStyle, ColourAndImageAlphaFollowTheControlState) {
+    class StateStyle : public TestStyle {
+    public:
+        void GetControlColor(ZColor& color, int32_t index, ZControl*, uint8_t state) override {
+            color = ZColor(0xFF000000u | uint32_t(index) << 8 | state);
+        }
+        int32_t GetMetric(int32_t index) override { return index == 10 ? 200 : index == 11 ? 100 : 0; }
+    } style;
+    class Recorder : public ZDrawerUsingStyle {
+    public:
+        using ZDrawerUsingStyle::ZDrawerUsingStyle;
+        int32_t AlignedTextOut(ZFont*, int32_t, int32_t, int32_t, int32_t, const ZString&, uint8_t,
+                               ZColor color, ZColorOp) override {
+            colors.push_back(color.GetValue());
+            return 1;
+        }
+        void DrawBitmapFramed(const ZRect&, ZBitmap&, const ZRect&, uint32_t, uint8_t alpha,
+                              ZColorOp) override {
+            alphas.push_back(alpha);
+        }
+        std::vector<uint32_t> colors;
+        std::vector<int32_t> alphas;
+    };
+    ZBitmap target(60, 20);
+    ZControl control;
+    Recorder drawer(&control, &style, &target);
+    ZBitmap image(4, 4);
+    ZContentRef text(ZString("x"), 0), own(ZString("x"), 0), picture(&image, uint8_t(0));
+    own.Detach().colorIndex = -1;
+    own.Detach().ownColor = ZColor(0xFF123456u);
+    for (bool enabled : {true, false}) {
+        control.enabled = enabled;
+        for (const ZContentRef* c : {&text, &own, &picture})
+            c->Get()->Draw(*c, drawer, {0, 0, 59, 19});
+    }
+    ASSERT_EQ(drawer.colors.size(), 4u);
+    EXPECT_EQ(drawer.colors[0], 0xFF000001u) << "index 0, enabled";
+    EXPECT_EQ(drawer.colors[1], 0xFF123456u);
+    EXPECT_EQ(drawer.colors[2], 0xFF000000u) << "index 0, disabled";
+    EXPECT_EQ(drawer.colors[3], 0xFF123456u);
+    ASSERT_EQ(drawer.alphas.size(), 2u);
+    EXPECT_EQ(drawer.alphas[0], (255 * (200 + 1)) >> 8);
+    EXPECT_EQ(drawer.alphas[1], (255 * (100 + 1)) >> 8);
 }
 
 } // namespace
