@@ -341,8 +341,17 @@ public:
     // A plastic control's height for a client width (axis 0) or width for a client height
     // (axis 1); the base throws "Service "compute plastic control size" is not implemented.".
     virtual int32_t ComputePlasticSize(int32_t axis, int32_t size);
-    // Fill flags: bit 0 horizontal, bit 1 vertical.
+    // Fill flags: bit 0 horizontal, bit 1 vertical: 3 when the visible overlay control fills
+    // both ways, else the visible overlay control's ORed with every layout's.
     virtual uint8_t GetFillFlags();
+    // The size across an axis a plastic control needs for a size along it (0: the height for a
+    // width, 1: the width for a height), both outer sizes through the style's borders.
+    int32_t GetSideLayoutSize(int32_t axis, int32_t size);
+    // The size of a plastic control that best keeps the aspect ratio of its window's work area
+    // (times the plastic aspect factor), found in four rounds of bisection between the narrowest
+    // and the widest form; the given sizes are only raised.
+    void ComputePlasticAspectSize(int32_t& width, int32_t& height);
+    float plasticAspectFactor = 1.0f;
     // The control's collapse state changed (nothing in the base).
     virtual void OnCollapsedChanged() {}
     // Tells the style and the control that it was hidden (type 20), then its visible children.
