@@ -329,7 +329,8 @@ public:
     static void GetWorkArea(ZRect& area, ZControl* control);
     // The resize hook that follows Place (nothing in the base).
     virtual void OnResized() {}
-    // Minimal sizes of the subtree from its children and layouts.
+    // Minimal sizes of the subtree, children first, from what the layouts, the overlay control,
+    // free children and the content need at least; stored and applied by the control's options.
     void DetectMinimalSizes();
     // --- Size slots the layouts use ---
     // The size the control's content needs (in: what the caller offers; the base gives 0 x 0).
@@ -352,6 +353,25 @@ public:
     // and the widest form; the given sizes are only raised.
     void ComputePlasticAspectSize(int32_t& width, int32_t& height);
     float plasticAspectFactor = 1.0f;
+    // --- Fields the layouts read and write ---
+    // The layout that holds the control as an item (set by ZLayout::InsertItem).
+    ZLayout* owningLayout = nullptr;
+    // The owning layout's value of the item: side and client layouts the extra space after it,
+    // the grid its column span (low half) and row span (high half).
+    int32_t layoutWord = 0;
+    // "minclientsizex", "minclientsizey": the least client size, scaled by the style.
+    int32_t minClientSizeX = 0;
+    int32_t minClientSizeY = 0;
+    // The child that fills the client rectangle the layouts left (laid out, not in a layout).
+    // Unfinished: ZControl::SetOverlayControl comes with the control core.
+    ZControl* overlayControl = nullptr;
+    bool plasticAdaptSize = false;     // "plasticadaptsize": the layout size keeps the work area's aspect
+    bool useDefaultSize = true;        // detected sizes are applied
+    bool freeChildrenCount = true;     // the layout size covers children not laid out
+    bool layoutsSetMinimalSize = true; // minimal-size detection asks the layouts
+    bool keepMinimalSize = false;      // minimal-size detection keeps the present minimal size
+    bool ratioFromMinimalSize = false; // minimal-size detection copies the minimal size into the ratios
+    bool sizeToMinimum = false;        // minimal-size detection sets the size to the minimum
     // The control's collapse state changed (nothing in the base).
     virtual void OnCollapsedChanged() {}
     // Tells the style and the control that it was hidden (type 20), then its visible children.

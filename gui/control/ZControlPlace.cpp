@@ -29,7 +29,7 @@ void ZControl::Place() {
     if (ZStyle* style = GetStyle()) style->GetClientRect(this, content, client);
     fullClientRect = client;
     for (ZLayout* layout : layouts_)
-        layout->Place(client);
+        client = layout->Arrange(this, client);
     clientRect = client;
     contentRect = Intersect(content, client);
 

@@ -3,9 +3,19 @@
 // rectangles layouts give them can be worked out by hand.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 
+#include <gtest/gtest.h>
+
+#include "core/ZException.h"
 #include "gui/ZControl.h"
+#include "gui/layout/ZLayout.h"
+#include "io/ZXmlItem.h"
 #include "tests/gui/support/TestStyle.h"
 
 // The test style with the layout spacing ("deflayoutspace") and a border on each side that the
@@ -66,4 +76,47 @@ inline std::ostream& operator<<(std::ostream& out, const ZRect& r) {
 // The control's rectangle in its parent's client coordinates.
 inline ZRect CellOf(ZControl* c) {
     return {c->posX, c->posY, c->posX + c->sizeX - 1, c->posY + c->sizeY - 1};
+}
+
+inline std::ostream& operator<<(std::ostream& out, const ZPoint& p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+
+// A markup item with the given attributes.
+inline std::unique_ptr<ZXmlItem>
+Markup(std::initializer_list<std::pair<const char*, const char*>> attributes) {
+    auto item = std::make_unique<ZXmlItem>();
+    for (const auto& [name, value] : attributes)
+        item->SetAttribute(ZString(name), ZString(value));
+    return item;
+}
+
+inline std::string Text(const ZString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+        out += char(text.GetChar(i));
+    return out;
+}
+
+// The message and code of the ZException the call throws ("" when it throws none).
+inline std::pair<std::string, int32_t> Failure(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ZException& e) {
+        return {Text(e.GetMessage()), e.GetCode()};
+    }
+    return {"", -1};
+}
+
+// The eight values of an accumulator in one comparable record.
+struct Acc {
+    int32_t sumW, sumH, needW, needH, trailL, trailT, trailR, trailB;
+    bool operator==(const Acc&) const = default;
+};
+inline Acc AccOf(const ZLayout::Accumulator& a) {
+    return {a.sumW, a.sumH, a.needW, a.needH, a.trailL, a.trailT, a.trailR, a.trailB};
+}
+inline std::ostream& operator<<(std::ostream& out, const Acc& a) {
+    return out << "{sum " << a.sumW << ", " << a.sumH << "; need " << a.needW << ", " << a.needH << "; trail "
+               << a.trailL << ", " << a.trailT << ", " << a.trailR << ", " << a.trailB << "}";
 }
