@@ -419,14 +419,15 @@ public:
     int32_t collapsedSizeY = 0;
     int32_t minSizeX = 0;
     int32_t minSizeY = 0;
-    int32_t maxSizeX = INT_MAX / 2;
-    int32_t maxSizeY = INT_MAX / 2;
+    int32_t maxSizeX = INT_MAX;
+    int32_t maxSizeY = INT_MAX;
     int32_t controlType = TypeEmpty;
     int32_t fontIndex = 0; // into the style's font table
     int32_t captionType = 0;
     uint8_t captionButtons = 0;
-    int32_t layoutRatioX = -1; // -1: not set
-    int32_t layoutRatioY = -1;
+    // Stretch weights in layouts ("layoutratiox", "layoutratioy"); 0 keeps the control's own size.
+    int32_t layoutRatioX = 100;
+    int32_t layoutRatioY = 100;
     int32_t layoutBorderX = 0;
     int32_t layoutBorderY = 0;
     // How PlaceInCell aligns the control: PlaceLeft, PlaceRight, PlaceTop, PlaceBottom.

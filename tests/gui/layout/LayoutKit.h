@@ -78,6 +78,10 @@ inline ZRect CellOf(ZControl* c) {
     return {c->posX, c->posY, c->posX + c->sizeX - 1, c->posY + c->sizeY - 1};
 }
 
+inline bool operator==(const ZPoint& a, const ZPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
 inline std::ostream& operator<<(std::ostream& out, const ZPoint& p) {
     return out << "(" << p.x << ", " << p.y << ")";
 }
