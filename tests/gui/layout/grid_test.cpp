@@ -35,6 +35,12 @@ TEST_F(Grid, TheCursorFillsTheCellsRowByRow) {
     EXPECT_FALSE(b.layoutMember);
     EXPECT_EQ(grid.GetItems(), (std::vector<ZControl*>{&a, &c, &d}));
     EXPECT_EQ(Failure([&] { grid.SetCell(0, 2, &b); }).first, "Index out of range.");
+    EXPECT_EQ(Failure([&] { grid.SetCell(32, 0, &b); }).first, "Index out of range.");
+    EXPECT_FALSE(b.layoutMember) << "a failed cell changes nothing";
+    EXPECT_EQ(grid.GetRowCount(), 2);
+    EXPECT_EQ(grid.GetCursorColumn(), 1);
+    EXPECT_EQ(grid.GetCursorRow(), 1);
+    EXPECT_EQ(grid.GetItems().size(), 3u);
 }
 
 TEST_F(Grid, ASpanTakesItsColumnsAndTheirContinuationsStretch) {
