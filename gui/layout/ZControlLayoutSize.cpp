@@ -97,9 +97,8 @@ void ZControl::ComputeLayoutSize() {
 
 void ZControl::DetectMinimalSizes() {
     ZWindowLock lock(this, true);
-    const std::vector<ZControl*> children = children_;
-    for (ZControl* child : children)
-        child->DetectMinimalSizes();
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->DetectMinimalSizes();
     ZLayout::Accumulator a;
     if (layoutsSetMinimalSize)
         for (ZLayout* layout : layouts_)
@@ -141,8 +140,7 @@ uint8_t ZControl::GetFillFlags() {
 }
 
 void ZControl::AdaptSizes() {
-    const std::vector<ZControl*> children = children_;
-    for (ZControl* child : children)
-        child->AdaptSizes();
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->AdaptSizes();
     if (adaptSize) ComputeLayoutSize();
 }
