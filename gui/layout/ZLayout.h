@@ -133,8 +133,13 @@ protected:
         int32_t weight = 0, fixed = 0, plasticWeighted = 0, plasticFixed = 0;
     };
     // The largest width (height) of the visible items and how many there are.
-    int32_t MaxItemWidth(const SizeComputer& computer, int32_t& count) const;
-    int32_t MaxItemHeight(const SizeComputer& computer, int32_t& count) const;
+    int32_t MaxItemSize(const SizeComputer& computer, bool width, int32_t& count) const;
+    int32_t MaxItemWidth(const SizeComputer& computer, int32_t& count) const {
+        return MaxItemSize(computer, true, count);
+    }
+    int32_t MaxItemHeight(const SizeComputer& computer, int32_t& count) const {
+        return MaxItemSize(computer, false, count);
+    }
     // A column of width w (plastic items get their height for w) and a row of height h.
     Sums SumColumn(int32_t width, const SizeComputer& computer, int32_t spacing);
     Sums SumRow(int32_t height, const SizeComputer& computer, int32_t spacing);

@@ -65,22 +65,14 @@ ZLayoutCorner::Parts ZLayoutCorner::MeasureParts(ZControl* owner) {
     bottom_.GetMinimalSizes(owner, sums, needs);
     p.bh = sums.y;
     p.innerW = std::max(p.innerW, needs.x);
-    if (ZControl* c = corners_[0]) {
-        p.lw = std::max(p.lw, c->minSizeX);
-        p.th = std::max(p.th, c->minSizeY);
-    }
-    if (ZControl* c = corners_[1]) {
-        p.rw = std::max(p.rw, c->minSizeX);
-        p.th = std::max(p.th, c->minSizeY);
-    }
-    if (ZControl* c = corners_[2]) {
-        p.lw = std::max(p.lw, c->minSizeX);
-        p.bh = std::max(p.bh, c->minSizeY);
-    }
-    if (ZControl* c = corners_[3]) {
-        p.rw = std::max(p.rw, c->minSizeX);
-        p.bh = std::max(p.bh, c->minSizeY);
-    }
+    // Each corner raises the widths and heights of the two strips it lies beside.
+    int32_t* const widths[4] = {&p.lw, &p.rw, &p.lw, &p.rw};
+    int32_t* const heights[4] = {&p.th, &p.th, &p.bh, &p.bh};
+    for (int32_t i = 0; i < 4; ++i)
+        if (ZControl* c = corners_[i]) {
+            *widths[i] = std::max(*widths[i], c->minSizeX);
+            *heights[i] = std::max(*heights[i], c->minSizeY);
+        }
     return p;
 }
 

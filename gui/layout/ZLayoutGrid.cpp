@@ -223,10 +223,7 @@ void ZLayoutGrid::PlasticRowHeights(const Columns& k) {
     }
 }
 
-ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
-    const int32_t s = GetSpacing();
-    const int32_t rowCount = int32_t(rows_.size());
-    // Rows: heights and weights of the items that stay in their row.
+void ZLayoutGrid::MeasureRows(const SizeComputer* computer) {
     for (Row& row : rows_) {
         row.allPlastic = true;
         row.height = 0;
@@ -235,10 +232,18 @@ ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
             ZControl* item = row.cells[c];
             if (!item || !item->visible || GetRowSpan(item) > 1) continue;
             if (!item->plastic) row.allPlastic = false;
-            row.height = std::max(row.height, ZLayoutHeightOf(item) + 2 * item->layoutBorderY);
+            const int32_t h =
+                computer ? computer->GetHeight(item) : ZLayoutHeightOf(item) + 2 * item->layoutBorderY;
+            row.height = std::max(row.height, h);
             row.weight = std::max(row.weight, item->layoutRatioY);
         }
     }
+}
+
+ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
+    const int32_t s = GetSpacing();
+    const int32_t rowCount = int32_t(rows_.size());
+    MeasureRows(nullptr);
     if (verticalFill) {
         int32_t avail = rect.bottom - rect.top + 1, total = 0, counted = 0;
         for (const Row& row : rows_)
@@ -334,18 +339,7 @@ ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
 
 void ZLayoutGrid::Measure(ZControl*, Accumulator& a, const SizeComputer& computer) {
     const int32_t s = GetSpacing();
-    for (Row& row : rows_) {
-        row.allPlastic = true;
-        row.height = 0;
-        row.weight = 0;
-        for (int32_t c = 0; c < columnCount_; ++c) {
-            ZControl* item = row.cells[c];
-            if (!item || !item->visible || GetRowSpan(item) > 1) continue;
-            if (!item->plastic) row.allPlastic = false;
-            row.height = std::max(row.height, computer.GetHeight(item));
-            row.weight = std::max(row.weight, item->layoutRatioY);
-        }
-    }
+    MeasureRows(&computer);
     Columns k;
     int32_t counted = 0;
     for (int32_t c = 0; c < columnCount_; ++c)

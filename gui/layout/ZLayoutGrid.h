@@ -77,6 +77,9 @@ private:
         int32_t width[MaxColumns] = {};
         int32_t weight[MaxColumns] = {};
     };
+    // Every row's height, weight and all-plastic flag from its visible items that stay in the
+    // row: their heights by the computer, or (null) their collapsed-aware heights and borders.
+    void MeasureRows(const SizeComputer* computer);
     int32_t SpanAt(const ZControl* control, int32_t column) const;
     int32_t RowSpanAt(const ZControl* control, int32_t row) const;
     // The need of a spanning item shared over its columns.

@@ -23,22 +23,13 @@ void ZLayoutSideBase::LoadItemFromXml(ZControl* control, ZXmlItem& item) {
     ReadInt32(item, "space", control->layoutWord);
 }
 
-int32_t ZLayoutSideBase::MaxItemWidth(const SizeComputer& computer, int32_t& count) const {
+int32_t ZLayoutSideBase::MaxItemSize(const SizeComputer& computer, bool width, int32_t& count) const {
     int32_t m = 0;
     count = 0;
     for (ZControl* c : items_)
         if (c->visible) {
-            m = count++ ? std::max(m, computer.GetWidth(c)) : computer.GetWidth(c);
-        }
-    return m;
-}
-
-int32_t ZLayoutSideBase::MaxItemHeight(const SizeComputer& computer, int32_t& count) const {
-    int32_t m = 0;
-    count = 0;
-    for (ZControl* c : items_)
-        if (c->visible) {
-            m = count++ ? std::max(m, computer.GetHeight(c)) : computer.GetHeight(c);
+            const int32_t size = width ? computer.GetWidth(c) : computer.GetHeight(c);
+            m = count++ ? std::max(m, size) : size;
         }
     return m;
 }

@@ -16,6 +16,7 @@
 #include "gui/ZControl.h"
 #include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
+#include "tests/gui/WindowKit.h"
 #include "tests/gui/support/TestStyle.h"
 
 // The test style with the layout spacing ("deflayoutspace") and a border on each side that the
@@ -95,19 +96,12 @@ Markup(std::initializer_list<std::pair<const char*, const char*>> attributes) {
     return item;
 }
 
-inline std::string Text(const ZString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-        out += char(text.GetChar(i));
-    return out;
-}
-
 // The message and code of the ZException the call throws ("" when it throws none).
 inline std::pair<std::string, int32_t> Failure(const std::function<void()>& call) {
     try {
         call();
     } catch (const ZException& e) {
-        return {Text(e.GetMessage()), e.GetCode()};
+        return {Ascii(e.GetMessage()), e.GetCode()};
     }
     return {"", -1};
 }
