@@ -90,6 +90,7 @@ TEST(ControlSize, TheLayoutSizeGrowsToWhatTheInsideNeeds) {
              h.minClientSizeX = 40;
              h.minClientSizeY = 10;
              h.overlayControl = new Plastic(&h, 1200);
+             h.overlayControl->layoutMember = true;
          },
          {40, 30},
          {40, 30}},
@@ -98,6 +99,7 @@ TEST(ControlSize, TheLayoutSizeGrowsToWhatTheInsideNeeds) {
              h.minClientSizeX = 10;
              h.minClientSizeY = 50;
              h.overlayControl = new Plastic(&h, 1200);
+             h.overlayControl->layoutMember = true;
          },
          {24, 50},
          {24, 50}},

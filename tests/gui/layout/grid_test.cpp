@@ -17,7 +17,7 @@ protected:
 } // namespace
 
 TEST_F(Grid, TheCursorFillsTheCellsRowByRow) {
-    ZLayoutGrid grid(nullptr, 2, 0);
+    auto& grid = *new ZLayoutGrid(&host, 2, 0);
     Box a(&host, 10, 10), b(&host, 10, 10), c(&host, 10, 10);
     for (ZControl* item : {(ZControl*)&a, (ZControl*)&b, (ZControl*)&c})
         grid.AddControl(item);
@@ -56,7 +56,7 @@ TEST_F(Grid, ASpanTakesItsColumnsAndTheirContinuationsStretch) {
     EXPECT_EQ(b.posX, 3 * (56 + 4));
 
     // A column after one with a width stretches too.
-    ZLayoutGrid three(nullptr, 3, 0);
+    auto& three = *new ZLayoutGrid(&host, 3, 0);
     Box c(&host, 30, 10), d(&host, 20, 10);
     three.AddControl(&c);
     three.SkipCells(1);
@@ -77,7 +77,7 @@ TEST_F(Grid, SpanningItemsShareTheirNeed) {
         {0, 48, 10, 85},
     };
     for (const auto& k : cases) {
-        ZLayoutGrid grid(nullptr, 3, 0);
+        auto& grid = *new ZLayoutGrid(&host, 3, 0);
         Box a(&host, 20, 10), b(&host, 10, 10, k.ratio, 0), c(&host, 20, 10), w(&host, 120, 10);
         grid.AddControl(&a);
         grid.AddControl(&b);
@@ -92,7 +92,7 @@ TEST_F(Grid, SpanningItemsShareTheirNeed) {
 }
 
 TEST_F(Grid, RemovingALastRowsOnlyControlRemovesTheRow) {
-    ZLayoutGrid grid(nullptr, 1, 0);
+    auto& grid = *new ZLayoutGrid(&host, 1, 0);
     Box a(&host, 10, 10), b(&host, 10, 10), stranger(&host, 10, 10);
     grid.AddControl(&a);
     grid.AddControl(&b);
@@ -106,7 +106,7 @@ TEST_F(Grid, RemovingALastRowsOnlyControlRemovesTheRow) {
     EXPECT_FALSE(b.layoutMember);
 
     // A row removed after the cursor leaves the cursor where it is.
-    ZLayoutGrid rows(nullptr, 1, 3);
+    auto& rows = *new ZLayoutGrid(&host, 1, 3);
     rows.SetCell(0, 2, &b);
     rows.RemoveItem(&b);
     EXPECT_EQ(rows.GetRowCount(), 2);
@@ -116,7 +116,7 @@ TEST_F(Grid, RemovingALastRowsOnlyControlRemovesTheRow) {
 }
 
 TEST_F(Grid, ColumnGroupsTakeTheStretchAwayFromMixedGroups) {
-    ZLayoutGrid grid(nullptr, 3, 0);
+    auto& grid = *new ZLayoutGrid(&host, 3, 0);
     grid.LoadFromXml(*Markup({{"columnspancount", "2"}}));
     Box a(&host, 10, 10, 100, 0), b(&host, 15, 10), c(&host, 40, 10);
     grid.AddControl(&a);
@@ -131,7 +131,7 @@ TEST_F(Grid, ColumnGroupsTakeTheStretchAwayFromMixedGroups) {
 TEST_F(Grid, RowHeightsPlasticRowsZeroRowsAndVerticalFill) {
     {
         // An all-plastic row takes its height from the final column widths.
-        ZLayoutGrid grid(nullptr, 2, 0);
+        auto& grid = *new ZLayoutGrid(&host, 2, 0);
         Box a(&host, 30, 10), b(&host, 20, 10, 100, 0);
         Plastic p(&host, 1200), q(&host, 600);
         for (ZControl* item : {(ZControl*)&a, (ZControl*)&b, (ZControl*)&p, (ZControl*)&q})
@@ -143,7 +143,7 @@ TEST_F(Grid, RowHeightsPlasticRowsZeroRowsAndVerticalFill) {
     }
     {
         // A row without a visible control has no height and takes no spacing.
-        ZLayoutGrid grid(nullptr, 1, 0);
+        auto& grid = *new ZLayoutGrid(&host, 1, 0);
         Box a(&host, 10, 10), hidden(&host, 10, 10), c(&host, 10, 10);
         hidden.visible = false;
         hidden.posY = -7;
@@ -155,7 +155,7 @@ TEST_F(Grid, RowHeightsPlasticRowsZeroRowsAndVerticalFill) {
     }
     {
         // Vertical fill: 101 - 20 - 2 x 4 = 73 for two rows of ratio 1: 36, then 37.
-        ZLayoutGrid grid(nullptr, 1, 0);
+        auto& grid = *new ZLayoutGrid(&host, 1, 0);
         grid.LoadFromXml(*Markup({{"verticalfill", "1"}}));
         Box a(&host, 10, 20), b(&host, 10, 10, 0, 1), c(&host, 10, 10, 0, 1);
         for (ZControl* item : {(ZControl*)&a, (ZControl*)&b, (ZControl*)&c})
@@ -168,7 +168,7 @@ TEST_F(Grid, RowHeightsPlasticRowsZeroRowsAndVerticalFill) {
 
 TEST_F(Grid, MeasureMakesStretchingColumnsProportional) {
     // Weights 100 and 50 over widths 30 and 30: M = 90, so the columns need 60 and 30.
-    ZLayoutGrid grid(nullptr, 2, 0);
+    auto& grid = *new ZLayoutGrid(&host, 2, 0);
     Box a(&host, 30, 10, 100, 0), b(&host, 30, 10, 50, 0);
     grid.AddControl(&a);
     grid.AddControl(&b);
@@ -194,7 +194,7 @@ TEST_F(Grid, MeasureMakesStretchingColumnsProportional) {
 }
 
 TEST_F(Grid, MeasureSharesASpansNeedOverTheWeightedColumn) {
-    ZLayoutGrid grid(nullptr, 3, 0);
+    auto& grid = *new ZLayoutGrid(&host, 3, 0);
     Box a(&host, 20, 10), b(&host, 10, 10, 50, 0), c(&host, 20, 10), w(&host, 120, 10);
     for (ZControl* item : {(ZControl*)&a, (ZControl*)&b, (ZControl*)&c, (ZControl*)&w})
         grid.AddControl(item);
@@ -205,7 +205,7 @@ TEST_F(Grid, MeasureSharesASpansNeedOverTheWeightedColumn) {
 }
 
 TEST_F(Grid, FewerColumnsOrRowsLetTheirCellsGo) {
-    ZLayoutGrid grid(nullptr, 3, 0);
+    auto& grid = *new ZLayoutGrid(&host, 3, 0);
     Box a(&host, 10, 10), b(&host, 10, 10), c(&host, 10, 10), d(&host, 10, 10);
     for (ZControl* item : {(ZControl*)&a, (ZControl*)&b, (ZControl*)&c, (ZControl*)&d})
         grid.AddControl(item);
@@ -216,7 +216,7 @@ TEST_F(Grid, FewerColumnsOrRowsLetTheirCellsGo) {
     EXPECT_EQ(grid.GetRowCount(), 2);
 
     // Dropped rows keep their controls as items without a cell; the cursor comes back.
-    ZLayoutGrid rows(nullptr, 1, 0);
+    auto& rows = *new ZLayoutGrid(&host, 1, 0);
     Box e(&host, 10, 10), f(&host, 10, 10), g(&host, 10, 10);
     e.posY = f.posY = g.posY = -3;
     for (ZControl* item : {(ZControl*)&e, (ZControl*)&f, (ZControl*)&g})
@@ -238,7 +238,7 @@ TEST_F(Grid, BadMarkupIsClamped) {
         int32_t count;
     } columns[] = {{"0", 1}, {"33", 32}, {"-5", 1}, {"32", 32}};
     for (const auto& c : columns) {
-        ZLayoutGrid grid(nullptr, 2, 0);
+        auto& grid = *new ZLayoutGrid(&host, 2, 0);
         grid.LoadFromXml(*Markup({{"columns", c.columns}}));
         EXPECT_EQ(grid.GetColumnCount(), c.count) << c.columns;
     }
@@ -249,13 +249,13 @@ TEST_F(Grid, BadMarkupIsClamped) {
         int32_t count;
     } rows[] = {{"-1", 0}, {"1000000000", 4096}, {"4096", 4096}, {"3", 3}};
     for (const auto& r : rows) {
-        ZLayoutGrid grid(nullptr, 2, 0);
+        auto& grid = *new ZLayoutGrid(&host, 2, 0);
         grid.LoadFromXml(*Markup({{"rows", r.rows}}));
         EXPECT_EQ(grid.GetRowCount(), r.count) << r.rows;
     }
 
     // Spans below 1 count as 1 and do not move the cursor; large ones are cut to 32767.
-    ZLayoutGrid grid(nullptr, 32, 0);
+    auto& grid = *new ZLayoutGrid(&host, 32, 0);
     Box a(&host, 10, 10), b(&host, 10, 10);
     grid.AddControl(&a);
     grid.LoadItemFromXml(&a, *Markup({{"hspan", "0"}, {"vspan", "-3"}}));
@@ -275,7 +275,7 @@ TEST_F(Grid, BadMarkupIsClamped) {
 }
 
 TEST_F(Grid, FillFlagsOfStretchingItems) {
-    ZLayoutGrid grid(nullptr, 2, 0);
+    auto& grid = *new ZLayoutGrid(&host, 2, 0);
     Box a(&host, 10, 10, 100, 100), b(&host, 10, 10, 0, 0);
     a.fillFlags = b.fillFlags = 3;
     grid.AddControl(&a);

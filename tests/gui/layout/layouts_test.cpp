@@ -91,10 +91,10 @@ TEST_F(Layouts, MarkupReadsOnlyTheAttributesPresent) {
 
 TEST_F(Layouts, EmptyLayoutsPlaceAndAddNothing) {
     const ZRect r{3, 4, 50, 60};
-    ZLayoutLeft left(nullptr);
-    ZLayoutVertical vertical(nullptr);
-    ZLayoutGrid grid(nullptr, 2, 0);
-    ZLayoutSwitch pages(nullptr);
+    auto& left = *new ZLayoutLeft(&host);
+    auto& vertical = *new ZLayoutVertical(&host);
+    auto& grid = *new ZLayoutGrid(&host, 2, 0);
+    auto& pages = *new ZLayoutSwitch(&host);
     EXPECT_EQ(left.Arrange(&host, r), r);
     EXPECT_EQ(grid.Arrange(&host, r), r);
     EXPECT_EQ(pages.Arrange(&host, r), r);
@@ -120,7 +120,7 @@ TEST_F(Layouts, SideStripsInEachDirection) {
         {ZLayoutSide::Bottom, {0, 40, 19, 49}, {0, 0, 99, 35}},
     };
     for (const auto& c : cases) {
-        ZLayoutSide side(nullptr, c.direction);
+        auto& side = *new ZLayoutSide(&host, c.direction);
         Box a(&host, 20, 10);
         side.AddControl(&a);
         EXPECT_EQ(side.Arrange(&host, {0, 0, 99, 49}), c.left) << c.direction;
@@ -167,7 +167,7 @@ TEST_F(Layouts, MeasuringOnlyAStripTakesItsTrailingSpacingOffAgain) {
 
 TEST_F(Layouts, ASinglePlasticItemIsSizedFromTheStrip) {
     {
-        ZLayoutLeft left(nullptr);
+        auto& left = *new ZLayoutLeft(&host);
         Plastic p(&host, 1200);
         left.AddControl(&p);
         EXPECT_EQ(left.Arrange(&host, {0, 0, 99, 59}), (ZRect{24, 0, 99, 59}));
@@ -175,7 +175,7 @@ TEST_F(Layouts, ASinglePlasticItemIsSizedFromTheStrip) {
         EXPECT_EQ(CellOf(&p), (ZRect{0, 0, 19, 59}));
     }
     {
-        ZLayoutTop top(nullptr);
+        auto& top = *new ZLayoutTop(&host);
         Plastic p(&host, 1200);
         top.AddControl(&p);
         EXPECT_EQ(top.Arrange(&host, {0, 0, 79, 99}), (ZRect{0, 19, 79, 99}));
@@ -187,7 +187,7 @@ TEST_F(Layouts, ASinglePlasticItemIsSizedFromTheStrip) {
     host.minClientSizeX = 50;
     host.minClientSizeY = 30;
     {
-        ZLayoutTop top(nullptr);
+        auto& top = *new ZLayoutTop(&host);
         Plastic p(&host, 1200);
         top.AddControl(&p);
         ZLayout::Accumulator a;
@@ -196,7 +196,7 @@ TEST_F(Layouts, ASinglePlasticItemIsSizedFromTheStrip) {
         EXPECT_EQ(AccOf(a), (Acc{0, 16, 100, 0, 0, 4, 0, 0}));
     }
     {
-        ZLayoutLeft left(nullptr);
+        auto& left = *new ZLayoutLeft(&host);
         Plastic p(&host, 1200);
         left.AddControl(&p);
         ZLayout::Accumulator a;
@@ -207,7 +207,7 @@ TEST_F(Layouts, ASinglePlasticItemIsSizedFromTheStrip) {
 }
 
 TEST_F(Layouts, ADirectionAboveThreeFailsAndChangesNothing) {
-    ZLayoutSide side(nullptr, 4);
+    auto& side = *new ZLayoutSide(&host, 4);
     const ZRect r{0, 0, 99, 99};
     EXPECT_EQ(side.Arrange(&host, r), r) << "without items nothing is checked";
     Box a(&host, 20, 10);
@@ -223,7 +223,7 @@ TEST_F(Layouts, ADirectionAboveThreeFailsAndChangesNothing) {
 
 TEST_F(Layouts, ClientStacksAndCollapsedItems) {
     // Vertical: the collapsed item keeps its collapsed height despite its ratio.
-    ZLayoutVertical vertical(nullptr);
+    auto& vertical = *new ZLayoutVertical(&host);
     Box a(&host, 20, 10, 0, 1), b(&host, 20, 10, 0, 1);
     a.collapsed = true;
     a.collapsedSizeY = 6;
@@ -240,7 +240,7 @@ TEST_F(Layouts, ClientStacksAndCollapsedItems) {
     EXPECT_EQ(CellOf(&b), (ZRect{0, 10, 19, 49}));
 
     // Horizontal: a collapsed item is still stretched by its ratio x.
-    ZLayoutHorizontal horizontal(nullptr);
+    auto& horizontal = *new ZLayoutHorizontal(&host);
     Box c(&host, 20, 10, 1, 0), d(&host, 20, 10, 1, 0);
     c.collapsed = true;
     c.collapsedSizeX = 8;
@@ -277,13 +277,13 @@ TEST_F(Layouts, StackFillFlagsNeedARatioAndTheItemsOwnFlag) {
         EXPECT_EQ(layout->GetFillFlags(), c.flags) << c.kind;
     }
     stretching.visible = false;
-    ZLayoutVertical hiddenOnly(nullptr);
+    auto& hiddenOnly = *new ZLayoutVertical(&host);
     hiddenOnly.AddControl(&stretching);
     EXPECT_EQ(hiddenOnly.GetFillFlags(), 0) << "hidden items do not count";
 }
 
 TEST_F(Layouts, ASwitchPlacesOnlyTheFirstVisibleItem) {
-    ZLayoutSwitch pages(nullptr);
+    auto& pages = *new ZLayoutSwitch(&host);
     Box hidden(&host, 50, 7), b(&host, 30, 20), c(&host, 30, 20);
     hidden.visible = false;
     hidden.fillFlags = 1;
@@ -312,9 +312,9 @@ TEST_F(Layouts, ASwitchPlacesOnlyTheFirstVisibleItem) {
 }
 
 TEST_F(Layouts, OccupyBorderKeepsBordersFree) {
-    ZLayoutOccupyBorder border(nullptr, 5, 6, 7, 8);
+    auto& border = *new ZLayoutOccupyBorder(&host, 5, 6, 7, 8);
     EXPECT_EQ(border.Arrange(&host, {0, 0, 99, 99}), (ZRect{5, 6, 92, 91}));
-    ZLayoutOccupyBorder wide(nullptr, 60, 70, 60, 70);
+    auto& wide = *new ZLayoutOccupyBorder(&host, 60, 70, 60, 70);
     EXPECT_EQ(wide.Arrange(&host, {0, 0, 99, 99}), (ZRect{60, 70, 60, 70}));
 
     // The measure's steps in their order: the width need is raised before the borders come off,
