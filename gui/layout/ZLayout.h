@@ -164,7 +164,6 @@ public:
     void ComputeMinimalSize(ZControl* owner, Accumulator& accumulator) override;
     uint8_t GetFillFlags() override;
     int32_t GetDirection() const { return direction_; }
-    void SetDirection(int32_t direction) { direction_ = direction; }
 
 private:
     // Throws "Invalid side-layout direction." for a direction above 3.
