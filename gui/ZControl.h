@@ -329,7 +329,8 @@ public:
     static void GetWorkArea(ZRect& area, ZControl* control);
     // The resize hook that follows Place (nothing in the base).
     virtual void OnResized() {}
-    // Minimal sizes of the subtree from its children and layouts.
+    // Minimal sizes of the subtree, children first, from what the layouts, the overlay control,
+    // free children and the content need at least; stored and applied by the control's options.
     void DetectMinimalSizes();
     // --- Size slots the layouts use ---
     // The size the control's content needs (in: what the caller offers; the base gives 0 x 0).
@@ -341,8 +342,36 @@ public:
     // A plastic control's height for a client width (axis 0) or width for a client height
     // (axis 1); the base throws "Service "compute plastic control size" is not implemented.".
     virtual int32_t ComputePlasticSize(int32_t axis, int32_t size);
-    // Fill flags: bit 0 horizontal, bit 1 vertical.
+    // Fill flags: bit 0 horizontal, bit 1 vertical: 3 when the visible overlay control fills
+    // both ways, else the visible overlay control's ORed with every layout's.
     virtual uint8_t GetFillFlags();
+    // The size across an axis a plastic control needs for a size along it (0: the height for a
+    // width, 1: the width for a height), both outer sizes through the style's borders.
+    int32_t GetSideLayoutSize(int32_t axis, int32_t size);
+    // The size of a plastic control that best keeps the aspect ratio of its window's work area
+    // (times the plastic aspect factor), found in four rounds of bisection between the narrowest
+    // and the widest form; the given sizes are only raised.
+    void ComputePlasticAspectSize(int32_t& width, int32_t& height);
+    float plasticAspectFactor = 1.0f;
+    // --- Fields the layouts read and write ---
+    // The layout that holds the control as an item (set by ZLayout::InsertItem).
+    ZLayout* owningLayout = nullptr;
+    // The owning layout's value of the item: side and client layouts the extra space after it,
+    // the grid its column span (low half) and row span (high half).
+    int32_t layoutWord = 0;
+    // "minclientsizex", "minclientsizey": the least client size, scaled by the style.
+    int32_t minClientSizeX = 0;
+    int32_t minClientSizeY = 0;
+    // The child that fills the client rectangle the layouts left (laid out, not in a layout).
+    // Unfinished: ZControl::SetOverlayControl comes with the control core.
+    ZControl* overlayControl = nullptr;
+    bool plasticAdaptSize = false;     // "plasticadaptsize": the layout size keeps the work area's aspect
+    bool useDefaultSize = true;        // detected sizes are applied
+    bool freeChildrenCount = true;     // the layout size covers children not laid out
+    bool layoutsSetMinimalSize = true; // minimal-size detection asks the layouts
+    bool keepMinimalSize = false;      // minimal-size detection keeps the present minimal size
+    bool ratioFromMinimalSize = false; // minimal-size detection copies the minimal size into the ratios
+    bool sizeToMinimum = false;        // minimal-size detection sets the size to the minimum
     // The control's collapse state changed (nothing in the base).
     virtual void OnCollapsedChanged() {}
     // Tells the style and the control that it was hidden (type 20), then its visible children.
@@ -390,14 +419,15 @@ public:
     int32_t collapsedSizeY = 0;
     int32_t minSizeX = 0;
     int32_t minSizeY = 0;
-    int32_t maxSizeX = INT_MAX / 2;
-    int32_t maxSizeY = INT_MAX / 2;
+    int32_t maxSizeX = INT_MAX;
+    int32_t maxSizeY = INT_MAX;
     int32_t controlType = TypeEmpty;
     int32_t fontIndex = 0; // into the style's font table
     int32_t captionType = 0;
     uint8_t captionButtons = 0;
-    int32_t layoutRatioX = -1; // -1: not set
-    int32_t layoutRatioY = -1;
+    // Stretch weights in layouts ("layoutratiox", "layoutratioy"); 0 keeps the control's own size.
+    int32_t layoutRatioX = 100;
+    int32_t layoutRatioY = 100;
     int32_t layoutBorderX = 0;
     int32_t layoutBorderY = 0;
     // How PlaceInCell aligns the control: PlaceLeft, PlaceRight, PlaceTop, PlaceBottom.

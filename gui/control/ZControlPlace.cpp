@@ -29,7 +29,7 @@ void ZControl::Place() {
     if (ZStyle* style = GetStyle()) style->GetClientRect(this, content, client);
     fullClientRect = client;
     for (ZLayout* layout : layouts_)
-        layout->Place(client);
+        client = layout->Arrange(this, client);
     clientRect = client;
     contentRect = Intersect(content, client);
 
@@ -123,44 +123,6 @@ void ZControl::PlaceTree() {
     const std::vector<ZControl*> children = children_;
     for (ZControl* child : children)
         if (child->visible) child->PlaceTree();
-}
-
-void ZControl::DetectMinimalSizes() {
-    ZWindowLock lock(this, true);
-    for (ZControl* child : children_)
-        child->DetectMinimalSizes();
-    ZPoint need{0, 0};
-    for (ZLayout* layout : layouts_) {
-        const ZPoint p = layout->GetMinimalSize();
-        need.x = std::max(need.x, p.x);
-        need.y += p.y;
-    }
-    minSizeX = std::max(minSizeX, need.x);
-    minSizeY = std::max(minSizeY, need.y);
-    if (sizeX < minSizeX) sizeX = minSizeX;
-    if (sizeY < minSizeY) sizeY = minSizeY;
-}
-
-uint8_t ZControl::GetFillFlags() {
-    uint8_t flags = 0;
-    for (ZControl* child : children_) {
-        if (!child->layoutMember) continue;
-        if (child->layoutRatioX > 0) flags |= 1;
-        if (child->layoutRatioY > 0) flags |= 2;
-        flags |= child->GetFillFlags();
-    }
-    return flags;
-}
-
-void ZControl::AdaptSizes() {
-    for (ZControl* child : children_) {
-        if (child->adaptSize) {
-            child->DetectMinimalSizes();
-            child->sizeX = child->minSizeX;
-            child->sizeY = child->minSizeY;
-        }
-        child->AdaptSizes();
-    }
 }
 
 void ZControl::ApplyDefaultSizes() {

@@ -118,13 +118,13 @@ TEST_F(ControlTest, LabelledRowsAndTheirLabels) {
     ASSERT_EQ(w.GetLayouts().size(), 1u);
     auto* grid = dynamic_cast<ZLayoutGrid*>(w.GetLayouts()[0]);
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->GetColumns(), 2);
-    EXPECT_EQ(grid->GetControls(), (std::vector<ZControl*>{label, &edit}));
+    EXPECT_EQ(grid->GetColumnCount(), 2);
+    EXPECT_EQ(grid->GetItems(), (std::vector<ZControl*>{label, &edit}));
     // The second row goes into the same layout.
     FocusControl other(&w, "Other");
     ZControl* second = w.AddLabeledControl(ZString("Other:"), &other);
     EXPECT_EQ(w.GetLayouts().size(), 1u);
-    EXPECT_EQ(grid->GetControls().size(), 4u);
+    EXPECT_EQ(grid->GetItems().size(), 4u);
     // Laid out: labels keep their width, the controls take the rest.
     label->sizeX = 40;
     second->sizeX = 30;

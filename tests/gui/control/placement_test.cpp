@@ -43,6 +43,7 @@ TEST_F(PlacementTest, ACellAlignsOrFillsTheControl) {
         child.sizeY = 8;
         child.placement = c.placement;
         child.layoutRatioX = c.ratio;
+        child.layoutRatioY = 0; // keeps its height (the default ratio 100 would fill the cell)
         child.layoutBorderX = c.border;
         child.PlaceInCell(cell);
         EXPECT_EQ(child.posX, c.x) << int(c.placement) << " " << c.ratio;
