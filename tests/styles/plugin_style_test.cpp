@@ -92,4 +92,37 @@ TEST(PluginStyle, TheMakerClassMakesTheRootWithTheChosenStyle) {
     }
 }
 
+// What a style's settings store in "Style.cfg" is what the next set-up selects.
+TEST(PluginStyle, StoredSettingsComeBack) {
+    PluginWindows windows;
+    Maker m([&] {
+        setenv("XDG_DATA_DIRS", (DataHome() / "common").c_str(), 1);
+        fs::create_directories(DataHome() / "common");
+        WriteFile(MakerFolder() / "ZTexturedStyles" / "Silver.zrf", Marked("Silver"));
+        WriteFile(MakerFolder() / "ZTexturedStyles" / "Blue.zrf", Marked("Blue"));
+        ZTexturedStyle chosen;
+        ZXmlItem settings;
+        settings.SetName("StyleConfiguration");
+        settings.SetAttribute("Style", "blue");
+        settings.SetAttribute("maincolor1", "0A0B0C0D");
+        settings.SetAttribute("ResizeX", "1.5");
+        settings.SetAttribute("ResizeY", "1.25");
+        chosen.SelectStyle(settings);
+        chosen.LoadStyle(nullptr);
+        ZXmlItem stored;
+        stored.SetName("StyleConfiguration");
+        chosen.SaveSettings(stored);
+        fs::create_directories(ProductFolder());
+        stored.SaveToFile(Path(ProductFolder() / "Style.cfg"), false);
+    });
+    ASSERT_TRUE(m.plugin->InitializeZWindows());
+    auto* style = dynamic_cast<ZTexturedStyle*>(ZGlobalWindows.load()->GetDefaultStyle());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(stylekit::Text(style->GetStyleName()), "Blue");
+    EXPECT_EQ(style->GetMainColor(1), ZColor(0x0A, 0x0B, 0x0C, 0x0D));
+    EXPECT_EQ(style->GetMainColor(0), ZColor(255, 255, 255, 255)); // the file has none
+    EXPECT_EQ(style->GetResizeX(), 1.5);
+    EXPECT_EQ(style->GetResizeY(), 1.25);
+}
+
 } // namespace
