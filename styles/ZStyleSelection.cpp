@@ -53,12 +53,14 @@ ZString ZBaseStyle::GetStyleFolder() {
 
 void ZBaseStyle::LoadBuiltInResources() {
     ZModule* module = root_ ? root_->GetModule() : nullptr;
-    try {
-        if (!module) ZThrow(ZTranslate("Cannot find requested resource ({0})."));
-        // A compressed resource is read through its decompression stream.
-        LoadResources(module->GetResource(ZString(BuiltInId)).OpenReadStream());
-        return;
-    } catch (const ZException&) {
+    if (module) {
+        try {
+            // A compressed resource is read through its decompression stream.
+            LoadResources(module->GetResource(ZString(BuiltInId)).OpenReadStream());
+            return;
+        } catch (const ZException&) {
+            // Missing or damaged: the file.
+        }
     }
     ZString path;
     if (module && !module->GetModuleFilePath().IsEmpty()) {

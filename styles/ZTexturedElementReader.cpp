@@ -1,6 +1,8 @@
 // Reading textured elements: parameter groups, states, images and the picture and colour
 // adjustments made while loading.
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/ZException.h"
@@ -150,10 +152,12 @@ void ZTexturedStyle::LoadImage(ZTexturedImage& out, const ZXmlItem& item, ZTextu
                                ZTexturedFillParameters fill, ZTexturedDrawParameters) {
     LoadFillParameters(out.fill, item, fill);
     // The corners stay drawable: a minimal size leaves a pixel between them.
-    if (out.fill.minWidth <= 2 * int64_t(out.fill.hCorner))
-        out.fill.minWidth = int32_t(2 * int64_t(out.fill.hCorner) + 1);
-    if (out.fill.minHeight <= 2 * int64_t(out.fill.vCorner))
-        out.fill.minHeight = int32_t(2 * int64_t(out.fill.vCorner) + 1);
+    auto drawable = [](int32_t& minimal, int32_t corner) {
+        const int64_t least = 2 * int64_t(corner) + 1;
+        if (minimal < least) minimal = int32_t(std::min<int64_t>(least, INT32_MAX));
+    };
+    drawable(out.fill.minWidth, out.fill.hCorner);
+    drawable(out.fill.minHeight, out.fill.vCorner);
     style.LoadResourceBitmap(out.bitmap, item.GetRequiredAttribute(ZString("id")), false);
     style.AdjustImage(out.bitmap, item, out.fill);
 }

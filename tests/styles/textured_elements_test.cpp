@@ -118,10 +118,14 @@ TEST(TexturedElements, ReadAndInherit) {
              EXPECT_EQ(Pixel(normal[1]->bitmap, 0, 0), ZColor(200, 100, 50, 255)); // its own 0
          }},
         {"corners widen the minimal size",
-         El("e", "", "<normal><image id=\"pic\" hcorner=\"5\" vcorner=\"2\" minh=\"9\"/></normal>"),
+         El("e", "",
+            "<normal><image id=\"pic\" hcorner=\"5\" vcorner=\"2\" minh=\"9\"/>"
+            "<image id=\"pic\" hcorner=\"2000000000\"/></normal>"),
          [](const ZTexturedElement& e) {
              EXPECT_EQ(e.states[ZTexturedNormal].images[0]->fill.minWidth, 11);
              EXPECT_EQ(e.states[ZTexturedNormal].images[0]->fill.minHeight, 9);
+             // Corners too large for a size: the largest size there is.
+             EXPECT_EQ(e.states[ZTexturedNormal].images[1]->fill.minWidth, INT32_MAX);
          }},
         {"two pictures in order, the size the first one's",
          El("e", "", "<normal><image id=\"pic2\"/><image id=\"pic\"/></normal>"),
