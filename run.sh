@@ -4,6 +4,8 @@
 #
 #   ./run.sh                 everything above
 #   ./run.sh install FILE    only copies FILE into ~/.vst and the ~/.vst3 bundle
+#   ./run.sh install-styles FOLDER
+#                            only installs the style files zstylegen drew into FOLDER
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,12 +27,40 @@ install_plugin() {
     echo "Plug-in installed as $HOME/.vst/Vandrel.so and $bundle/Vandrel.so"
 }
 
+# The style files: "zstyle.zrf" beside both plug-in files, the textured styles where the plug-in
+# looks for the user's ($XDG_DATA_HOME/Orvanel/ZTexturedStyles).
+install_styles() {
+    local folder=$1
+    local name
+    for name in zstyle.zrf Default.zrf Silver.zrf; do
+        if [[ ! -f "$folder/$name" ]]; then
+            echo "run.sh: no style file at $folder/$name" >&2
+            return 1
+        fi
+    done
+    local styles="${XDG_DATA_HOME:-$HOME/.local/share}/Orvanel/ZTexturedStyles"
+    local bundle="$HOME/.vst3/Vandrel.vst3/Contents/x86_64-linux"
+    mkdir -p "$HOME/.vst" "$bundle" "$styles"
+    local target
+    for target in "$HOME/.vst/zstyle.zrf" "$bundle/zstyle.zrf" "$styles/Default.zrf" "$styles/Silver.zrf"; do
+        install -m 644 "$folder/$(basename "$target")" "$target.part"
+        mv -f "$target.part" "$target"
+    done
+    echo "Style files installed beside the plug-in and in $styles"
+}
+
+if [[ ${1:-} == install-styles ]]; then
+    [[ $# -eq 2 ]] || { echo "usage: $0 install-styles FOLDER" >&2; exit 2; }
+    install_styles "$2"
+    exit 0
+fi
+
 if [[ ${1:-} == install ]]; then
     [[ $# -eq 2 ]] || { echo "usage: $0 install FILE" >&2; exit 2; }
     install_plugin "$2"
     exit 0
 fi
-[[ $# -eq 0 ]] || { echo "usage: $0 [install FILE]" >&2; exit 2; }
+[[ $# -eq 0 ]] || { echo "usage: $0 [install FILE | install-styles FOLDER]" >&2; exit 2; }
 
 tools/install-deps.sh
 cmake --preset release >/dev/null
@@ -38,6 +68,7 @@ cmake --build --preset release
 echo "Release build ready in build/release"
 
 install_plugin build/release/apps/plugin/library/Vandrel.so
+install_styles build/release/styles/files
 
 # The fixture through each installed file, as a host loads it.
 mkdir -p out

@@ -161,28 +161,36 @@ void ZBaseStyle::ReadFont(int32_t index, ZXmlItem& item, double factor) {
     // The factor is applied to a default and again to the value, as stored files expect.
     double h = ReadReal(item, "height", ZString::FromDouble(12 * factor, 12)) * factor * resizeY_;
     double w = ReadReal(item, "width", ZString::FromDouble(0 * factor, 12)) * factor * resizeX_;
-    bool found = false;
-    for (int32_t s = 0; s < item.GetSubItemCount() && !found; ++s) {
+    // The face is found and opened on a trial font first: a face that cannot be opened, or a
+    // definition without one, leaves the font its old face.
+    const ZFontDescriptor* system = nullptr;
+    bool bold = false, italic = false;
+    for (int32_t s = 0; s < item.GetSubItemCount() && !system; ++s) {
         ZXmlItem* face = item.GetSubItemAt(s);
         if (ZString::CompareNoCase(face->Name(), "face") != 0) continue;
         ZString name = face->GetAttribute("name", ZString());
         if (name.IsEmpty()) continue;
-        bool italic = ReadInt(*face, "italic", "0") != 0;
-        bool bold = ReadInt(*face, "bold", "0") != 0;
+        italic = ReadInt(*face, "italic", "0") != 0;
+        bold = ReadInt(*face, "bold", "0") != 0;
         try {
             // The installed fonts are scanned once per process, on the first lookup.
-            font.LoadSystemFont(name, bold, italic, true);
+            system = ZFont::FindSystemFont(name, bold, italic, true);
+            ZFont trial;
+            trial.LoadFromFile(*system);
         } catch (const ZException&) {
-            continue; // not installed
+            system = nullptr;
+            continue; // not installed, or not a font FreeType opens
         }
-        found = true;
-        fontData_[index].clear();
         double faceH = ReadReal(*face, "height", ZString::FromDouble(h * factor, 12)) * factor * resizeY_;
         double faceW = ReadReal(*face, "width", ZString::FromDouble(w * factor, 12)) * factor * resizeX_;
         h = faceH;
         w = faceW;
     }
-    if (!found) {
+    if (system) {
+        font.LoadFromFile(*system);
+        font.SynthesizeStyle(bold, italic);
+        fontData_[index].clear();
+    } else {
         ZResource& resource = GetResources().GetResource(item.GetRequiredAttribute("id"));
         ZMemoryStream& stream = resource.GetMemoryStream();
         const uint8_t* bytes = static_cast<const uint8_t*>(stream.GetData());
@@ -227,7 +235,7 @@ void ZBaseStyle::ReadCursors() {
 
 void ZBaseStyle::LoadStyle(ZWindows* root) {
     root_ = root;
-    // Unfinished: a style without resources loads the built-in "zstyle" (style selection).
+    if (!resources_) LoadBuiltInResources();
     ZXmlItem& definition = GetDefinition();
 
     for (int32_t i = 0; i < 4; ++i)

@@ -66,6 +66,18 @@ public:
     virtual void SaveResources(ZStream& out);
     // Lays the user's main colours and scale factors over the loaded definition.
     virtual void SelectStyle(const ZXmlItem& settings);
+    // Writes the loaded main colours ("maincolor0" to "maincolor3") and the scale factors
+    // ("ResizeX", "ResizeY") into the settings.
+    virtual void SaveSettings(ZXmlItem& settings);
+    // The style folder text when set; else the common application data's "ZStyles".
+    virtual ZString GetStyleFolder();
+    // Replaces the standard style folder (empty: the standard one again).
+    void SetStyleFolder(const ZString& folder) { styleFolder_ = folder; }
+    const ZString& GetStyleFolderText() const { return styleFolder_; }
+    // Gives a style without resources its definition: the module's built-in "zstyle" (plain or
+    // compressed), else "zstyle.zrf" beside the module's file, else in the current folder; throws
+    // "No style definition has been found." when there is none.
+    void LoadBuiltInResources();
     // The loaded resources; throws "Style resources have not been loaded." when there are none.
     ZStyleResources& GetResources();
     bool HasResources() const { return resources_ != nullptr; }
@@ -96,6 +108,8 @@ public:
 protected:
     // The definition root of the loaded resources.
     ZXmlItem& GetDefinition();
+    ZPoint& DefaultTypeSize(int32_t type) { return defaultSizes_[type]; }
+    ZPoint& MinimalTypeSize(int32_t type) { return minimalSizes_[type]; }
 
 private:
     void ReadControlSizes(ZXmlItem& definition);
@@ -108,6 +122,7 @@ private:
     void ReadContentRendering(ZXmlItem& definition);
 
     ZWindows* root_ = nullptr;
+    ZString styleFolder_;
     ZCursor cursors_[ZStdCursorCount];
     ZFont fonts_[ZStdFontCount];
     // The bytes a font loaded from a resource was opened on: the font's own copy, so that

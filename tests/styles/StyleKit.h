@@ -4,11 +4,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/ZException.h"
 #include "io/ZMemoryStream.h"
+#include "io/ZXmlItem.h"
 #include "styles/ZBaseStyle.h"
 
 namespace stylekit {
@@ -106,6 +108,75 @@ inline void LoadResources(ZBaseStyle& style, const std::string& bytes) {
 inline void LoadStyle(ZBaseStyle& style, const Definition& d) {
     LoadResources(style, StyleFile(d));
     style.LoadStyle(nullptr);
+}
+
+} // namespace stylekit
+
+namespace stylekit {
+
+// An element item: the given attributes and inner items, by default only a "normal" state.
+inline std::string El(const std::string& name, const std::string& attributes = "",
+                      const std::string& inner = "<normal/>") {
+    return "<" + name + " " + attributes + ">" + inner + "</" + name + ">";
+}
+
+inline std::string CaptionElement(const std::string& name, const std::string& inner = "") {
+    return "<" + name + ">" + El("image") + El("smallcaption", "captionheight=\"10\"") +
+           El("normalcaption", "captionheight=\"20\"") + El("largecaption", "captionheight=\"30\"") + inner +
+           "</" + name + ">";
+}
+
+// Every item of the textured part, each with its least content; a test replaces entries.
+inline std::map<std::string, std::string> TexturedItems() {
+    const std::string check = El("image") + El("on") + El("off") + El("grayed");
+    const std::string value = El("image") + El("selector");
+    std::map<std::string, std::string> items = {
+        {"window", CaptionElement("window")},
+        {"panel", CaptionElement("panel")},
+        {"control", CaptionElement("control")},
+        {"edit", CaptionElement("edit")},
+        {"menu", CaptionElement("menu", El("selector") + El("selecteditem"))},
+        {"button", "<button>" + El("image") + "</button>"},
+        {"captionbutton", "<captionbutton>" + El("image") + "</captionbutton>"},
+        {"checkbox", "<checkbox>" + check + "</checkbox>"},
+        {"tracker", "<tracker>" + value + "</tracker>"},
+        {"progressbar", "<progressbar>" + value + "</progressbar>"},
+        {"rotator", "<rotator/>"},
+        {"knob", "<knob/>"},
+        {"hscrollbar", "<hscrollbar arrowsize=\"12\">" + El("image") + El("locator") + "</hscrollbar>"},
+        {"vscrollbar", "<vscrollbar arrowsize=\"12\">" + El("image") + El("locator") + "</vscrollbar>"},
+        {"tabset", "<tabset>" + El("image") + El("item") + El("selecteditem") + "</tabset>"},
+        {"menubar", "<menubar>" + El("image") + El("item") + El("selecteditem") + "</menubar>"},
+        {"controlcheckbox", "<controlcheckbox iconon=\"on\" iconoff=\"off\" icongrayed=\"grayed\"/>"},
+        {"listcontrol", "<listcontrol>" + El("selector") + El("selecteditem") + "</listcontrol>"},
+        {"treecontrol", "<treecontrol/>"},
+        {"splitter", "<splitter>" + El("vimage") + El("himage") + "</splitter>"},
+    };
+    return items;
+}
+
+inline std::string Join(const std::map<std::string, std::string>& items) {
+    std::string all;
+    for (const auto& [name, xml] : items)
+        all += xml;
+    return all;
+}
+
+// A textured definition: the base keys plus the items.
+inline Definition Textured(const std::map<std::string, std::string>& items = TexturedItems(),
+                           const std::string& attributes = "") {
+    Definition d;
+    d.attributes = attributes;
+    d.children = Join(items);
+    return d;
+}
+
+// An XML item parsed from text.
+inline void ParseItem(ZXmlItem& item, const std::string& xml) {
+    ZMemoryStream stream;
+    stream.Write(xml.data(), int32_t(xml.size()));
+    stream.Seek(0, ZStream::FromStart);
+    item.LoadFromStream(stream);
 }
 
 } // namespace stylekit

@@ -155,7 +155,8 @@ TEST(BaseStyle, MissingRequiredKeys) {
         EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), c.message);
     }
     ZBaseStyle empty;
-    EXPECT_EQ(Message([&] { empty.LoadStyle(nullptr); }), "Style resources have not been loaded.");
+    // Without resources, a root or a "zstyle.zrf" in the current folder there is no definition.
+    EXPECT_EQ(Message([&] { empty.LoadStyle(nullptr); }), "No style definition has been found.");
     ZXmlItem settings;
     EXPECT_EQ(Message([&] { empty.SelectStyle(settings); }), "Style resources have not been loaded.");
     ZMemoryStream out;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "core/ZStringList.h"
 #include "styles/ZBaseStyle.h"
@@ -81,6 +84,43 @@ TEST_F(StyleFonts, Errors) {
     EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), "Invalid file contents. Invalid font file format.");
     EXPECT_TRUE(style.GetFont(0, 0)->IsOpen());
     EXPECT_EQ(style.GetFont(0, 0)->GetLineHeight(), lineHeight);
+    // So does a font with no installed face and no embedded one: the old face stays.
+    LoadResources(style, StyleFile(noId));
+    EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), "Could not find required attribute (id).");
+    EXPECT_TRUE(style.GetFont(0, 0)->IsOpen());
+    EXPECT_EQ(style.GetFont(0, 0)->GetLineHeight(), lineHeight);
+}
+
+// Embedded fonts never scan the installed fonts; the first face lookup scans them once.
+TEST_F(StyleFonts, TheScanRunsOnceAndNeverForEmbeddedFonts) {
+    char name[] = "/tmp/style_fonts_XXXXXX";
+    const std::string folder = mkdtemp(name);
+    // The bold file: the regular one is listed as "DejaVu Sans Book".
+    const std::string bytes = FileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    std::ofstream(folder + "/DejaVuSans.ttf", std::ios::binary) << bytes;
+    ZStringList folders;
+    folders.Add(folder.c_str());
+    ZFont::SetSystemFontFoldersForTesting(&folders);
+    ZFont::ResetSystemFontListForTesting();
+
+    ZBaseStyle style;
+    LoadStyle(style, Definition{});
+    EXPECT_EQ(ZFont::GetSystemFontCount(), 0);
+    Definition faces;
+    faces.fonts =
+        "<fonts><normal><face name=\"DejaVu Sans\"/></normal><bold id=\"font\"/><italic id=\"font\"/>"
+        "<small id=\"font\"/><large1 id=\"font\"/><large2 id=\"font\"/><large3 id=\"font\"/></fonts>";
+    ASSERT_EQ(Message([&] { LoadStyle(style, faces); }), "");
+    EXPECT_EQ(ZFont::GetSystemFontCount(), 1);
+    // A font installed later is not seen: the list is the first scan's.
+    std::ofstream(folder + "/Copy.ttf", std::ios::binary) << bytes;
+    LoadStyle(style, faces);
+    EXPECT_EQ(ZFont::GetSystemFontCount(), 1);
+
+    std::remove((folder + "/DejaVuSans.ttf").c_str());
+    std::remove((folder + "/Copy.ttf").c_str());
+    rmdir(folder.c_str());
+    SetUpTestSuite();
 }
 
 // Every size fails on a face with one small strike: the retries shrink both sides and end.
