@@ -110,14 +110,16 @@ TEST_F(SplitterFixture, PointerOverTheSeparators) {
 
 // A frame of 2 pixels around the client rectangle: the cells lie inside it, and each column's
 // cell ends just before the separator the pointer finds there.
+class FramedStyle : public ControlsTestStyle {
+public:
+    void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override {
+        ControlsTestStyle::GetClientRect(control, content, client);
+        client = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
+    }
+};
+
 TEST(Splitter, AFramedSplitterPlacesItsCellsInItsClientRectangle) {
-    class FramedStyle : public ControlsTestStyle {
-    public:
-        void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override {
-            ControlsTestStyle::GetClientRect(control, content, client);
-            client = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
-        }
-    } style;
+    FramedStyle style;
     style.metrics = {{23, 3}, {24, 4}};
     ZSplitter splitter(nullptr, ZString("splitter"), true);
     splitter.SetStyle(&style);
@@ -221,6 +223,25 @@ TEST(Scroller, BarsFollowTheContainer) {
     scroller.Place();
     EXPECT_EQ(container.sizeX, 7);
     EXPECT_EQ(container.sizeY, 7);
+}
+
+// Inside a frame of 2 pixels: the container starts at the client rectangle's corner, moved by
+// the bar's position, with or without the bar.
+TEST(Scroller, AFramedScrollerKeepsItsContainerInsideTheFrame) {
+    FramedStyle style;
+    ZScroller scroller(nullptr, ZString("scroller"), ZScroller::HorizontalBar | ZScroller::VerticalBar);
+    scroller.SetStyle(&style);
+    ZControl& container = *scroller.GetContainer();
+    scroller.sizeX = 104;
+    scroller.sizeY = 54;
+    container.minSizeX = 300;
+    container.minSizeY = 20;
+    scroller.GetHorizontalBar()->SetRange(0, 300, 50, 100, false);
+    scroller.Place();
+    ExpectPlaced(container, {2 - 50, 2, 300, 50});
+    scroller.GetHorizontalBar()->visible = false;
+    scroller.Place();
+    ExpectPlaced(container, {2, 2, 100, 50});
 }
 
 // A page that counts the shortcut calls it runs.
