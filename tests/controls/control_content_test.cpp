@@ -119,6 +119,34 @@ TEST(ControlContent, SizesByKindAndAxisThroughTheLentDrawer) {
     EXPECT_EQ(h, 16); // no text: only the borders' height
 }
 
+// A content whose measure fails: the drawer lent for the measure goes back to the renderer, and
+// the knob measures in its own font again afterwards.
+TEST(ControlContent, AFailingMeasureGivesTheDrawerBack) {
+    class Failing : public ZContentPainter {
+    public:
+        ZContentPainter* Clone() const override { return new Failing; }
+        void Draw(const ZContentRef&, ZDrawer&, const ZRect&) override {}
+        ZPoint Measure(const ZContentRef&, ZDrawer&) override { ZThrow(ZString("cannot measure"), 0); }
+    } failing;
+    ZContentRef content;
+    content.Detach().flags = ZContentData::Custom;
+    content.Detach().painter = &failing;
+    ControlsTestStyle style;
+    Label label;
+    ZKnob knob;
+    label.SetContent(content);
+    knob.SetValueContent(content);
+    for (ZControlContent* control :
+         {static_cast<ZControlContent*>(&label), static_cast<ZControlContent*>(&knob)}) {
+        control->SetStyle(&style);
+        int32_t w = 0, h = 0;
+        EXPECT_THROW(control->GetContentSize(w, h), ZException);
+        EXPECT_EQ(style.renderer.returned, style.renderer.lent);
+    }
+    EXPECT_EQ(style.renderer.lent, 3);
+    EXPECT_EQ(knob.fontIndex, 0);
+}
+
 // The content lock is only ever taken inside the window lock (as SetContent takes them). A
 // measure that took the content lock first and then waited for the window would hold it while
 // another thread that holds the window waits for it: both would wait for ever.
