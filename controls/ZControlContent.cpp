@@ -36,6 +36,9 @@ ZPoint ZContentNaturalSize(const ZContentRef& content, ZDrawer& drawer) {
 }
 
 void ZControlContent::GetContentSize(int32_t& width, int32_t& height) {
+    // The window before the content lock, as everywhere: the drawer's lookups read the
+    // control's state under the window lock.
+    ZWindowLock window(this, false);
     std::lock_guard<std::recursive_mutex> hold(lock_);
     ZBorrowedDrawer borrowed(this);
     ZDrawer& drawer = borrowed.Get();

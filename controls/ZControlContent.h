@@ -33,8 +33,8 @@ public:
     // The control's own handle.
     virtual ZContentRef* GetContentRef() { return &content_; }
 
-    // (minimal width, natural height) for a plastic control, else the natural size; the
-    // values passed in are not read.
+    // Under the window's read lock and the content lock: (minimal width, natural height) for a
+    // plastic control, else the natural size; the values passed in are not read.
     void GetContentSize(int32_t& width, int32_t& height) override;
     // Axis 0: the height the content needs at the given width; any other axis: the width it
     // needs at the given height.

@@ -23,6 +23,7 @@ ZContentRef ZKnob::GetValueContent() const {
 }
 
 void ZKnob::GetContentSize(int32_t& width, int32_t& height) {
+    ZWindowLock window(this, false);
     std::lock_guard<std::recursive_mutex> hold(GetContentLock());
     Actualise();
     ZControlContent::GetContentSize(width, height);

@@ -16,8 +16,8 @@ public:
     void SetValueContent(const ZContentRef& content);
     ZContentRef GetValueContent() const;
 
-    // Under the content lock: actualises, then the larger width and the larger height of the
-    // content's size and the value content's natural size in font 1.
+    // Under the window's read lock and the content lock: actualises, then the larger width and the larger
+    // height of the content's size and the value content's natural size in font 1.
     void GetContentSize(int32_t& width, int32_t& height) override;
 
 private:

@@ -26,9 +26,10 @@ void ZScroller::Place() {
             horizontal_->SetRange(0, width, horizontal_->GetPosition(), clientWidth, false);
         else
             horizontal_->Reset(false);
-        container_->posX = -horizontal_->GetPosition();
+        container_->posX = clientRect.left - horizontal_->GetPosition();
         container_->sizeX = width;
     } else {
+        container_->posX = clientRect.left;
         container_->sizeX = clientWidth;
     }
     if (withVertical) {
@@ -36,9 +37,10 @@ void ZScroller::Place() {
             vertical_->SetRange(0, height, vertical_->GetPosition(), clientHeight, false);
         else
             vertical_->Reset(false);
-        container_->posY = -vertical_->GetPosition();
+        container_->posY = clientRect.top - vertical_->GetPosition();
         container_->sizeY = height;
     } else {
+        container_->posY = clientRect.top;
         container_->sizeY = clientHeight;
     }
 }

@@ -20,9 +20,9 @@ public:
 
     // With a visible bar, the container is at least as large as the client rectangle and as its
     // own minimal size; a bar whose axis needs scrolling gets the container's extent as its range
-    // and the client's as its page, and shifts the container by its position; a bar whose axis
-    // needs none is reset (disabled). Without a bar on an axis the container is as large as the
-    // client.
+    // and the client's as its page, and shifts the container from the client rectangle's corner
+    // by its position; a bar whose axis needs none is reset (disabled). Without a bar on an axis
+    // the container is as large as the client and stands at its corner.
     void Place() override;
 
     ZScrollBar* GetHorizontalBar() const { return horizontal_; }

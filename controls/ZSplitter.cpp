@@ -95,10 +95,12 @@ void ZSplitter::Place() {
     if (columnCount == 0 || rowCount == 0) return;
     DistributeSizes(clientRect.right - clientRect.left + 1 - c * (columnCount - 1), columns);
     DistributeSizes(clientRect.bottom - clientRect.top + 1 - d * (rowCount - 1), rows);
-    double x = 0.0;
+    // From the client rectangle's corner, where the separators are found and drawn (inside a
+    // framed splitter's frame).
+    double x = clientRect.left;
     for (int32_t i = 0; i < columnCount; ++i) {
         const double width = columns[size_t(i)].size;
-        double y = 0.0;
+        double y = clientRect.top;
         for (int32_t j = 0; j < rowCount; ++j) {
             const double height = rows[size_t(j)].size;
             if (ZControl* control = GetCell(i, j).control)

@@ -33,8 +33,15 @@ Parts PartsOf(const ZContentData& data, const ZContentRef& handle, ZDrawer& draw
     }
     parts.stacked =
         data.imagePosition == ZContentData::ImageBelow || data.imagePosition == ZContentData::ImageAbove;
+    if (parts.text) {
+        // A text in a font the style does not have takes no room (it is not drawn either).
+        ZFont* font = drawer.GetFont(data.font);
+        if (font)
+            parts.source = ZTextSource(handle.GetText(), font);
+        else
+            parts.text = false;
+    }
     if (parts.text && parts.image) parts.sp = data.GetTextImageSpace(drawer);
-    if (parts.text) parts.source = ZTextSource(handle.GetText(), drawer.GetFont(data.font));
     return parts;
 }
 
@@ -66,7 +73,7 @@ ZPoint ZContentData::Measure(const ZContentRef& handle, ZDrawer& drawer) const {
         if (p.text) {
             int32_t tw = 0, th = 0;
             if (p.source.text.IsEmpty()) {
-                th = p.source.font ? p.source.font->GetLineHeight() : 0;
+                th = p.source.font->GetLineHeight();
             } else {
                 ZTextLayout::Size size = ZTextLayout::Measure(p.source.font, p.source.text);
                 tw = size.width;

@@ -1,10 +1,15 @@
 // The control that shows one content: replacing it (with and without repainting) and the
 // sizes it answers the layouts with, measured with the drawer its style lends.
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "controls/ZButton.h"
 #include "controls/ZControlContent.h"
+#include "controls/ZKnob.h"
 #include "tests/controls/ControlsTestStyle.h"
 #include "tests/gui/stml/StmlDump.h"
 
@@ -112,6 +117,95 @@ TEST(ControlContent, SizesByKindAndAxisThroughTheLentDrawer) {
     empty.GetContentSize(w, h);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 16); // no text: only the borders' height
+}
+
+// A content whose measure fails: the drawer lent for the measure goes back to the renderer, and
+// the knob measures in its own font again afterwards.
+TEST(ControlContent, AFailingMeasureGivesTheDrawerBack) {
+    class Failing : public ZContentPainter {
+    public:
+        ZContentPainter* Clone() const override { return new Failing; }
+        void Draw(const ZContentRef&, ZDrawer&, const ZRect&) override {}
+        ZPoint Measure(const ZContentRef&, ZDrawer&) override { ZThrow(ZString("cannot measure"), 0); }
+    } failing;
+    ZContentRef content;
+    content.Detach().flags = ZContentData::Custom;
+    content.Detach().painter = &failing;
+    ControlsTestStyle style;
+    Label label;
+    ZKnob knob;
+    label.SetContent(content);
+    knob.SetValueContent(content);
+    for (ZControlContent* control :
+         {static_cast<ZControlContent*>(&label), static_cast<ZControlContent*>(&knob)}) {
+        control->SetStyle(&style);
+        int32_t w = 0, h = 0;
+        EXPECT_THROW(control->GetContentSize(w, h), ZException);
+        EXPECT_EQ(style.renderer.returned, style.renderer.lent);
+    }
+    EXPECT_EQ(style.renderer.lent, 3);
+    EXPECT_EQ(knob.fontIndex, 0);
+}
+
+// The content lock is only ever taken inside the window lock (as SetContent takes them). A
+// measure that took the content lock first and then waited for the window would hold it while
+// another thread that holds the window waits for it: both would wait for ever.
+template <class Control>
+class LockWatched : public Control {
+public:
+    using Control::Control;
+    using Control::GetContentLock;
+};
+
+TEST(ControlContent, MeasuringTakesTheWindowLockBeforeTheContentLock) {
+    class WatchingStyle : public ControlsTestStyle {
+    public:
+        std::atomic<int32_t> metricCalls{0};
+        int32_t GetMetric(int32_t index) override {
+            ++metricCalls;
+            return ControlsTestStyle::GetMetric(index);
+        }
+    };
+    WatchingStyle style;
+    ZControl window;
+    window.SetStyle(&style);
+    window.SetUpWindow(nullptr, ZString("window"), 0, {0, 0}, {100, 100}, false);
+    LockWatched<ZControlContent> label(&window, ZString("label"));
+    LockWatched<ZKnob> knob(&window, ZString("knob"));
+    label.SetContent(ZContentRef(ZString("aaa"), 24));
+    knob.SetContent(ZContentRef(ZString("aaa"), 24));
+    knob.SetValueContent(ZContentRef(ZString("aaaa"), 24));
+
+    struct Case {
+        const char* name;
+        ZControl* control;
+        std::recursive_mutex* lock;
+        int32_t width;
+    } cases[] = {
+        {"label", &label, &label.GetContentLock(), 3 * 6},
+        {"knob", &knob, &knob.GetContentLock(), 4 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        style.metricCalls = 0;
+        const int32_t invalidated = c.control->GetInvalidateCount();
+        int32_t w = 0, h = 0;
+        std::thread measuring;
+        {
+            ZWindowLock held(&window, true);
+            measuring = std::thread([&] { c.control->GetContentSize(w, h); });
+            // Long enough for a measure to get as far as the window lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            EXPECT_EQ(style.metricCalls, 0) << "measured while another thread holds the window";
+            EXPECT_EQ(c.control->GetInvalidateCount(), invalidated);
+            const bool free = c.lock->try_lock();
+            EXPECT_TRUE(free) << "the content lock is held by a thread waiting for the window";
+            if (free) c.lock->unlock();
+        }
+        measuring.join();
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, 8);
+    }
 }
 
 } // namespace

@@ -108,6 +108,42 @@ TEST_F(SplitterFixture, PointerOverTheSeparators) {
     EXPECT_EQ(splitter.GetCursorAt(100, 21), ZControl::CursorArrowUpDown);
 }
 
+// A frame of 2 pixels around the client rectangle: the cells lie inside it, and each column's
+// cell ends just before the separator the pointer finds there.
+class FramedStyle : public ControlsTestStyle {
+public:
+    void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override {
+        ControlsTestStyle::GetClientRect(control, content, client);
+        client = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
+    }
+};
+
+TEST(Splitter, AFramedSplitterPlacesItsCellsInItsClientRectangle) {
+    FramedStyle style;
+    style.metrics = {{23, 3}, {24, 4}};
+    ZSplitter splitter(nullptr, ZString("splitter"), true);
+    splitter.SetStyle(&style);
+    splitter.SetGridSize(2, 2);
+    ZControl a(&splitter, ZString("a")), b(&splitter, ZString("b")), d(&splitter, ZString("d"));
+    a.layoutRatioX = b.layoutRatioX = d.layoutRatioX = 100;
+    a.layoutRatioY = b.layoutRatioY = d.layoutRatioY = 100;
+    splitter.SetCellControl(0, 0, &a);
+    splitter.SetCellControl(1, 0, &b);
+    splitter.SetCellControl(1, 1, &d);
+    splitter.sizeX = 4 + 4 + 200;
+    splitter.sizeY = 4 + 3 + 60;
+    splitter.Place();
+    ExpectPlaced(a, {2, 2, 100, 30});
+    ExpectPlaced(b, {2 + 104, 2, 100, 30});
+    ExpectPlaced(d, {2 + 104, 2 + 33, 100, 30});
+    int32_t column = -1, row = -1;
+    splitter.SeparatorAt(a.posX + a.sizeX, a.posY, column, row, false);
+    EXPECT_EQ(column, 0);
+    splitter.SeparatorAt(a.posX + a.sizeX - 1, a.posY + a.sizeY, column, row, false);
+    EXPECT_EQ(column, -1);
+    EXPECT_EQ(row, 0);
+}
+
 TEST(ScrollBar, RangesAndReset) {
     ZScrollBar bar(nullptr, ZString("bar"), 2, 0, 100, 0, 10, 1);
     EXPECT_EQ(bar.controlType, ZScrollBar::TypeVertical);
@@ -187,6 +223,25 @@ TEST(Scroller, BarsFollowTheContainer) {
     scroller.Place();
     EXPECT_EQ(container.sizeX, 7);
     EXPECT_EQ(container.sizeY, 7);
+}
+
+// Inside a frame of 2 pixels: the container starts at the client rectangle's corner, moved by
+// the bar's position, with or without the bar.
+TEST(Scroller, AFramedScrollerKeepsItsContainerInsideTheFrame) {
+    FramedStyle style;
+    ZScroller scroller(nullptr, ZString("scroller"), ZScroller::HorizontalBar | ZScroller::VerticalBar);
+    scroller.SetStyle(&style);
+    ZControl& container = *scroller.GetContainer();
+    scroller.sizeX = 104;
+    scroller.sizeY = 54;
+    container.minSizeX = 300;
+    container.minSizeY = 20;
+    scroller.GetHorizontalBar()->SetRange(0, 300, 50, 100, false);
+    scroller.Place();
+    ExpectPlaced(container, {2 - 50, 2, 300, 50});
+    scroller.GetHorizontalBar()->visible = false;
+    scroller.Place();
+    ExpectPlaced(container, {2, 2, 100, 50});
 }
 
 // A page that counts the shortcut calls it runs.

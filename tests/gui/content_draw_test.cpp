@@ -159,6 +159,55 @@ TEST_F(Content, TextAndImageRectangles) {
     EXPECT_EQ(fixed.texts[0].rect.left, 10 + 8 + 4);
 }
 
+// A text whose font index the style has no font for (the style answers null) takes no room in
+// any measure, beside an image or alone, and a centred one is drawn without a font.
+TEST_F(Content, ATextWithoutAFontTakesNoRoom) {
+    class NoFonts : public ContentDrawer {
+    public:
+        using ContentDrawer::ContentDrawer;
+        ZFont* GetFont(int32_t) override { return nullptr; }
+    } drawer(&target, true);
+    drawer.metrics[2] = 3;
+    drawer.metrics[3] = 2;
+    struct Case {
+        ZContentRef content;
+        ZPoint natural;
+        int32_t widthAt20, heightAt40, widestAt40, minimal, height;
+    } cases[] = {
+        {ZContentRef(ZString("aaa bb"), 8), {0, 4}, 6, 4, 6, 6, 4},
+        {ZContentRef(ZString("aaa bb"), ZContentIcon{3}, ZContentData::ImageLeft),
+         {14, 12},
+         14,
+         12,
+         14,
+         14,
+         12},
+        {ZContentRef(ZString("aaa bb"), ZContentIcon{3}, ZContentData::ImageAbove),
+         {14, 12},
+         14,
+         12,
+         14,
+         14,
+         12},
+    };
+    for (Case& c : cases) {
+        const ZContentData& data = *c.content.Get();
+        SCOPED_TRACE(int(data.imagePosition));
+        const ZPoint natural = data.Measure(c.content, drawer);
+        EXPECT_EQ(natural.x, c.natural.x);
+        EXPECT_EQ(natural.y, c.natural.y);
+        EXPECT_EQ(data.GetWidthForHeight(c.content, drawer, 20), c.widthAt20);
+        int32_t widest = -1;
+        EXPECT_EQ(data.GetHeightForWidth(c.content, drawer, 40, &widest), c.heightAt40);
+        EXPECT_EQ(widest, c.widestAt40);
+        EXPECT_EQ(data.MinimalWidth(c.content, drawer), c.minimal);
+        EXPECT_EQ(data.MeasureHeight(c.content, drawer), c.height);
+        c.content.Detach().alignment = 0; // "center,center" measures before drawing
+        c.content.Get()->Draw(c.content, drawer, {0, 0, 99, 49});
+    }
+    EXPECT_EQ(drawer.images.size(), 2u);
+}
+
 int providerCalls = 0;
 ZString CountingProvider(const ZContentRef&) {
     ++providerCalls;
