@@ -325,6 +325,12 @@ void ZControl::StopTimer() {
 
 void ZControl::UpdateCursor() {
     ++updateCursorCount_;
+    ZWindowLock lock(this, false);
+    const ZPoint p = GetCursorPosition();
+    if (!IsPointInside(p.x, p.y)) return;
+    ZControl* under = FindDeepestChildAt(p.x, p.y);
+    const ZRect at = under->GetWindowRect();
+    under->ChooseCursorAt(p.x - at.left, p.y - at.top);
 }
 
 namespace {
@@ -423,7 +429,7 @@ bool ZControl::QueryParent(const std::vector<ZString>&) {
 void ZControl::ActivateWindow() {
     ZWindowSystemMSWindows* ws = BackEnd();
     if (!ws) return;
-    ZControl* blocking = GetBlockingWindow();
+    ZControl* blocking = GetActiveTarget();
     ws->ActivateWindow(blocking ? blocking : GetWindow());
 }
 

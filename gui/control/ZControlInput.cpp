@@ -12,6 +12,7 @@
 #include "gui/ZWindows.h"
 #include "gui/control/ZRenderer.h"
 #include "gui/control/ZStyle.h"
+#include "gui/win32/ZCursor.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
 
@@ -124,6 +125,12 @@ void ZControl::HandlePress(ZSystemEvent& event) {
     case ZSystemEvent::FocusLost:
         if (!passive) Invalidate();
         break;
+    case ZSystemEvent::Activation: {
+        ZWindowLock lock(this, true);
+        active = event.active != 0;
+        if (active) UpdateCursor();
+        break;
+    }
     default:
         break;
     }
@@ -196,7 +203,10 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
                     if ((result = child->DispatchEvent(event))) return result;
                 }
                 result = OwnHandling(event);
-                if (!toChild) UpdateCursor();
+                if (!toChild) {
+                    const ZRect at = GetWindowRect();
+                    ChooseCursorAt(event.x - at.left, event.y - at.top);
+                }
             }
         }
     } else if (IsKeyType(event.type)) {
@@ -217,7 +227,12 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
             if (onKeyboardShortcut.HasShortcut(event.key, event.state, 0)) result = 1;
         }
     }
-    if (!result && this == window) result = OnUnhandledEvent(event);
+    if (!result && this == window) {
+        // The window is the first of its default controls.
+        const std::vector<ZControl*> defaults = defaults_;
+        for (ZControl* c : defaults)
+            if ((result = c->OnUnhandledEvent(event))) break;
+    }
     if (this == window && f1Help && event.type == ZSystemEvent::KeyDown && event.key == 0x70 /* F1 */) {
         ZControl* under = FindDeepestChildAt(event.x, event.y);
         under->ShowHelp(0, under);
@@ -289,7 +304,7 @@ int32_t ZControl::OnEvent(ZSystemEvent& event) {
             return 0;
         }
     case ZSystemEvent::Activation:
-        if (isWindow && !event.active && closeOnDeactivation && dialog && !FindOpenDialog())
+        if (isWindow && !event.active && closeOnDeactivation && dialog && HasNoVisibleOwnedWindow())
             EndModal(ModalCancel);
         return 0;
     default:
@@ -298,29 +313,19 @@ int32_t ZControl::OnEvent(ZSystemEvent& event) {
 }
 
 int32_t ZControl::OnUnhandledEvent(ZSystemEvent& event) {
-    if (!isWindow) return 0;
-    const std::vector<ZControl*> defaults = defaults_;
-    for (ZControl* c : defaults) {
-        const int32_t handled = c == this ? WindowMouseDown(event) : c->OnUnhandledEvent(event);
-        if (handled) return handled;
-    }
-    return 0;
-}
-
-int32_t ZControl::WindowMouseDown(ZSystemEvent& event) {
-    if (GetWindow() != this || event.type != ZSystemEvent::LeftButtonDown) return 0;
+    if (!isWindow || GetWindow() != this || event.type != ZSystemEvent::LeftButtonDown) return 0;
     ZWindowLock lock(this, false);
     if (const uint8_t edges = GetFrameEdgesAt(event.x, event.y)) {
-        captured_ = nullptr;
+        ReleaseMouseFor();
         BeginResize(event.x, event.y, edges);
         return 1;
     }
-    if (!movable || embedded) return 0;
+    if (!IsMovable()) return 0;
     if (moveByCaptionOnly) {
         ZStyle* style = GetStyle();
         if (!style || !style->IsOnCaption(this, event.x, event.y)) return 0;
     }
-    captured_ = nullptr;
+    ReleaseMouseFor();
     BeginMove(event.x, event.y);
     return 1;
 }
@@ -357,7 +362,7 @@ uint8_t ZControl::GetFrameEdgesAt(int32_t x, int32_t y) {
     return edges;
 }
 
-int32_t ZControl::GetCursorAt(int32_t x, int32_t y) {
+int32_t ZControl::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
     if (isWindow) {
         const uint8_t edges = GetFrameEdgesAt(x, y);
         const bool horizontal = edges & (EdgeLeft | EdgeRight), vertical = edges & (EdgeTop | EdgeBottom);
@@ -366,8 +371,22 @@ int32_t ZControl::GetCursorAt(int32_t x, int32_t y) {
         if (vertical) return CursorArrowUpDown;
         return CursorArrow;
     }
-    if (passive && parent_) return parent_->GetCursorAt(x + GetWindowX(), y + GetWindowY());
+    if (passive && parent_) return parent_->GetCursorAt(x + GetWindowX(), y + GetWindowY(), cursor);
     return CursorArrow;
+}
+
+void ZControl::ChooseCursorAt(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    ZWindows* root = ZWindows::GetLiveRoot();
+    ZControl* window = GetWindow();
+    ZCursor* cursor = nullptr;
+    // The root's override stands for every control's own choice; an inactive window shows the
+    // arrow.
+    int32_t code = root ? root->GetCursorOverride() : -1;
+    if (code < 0) code = window->active ? GetCursorAt(x, y, cursor) : CursorArrow;
+    chosenCursor_ = code;
+    if (cursor)
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCursor(window, cursor);
 }
 
 void ZControl::MakeDefault() {

@@ -92,7 +92,8 @@ TEST_F(InputDispatchTest, ThePressOnADisabledChildGoesToTheParent) {
     Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
     EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonDown), 0);
     EXPECT_EQ(window->Count(ZSystemEvent::LeftButtonDown), 1);
-    EXPECT_GT(window->GetUpdateCursorCount(), 0) << "the parent picks the cursor";
+    EXPECT_EQ(window->GetChosenCursor(), ZControl::CursorArrow) << "the parent picks the cursor";
+    EXPECT_EQ(a->GetChosenCursor(), -1);
     Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
 }
 
