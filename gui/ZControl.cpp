@@ -422,8 +422,8 @@ void ZControl::UpdateHover(int32_t x, int32_t y, ZControl* child) {
         OnMouseLeave();
 }
 
-bool ZControl::QueryParent(const std::vector<ZString>&) {
-    return false;
+bool ZControl::OnFilesDropped(const std::vector<ZString>& files) {
+    return parent_ && !isWindow && parent_->OnFilesDropped(files);
 }
 
 void ZControl::ActivateWindow() {

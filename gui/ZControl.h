@@ -271,8 +271,12 @@ public:
     void UpdateHover(int32_t x, int32_t y, ZControl* child);
     // The point (window coordinates) lies in the control's visible area, as its style tells.
     bool IsPointInside(int32_t x, int32_t y);
-    // Files dropped on the control (absolute paths); true when taken.
-    virtual bool QueryParent(const std::vector<ZString>& files);
+    // Files dropped on a window (absolute paths): refused while a window is shown over it, else
+    // handed to the nearest control that accepts files, from the deepest one under the pointer
+    // up; true when taken.
+    bool DropFiles(const std::vector<ZString>& files);
+    // Files dropped on the control; the base hands them to the parent (false at the top).
+    virtual bool OnFilesDropped(const std::vector<ZString>& files);
     // When the pointer lies in the control's visible area, the deepest control under it chooses
     // the pointer shape.
     virtual void UpdateCursor();

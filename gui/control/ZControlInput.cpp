@@ -389,6 +389,16 @@ void ZControl::ChooseCursorAt(int32_t x, int32_t y) {
         if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCursor(window, cursor);
 }
 
+bool ZControl::DropFiles(const std::vector<ZString>& files) {
+    ZControl* window = GetWindow();
+    if (!window->HasNoVisibleOwnedWindow()) return false;
+    const ZPoint p = window->GetCursorPosition();
+    ZControl* target = window->FindDeepestChildAt(p.x, p.y);
+    while (target && !target->acceptsFiles)
+        target = target->isWindow ? nullptr : target->parent_;
+    return target && target->OnFilesDropped(files);
+}
+
 void ZControl::MakeDefault() {
     ZControl* window = GetWindow();
     ZWindowLock lock(window, true);

@@ -221,16 +221,9 @@ LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZControl* 
         HDROP drop = reinterpret_cast<HDROP>(wParam);
         const std::vector<ZString> files = DroppedFiles(drop);
         DragFinish(drop);
-        if (control->HasNoVisibleOwnedWindow()) {
-            const ZPoint p = control->GetCursorPosition();
-            for (ZControl* c = control->FindDeepestChildAt(p.x, p.y); c; c = c->GetParent()) {
-                if (!c->acceptsFiles) continue;
-                if (c->QueryParent(files)) {
-                    after = After::Skip;
-                    return 0;
-                }
-                break;
-            }
+        if (control->DropFiles(files)) {
+            after = After::Skip;
+            return 0;
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }

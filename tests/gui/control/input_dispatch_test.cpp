@@ -256,3 +256,125 @@ TEST_F(InputDispatchTest, TheBaseForgetsThePointerWhenItLeaves) {
     EXPECT_EQ(plain.GetHoveredChild(), nullptr);
     EXPECT_EQ(window->GetHoveredChild(), a);
 }
+
+namespace {
+
+class ShortcutProbe : public ZEventTarget {
+public:
+    void Run(ZOnKeyboardShortcutParams* p) { keys.push_back(p->keyCode); }
+    std::vector<int32_t> keys;
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, AShortcutsKeyDownIsQueuedAndItsKeyUpConsumed) {
+    ShortcutProbe probe;
+    ZKeyboardShortcut ctrlS;
+    ctrlS.keyCode = 'S';
+    ctrlS.modifiers = ZControl::Ctrl;
+    window->onKeyboardShortcut.AddHandler(&probe, &ShortcutProbe::Run, ctrlS);
+    window->BuildTabOrder();
+    a->SetFocus();
+    a->eventResult = 0; // the focused control leaves the keys alone
+    auto key = [&](int32_t type, int32_t code, uint8_t state) {
+        ZSystemEvent e;
+        e.type = type;
+        e.key = code;
+        e.state = state;
+        return window->DispatchEvent(e);
+    };
+    EXPECT_EQ(key(ZSystemEvent::KeyDown, 'S', ZControl::Ctrl), 1);
+    EXPECT_TRUE(probe.keys.empty()) << "queued, not called within the dispatch";
+    EXPECT_EQ(a->Count(ZSystemEvent::KeyDown), 1) << "the focused control saw it first";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(probe.keys, std::vector<int32_t>{'S'});
+    EXPECT_EQ(key(ZSystemEvent::KeyUp, 'S', ZControl::Ctrl), 1) << "its release is consumed too";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(probe.keys.size(), 1u) << "the release runs nothing";
+    // Other modifiers, another key: not the shortcut's.
+    EXPECT_EQ(key(ZSystemEvent::KeyDown, 'S', ZControl::Ctrl | ZControl::Shift), 0);
+    EXPECT_EQ(key(ZSystemEvent::KeyUp, 'D', ZControl::Ctrl), 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(probe.keys.size(), 1u);
+}
+
+namespace {
+
+// A default control of the window that records what nothing else handled.
+class DefaultProbe : public FocusControl {
+public:
+    using FocusControl::FocusControl;
+    int32_t OnUnhandledEvent(ZSystemEvent& e) override {
+        unhandled.push_back(e.type);
+        return answer;
+    }
+    std::vector<int32_t> unhandled;
+    int32_t answer = 0;
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, AnEventTheWindowPreviewedStillReachesTheDefaultControls) {
+    auto& button = *new DefaultProbe(window, "button"); // the window's, as a's and b's
+    button.posX = 150;
+    button.MakeDefault();
+    window->moveByCaptionOnly = false;
+    // A move of the window by the mouse is under way: its moves and its end are the window's.
+    window->BeginMove(50, 5);
+    ASSERT_TRUE(window->moving);
+    EXPECT_EQ(Mouse(ZSystemEvent::MouseMove, 60, 9), 0) << "reported unhandled";
+    EXPECT_EQ(window->Count(ZSystemEvent::MouseMove), 1) << "the window's OnEvent saw it";
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseMove), 0);
+    EXPECT_EQ(button.unhandled, std::vector<int32_t>{ZSystemEvent::MouseMove});
+    button.answer = 1;
+    EXPECT_EQ(Mouse(ZSystemEvent::LeftButtonUp, 60, 9), 1) << "a default control answered";
+    EXPECT_FALSE(window->dragging);
+    EXPECT_EQ(button.unhandled.back(), ZSystemEvent::LeftButtonUp);
+    button.answer = 0;
+
+    // The window stays the first of its default controls after its children (the button too)
+    // were deleted: a press on its caption that nothing takes starts a move.
+    window->moveByCaptionOnly = true;
+    window->captionType = 3;
+    window->DeleteChildren(0);
+    a = b = nullptr;
+    EXPECT_EQ(Mouse(ZSystemEvent::LeftButtonDown, 100, 8), 1); // below the top edge's grip
+    EXPECT_TRUE(window->moving);
+    window->EndDrag(100, 8);
+}
+
+TEST_F(InputDispatchTest, DroppedFilesGoToTheNearestAcceptingControlUnlessAWindowIsShownOver) {
+    RecPanel outer(window, ZString("outer"), true);
+    outer.posX = 100;
+    outer.posY = 60;
+    outer.sizeX = outer.sizeY = 60;
+    ZControl middle(&outer, ZString("middle"));
+    middle.sizeX = middle.sizeY = 40;
+    ZControl inner(&middle, ZString("inner"));
+    inner.sizeX = inner.sizeY = 20;
+    window->acceptsFiles = true;
+    outer.acceptsFiles = true;
+    middle.acceptsFiles = true; // takes files through the base, which hands them on upwards
+    const std::vector<ZString> files{ZString("/tmp/a.vpreset")};
+    Win32InputMouseMove(100 + 100 + 5, 100 + 60 + 5); // over inner
+    EXPECT_TRUE(window->DropFiles(files));
+    ASSERT_EQ(outer.drops.size(), 1u) << "from the accepting middle to its parent";
+    EXPECT_TRUE(window->drops.empty());
+    // A window shown over it refuses the drop.
+    RecWindow dialog(window, ZString("dialog"), ZString("dialog"));
+    Place(dialog, 400, 400, 50, 50);
+    dialog.Show(window);
+    EXPECT_FALSE(window->DropFiles(files));
+    EXPECT_EQ(outer.drops.size(), 1u);
+    dialog.Close();
+    // Outside the panels only the window itself accepts; refused files answer false.
+    Win32InputMouseMove(100 + 5, 100 + 140);
+    window->acceptDrop = false;
+    EXPECT_FALSE(window->DropFiles(files));
+    EXPECT_EQ(window->drops.size(), 1u);
+    // A control that accepts nothing passes the drop over to the nearest one that does.
+    middle.acceptsFiles = false;
+    Win32InputMouseMove(100 + 100 + 5, 100 + 60 + 5);
+    EXPECT_TRUE(window->DropFiles(files));
+    EXPECT_EQ(outer.drops.size(), 2u);
+}
