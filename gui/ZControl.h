@@ -27,6 +27,8 @@
 #include "gui/control/ZSystemEvent.h"
 
 class ZStyle;
+template <class T>
+class ZArray;
 class ZBitmap;
 class ZCursor;
 class ZDrawerToZBitmap;
@@ -244,11 +246,18 @@ public:
     int32_t ForwardEvent(ZControl* target, ZSystemEvent& event);
     // Tab stop, focusable, effectively enabled, and shown on screen unless its window is not.
     bool AcceptsFocus();
-    // Moves the focus here when the control accepts it.
+    // Moves the focus here when the control accepts it; a window is activated first.
     void SetFocus();
     ZControl* GetFocus();
+    // The next (previous) control of the tab ring that accepts the focus; the control itself
+    // when the walk comes back to it, null when the ring is broken.
+    ZControl* FindNextFocusable();
+    ZControl* FindPreviousFocusable();
+    // The focus to the next (previous) control that accepts it, when there is one; a window
+    // walks on from its focused control.
     void FocusNext();
     void FocusPrevious();
+    static void SetEnabledAll(const ZArray<ZControl*>& controls, bool on);
     void BuildTabOrder();
     // The system resized the window.
     virtual void OnSystemResize(int32_t width, int32_t height);
@@ -325,6 +334,10 @@ public:
     // undercut, the far edge kept; sizes stay within the minimal and, on a resizable axis, the
     // maximal size (the minimal size on the other).
     ZRect ComputeResizedRect(int32_t x, int32_t y);
+    // The tracking frame of the drag rectangle on the screen while a resize does not follow the
+    // pointer live: removed (drawn again by inversion) or shown.
+    void DrawResizeFrame();
+    void ShowResizeFrame();
     // The window becomes a child of a native window of the host (null: a free window again);
     // an embedded window resizes only at its right and bottom edges and is never moved.
     void EmbedInNativeWindow(void* host);
@@ -527,8 +540,8 @@ private:
     // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.
     bool BeginDialog(ZControl* owner, bool modeless);
     void ShowDialog(bool closesOnDeactivation);
-    // The next (step 1) or previous (step -1) control of the tab-order ring that takes the focus.
-    void MoveFocus(int32_t step);
+    ZControl* FindFocusable(bool forwards);
+    void MoveFocus(bool forwards);
     // The pointer shape for a point in the control's coordinates (Unfinished: the style's
     // pointers for the standard shapes come with the pointer choice of the controls).
     void ChooseCursorAt(int32_t x, int32_t y);

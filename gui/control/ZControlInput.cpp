@@ -8,11 +8,13 @@
 
 #include <algorithm>
 
+#include "core/ZArray.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZRenderer.h"
 #include "gui/control/ZStyle.h"
 #include "gui/win32/ZCursor.h"
+#include "gui/win32/ZLiveControls.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
 
@@ -82,7 +84,7 @@ bool ZControl::HasMouseCapture() {
 void ZControl::CaptureMouseFor(ZControl* child) {
     ZWindowLock lock(this, true);
     captured_ = child;
-    hovered_ = child;
+    if (hovered_ != child) SetHoveredChild(child);
     if (parent_ && !isWindow)
         parent_->CaptureMouseFor(this);
     else if (ZWindowSystemMSWindows* ws = BackEnd())
@@ -496,43 +498,52 @@ bool ZControl::AcceptsFocus() {
 }
 
 void ZControl::SetFocus() {
-    if (!AcceptsFocus()) return;
+    ZWindowLock lock(this, true);
+    if (isWindow) ActivateWindow();
+    if (GetWindow()->focus_ == this || !AcceptsFocus()) return;
     MoveFocusTo(this);
 }
 
-namespace {
-
-bool TakesFocus(ZControl* c) {
-    return c->AcceptsFocus();
+ZControl* ZControl::FindFocusable(bool forwards) {
+    ZWindowLock lock(this, false);
+    // Every control of a ring is live, so a walk longer than that never closes: a ring broken
+    // by linking a part of it anew.
+    int32_t steps = ZLiveControls::GetCount();
+    for (ZControl* c = forwards ? nextInRing_ : previousInRing_; c;
+         c = forwards ? c->nextInRing_ : c->previousInRing_) {
+        if (c == this) return this;
+        if (c->AcceptsFocus()) return c;
+        if (--steps < 0) break;
+    }
+    return nullptr;
 }
 
-} // namespace
+ZControl* ZControl::FindNextFocusable() {
+    return FindFocusable(true);
+}
 
-void ZControl::MoveFocus(int32_t step) {
-    ZControl* window = GetWindow();
-    ZWindowLock lock(window, true);
-    const auto& ring = window->tabOrder_;
-    const int32_t n = int32_t(ring.size());
-    if (n == 0) return;
-    ZControl* from = this == window ? window->focus_ : this;
-    const auto at = std::find(ring.begin(), ring.end(), from);
-    // From outside the ring, forwards starts at the first control and backwards at the last.
-    int32_t i = at != ring.end() ? int32_t(at - ring.begin()) : step > 0 ? -1 : n;
-    for (int32_t tried = 0; tried < n; ++tried) {
-        i = (i + step + n) % n;
-        if (TakesFocus(ring[size_t(i)])) {
-            MoveFocusTo(ring[size_t(i)]);
-            return;
-        }
-    }
+ZControl* ZControl::FindPreviousFocusable() {
+    return FindFocusable(false);
+}
+
+void ZControl::MoveFocus(bool forwards) {
+    ZWindowLock lock(this, true);
+    // A window moves the focus on from its focused control.
+    ZControl* from = isWindow && focus_ ? focus_ : this;
+    if (ZControl* to = from->FindFocusable(forwards)) to->SetFocus();
 }
 
 void ZControl::FocusNext() {
-    MoveFocus(1);
+    MoveFocus(true);
 }
 
 void ZControl::FocusPrevious() {
-    MoveFocus(-1);
+    MoveFocus(false);
+}
+
+void ZControl::SetEnabledAll(const ZArray<ZControl*>& controls, bool on) {
+    for (int32_t i = 0; i < controls.GetCount(); ++i)
+        controls[i]->SetEnabled(on);
 }
 
 void ZControl::NotifyHidden() {

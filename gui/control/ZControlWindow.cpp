@@ -417,11 +417,23 @@ bool FollowsLive(ZWindowSystemMSWindows* ws) {
     return (caps & 2) != 0;
 }
 
-void DrawFrame(ZWindowSystemMSWindows* ws, ZControl* window, const ZRect& r) {
-    ws->DrawDragFrame(window, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, true);
+} // namespace
+
+void ZControl::DrawResizeFrame() {
+    if (!dragFrameShown) return;
+    if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->DrawDragFrame(this, dragRect.left, dragRect.top, dragRect.right - dragRect.left + 1,
+                          dragRect.bottom - dragRect.top + 1, false);
+    dragFrameShown = false;
 }
 
-} // namespace
+void ZControl::ShowResizeFrame() {
+    if (dragFrameShown) return;
+    if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->DrawDragFrame(this, dragRect.left, dragRect.top, dragRect.right - dragRect.left + 1,
+                          dragRect.bottom - dragRect.top + 1, true);
+    dragFrameShown = true;
+}
 
 ZRect ZControl::ComputeResizedRect(int32_t x, int32_t y) {
     // x, y: the pointer relative to the window's origin.
@@ -464,8 +476,7 @@ void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
     grabY = posY + y;
     dragRect = ComputeResizedRect(x, y);
     if (!FollowsLive(ws)) {
-        DrawFrame(ws, this, dragRect);
-        dragFrameShown = true;
+        ShowResizeFrame();
     }
     moving = false;
     dragging = true;
@@ -509,14 +520,15 @@ bool ZControl::DragTo(int32_t x, int32_t y) {
     if (!resizeEdges) return false;
     const ZRect r = ComputeResizedRect(x, y);
     if (FollowsLive(ws)) {
+        dragRect = r;
         ApplyResizedRect(r);
     } else if (r.left != dragRect.left || r.top != dragRect.top || r.right != dragRect.right ||
                r.bottom != dragRect.bottom) {
-        if (dragFrameShown) DrawFrame(ws, this, dragRect);
-        DrawFrame(ws, this, r);
-        dragFrameShown = true;
+        // The frame is drawn by inversion: the old one goes before the new one is shown.
+        DrawResizeFrame();
+        dragRect = r;
+        ShowResizeFrame();
     }
-    dragRect = r;
     return true;
 }
 
@@ -531,10 +543,7 @@ bool ZControl::EndDrag(int32_t x, int32_t y) {
     }
     if (!resizeEdges) return false;
     if (ZWindowSystemMSWindows* ws = BackEnd()) {
-        if (dragFrameShown) {
-            DrawFrame(ws, this, dragRect);
-            dragFrameShown = false;
-        }
+        DrawResizeFrame();
         dragRect = ComputeResizedRect(x, y);
         ApplyResizedRect(dragRect);
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ZArray.h"
 #include "tests/gui/WindowKit.h"
 
 namespace {
@@ -377,4 +378,49 @@ TEST_F(InputDispatchTest, DroppedFilesGoToTheNearestAcceptingControlUnlessAWindo
     Win32InputMouseMove(100 + 100 + 5, 100 + 60 + 5);
     EXPECT_TRUE(window->DropFiles(files));
     EXPECT_EQ(outer.drops.size(), 2u);
+}
+
+TEST_F(InputDispatchTest, TheFocusWalkFollowsTheTabRingAndEndsOnABrokenOne) {
+    HelpControl c(window, "c");
+    HelpControl c1(&c, "c1");
+    window->BuildTabOrder(); // window, a, b, c, c1
+    b->SetFocus();
+    EXPECT_EQ(b->FindNextFocusable(), &c);
+    EXPECT_EQ(a->FindPreviousFocusable(), &c1) << "backwards past the window, which takes no focus";
+    ZArray<ZControl*> others;
+    others.Add(a);
+    others.Add(&c);
+    others.Add(&c1);
+    ZControl::SetEnabledAll(others, false);
+    EXPECT_FALSE(c1.enabled);
+    EXPECT_EQ(b->FindNextFocusable(), b) << "the walk came back to where it started";
+    b->FocusNext();
+    EXPECT_EQ(window->GetFocus(), b);
+    // A control that joined after the ring was built is on no ring.
+    HelpControl late(window, "late");
+    EXPECT_EQ(late.FindNextFocusable(), nullptr);
+    // A part of the ring linked anew never leads back to b: the walk gives up.
+    c.BuildTabOrder();
+    EXPECT_EQ(b->FindNextFocusable(), nullptr);
+    b->FocusNext();
+    EXPECT_EQ(window->GetFocus(), b);
+    ZControl::SetEnabledAll(others, true);
+    EXPECT_EQ(b->FindNextFocusable(), &c);
+}
+
+TEST_F(InputDispatchTest, FocusOnAWindowActivatesItAndCapturingMovesTheHover) {
+    RecWindow other(nullptr, ZString("other"), ZString("other"));
+    Place(other, 300, 120, 100, 100);
+    other.ShowWindow();
+    ::SetFocus(Handle(other));
+    window->SetFocus();
+    EXPECT_EQ(::GetFocus(), Handle(*window));
+    // The capture taken for a child makes it the hovered child; the one hovered before leaves.
+    window->mouseOver = true;
+    Mouse(ZSystemEvent::MouseMove, 85, 35);
+    ASSERT_EQ(window->GetHoveredChild(), b);
+    window->CaptureMouseFor(a);
+    EXPECT_EQ(window->GetHoveredChild(), a);
+    EXPECT_EQ(b->mouseLeaves, 1);
+    window->ReleaseMouseFor();
 }
