@@ -203,8 +203,9 @@ public:
     // --- Input ---
     // Routes an input event into the control's subtree; non-zero when handled.
     virtual int32_t DispatchEvent(ZSystemEvent& event);
-    // A parent sees its subtree's events first; non-zero when it took them.
-    virtual int32_t PreviewEvent(ZSystemEvent& event);
+    // A parent sees its subtree's events first (child: the one under the pointer for the mouse,
+    // the one on the way to the focus for keys; null when none); non-zero when it took them.
+    virtual int32_t PreviewEvent(ZControl* child, ZSystemEvent& event);
     // The control's own answer to an event; non-zero when handled.
     virtual int32_t OnEvent(ZSystemEvent& event);
     // A window offers what nothing handled to its default controls in order (itself first);

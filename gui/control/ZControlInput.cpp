@@ -1,10 +1,12 @@
-// Input of the control base: routing events through the tree, the base answers to keys and to the
-// loss of activation, the window's own mouse-down (moving and resizing), focus and tab order.
+// Input of the control base: routing events through the tree (the style and the parents preview
+// them, the mouse capture and the control under the pointer take mouse events, the focus path
+// takes keys), the base's own answers to presses, releases, keys and activation, the shortcuts
+// and default controls of what nothing handled, F1 help, hover, focus and the tab ring, dropped
+// files, and the frame edges and pointers of a window.
 //
-// Unfinished: the control core adds the mouse capture and mouse-over bookkeeping (enter and
-// leave events), coordinates translated into each control, pointer areas and the shortcuts that
-// reach the control itself (stage 0); here a mouse event goes to the deepest visible control under the
-// pointer, keys go to the focused control, and both rise through the parents.
+// Unfinished: the pointer choice of a control (UpdateCursorAt, with the style's pointer for each
+// standard shape) takes the place of ChooseCursorAt, which shows only a pointer object a control
+// gives of its own.
 
 #include <algorithm>
 
@@ -195,7 +197,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
         if (event.type <= ZSystemEvent::MouseWheel) UpdateHover(event.x, event.y, child);
         if (style)
             if (const int32_t r = style->PreviewEvent(this, event)) return r;
-        if (!PreviewEvent(event)) {
+        if (!PreviewEvent(child, event)) {
             if (captured_) {
                 result = captured_->DispatchEvent(event);
             } else {
@@ -214,8 +216,8 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
     } else if (IsKeyType(event.type)) {
         if (style)
             if (const int32_t r = style->PreviewEvent(this, event)) return r;
-        if (PreviewEvent(event)) return 1;
         ZControl* path = window->focus_ ? FocusPathChild() : nullptr;
+        if (const int32_t r = PreviewEvent(path, event)) return r;
         result = path ? path->DispatchEvent(event) : OwnHandling(event);
     } else {
         if (style)
@@ -243,7 +245,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
     return result;
 }
 
-int32_t ZControl::PreviewEvent(ZSystemEvent& event) {
+int32_t ZControl::PreviewEvent(ZControl*, ZSystemEvent& event) {
     if (isWindow) {
         if (event.type == ZSystemEvent::LeftButtonUp && EndDrag(event.x, event.y)) {
             OnEvent(event);
@@ -547,7 +549,7 @@ void ZControl::SetEnabledAll(const ZArray<ZControl*>& controls, bool on) {
 }
 
 void ZControl::NotifyHidden() {
-    ZWindowLock lock(this, false);
+    ZWindowLock lock(this, true);
     if (ZStyle* style = GetStyle()) {
         if (ZRenderer* renderer = style->GetControlRenderer(this)) renderer->OnControlHidden(this);
         style->OnControlHidden(this);

@@ -424,3 +424,44 @@ TEST_F(InputDispatchTest, FocusOnAWindowActivatesItAndCapturingMovesTheHover) {
     EXPECT_EQ(b->mouseLeaves, 1);
     window->ReleaseMouseFor();
 }
+
+namespace {
+
+// Records which child its previews of moves and key presses name, and may take the events itself.
+class PreviewWindow : public RecWindow {
+public:
+    using RecWindow::RecWindow;
+    int32_t PreviewEvent(ZControl* child, ZSystemEvent& e) override {
+        if (e.type == ZSystemEvent::MouseMove || e.type == ZSystemEvent::KeyDown) children.push_back(child);
+        return answer ? answer : RecWindow::PreviewEvent(child, e);
+    }
+    std::vector<ZControl*> children;
+    int32_t answer = 0;
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, APreviewNamesTheChildTheEventGoesToAndItsAnswerEndsAKey) {
+    PreviewWindow w(nullptr, ZString("p"), ZString("p"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    HelpControl& c = *new HelpControl(&w, "c");
+    c.posX = 20;
+    c.posY = 30;
+    w.BuildTabOrder();
+    ZSystemEvent e;
+    e.type = ZSystemEvent::MouseMove;
+    e.x = 25;
+    e.y = 35;
+    w.DispatchEvent(e);
+    e.x = 150;
+    w.DispatchEvent(e);
+    e.type = ZSystemEvent::KeyDown;
+    e.key = 'A';
+    w.DispatchEvent(e); // no focus yet
+    c.SetFocus();
+    w.answer = 7;
+    EXPECT_EQ(w.DispatchEvent(e), 7) << "the preview's own answer";
+    EXPECT_EQ(c.Count(ZSystemEvent::KeyDown), 0);
+    EXPECT_EQ(w.children, (std::vector<ZControl*>{&c, nullptr, nullptr, &c}));
+}
