@@ -16,7 +16,6 @@
 #include "gui/control/ZRenderer.h"
 #include "gui/control/ZStyle.h"
 #include "gui/win32/ZCursor.h"
-#include "gui/win32/ZLiveControls.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
 
@@ -424,6 +423,15 @@ void ZControl::BuildTabOrder() {
     // ring, the focus walk passes them over.
     std::vector<ZControl*> ring;
     CollectTabOrder(ring);
+    // Each control first leaves the ring it was on, which closes without it: no ring is left
+    // pointing into this one (its controls may go while the other ring stays).
+    for (ZControl* c : ring) {
+        if (c->nextInRing_ && c->nextInRing_ != c) {
+            c->nextInRing_->previousInRing_ = c->previousInRing_;
+            if (c->previousInRing_) c->previousInRing_->nextInRing_ = c->nextInRing_;
+        }
+        c->nextInRing_ = c->previousInRing_ = nullptr;
+    }
     for (size_t i = 0; i < ring.size(); ++i) {
         ZControl* next = ring[(i + 1) % ring.size()];
         ring[i]->nextInRing_ = next;
@@ -508,14 +516,10 @@ void ZControl::SetFocus() {
 
 ZControl* ZControl::FindFocusable(bool forwards) {
     ZWindowLock lock(this, false);
-    // Every control of a ring is live, so a walk longer than that never closes: a ring broken
-    // by linking a part of it anew.
-    int32_t steps = ZLiveControls::GetCount();
     for (ZControl* c = forwards ? nextInRing_ : previousInRing_; c;
          c = forwards ? c->nextInRing_ : c->previousInRing_) {
         if (c == this) return this;
         if (c->AcceptsFocus()) return c;
-        if (--steps < 0) break;
     }
     return nullptr;
 }

@@ -381,8 +381,8 @@ TEST_F(InputDispatchTest, DroppedFilesGoToTheNearestAcceptingControlUnlessAWindo
 }
 
 TEST_F(InputDispatchTest, TheFocusWalkFollowsTheTabRingAndEndsOnABrokenOne) {
-    HelpControl c(window, "c");
-    HelpControl c1(&c, "c1");
+    auto& c = *new HelpControl(window, "c"); // the window's, as a's and b's
+    auto& c1 = *new HelpControl(&c, "c1");
     window->BuildTabOrder(); // window, a, b, c, c1
     b->SetFocus();
     EXPECT_EQ(b->FindNextFocusable(), &c);
@@ -396,16 +396,20 @@ TEST_F(InputDispatchTest, TheFocusWalkFollowsTheTabRingAndEndsOnABrokenOne) {
     EXPECT_EQ(b->FindNextFocusable(), b) << "the walk came back to where it started";
     b->FocusNext();
     EXPECT_EQ(window->GetFocus(), b);
-    // A control that joined after the ring was built is on no ring.
-    HelpControl late(window, "late");
-    EXPECT_EQ(late.FindNextFocusable(), nullptr);
-    // A part of the ring linked anew never leads back to b: the walk gives up.
-    c.BuildTabOrder();
-    EXPECT_EQ(b->FindNextFocusable(), nullptr);
-    b->FocusNext();
-    EXPECT_EQ(window->GetFocus(), b);
     ZControl::SetEnabledAll(others, true);
-    EXPECT_EQ(b->FindNextFocusable(), &c);
+    // A control that joined after the ring was built is on no ring.
+    auto& late = *new HelpControl(window, "late");
+    EXPECT_EQ(late.FindNextFocusable(), nullptr);
+    // A part of the ring linked anew leaves the window's ring, which closes without it; deleting
+    // that part later leaves nothing pointing at it.
+    c.BuildTabOrder();
+    EXPECT_EQ(c1.GetNextInRing(), &c);
+    EXPECT_EQ(b->GetNextInRing(), window);
+    EXPECT_EQ(window->GetPreviousInRing(), b);
+    EXPECT_EQ(b->FindNextFocusable(), a);
+    delete &c;
+    EXPECT_EQ(b->FindNextFocusable(), a);
+    EXPECT_EQ(a->FindPreviousFocusable(), b);
 }
 
 TEST_F(InputDispatchTest, FocusOnAWindowActivatesItAndCapturingMovesTheHover) {
