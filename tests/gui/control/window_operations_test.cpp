@@ -476,3 +476,29 @@ TEST_F(WindowOperationsTest, AnEmbeddedWindowIsResizedAtItsRightAndBottomAndNeve
         DestroyWindow(host);
     }
 }
+
+TEST_F(WindowOperationsTest, AWindowTakesNoMouseInputWhileAWindowIsShownOverIt) {
+    RecWindow main(nullptr, ZString("main"), ZString("main"));
+    Place(main, 0, 0, 300, 200);
+    main.ShowWindow();
+    main.ActivateWindow();
+    RecWindow dialog(&main, ZString("dialog"), ZString("dialog"));
+    Place(dialog, 400, 0, 100, 100);
+    dialog.Show(&main); // not modal: the owner's own loop keeps running
+    Drain();
+    main.events.clear();
+    Win32InputMouseMove(150, 100);
+    Win32InputMouseButton(0, true);
+    Win32InputMouseButton(0, false);
+    Drain();
+    EXPECT_EQ(main.Count(ZSystemEvent::LeftButtonDown), 0);
+    EXPECT_EQ(::GetFocus(), Handle(dialog)) << "the press activates the dialog, not the owner";
+    dialog.Close();
+    ZClock::SetTimeOffsetMS(200); // past the presses dropped right after a window was hidden
+    main.ActivateWindow();
+    Drain();
+    Win32InputMouseButton(0, true);
+    Win32InputMouseButton(0, false);
+    Drain();
+    EXPECT_EQ(main.Count(ZSystemEvent::LeftButtonDown), 1);
+}
