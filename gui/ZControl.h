@@ -212,7 +212,8 @@ public:
     // the base answers a left press on a window's frame or caption by starting a resize or a
     // move (1), anything else with 0.
     virtual int32_t OnUnhandledEvent(ZSystemEvent& event);
-    // The first visible child holding the point (window coordinates), or null.
+    // The first visible child, in child order, whose visible area holds the point (window
+    // coordinates; IsPointInside), or null.
     ZControl* ChildAt(int32_t x, int32_t y);
     // The child on the way to the window's focused control, or null.
     ZControl* FocusPathChild();
@@ -298,7 +299,8 @@ public:
     virtual void ActivateWindow();
     // On a window: the window system's activation reached it (Activation events).
     bool active = false;
-    // The deepest visible control at a point in window coordinates.
+    // The deepest control at a point in window coordinates: ChildAt from this control down, the
+    // control itself when no child holds the point.
     virtual ZControl* FindDeepestChildAt(int32_t x, int32_t y);
     // The pointer in the window's client coordinates.
     ZPoint GetCursorPosition();

@@ -50,23 +50,16 @@ bool IsKeyType(int32_t type) {
 
 ZControl* ZControl::FindDeepestChildAt(int32_t x, int32_t y) {
     ZWindowLock lock(this, false);
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-        ZControl* child = *it;
-        if (!child->visible) continue;
-        const ZRect r = child->GetWindowRect();
-        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
-            return child->FindDeepestChildAt(x, y);
-    }
-    return this;
+    ZControl* deepest = this;
+    while (ZControl* child = deepest->ChildAt(x, y))
+        deepest = child;
+    return deepest;
 }
 
 ZControl* ZControl::ChildAt(int32_t x, int32_t y) {
     ZWindowLock lock(this, false);
-    for (ZControl* child : children_) {
-        if (!child->visible) continue;
-        const ZRect r = child->GetWindowRect();
-        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return child;
-    }
+    for (ZControl* child : children_)
+        if (child->visible && child->IsPointInside(x, y)) return child;
     return nullptr;
 }
 

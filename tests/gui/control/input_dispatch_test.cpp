@@ -42,6 +42,7 @@ protected:
         // They take what reaches them, as real controls do; a press nothing takes would go on
         // to the window, which takes the capture itself.
         a->eventResult = b->eventResult = 1;
+        window->PlaceTree(); // the children's visible areas
         window->events.clear();
     }
     void TearDown() override {
@@ -246,6 +247,7 @@ TEST_F(InputDispatchTest, TheBaseForgetsThePointerWhenItLeaves) {
     plain.sizeX = plain.sizeY = 10;
     ZControl inner(&plain, ZString("inner"));
     inner.sizeX = inner.sizeY = 5;
+    window->PlaceTree();
     window->mouseOver = true;
     Mouse(ZSystemEvent::MouseMove, 141, 31);
     EXPECT_TRUE(plain.mouseOver);
@@ -356,6 +358,7 @@ TEST_F(InputDispatchTest, DroppedFilesGoToTheNearestAcceptingControlUnlessAWindo
     window->acceptsFiles = true;
     outer.acceptsFiles = true;
     middle.acceptsFiles = true; // takes files through the base, which hands them on upwards
+    window->PlaceTree();
     const std::vector<ZString> files{ZString("/tmp/a.vpreset")};
     Win32InputMouseMove(100 + 100 + 5, 100 + 60 + 5); // over inner
     EXPECT_TRUE(window->DropFiles(files));
@@ -452,6 +455,7 @@ TEST_F(InputDispatchTest, APreviewNamesTheChildTheEventGoesToAndItsAnswerEndsAKe
     HelpControl& c = *new HelpControl(&w, "c");
     c.posX = 20;
     c.posY = 30;
+    w.PlaceTree();
     w.BuildTabOrder();
     ZSystemEvent e;
     e.type = ZSystemEvent::MouseMove;
@@ -468,4 +472,20 @@ TEST_F(InputDispatchTest, APreviewNamesTheChildTheEventGoesToAndItsAnswerEndsAKe
     EXPECT_EQ(w.DispatchEvent(e), 7) << "the preview's own answer";
     EXPECT_EQ(c.Count(ZSystemEvent::KeyDown), 0);
     EXPECT_EQ(w.children, (std::vector<ZControl*>{&c, nullptr, nullptr, &c}));
+}
+
+TEST_F(InputDispatchTest, TheControlUnderThePointerIsTheFirstChildWhoseVisibleAreaHoldsIt) {
+    // b is moved over a's right half: a comes first in child order.
+    b->posX = 25;
+    window->PlaceTree();
+    EXPECT_EQ(window->ChildAt(27, 35), a);
+    EXPECT_EQ(window->FindDeepestChildAt(27, 35), a);
+    Mouse(ZSystemEvent::LeftButtonDown, 27, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonDown), 1);
+    Mouse(ZSystemEvent::LeftButtonUp, 27, 35);
+    // Where the style says a does not show, the point is b's.
+    a->visibleRect = {0, 0, 4, 9};
+    EXPECT_EQ(window->ChildAt(27, 35), b);
+    EXPECT_EQ(window->FindDeepestChildAt(27, 35), b);
+    EXPECT_EQ(window->FindDeepestChildAt(22, 35), a);
 }
