@@ -325,6 +325,12 @@ void ZControl::StopTimer() {
 
 void ZControl::UpdateCursor() {
     ++updateCursorCount_;
+    ZWindowLock lock(this, false);
+    const ZPoint p = GetCursorPosition();
+    if (!IsPointInside(p.x, p.y)) return;
+    ZControl* under = FindDeepestChildAt(p.x, p.y);
+    const ZRect at = under->GetWindowRect();
+    under->ChooseCursorAt(p.x - at.left, p.y - at.top);
 }
 
 namespace {
@@ -416,14 +422,14 @@ void ZControl::UpdateHover(int32_t x, int32_t y, ZControl* child) {
         OnMouseLeave();
 }
 
-bool ZControl::QueryParent(const std::vector<ZString>&) {
-    return false;
+bool ZControl::OnFilesDropped(const std::vector<ZString>& files) {
+    return parent_ && !isWindow && parent_->OnFilesDropped(files);
 }
 
 void ZControl::ActivateWindow() {
     ZWindowSystemMSWindows* ws = BackEnd();
     if (!ws) return;
-    ZControl* blocking = GetBlockingWindow();
+    ZControl* blocking = GetActiveTarget();
     ws->ActivateWindow(blocking ? blocking : GetWindow());
 }
 

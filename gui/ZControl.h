@@ -27,7 +27,10 @@
 #include "gui/control/ZSystemEvent.h"
 
 class ZStyle;
+template <class T>
+class ZArray;
 class ZBitmap;
+class ZCursor;
 class ZDrawerToZBitmap;
 class ZERWLock;
 class ZLayout;
@@ -98,8 +101,9 @@ public:
     // right and bottom edges.
     uint8_t GetFrameEdgesAt(int32_t x, int32_t y);
     // The standard pointer (ZStdCursor) for a point in the control's coordinates: on a window
-    // the resize pointers of its frame, for a passive control its parent's answer, else 0.
-    virtual int32_t GetCursorAt(int32_t x, int32_t y);
+    // the resize pointers of its frame, for a passive control its parent's answer, else 0. An
+    // override may also give a pointer object of its own in cursor (the base leaves it alone).
+    virtual int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor);
     // The pointer shapes GetCursorAt answers with.
     enum : int32_t { CursorArrow = 0, CursorSize = 10, CursorArrowUpDown = 11, CursorArrowLeftRight = 12 };
     uint8_t frameGrip = 6;         // pixels of the resize zone at a window's edges
@@ -174,10 +178,16 @@ public:
     virtual bool OnCloseRequest();
     // The close callback of a window (nothing in the base).
     virtual void OnClose() {}
-    // An owned window (depth first) that is shown as a dialog, or null.
-    ZControl* FindOpenDialog();
-    // The modal window that blocks input to this control's window, or null.
-    virtual ZControl* GetBlockingWindow();
+    // The first of the window's owned windows (in list order) shown over it and on the screen;
+    // else the first one found among their own owned windows, depth first; null when none.
+    ZControl* FindVisibleOwnedWindow();
+    // The visible owned window on top: FindVisibleOwnedWindow repeated on each result.
+    ZControl* FindTopOwnedWindow();
+    // Where activation and input of the control's window go instead: from the window up its
+    // owners while a window is not shown over its owner, the top owned window of the window
+    // reached; null when none is shown.
+    ZControl* GetActiveTarget();
+    bool HasNoVisibleOwnedWindow() { return GetActiveTarget() == nullptr; }
     // Reads the system window's rectangle into the position (and the size).
     void ReadWindowRect(bool takeSize);
 
@@ -193,13 +203,17 @@ public:
     // --- Input ---
     // Routes an input event into the control's subtree; non-zero when handled.
     virtual int32_t DispatchEvent(ZSystemEvent& event);
-    // A parent sees its subtree's events first; non-zero when it took them.
-    virtual int32_t PreviewEvent(ZSystemEvent& event);
+    // A parent sees its subtree's events first (child: the one under the pointer for the mouse,
+    // the one on the way to the focus for keys; null when none); non-zero when it took them.
+    virtual int32_t PreviewEvent(ZControl* child, ZSystemEvent& event);
     // The control's own answer to an event; non-zero when handled.
     virtual int32_t OnEvent(ZSystemEvent& event);
-    // The window's hook for events nothing handled: offered to the default controls in order.
+    // A window offers what nothing handled to its default controls in order (itself first);
+    // the base answers a left press on a window's frame or caption by starting a resize or a
+    // move (1), anything else with 0.
     virtual int32_t OnUnhandledEvent(ZSystemEvent& event);
-    // The first visible child holding the point (window coordinates), or null.
+    // The first visible child, in child order, whose visible area holds the point (window
+    // coordinates; IsPointInside), or null.
     ZControl* ChildAt(int32_t x, int32_t y);
     // The child on the way to the window's focused control, or null.
     ZControl* FocusPathChild();
@@ -234,11 +248,18 @@ public:
     int32_t ForwardEvent(ZControl* target, ZSystemEvent& event);
     // Tab stop, focusable, effectively enabled, and shown on screen unless its window is not.
     bool AcceptsFocus();
-    // Moves the focus here when the control accepts it.
+    // Moves the focus here when the control accepts it; a window is activated first.
     void SetFocus();
     ZControl* GetFocus();
+    // The next (previous) control of the tab ring that accepts the focus; the control itself
+    // when the walk comes back to it, null when the ring is broken.
+    ZControl* FindNextFocusable();
+    ZControl* FindPreviousFocusable();
+    // The focus to the next (previous) control that accepts it, when there is one; a window
+    // walks on from its focused control.
     void FocusNext();
     void FocusPrevious();
+    static void SetEnabledAll(const ZArray<ZControl*>& controls, bool on);
     void BuildTabOrder();
     // The system resized the window.
     virtual void OnSystemResize(int32_t width, int32_t height);
@@ -261,17 +282,34 @@ public:
     void UpdateHover(int32_t x, int32_t y, ZControl* child);
     // The point (window coordinates) lies in the control's visible area, as its style tells.
     bool IsPointInside(int32_t x, int32_t y);
-    // Files dropped on the control (absolute paths); true when taken.
-    virtual bool QueryParent(const std::vector<ZString>& files);
-    // Lets the control under the pointer choose the pointer shape.
+    // Files dropped on a window (absolute paths): refused while a window is shown over it, else
+    // handed to the nearest control that accepts files, from the deepest one under the pointer
+    // up; true when taken.
+    bool DropFiles(const std::vector<ZString>& files);
+    // Files dropped on the control; the base hands them to the parent (false at the top).
+    virtual bool OnFilesDropped(const std::vector<ZString>& files);
+    // When the pointer lies in the control's visible area, the deepest control under it chooses
+    // the pointer shape.
     virtual void UpdateCursor();
     int32_t GetUpdateCursorCount() const { return updateCursorCount_; }
-    // Brings the control's window (or the window blocking it) to the front with the focus.
+    // The pointer shape the control chose last (-1 before it chose any).
+    int32_t GetChosenCursor() const { return chosenCursor_; }
+    // Brings the control's window to the front with the focus, or, while windows are shown over
+    // it, the one on top (GetActiveTarget).
     virtual void ActivateWindow();
-    // The deepest visible control at a point in window coordinates.
+    // On a window: the window system's activation reached it (Activation events).
+    bool active = false;
+    // The deepest control at a point in window coordinates: ChildAt from this control down, the
+    // control itself when no child holds the point.
     virtual ZControl* FindDeepestChildAt(int32_t x, int32_t y);
     // The pointer in the window's client coordinates.
     ZPoint GetCursorPosition();
+    // The pointer in the control's own coordinates.
+    ZPoint GetLocalCursorPosition();
+    // The control's origin on the screen.
+    ZPoint GetScreenPosition();
+    // The pointer on the screen.
+    static ZPoint GetCursorScreenPosition();
     // Moves the pointer to a point in the control's coordinates; false, the pointer left where
     // it is, in tablet mode (ZTabletMode) or without a window system.
     bool SetCursorPosition(int32_t x, int32_t y);
@@ -299,6 +337,22 @@ public:
     // undercut, the far edge kept; sizes stay within the minimal and, on a resizable axis, the
     // maximal size (the minimal size on the other).
     ZRect ComputeResizedRect(int32_t x, int32_t y);
+    // The tracking frame of the drag rectangle on the screen while a resize does not follow the
+    // pointer live: removed (drawn again by inversion) or shown.
+    void DrawResizeFrame();
+    void ShowResizeFrame();
+    // The window becomes a child of a native window of the host (null: a free window again);
+    // an embedded window resizes only at its right and bottom edges and is never moved.
+    void EmbedInNativeWindow(void* host);
+    // Movable by the mouse: movable and not embedded.
+    bool IsMovable();
+    bool IsWindowVisible();
+    bool IsMaximized();
+    void SetWindowPosition(int32_t x, int32_t y);
+    // Inclusive corners, on the screen.
+    void SetWindowRect(const ZRect& rect);
+    // Runs the window's pending messages (bounded by the window system).
+    void ProcessPendingMessages();
     void CaptureMouse();
     void ReleaseMouse();
 
@@ -519,9 +573,13 @@ private:
     // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.
     bool BeginDialog(ZControl* owner, bool modeless);
     void ShowDialog(bool closesOnDeactivation);
-    // The next (step 1) or previous (step -1) control of the tab-order ring that takes the focus.
-    void MoveFocus(int32_t step);
-    int32_t WindowMouseDown(ZSystemEvent& event);
+    ZControl* FindFocusable(bool forwards);
+    void MoveFocus(bool forwards);
+    // The pointer shape for a point in the control's coordinates (Unfinished: the style's
+    // pointers for the standard shapes come with the pointer choice of the controls).
+    void ChooseCursorAt(int32_t x, int32_t y);
+    // The end of a resize step: the rectangle, or only its size for an embedded window.
+    void ApplyResizedRect(const ZRect& rect);
     int32_t OwnHandling(ZSystemEvent& event);
     void RepaintForHover();
     // Controls with "adaptsize" take their layout size (once per window).
@@ -558,6 +616,7 @@ private:
     std::atomic<int32_t> invalidateRectCount_{0};
     ZRect lastInvalidated_{0, 0, -1, -1};
     int32_t updateCursorCount_ = 0;
+    int32_t chosenCursor_ = -1;
     std::atomic<int32_t> modalResult_{0};
     ZTagTable<16> systemData_;
 };

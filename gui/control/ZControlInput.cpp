@@ -1,17 +1,21 @@
-// Input of the control base: routing events through the tree, the base answers to keys and to the
-// loss of activation, the window's own mouse-down (moving and resizing), focus and tab order.
+// Input of the control base: routing events through the tree (the style and the parents preview
+// them, the mouse capture and the control under the pointer take mouse events, the focus path
+// takes keys), the base's own answers to presses, releases, keys and activation, the shortcuts
+// and default controls of what nothing handled, F1 help, hover, focus and the tab ring, dropped
+// files, and the frame edges and pointers of a window.
 //
-// Unfinished: the control core adds the mouse capture and mouse-over bookkeeping (enter and
-// leave events), coordinates translated into each control, pointer areas and the shortcuts that
-// reach the control itself (stage 0); here a mouse event goes to the deepest visible control under the
-// pointer, keys go to the focused control, and both rise through the parents.
+// Unfinished: the pointer choice of a control (UpdateCursorAt, with the style's pointer for each
+// standard shape) takes the place of ChooseCursorAt, which shows only a pointer object a control
+// gives of its own.
 
 #include <algorithm>
 
+#include "core/ZArray.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZRenderer.h"
 #include "gui/control/ZStyle.h"
+#include "gui/win32/ZCursor.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
 
@@ -46,23 +50,16 @@ bool IsKeyType(int32_t type) {
 
 ZControl* ZControl::FindDeepestChildAt(int32_t x, int32_t y) {
     ZWindowLock lock(this, false);
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-        ZControl* child = *it;
-        if (!child->visible) continue;
-        const ZRect r = child->GetWindowRect();
-        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
-            return child->FindDeepestChildAt(x, y);
-    }
-    return this;
+    ZControl* deepest = this;
+    while (ZControl* child = deepest->ChildAt(x, y))
+        deepest = child;
+    return deepest;
 }
 
 ZControl* ZControl::ChildAt(int32_t x, int32_t y) {
     ZWindowLock lock(this, false);
-    for (ZControl* child : children_) {
-        if (!child->visible) continue;
-        const ZRect r = child->GetWindowRect();
-        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return child;
-    }
+    for (ZControl* child : children_)
+        if (child->visible && child->IsPointInside(x, y)) return child;
     return nullptr;
 }
 
@@ -81,7 +78,7 @@ bool ZControl::HasMouseCapture() {
 void ZControl::CaptureMouseFor(ZControl* child) {
     ZWindowLock lock(this, true);
     captured_ = child;
-    hovered_ = child;
+    if (hovered_ != child) SetHoveredChild(child);
     if (parent_ && !isWindow)
         parent_->CaptureMouseFor(this);
     else if (ZWindowSystemMSWindows* ws = BackEnd())
@@ -124,6 +121,12 @@ void ZControl::HandlePress(ZSystemEvent& event) {
     case ZSystemEvent::FocusLost:
         if (!passive) Invalidate();
         break;
+    case ZSystemEvent::Activation: {
+        ZWindowLock lock(this, true);
+        active = event.active != 0;
+        if (active) UpdateCursor();
+        break;
+    }
     default:
         break;
     }
@@ -186,7 +189,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
         if (event.type <= ZSystemEvent::MouseWheel) UpdateHover(event.x, event.y, child);
         if (style)
             if (const int32_t r = style->PreviewEvent(this, event)) return r;
-        if (!PreviewEvent(event)) {
+        if (!PreviewEvent(child, event)) {
             if (captured_) {
                 result = captured_->DispatchEvent(event);
             } else {
@@ -196,14 +199,17 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
                     if ((result = child->DispatchEvent(event))) return result;
                 }
                 result = OwnHandling(event);
-                if (!toChild) UpdateCursor();
+                if (!toChild) {
+                    const ZRect at = GetWindowRect();
+                    ChooseCursorAt(event.x - at.left, event.y - at.top);
+                }
             }
         }
     } else if (IsKeyType(event.type)) {
         if (style)
             if (const int32_t r = style->PreviewEvent(this, event)) return r;
-        if (PreviewEvent(event)) return 1;
         ZControl* path = window->focus_ ? FocusPathChild() : nullptr;
+        if (const int32_t r = PreviewEvent(path, event)) return r;
         result = path ? path->DispatchEvent(event) : OwnHandling(event);
     } else {
         if (style)
@@ -217,7 +223,12 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
             if (onKeyboardShortcut.HasShortcut(event.key, event.state, 0)) result = 1;
         }
     }
-    if (!result && this == window) result = OnUnhandledEvent(event);
+    if (!result && this == window) {
+        // The window is the first of its default controls.
+        const std::vector<ZControl*> defaults = defaults_;
+        for (ZControl* c : defaults)
+            if ((result = c->OnUnhandledEvent(event))) break;
+    }
     if (this == window && f1Help && event.type == ZSystemEvent::KeyDown && event.key == 0x70 /* F1 */) {
         ZControl* under = FindDeepestChildAt(event.x, event.y);
         under->ShowHelp(0, under);
@@ -226,7 +237,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
     return result;
 }
 
-int32_t ZControl::PreviewEvent(ZSystemEvent& event) {
+int32_t ZControl::PreviewEvent(ZControl*, ZSystemEvent& event) {
     if (isWindow) {
         if (event.type == ZSystemEvent::LeftButtonUp && EndDrag(event.x, event.y)) {
             OnEvent(event);
@@ -289,7 +300,7 @@ int32_t ZControl::OnEvent(ZSystemEvent& event) {
             return 0;
         }
     case ZSystemEvent::Activation:
-        if (isWindow && !event.active && closeOnDeactivation && dialog && !FindOpenDialog())
+        if (isWindow && !event.active && closeOnDeactivation && dialog && HasNoVisibleOwnedWindow())
             EndModal(ModalCancel);
         return 0;
     default:
@@ -298,29 +309,19 @@ int32_t ZControl::OnEvent(ZSystemEvent& event) {
 }
 
 int32_t ZControl::OnUnhandledEvent(ZSystemEvent& event) {
-    if (!isWindow) return 0;
-    const std::vector<ZControl*> defaults = defaults_;
-    for (ZControl* c : defaults) {
-        const int32_t handled = c == this ? WindowMouseDown(event) : c->OnUnhandledEvent(event);
-        if (handled) return handled;
-    }
-    return 0;
-}
-
-int32_t ZControl::WindowMouseDown(ZSystemEvent& event) {
-    if (GetWindow() != this || event.type != ZSystemEvent::LeftButtonDown) return 0;
+    if (!isWindow || GetWindow() != this || event.type != ZSystemEvent::LeftButtonDown) return 0;
     ZWindowLock lock(this, false);
     if (const uint8_t edges = GetFrameEdgesAt(event.x, event.y)) {
-        captured_ = nullptr;
+        ReleaseMouseFor();
         BeginResize(event.x, event.y, edges);
         return 1;
     }
-    if (!movable || embedded) return 0;
+    if (!IsMovable()) return 0;
     if (moveByCaptionOnly) {
         ZStyle* style = GetStyle();
         if (!style || !style->IsOnCaption(this, event.x, event.y)) return 0;
     }
-    captured_ = nullptr;
+    ReleaseMouseFor();
     BeginMove(event.x, event.y);
     return 1;
 }
@@ -357,7 +358,7 @@ uint8_t ZControl::GetFrameEdgesAt(int32_t x, int32_t y) {
     return edges;
 }
 
-int32_t ZControl::GetCursorAt(int32_t x, int32_t y) {
+int32_t ZControl::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
     if (isWindow) {
         const uint8_t edges = GetFrameEdgesAt(x, y);
         const bool horizontal = edges & (EdgeLeft | EdgeRight), vertical = edges & (EdgeTop | EdgeBottom);
@@ -366,8 +367,32 @@ int32_t ZControl::GetCursorAt(int32_t x, int32_t y) {
         if (vertical) return CursorArrowUpDown;
         return CursorArrow;
     }
-    if (passive && parent_) return parent_->GetCursorAt(x + GetWindowX(), y + GetWindowY());
+    if (passive && parent_) return parent_->GetCursorAt(x + GetWindowX(), y + GetWindowY(), cursor);
     return CursorArrow;
+}
+
+void ZControl::ChooseCursorAt(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    ZWindows* root = ZWindows::GetLiveRoot();
+    ZControl* window = GetWindow();
+    ZCursor* cursor = nullptr;
+    // The root's override stands for every control's own choice; an inactive window shows the
+    // arrow.
+    int32_t code = root ? root->GetCursorOverride() : -1;
+    if (code < 0) code = window->active ? GetCursorAt(x, y, cursor) : CursorArrow;
+    chosenCursor_ = code;
+    if (cursor)
+        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCursor(window, cursor);
+}
+
+bool ZControl::DropFiles(const std::vector<ZString>& files) {
+    ZControl* window = GetWindow();
+    if (!window->HasNoVisibleOwnedWindow()) return false;
+    const ZPoint p = window->GetCursorPosition();
+    ZControl* target = window->FindDeepestChildAt(p.x, p.y);
+    while (target && !target->acceptsFiles)
+        target = target->isWindow ? nullptr : target->parent_;
+    return target && target->OnFilesDropped(files);
 }
 
 void ZControl::MakeDefault() {
@@ -391,6 +416,15 @@ void ZControl::BuildTabOrder() {
     // ring, the focus walk passes them over.
     std::vector<ZControl*> ring;
     CollectTabOrder(ring);
+    // Each control first leaves the ring it was on, which closes without it: no ring is left
+    // pointing into this one (its controls may go while the other ring stays).
+    for (ZControl* c : ring) {
+        if (c->nextInRing_ && c->nextInRing_ != c) {
+            c->nextInRing_->previousInRing_ = c->previousInRing_;
+            if (c->previousInRing_) c->previousInRing_->nextInRing_ = c->nextInRing_;
+        }
+        c->nextInRing_ = c->previousInRing_ = nullptr;
+    }
     for (size_t i = 0; i < ring.size(); ++i) {
         ZControl* next = ring[(i + 1) % ring.size()];
         ring[i]->nextInRing_ = next;
@@ -467,47 +501,52 @@ bool ZControl::AcceptsFocus() {
 }
 
 void ZControl::SetFocus() {
-    if (!AcceptsFocus()) return;
+    ZWindowLock lock(this, true);
+    if (isWindow) ActivateWindow();
+    if (GetWindow()->focus_ == this || !AcceptsFocus()) return;
     MoveFocusTo(this);
 }
 
-namespace {
-
-bool TakesFocus(ZControl* c) {
-    return c->AcceptsFocus();
+ZControl* ZControl::FindFocusable(bool forwards) {
+    ZWindowLock lock(this, false);
+    for (ZControl* c = forwards ? nextInRing_ : previousInRing_; c;
+         c = forwards ? c->nextInRing_ : c->previousInRing_) {
+        if (c == this) return this;
+        if (c->AcceptsFocus()) return c;
+    }
+    return nullptr;
 }
 
-} // namespace
+ZControl* ZControl::FindNextFocusable() {
+    return FindFocusable(true);
+}
 
-void ZControl::MoveFocus(int32_t step) {
-    ZControl* window = GetWindow();
-    ZWindowLock lock(window, true);
-    const auto& ring = window->tabOrder_;
-    const int32_t n = int32_t(ring.size());
-    if (n == 0) return;
-    ZControl* from = this == window ? window->focus_ : this;
-    const auto at = std::find(ring.begin(), ring.end(), from);
-    // From outside the ring, forwards starts at the first control and backwards at the last.
-    int32_t i = at != ring.end() ? int32_t(at - ring.begin()) : step > 0 ? -1 : n;
-    for (int32_t tried = 0; tried < n; ++tried) {
-        i = (i + step + n) % n;
-        if (TakesFocus(ring[size_t(i)])) {
-            MoveFocusTo(ring[size_t(i)]);
-            return;
-        }
-    }
+ZControl* ZControl::FindPreviousFocusable() {
+    return FindFocusable(false);
+}
+
+void ZControl::MoveFocus(bool forwards) {
+    ZWindowLock lock(this, true);
+    // A window moves the focus on from its focused control.
+    ZControl* from = isWindow && focus_ ? focus_ : this;
+    if (ZControl* to = from->FindFocusable(forwards)) to->SetFocus();
 }
 
 void ZControl::FocusNext() {
-    MoveFocus(1);
+    MoveFocus(true);
 }
 
 void ZControl::FocusPrevious() {
-    MoveFocus(-1);
+    MoveFocus(false);
+}
+
+void ZControl::SetEnabledAll(const ZArray<ZControl*>& controls, bool on) {
+    for (int32_t i = 0; i < controls.GetCount(); ++i)
+        controls[i]->SetEnabled(on);
 }
 
 void ZControl::NotifyHidden() {
-    ZWindowLock lock(this, false);
+    ZWindowLock lock(this, true);
     if (ZStyle* style = GetStyle()) {
         if (ZRenderer* renderer = style->GetControlRenderer(this)) renderer->OnControlHidden(this);
         style->OnControlHidden(this);

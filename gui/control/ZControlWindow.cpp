@@ -283,25 +283,96 @@ bool ZControl::OnCloseRequest() {
     return ZAskQuestion(message, GetWindow(), true);
 }
 
-ZControl* ZControl::FindOpenDialog() {
-    ZWindowLock lock(this, false);
-    for (ZControl* w : GetWindow()->owned_) {
-        if (w->dialog && w->visible) return w;
-        if (ZControl* found = w->FindOpenDialog()) return found;
-    }
+// --- Owned windows shown over a window ---
+
+ZControl* ZControl::FindVisibleOwnedWindow() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, false);
+    // Shown over this window and on the screen ("dialog" is the shown-over-its-owner flag).
+    for (ZControl* w : window->owned_)
+        if (w->dialog && w->IsShownOnScreen()) return w;
+    for (ZControl* w : window->owned_)
+        if (ZControl* found = w->FindVisibleOwnedWindow()) return found;
     return nullptr;
 }
 
-ZControl* ZControl::GetBlockingWindow() {
+ZControl* ZControl::FindTopOwnedWindow() {
+    ZControl* top = nullptr;
+    for (ZControl* w = FindVisibleOwnedWindow(); w; w = w->FindVisibleOwnedWindow())
+        top = w;
+    return top;
+}
+
+ZControl* ZControl::GetActiveTarget() {
+    ZControl* window = GetWindow();
+    while (!window->dialog && window->owner_)
+        window = window->owner_;
+    return window->FindTopOwnedWindow();
+}
+
+// --- Embedding, window state ---
+
+void ZControl::EmbedInNativeWindow(void* host) {
+    ZControl* window = GetWindow();
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->EmbedInParent(window, host);
+    window->embedded = host != nullptr;
+}
+
+bool ZControl::IsMovable() {
     ZControl* window = GetWindow();
     ZWindowLock lock(window, false);
-    for (ZControl* w : window->owned_) {
-        if (w->dialog && !w->nonModal && w->visible) {
-            ZControl* deeper = w->GetBlockingWindow();
-            return deeper ? deeper : w;
-        }
-    }
-    return nullptr;
+    return window->movable && !window->embedded;
+}
+
+bool ZControl::IsWindowVisible() {
+    ZWindowLock lock(this, false);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    return ws && ws->IsWindowVisible(GetWindow());
+}
+
+bool ZControl::IsMaximized() {
+    ZWindowLock lock(this, false);
+    ZWindowSystemMSWindows* ws = BackEnd();
+    return ws && ws->IsMaximized(GetWindow());
+}
+
+void ZControl::SetWindowPosition(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetPosition(GetWindow(), {x, y});
+}
+
+void ZControl::SetWindowRect(const ZRect& rect) {
+    ZWindowLock lock(this, false);
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetRect(GetWindow(), rect);
+}
+
+void ZControl::ProcessPendingMessages() {
+    ZWindowLock lock(this, false);
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->ProcessMessages(GetWindow());
+}
+
+// --- The pointer ---
+
+ZPoint ZControl::GetLocalCursorPosition() {
+    ZWindowLock lock(this, false);
+    const ZPoint p = GetCursorPosition();
+    const ZRect at = GetWindowRect();
+    return {p.x - at.left, p.y - at.top};
+}
+
+ZPoint ZControl::GetScreenPosition() {
+    ZWindowLock lock(this, false);
+    // The pointer's screen and window positions differ by the window's client origin.
+    const ZPoint screen = GetCursorScreenPosition();
+    const ZPoint inWindow = GetCursorPosition();
+    const ZRect at = GetWindowRect();
+    return {screen.x - inWindow.x + at.left, screen.y - inWindow.y + at.top};
+}
+
+ZPoint ZControl::GetCursorScreenPosition() {
+    ZPoint p{0, 0};
+    if (ZWindowSystemMSWindows* ws = BackEnd()) ws->GetCursorScreenPos(p);
+    return p;
 }
 
 // --- Sizes from the system ---
@@ -346,11 +417,23 @@ bool FollowsLive(ZWindowSystemMSWindows* ws) {
     return (caps & 2) != 0;
 }
 
-void DrawFrame(ZWindowSystemMSWindows* ws, ZControl* window, const ZRect& r) {
-    ws->DrawDragFrame(window, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, true);
+} // namespace
+
+void ZControl::DrawResizeFrame() {
+    if (!dragFrameShown) return;
+    if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->DrawDragFrame(this, dragRect.left, dragRect.top, dragRect.right - dragRect.left + 1,
+                          dragRect.bottom - dragRect.top + 1, false);
+    dragFrameShown = false;
 }
 
-} // namespace
+void ZControl::ShowResizeFrame() {
+    if (dragFrameShown) return;
+    if (ZWindowSystemMSWindows* ws = BackEnd())
+        ws->DrawDragFrame(this, dragRect.left, dragRect.top, dragRect.right - dragRect.left + 1,
+                          dragRect.bottom - dragRect.top + 1, true);
+    dragFrameShown = true;
+}
 
 ZRect ZControl::ComputeResizedRect(int32_t x, int32_t y) {
     // x, y: the pointer relative to the window's origin.
@@ -393,8 +476,7 @@ void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
     grabY = posY + y;
     dragRect = ComputeResizedRect(x, y);
     if (!FollowsLive(ws)) {
-        DrawFrame(ws, this, dragRect);
-        dragFrameShown = true;
+        ShowResizeFrame();
     }
     moving = false;
     dragging = true;
@@ -413,45 +495,62 @@ void ZControl::BeginMove(int32_t x, int32_t y) {
     CaptureMouse();
 }
 
+void ZControl::ApplyResizedRect(const ZRect& r) {
+    // An embedded window only changes its size: the host places it.
+    if (embedded) {
+        SetSize(r.right - r.left + 1, r.bottom - r.top + 1);
+        return;
+    }
+    SetWindowRect(r);
+    // The pointer's next position is relative to where the window now stands.
+    posX = r.left;
+    posY = r.top;
+}
+
 bool ZControl::DragTo(int32_t x, int32_t y) {
     ZWindowLock lock(this, true);
     if (!dragging) return false;
     ZWindowSystemMSWindows* ws = BackEnd();
     if (!ws) return true;
     if (moving) {
-        ws->SetPosition(this, {posX + x - grabX, posY + y - grabY});
+        // The press point stays under the pointer.
+        SetWindowPosition(posX + x - grabX, posY + y - grabY);
         return true;
     }
+    if (!resizeEdges) return false;
     const ZRect r = ComputeResizedRect(x, y);
     if (FollowsLive(ws)) {
-        ws->SetRect(this, r);
-        // The pointer's next position is relative to where the window now stands.
-        posX = r.left;
-        posY = r.top;
+        dragRect = r;
+        ApplyResizedRect(r);
     } else if (r.left != dragRect.left || r.top != dragRect.top || r.right != dragRect.right ||
                r.bottom != dragRect.bottom) {
-        if (dragFrameShown) DrawFrame(ws, this, dragRect);
-        DrawFrame(ws, this, r);
-        dragFrameShown = true;
+        // The frame is drawn by inversion: the old one goes before the new one is shown.
+        DrawResizeFrame();
+        dragRect = r;
+        ShowResizeFrame();
     }
-    dragRect = r;
     return true;
 }
 
 bool ZControl::EndDrag(int32_t x, int32_t y) {
     ZWindowLock lock(this, true);
     if (!dragging) return false;
-    ZWindowSystemMSWindows* ws = BackEnd();
-    if (ws && !moving) {
-        if (dragFrameShown) {
-            DrawFrame(ws, this, dragRect);
-            dragFrameShown = false;
-        }
-        ws->SetRect(this, dragRect);
+    if (moving) {
+        moving = false;
+        dragging = false;
+        ReleaseMouse();
+        return true;
+    }
+    if (!resizeEdges) return false;
+    if (ZWindowSystemMSWindows* ws = BackEnd()) {
+        DrawResizeFrame();
+        dragRect = ComputeResizedRect(x, y);
+        ApplyResizedRect(dragRect);
     }
     Invalidate();
-    ReleaseMouse();
+    UpdateWindow();
+    resizeEdges = 0;
     dragging = false;
-    moving = false;
+    ReleaseMouse();
     return true;
 }

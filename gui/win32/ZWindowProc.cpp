@@ -101,7 +101,7 @@ LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZControl* 
         return 0;
     case WM_SETFOCUS: {
         control->ActivateWindow();
-        if (!control->GetBlockingWindow()) {
+        if (control->HasNoVisibleOwnedWindow()) {
             ZSystemEvent e;
             e.type = ZSystemEvent::Activation;
             e.active = 1;
@@ -221,16 +221,9 @@ LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZControl* 
         HDROP drop = reinterpret_cast<HDROP>(wParam);
         const std::vector<ZString> files = DroppedFiles(drop);
         DragFinish(drop);
-        if (!control->GetBlockingWindow()) {
-            const ZPoint p = control->GetCursorPosition();
-            for (ZControl* c = control->FindDeepestChildAt(p.x, p.y); c; c = c->GetParent()) {
-                if (!c->acceptsFiles) continue;
-                if (c->QueryParent(files)) {
-                    after = After::Skip;
-                    return 0;
-                }
-                break;
-            }
+        if (control->DropFiles(files)) {
+            after = After::Skip;
+            return 0;
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -296,7 +289,7 @@ int32_t WndProcMouse(WPARAM wParam, LPARAM lParam, ZControl* control, int32_t ty
     try {
         ZWindows* root = ZWindows::GetLiveRoot();
         ZWindowSystemMSWindows* ws = root ? root->GetWindowSystem() : nullptr;
-        if (!ws || !(ws->GetOptions() & 1) || control->GetBlockingWindow()) {
+        if (!ws || !(ws->GetOptions() & 1) || !control->HasNoVisibleOwnedWindow()) {
             control->UpdateCursor();
             return 0;
         }

@@ -38,7 +38,7 @@ public:
         const int32_t base = Base::OnEvent(e);
         return base ? base : eventResult;
     }
-    bool QueryParent(const std::vector<ZString>& files) override {
+    bool OnFilesDropped(const std::vector<ZString>& files) override {
         drops.push_back(files);
         return acceptDrop;
     }

@@ -249,6 +249,7 @@ TEST_F(WindowProcTest, DroppedFilesGoToTheFirstAcceptingControlUpwards) {
     inner.sizeY = 50;
     outer.acceptsFiles = true;
     w->acceptsFiles = true;
+    w->PlaceTree(); // drops go by the controls' visible areas
     DragAcceptFiles(Handle(*w), TRUE);
     ZFile::SetCurrentDirectory(ZString("/tmp"));
     const std::u16string deep = u"/tmp/" + std::u16string(2000, u'd') + u"/x.vpreset";

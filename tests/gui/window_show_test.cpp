@@ -172,7 +172,10 @@ TEST_F(ShowTest, NonModalDialogsAndClosingByDeactivation) {
     EXPECT_TRUE(popup.IsVisible()) << "its dialog took the activation";
     inner.Close();
     popup.ActivateWindow();
-    main.ActivateWindow();
+    // The user activates the main window (its ActivateWindow would go on to the pop-up shown
+    // over it).
+    SetForegroundWindow(Handle(main));
+    ::SetFocus(Handle(main));
     Drain();
     EXPECT_FALSE(popup.IsVisible());
     EXPECT_EQ(popup.GetModalResult(), 2);

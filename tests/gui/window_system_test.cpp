@@ -100,7 +100,7 @@ TEST_F(WindowSystemTest, DroppedFilesReachTheControlAndAltF4ClosesWithoutDestroy
     class Target : public TestWindow {
     public:
         using TestWindow::TestWindow;
-        bool QueryParent(const std::vector<ZString>& files) override {
+        bool OnFilesDropped(const std::vector<ZString>& files) override {
             dropped = files;
             return true;
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ZArray.h"
 #include "tests/gui/WindowKit.h"
 
 namespace {
@@ -41,6 +42,7 @@ protected:
         // They take what reaches them, as real controls do; a press nothing takes would go on
         // to the window, which takes the capture itself.
         a->eventResult = b->eventResult = 1;
+        window->PlaceTree(); // the children's visible areas
         window->events.clear();
     }
     void TearDown() override {
@@ -92,7 +94,8 @@ TEST_F(InputDispatchTest, ThePressOnADisabledChildGoesToTheParent) {
     Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
     EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonDown), 0);
     EXPECT_EQ(window->Count(ZSystemEvent::LeftButtonDown), 1);
-    EXPECT_GT(window->GetUpdateCursorCount(), 0) << "the parent picks the cursor";
+    EXPECT_EQ(window->GetChosenCursor(), ZControl::CursorArrow) << "the parent picks the cursor";
+    EXPECT_EQ(a->GetChosenCursor(), -1);
     Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
 }
 
@@ -244,6 +247,7 @@ TEST_F(InputDispatchTest, TheBaseForgetsThePointerWhenItLeaves) {
     plain.sizeX = plain.sizeY = 10;
     ZControl inner(&plain, ZString("inner"));
     inner.sizeX = inner.sizeY = 5;
+    window->PlaceTree();
     window->mouseOver = true;
     Mouse(ZSystemEvent::MouseMove, 141, 31);
     EXPECT_TRUE(plain.mouseOver);
@@ -254,4 +258,234 @@ TEST_F(InputDispatchTest, TheBaseForgetsThePointerWhenItLeaves) {
     EXPECT_FALSE(inner.mouseOver) << "the hovered children leave with it";
     EXPECT_EQ(plain.GetHoveredChild(), nullptr);
     EXPECT_EQ(window->GetHoveredChild(), a);
+}
+
+namespace {
+
+class ShortcutProbe : public ZEventTarget {
+public:
+    void Run(ZOnKeyboardShortcutParams* p) { keys.push_back(p->keyCode); }
+    std::vector<int32_t> keys;
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, AShortcutsKeyDownIsQueuedAndItsKeyUpConsumed) {
+    ShortcutProbe probe;
+    ZKeyboardShortcut ctrlS;
+    ctrlS.keyCode = 'S';
+    ctrlS.modifiers = ZControl::Ctrl;
+    window->onKeyboardShortcut.AddHandler(&probe, &ShortcutProbe::Run, ctrlS);
+    window->BuildTabOrder();
+    a->SetFocus();
+    a->eventResult = 0; // the focused control leaves the keys alone
+    auto key = [&](int32_t type, int32_t code, uint8_t state) {
+        ZSystemEvent e;
+        e.type = type;
+        e.key = code;
+        e.state = state;
+        return window->DispatchEvent(e);
+    };
+    EXPECT_EQ(key(ZSystemEvent::KeyDown, 'S', ZControl::Ctrl), 1);
+    EXPECT_TRUE(probe.keys.empty()) << "queued, not called within the dispatch";
+    EXPECT_EQ(a->Count(ZSystemEvent::KeyDown), 1) << "the focused control saw it first";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(probe.keys, std::vector<int32_t>{'S'});
+    EXPECT_EQ(key(ZSystemEvent::KeyUp, 'S', ZControl::Ctrl), 1) << "its release is consumed too";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(probe.keys.size(), 1u) << "the release runs nothing";
+    // Other modifiers, another key: not the shortcut's.
+    EXPECT_EQ(key(ZSystemEvent::KeyDown, 'S', ZControl::Ctrl | ZControl::Shift), 0);
+    EXPECT_EQ(key(ZSystemEvent::KeyUp, 'D', ZControl::Ctrl), 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(probe.keys.size(), 1u);
+}
+
+namespace {
+
+// A default control of the window that records what nothing else handled.
+class DefaultProbe : public FocusControl {
+public:
+    using FocusControl::FocusControl;
+    int32_t OnUnhandledEvent(ZSystemEvent& e) override {
+        unhandled.push_back(e.type);
+        return answer;
+    }
+    std::vector<int32_t> unhandled;
+    int32_t answer = 0;
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, AnEventTheWindowPreviewedStillReachesTheDefaultControls) {
+    auto& button = *new DefaultProbe(window, "button"); // the window's, as a's and b's
+    button.posX = 150;
+    button.MakeDefault();
+    window->moveByCaptionOnly = false;
+    // A move of the window by the mouse is under way: its moves and its end are the window's.
+    window->BeginMove(50, 5);
+    ASSERT_TRUE(window->moving);
+    EXPECT_EQ(Mouse(ZSystemEvent::MouseMove, 60, 9), 0) << "reported unhandled";
+    EXPECT_EQ(window->Count(ZSystemEvent::MouseMove), 1) << "the window's OnEvent saw it";
+    EXPECT_EQ(a->Count(ZSystemEvent::MouseMove), 0);
+    EXPECT_EQ(button.unhandled, std::vector<int32_t>{ZSystemEvent::MouseMove});
+    button.answer = 1;
+    EXPECT_EQ(Mouse(ZSystemEvent::LeftButtonUp, 60, 9), 1) << "a default control answered";
+    EXPECT_FALSE(window->dragging);
+    EXPECT_EQ(button.unhandled.back(), ZSystemEvent::LeftButtonUp);
+    button.answer = 0;
+
+    // The window stays the first of its default controls after its children (the button too)
+    // were deleted: a press on its caption that nothing takes starts a move.
+    window->moveByCaptionOnly = true;
+    window->captionType = 3;
+    window->DeleteChildren(0);
+    a = b = nullptr;
+    EXPECT_EQ(Mouse(ZSystemEvent::LeftButtonDown, 100, 8), 1); // below the top edge's grip
+    EXPECT_TRUE(window->moving);
+    window->EndDrag(100, 8);
+}
+
+TEST_F(InputDispatchTest, DroppedFilesGoToTheNearestAcceptingControlUnlessAWindowIsShownOver) {
+    RecPanel outer(window, ZString("outer"), true);
+    outer.posX = 100;
+    outer.posY = 60;
+    outer.sizeX = outer.sizeY = 60;
+    ZControl middle(&outer, ZString("middle"));
+    middle.sizeX = middle.sizeY = 40;
+    ZControl inner(&middle, ZString("inner"));
+    inner.sizeX = inner.sizeY = 20;
+    window->acceptsFiles = true;
+    outer.acceptsFiles = true;
+    middle.acceptsFiles = true; // takes files through the base, which hands them on upwards
+    window->PlaceTree();
+    const std::vector<ZString> files{ZString("/tmp/a.vpreset")};
+    Win32InputMouseMove(100 + 100 + 5, 100 + 60 + 5); // over inner
+    EXPECT_TRUE(window->DropFiles(files));
+    ASSERT_EQ(outer.drops.size(), 1u) << "from the accepting middle to its parent";
+    EXPECT_TRUE(window->drops.empty());
+    // A window shown over it refuses the drop.
+    RecWindow dialog(window, ZString("dialog"), ZString("dialog"));
+    Place(dialog, 400, 400, 50, 50);
+    dialog.Show(window);
+    EXPECT_FALSE(window->DropFiles(files));
+    EXPECT_EQ(outer.drops.size(), 1u);
+    dialog.Close();
+    // Outside the panels only the window itself accepts; refused files answer false.
+    Win32InputMouseMove(100 + 5, 100 + 140);
+    window->acceptDrop = false;
+    EXPECT_FALSE(window->DropFiles(files));
+    EXPECT_EQ(window->drops.size(), 1u);
+    // A control that accepts nothing passes the drop over to the nearest one that does.
+    middle.acceptsFiles = false;
+    Win32InputMouseMove(100 + 100 + 5, 100 + 60 + 5);
+    EXPECT_TRUE(window->DropFiles(files));
+    EXPECT_EQ(outer.drops.size(), 2u);
+}
+
+TEST_F(InputDispatchTest, TheFocusWalkFollowsTheTabRingAndEndsOnABrokenOne) {
+    auto& c = *new HelpControl(window, "c"); // the window's, as a's and b's
+    auto& c1 = *new HelpControl(&c, "c1");
+    window->BuildTabOrder(); // window, a, b, c, c1
+    b->SetFocus();
+    EXPECT_EQ(b->FindNextFocusable(), &c);
+    EXPECT_EQ(a->FindPreviousFocusable(), &c1) << "backwards past the window, which takes no focus";
+    ZArray<ZControl*> others;
+    others.Add(a);
+    others.Add(&c);
+    others.Add(&c1);
+    ZControl::SetEnabledAll(others, false);
+    EXPECT_FALSE(c1.enabled);
+    EXPECT_EQ(b->FindNextFocusable(), b) << "the walk came back to where it started";
+    b->FocusNext();
+    EXPECT_EQ(window->GetFocus(), b);
+    ZControl::SetEnabledAll(others, true);
+    // A control that joined after the ring was built is on no ring.
+    auto& late = *new HelpControl(window, "late");
+    EXPECT_EQ(late.FindNextFocusable(), nullptr);
+    // A part of the ring linked anew leaves the window's ring, which closes without it; deleting
+    // that part later leaves nothing pointing at it.
+    c.BuildTabOrder();
+    EXPECT_EQ(c1.GetNextInRing(), &c);
+    EXPECT_EQ(b->GetNextInRing(), window);
+    EXPECT_EQ(window->GetPreviousInRing(), b);
+    EXPECT_EQ(b->FindNextFocusable(), a);
+    delete &c;
+    EXPECT_EQ(b->FindNextFocusable(), a);
+    EXPECT_EQ(a->FindPreviousFocusable(), b);
+}
+
+TEST_F(InputDispatchTest, FocusOnAWindowActivatesItAndCapturingMovesTheHover) {
+    RecWindow other(nullptr, ZString("other"), ZString("other"));
+    Place(other, 300, 120, 100, 100);
+    other.ShowWindow();
+    ::SetFocus(Handle(other));
+    window->SetFocus();
+    EXPECT_EQ(::GetFocus(), Handle(*window));
+    // The capture taken for a child makes it the hovered child; the one hovered before leaves.
+    window->mouseOver = true;
+    Mouse(ZSystemEvent::MouseMove, 85, 35);
+    ASSERT_EQ(window->GetHoveredChild(), b);
+    window->CaptureMouseFor(a);
+    EXPECT_EQ(window->GetHoveredChild(), a);
+    EXPECT_EQ(b->mouseLeaves, 1);
+    window->ReleaseMouseFor();
+}
+
+namespace {
+
+// Records which child its previews of moves and key presses name, and may take the events itself.
+class PreviewWindow : public RecWindow {
+public:
+    using RecWindow::RecWindow;
+    int32_t PreviewEvent(ZControl* child, ZSystemEvent& e) override {
+        if (e.type == ZSystemEvent::MouseMove || e.type == ZSystemEvent::KeyDown) children.push_back(child);
+        return answer ? answer : RecWindow::PreviewEvent(child, e);
+    }
+    std::vector<ZControl*> children;
+    int32_t answer = 0;
+};
+
+} // namespace
+
+TEST_F(InputDispatchTest, APreviewNamesTheChildTheEventGoesToAndItsAnswerEndsAKey) {
+    PreviewWindow w(nullptr, ZString("p"), ZString("p"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    HelpControl& c = *new HelpControl(&w, "c");
+    c.posX = 20;
+    c.posY = 30;
+    w.PlaceTree();
+    w.BuildTabOrder();
+    ZSystemEvent e;
+    e.type = ZSystemEvent::MouseMove;
+    e.x = 25;
+    e.y = 35;
+    w.DispatchEvent(e);
+    e.x = 150;
+    w.DispatchEvent(e);
+    e.type = ZSystemEvent::KeyDown;
+    e.key = 'A';
+    w.DispatchEvent(e); // no focus yet
+    c.SetFocus();
+    w.answer = 7;
+    EXPECT_EQ(w.DispatchEvent(e), 7) << "the preview's own answer";
+    EXPECT_EQ(c.Count(ZSystemEvent::KeyDown), 0);
+    EXPECT_EQ(w.children, (std::vector<ZControl*>{&c, nullptr, nullptr, &c}));
+}
+
+TEST_F(InputDispatchTest, TheControlUnderThePointerIsTheFirstChildWhoseVisibleAreaHoldsIt) {
+    // b is moved over a's right half: a comes first in child order.
+    b->posX = 25;
+    window->PlaceTree();
+    EXPECT_EQ(window->ChildAt(27, 35), a);
+    EXPECT_EQ(window->FindDeepestChildAt(27, 35), a);
+    Mouse(ZSystemEvent::LeftButtonDown, 27, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonDown), 1);
+    Mouse(ZSystemEvent::LeftButtonUp, 27, 35);
+    // Where the style says a does not show, the point is b's.
+    a->visibleRect = {0, 0, 4, 9};
+    EXPECT_EQ(window->ChildAt(27, 35), b);
+    EXPECT_EQ(window->FindDeepestChildAt(27, 35), b);
+    EXPECT_EQ(window->FindDeepestChildAt(22, 35), a);
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/ZWindowSystemHooks.h"
+#include "gui/win32/ZCursor.h"
 #include "gui/win32/ZLiveControls.h"
+#include "platform/win32/WinGdi.h"
 #include "tests/gui/WindowKit.h"
 
 namespace {
@@ -19,6 +21,7 @@ TEST_F(WindowOperationsTest, FrameEdgesAndTheirPointers) {
     Place(w, 0, 0, 400, 300);
     ASSERT_EQ(w.sizeX, 400);
     ASSERT_EQ(w.frameGrip, 6);
+    ZCursor* none = nullptr;
     const struct {
         int32_t x, y;
         uint8_t edges;
@@ -34,7 +37,7 @@ TEST_F(WindowOperationsTest, FrameEdgesAndTheirPointers) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(int(w.GetFrameEdgesAt(c.x, c.y)), int(c.edges)) << c.x << "," << c.y;
-        EXPECT_EQ(w.GetCursorAt(c.x, c.y), c.cursor) << c.x << "," << c.y;
+        EXPECT_EQ(w.GetCursorAt(c.x, c.y, none), c.cursor) << c.x << "," << c.y;
     }
 
     // An embedded window resizes only at its right and bottom edges.
@@ -71,7 +74,7 @@ TEST_F(WindowOperationsTest, FrameEdgesAndTheirPointers) {
     w.ShowWindow();
     w.Maximize();
     EXPECT_EQ(w.GetFrameEdgesAt(2, 150), 0);
-    EXPECT_EQ(w.GetCursorAt(2, 150), 0);
+    EXPECT_EQ(w.GetCursorAt(2, 150, none), 0);
     ZSystemEvent press;
     press.type = ZSystemEvent::LeftButtonDown;
     press.x = 2;
@@ -90,13 +93,14 @@ TEST_F(WindowOperationsTest, PassiveControlsAnswerWhatTheirParentAnswers) {
     child.posY = 280;
     child.sizeX = 50;
     child.sizeY = 20;
-    EXPECT_EQ(child.GetCursorAt(10, 18), 0);
+    ZCursor* none = nullptr;
+    EXPECT_EQ(child.GetCursorAt(10, 18, none), 0);
     child.passive = true;
     // (110, 298) of the window lies over the child: no edge there.
-    EXPECT_EQ(child.GetCursorAt(10, 18), 0);
+    EXPECT_EQ(child.GetCursorAt(10, 18, none), 0);
     child.sizeY = 10;
     child.posY = 270;
-    EXPECT_EQ(child.GetCursorAt(10, 28), 11); // (110, 298): the bottom edge, not over the child
+    EXPECT_EQ(child.GetCursorAt(10, 28, none), 11); // (110, 298): the bottom edge, not over the child
 }
 
 TEST_F(WindowOperationsTest, MaximisingRestoringAndMinimisingEndADrag) {
@@ -245,4 +249,256 @@ TEST_F(WindowOperationsTest, TheMouseKeysStateOfInjectedInput) {
     Win32InputKey(VK_SHIFT, false);
     Win32InputMouseButton(0, false);
     EXPECT_EQ(ZControl::GetMouseKeysState(), 0);
+}
+
+TEST_F(WindowOperationsTest, ActivationLandsOnTheTopmostWindowShownOverTheWindow) {
+    RecWindow main(nullptr, ZString("main"), ZString("main"));
+    Place(main, 0, 0, 300, 200);
+    main.ShowWindow();
+    // A window merely owned (not shown over its owner) blocks nothing and climbs to its owner.
+    RecWindow plain(&main, ZString("plain"), ZString("plain"));
+    Place(plain, 20, 20, 100, 80);
+    plain.ShowWindow();
+    main.ActivateWindow();
+    EXPECT_EQ(::GetFocus(), Handle(main));
+    EXPECT_TRUE(main.HasNoVisibleOwnedWindow());
+
+    RecWindow hidden(&main, ZString("hidden"), ZString("hidden"));
+    RecWindow dialog(&main, ZString("dialog"), ZString("dialog"));
+    RecWindow second(&main, ZString("second"), ZString("second"));
+    dialog.Show(&main);
+    second.Show(&main);
+    EXPECT_EQ(main.FindVisibleOwnedWindow(), &dialog) << "list order; the unshown one passed over";
+    main.ActivateWindow();
+    EXPECT_EQ(::GetFocus(), Handle(dialog));
+    // A dialog over the dialog is the one on top, for every window below it.
+    RecWindow inner(&dialog, ZString("inner"), ZString("inner"));
+    inner.Show(&dialog);
+    EXPECT_EQ(main.FindTopOwnedWindow(), &inner);
+    for (ZControl* from :
+         {static_cast<ZControl*>(&main), static_cast<ZControl*>(&plain), static_cast<ZControl*>(&dialog)}) {
+        ::SetFocus(Handle(main));
+        from->ActivateWindow();
+        EXPECT_EQ(::GetFocus(), Handle(inner)) << Ascii(from->GetName());
+    }
+    EXPECT_EQ(inner.GetActiveTarget(), nullptr) << "nothing over the top";
+    inner.Close();
+    dialog.Close();
+    main.ActivateWindow();
+    EXPECT_EQ(::GetFocus(), Handle(second));
+    second.Close();
+    // Depth first below a window that is only owned.
+    RecWindow overPlain(&plain, ZString("overPlain"), ZString("overPlain"));
+    overPlain.Show(&plain);
+    EXPECT_EQ(main.FindVisibleOwnedWindow(), &overPlain);
+    main.ActivateWindow();
+    EXPECT_EQ(::GetFocus(), Handle(overPlain));
+    overPlain.Close();
+    main.ActivateWindow();
+    EXPECT_EQ(::GetFocus(), Handle(main));
+}
+
+namespace {
+
+// Answers the link pointer with a pointer object of its own, and remembers where it was asked.
+class PointerControl : public ZControl {
+public:
+    PointerControl(ZControl* parent, ZCursor* own) : ZControl(parent, ZString("pointer")), own_(own) {}
+    int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override {
+        asked.push_back({x, y});
+        cursor = own_;
+        return 4;
+    }
+    std::vector<ZPoint> asked;
+
+private:
+    ZCursor* own_;
+};
+
+ZCursor* MakeCursor() {
+    auto* cursor = new ZCursor;
+    auto* bitmap = new ZBitmap(4, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            bitmap->GetRow(y)[x].a = 255;
+    cursor->SetBitmap(bitmap, 1, 1, 128);
+    return cursor;
+}
+
+} // namespace
+
+TEST_F(WindowOperationsTest, TheDeepestControlUnderThePointerChoosesThePointer) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 50, 200, 150);
+    ZPanel panel(&w, ZString("panel"), false);
+    panel.posX = 20;
+    panel.posY = 10;
+    panel.sizeX = 100;
+    panel.sizeY = 100;
+    ZCursor* own = MakeCursor();
+    PointerControl pointer(&panel, own);
+    pointer.posX = 30;
+    pointer.posY = 20;
+    pointer.sizeX = pointer.sizeY = 10;
+    w.ShowWindow();
+    w.ActivateWindow();
+    Drain();
+    ASSERT_TRUE(w.active);
+    ::SetCursor(nullptr);
+    pointer.asked.clear();
+
+    Win32InputMouseMove(100 + 20 + 30 + 4, 50 + 10 + 20 + 6);
+    w.UpdateCursor();
+    ASSERT_EQ(pointer.asked.size(), 1u);
+    EXPECT_EQ(pointer.asked[0].x, 4) << "in its own coordinates";
+    EXPECT_EQ(pointer.asked[0].y, 6);
+    EXPECT_EQ(pointer.GetChosenCursor(), 4);
+    EXPECT_NE(GetCursor(), nullptr) << "its own pointer object is shown";
+
+    // The root's override stands for the control's choice.
+    root->SetCursorOverride(1);
+    EXPECT_EQ(pointer.GetChosenCursor(), 1);
+    EXPECT_EQ(pointer.asked.size(), 1u);
+    root->RestoreCursor();
+    EXPECT_EQ(pointer.GetChosenCursor(), 4);
+
+    // Over the window's frame the window chooses; outside its visible area nobody does.
+    Win32InputMouseMove(100 + 199, 50 + 75);
+    w.UpdateCursor();
+    EXPECT_EQ(w.GetChosenCursor(), ZControl::CursorArrowLeftRight);
+    const size_t asked = pointer.asked.size();
+    Win32InputMouseMove(100 + 20 + 30 + 4, 50 + 10 + 20 + 6);
+    w.visibleRect = {0, 0, 9, 9};
+    w.UpdateCursor();
+    EXPECT_EQ(pointer.asked.size(), asked);
+
+    // An inactive window shows the arrow without asking.
+    w.visibleRect = {0, 0, 199, 149};
+    ZSystemEvent lost;
+    lost.type = ZSystemEvent::Activation;
+    lost.active = 0;
+    w.DispatchEvent(lost);
+    EXPECT_FALSE(w.active);
+    w.UpdateCursor();
+    EXPECT_EQ(pointer.GetChosenCursor(), ZControl::CursorArrow);
+    EXPECT_EQ(pointer.asked.size(), asked);
+    delete own;
+}
+
+TEST_F(WindowOperationsTest, PointerPositionsInTheControlAndTheControlOnTheScreen) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 50, 200, 150);
+    ZPanel panel(&w, ZString("panel"), false);
+    panel.posX = 20;
+    panel.posY = 10;
+    panel.sizeX = panel.sizeY = 100;
+    ZControl child(&panel, ZString("child"));
+    child.posX = 30;
+    child.posY = 20;
+    w.ShowWindow();
+    Win32InputMouseMove(157, 93);
+    EXPECT_EQ(ZControl::GetCursorScreenPosition().x, 157);
+    const ZPoint local = child.GetLocalCursorPosition();
+    EXPECT_EQ(local.x, 157 - 100 - 20 - 30);
+    EXPECT_EQ(local.y, 93 - 50 - 10 - 20);
+    // The same wherever the pointer is.
+    for (const ZPoint at : {ZPoint{157, 93}, ZPoint{3, 400}}) {
+        Win32InputMouseMove(at.x, at.y);
+        const ZPoint origin = child.GetScreenPosition();
+        EXPECT_EQ(origin.x, 150);
+        EXPECT_EQ(origin.y, 80);
+    }
+}
+
+namespace {
+
+// A back end whose windows do not follow the mouse live while dragged.
+class FrameDragging : public ZWindowSystemMSWindows {
+public:
+    void GetCapabilities(int32_t& capabilities) override { capabilities = 1; }
+};
+
+} // namespace
+
+TEST_F(WindowOperationsTest, AnEmbeddedWindowIsResizedAtItsRightAndBottomAndNeverMoved) {
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live);
+        if (!live) {
+            root->SetWindowSystem(new FrameDragging);
+            ws = root->GetWindowSystem();
+        }
+        HWND host = ForeignWindow(u"host", 300, 200);
+        ZWindow editor(nullptr, ZString("editor"), ZString("editor"));
+        editor.EmbedInNativeWindow(host);
+        EXPECT_TRUE(editor.embedded);
+        EXPECT_EQ(GetParent(Handle(editor)), host);
+        Place(editor, 0, 0, 200, 150);
+        editor.ShowWindow();
+        ZRect before;
+        ws->GetWindowRect(before, &editor);
+
+        // Neither the left edge nor the caption takes a press.
+        ZSystemEvent press;
+        press.type = ZSystemEvent::LeftButtonDown;
+        press.x = 1;
+        press.y = 75;
+        EXPECT_EQ(editor.OnUnhandledEvent(press), 0);
+        press.x = 100;
+        press.y = 5;
+        EXPECT_EQ(editor.OnUnhandledEvent(press), 0);
+        EXPECT_FALSE(editor.dragging);
+
+        press.x = 198;
+        press.y = 148;
+        ASSERT_EQ(editor.OnUnhandledEvent(press), 1);
+        ASSERT_EQ(editor.resizeEdges, ZControl::EdgeRight | ZControl::EdgeBottom);
+        EXPECT_TRUE(editor.DragTo(240, 170));
+        if (live) {
+            EXPECT_EQ(editor.sizeX, 240);
+            EXPECT_EQ(editor.sizeY, 170);
+        }
+        const int32_t repaints = editor.GetInvalidateCount();
+        EXPECT_TRUE(editor.EndDrag(250, 160));
+        EXPECT_EQ(editor.sizeX, 250);
+        EXPECT_EQ(editor.sizeY, 160);
+        EXPECT_GT(editor.GetInvalidateCount(), repaints) << "repainted";
+        EXPECT_FALSE(editor.dragging);
+        ZRect after;
+        ws->GetWindowRect(after, &editor);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_EQ(after.right - after.left + 1, 250);
+
+        editor.EmbedInNativeWindow(nullptr);
+        EXPECT_FALSE(editor.embedded);
+        EXPECT_EQ(GetParent(Handle(editor)), nullptr);
+        editor.HideWindow();
+        DestroyWindow(host);
+    }
+}
+
+TEST_F(WindowOperationsTest, AWindowTakesNoMouseInputWhileAWindowIsShownOverIt) {
+    RecWindow main(nullptr, ZString("main"), ZString("main"));
+    Place(main, 0, 0, 300, 200);
+    main.ShowWindow();
+    main.ActivateWindow();
+    RecWindow dialog(&main, ZString("dialog"), ZString("dialog"));
+    Place(dialog, 400, 0, 100, 100);
+    dialog.Show(&main); // not modal: the owner's own loop keeps running
+    Drain();
+    main.events.clear();
+    Win32InputMouseMove(150, 100);
+    Win32InputMouseButton(0, true);
+    Win32InputMouseButton(0, false);
+    Drain();
+    EXPECT_EQ(main.Count(ZSystemEvent::LeftButtonDown), 0);
+    EXPECT_EQ(::GetFocus(), Handle(dialog)) << "the press activates the dialog, not the owner";
+    dialog.Close();
+    ZClock::SetTimeOffsetMS(200); // past the presses dropped right after a window was hidden
+    main.ActivateWindow();
+    Drain();
+    Win32InputMouseButton(0, true);
+    Win32InputMouseButton(0, false);
+    Drain();
+    EXPECT_EQ(main.Count(ZSystemEvent::LeftButtonDown), 1);
 }

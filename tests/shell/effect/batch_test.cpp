@@ -12,6 +12,9 @@
 #include "dialogs/ZDialogScript.h"
 #include "dialogs/ZProgressWindow.h"
 #include "gui/ZControl.h"
+#include "gui/ZWindows.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
 #include "presets/ZPresetDocument.h"
 #include "tests/shell/effect/ShellFixture.h"
 
@@ -89,9 +92,13 @@ void PlayWhileWaiting(int32_t ms) {
     if (int32_t(Waits.size()) == CancelAtWait) ZDialogScript::GetActiveProgressWindow()->Cancel();
 }
 
-uint8_t Keys = 0;
-uint8_t ReadKeys() {
-    return Keys;
+// Holds (or lets go of) the modifiers and the left button of a key state, as the user would.
+void HoldKeys(uint8_t keys, bool down) {
+    const std::pair<uint8_t, int> modifiers[] = {
+        {ZControl::Ctrl, VK_CONTROL}, {ZControl::Alt, VK_MENU}, {ZControl::Shift, VK_SHIFT}};
+    for (const auto& [bit, key] : modifiers)
+        if (keys & bit) Win32InputKey(key, down);
+    if (keys & ZControl::LeftButton) Win32InputMouseButton(0, down);
 }
 
 class ShellBatch : public ::testing::Test {
@@ -136,7 +143,9 @@ constexpr double SixDecibels = 6.020599913279624; // 20 log10 2
 
 TEST_F(ShellBatch, OnlyCtrlAltAndShiftTogetherRunTheBatch) {
     rig.WritePresets("<Vandrelpresets><preset name=\"A\" parameterGain=\"0\"/></Vandrelpresets>");
-    ZSetMouseKeysStateHook(&ReadKeys);
+    // The button reads the keys from the window system of the editor's root.
+    Win32ResetInput();
+    ZWindows root(nullptr, nullptr, nullptr);
     const struct {
         uint8_t keys;
         bool batch;
@@ -152,8 +161,10 @@ TEST_F(ShellBatch, OnlyCtrlAltAndShiftTogetherRunTheBatch) {
         SCOPED_TRACE(int(click.keys));
         Waits.clear();
         rig.shell.gainCompensationRequested = false;
-        Keys = click.keys;
+        HoldKeys(click.keys, true);
+        ASSERT_EQ(ZControl::GetMouseKeysState(), click.keys);
         rig.shell.OnSetAGC(nullptr);
+        HoldKeys(click.keys, false);
         if (click.batch) {
             EXPECT_EQ(Waits, std::vector<int32_t>{5000});
             EXPECT_TRUE(rig.shell.gainCompensationRequested);

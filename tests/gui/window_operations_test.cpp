@@ -1,0 +1,98 @@
+// A framework window embedded in a host's X window under an Xvfb of the test's own, looked at by
+// the host's own X connection: it lies inside the host, a resize by the mouse changes only its
+// size, and it leaves the host again.
+
+#include "tests/gui/WindowKit.h"
+#include "tests/gui/XvfbServer.h"
+
+// Last: Xlib's macros would rename words of the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+class X11EmbeddingTest : public WindowTest {
+protected:
+    void SetUp() override {
+        if (!server.Ready()) GTEST_SKIP() << "Xvfb could not be started";
+        ASSERT_TRUE(Win32SelectX11(server.Display()));
+        host = XOpenDisplay(server.Display());
+        ASSERT_NE(host, nullptr);
+        WindowTest::SetUp();
+    }
+    void TearDown() override {
+        if (!server.Ready()) return;
+        WindowTest::TearDown();
+        if (host) XCloseDisplay(host);
+        Win32CloseX11();
+    }
+    void Pump(int ms) {
+        PumpUntil([] { return false; }, ms);
+    }
+    // The window's parent and its place and size there, as the host's server sees them.
+    struct Geometry {
+        ::Window parent = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0;
+    };
+    Geometry Look(::Window w) {
+        Geometry g;
+        ::Window rootWindow = 0, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(host, w, &rootWindow, &g.parent, &children, &n);
+        if (children) XFree(children);
+        unsigned border = 0, depth = 0;
+        XGetGeometry(host, w, &rootWindow, &g.x, &g.y, &g.width, &g.height, &border, &depth);
+        return g;
+    }
+    static XvfbServer server;
+    Display* host = nullptr;
+};
+XvfbServer X11EmbeddingTest::server;
+
+} // namespace
+
+TEST_F(X11EmbeddingTest, AnEditorInAHostWindowIsResizedInPlaceAndLeavesIt) {
+    const ::Window hostWindow =
+        XCreateSimpleWindow(host, DefaultRootWindow(host), 200, 150, 640, 480, 0, 0, 0);
+    XMapWindow(host, hostWindow);
+    XSync(host, False);
+    HWND wrapped = Win32WrapForeignWindow(hostWindow);
+    ASSERT_NE(wrapped, nullptr);
+
+    ZWindow editor(nullptr, ZString("editor"), ZString("editor"));
+    editor.EmbedInNativeWindow(wrapped);
+    Place(editor, 0, 0, 300, 200);
+    editor.ShowWindow();
+    Pump(100);
+    const ::Window xw = ::Window(Win32GetX11Window(Handle(editor)));
+    ASSERT_NE(xw, 0u);
+    Geometry g = Look(xw);
+    EXPECT_EQ(g.parent, hostWindow);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 300u);
+
+    // The user drags the bottom-right corner: the editor grows where it stands in the host.
+    ZSystemEvent press;
+    press.type = ZSystemEvent::LeftButtonDown;
+    press.x = 298;
+    press.y = 198;
+    ASSERT_EQ(editor.OnUnhandledEvent(press), 1);
+    editor.DragTo(350, 260);
+    editor.EndDrag(360, 270);
+    Pump(100);
+    g = Look(xw);
+    EXPECT_EQ(g.parent, hostWindow);
+    EXPECT_EQ(g.x, 0) << "never moved inside the host";
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 360u);
+    EXPECT_EQ(g.height, 270u);
+
+    editor.EmbedInNativeWindow(nullptr);
+    Pump(50);
+    EXPECT_EQ(Look(xw).parent, DefaultRootWindow(host));
+    EXPECT_FALSE(editor.embedded);
+    editor.HideWindow();
+    XDestroyWindow(host, hostWindow);
+    XSync(host, False);
+}
