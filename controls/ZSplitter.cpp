@@ -112,11 +112,11 @@ void ZSplitter::Place() {
     }
 }
 
-int32_t ZSplitter::GetCursorAt(int32_t x, int32_t y) {
+int32_t ZSplitter::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
     int32_t column = draggedColumn, row = draggedRow;
     if (column < 0 && row < 0) SeparatorAt(x, y, column, row, false);
     if (column >= 0 && row >= 0) return CursorSize;
     if (column >= 0) return CursorArrowLeftRight;
     if (row >= 0) return CursorArrowUpDown;
-    return ZPanel::GetCursorAt(x, y);
+    return ZPanel::GetCursorAt(x, y, cursor);
 }

@@ -50,7 +50,7 @@ public:
     // Over a column separator the left-right arrows, over a row separator the up-down arrows,
     // where they cross the four-way pointer; while separators are dragged the dragged ones
     // decide.
-    int32_t GetCursorAt(int32_t x, int32_t y) override;
+    int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
 
     std::vector<Line> columns;
     std::vector<Line> rows;

@@ -51,12 +51,12 @@ int32_t ZTabSet::TabAtPoint(int32_t x, int32_t y) const {
     return -1;
 }
 
-int32_t ZTabSet::GetCursorAt(int32_t x, int32_t y) {
+int32_t ZTabSet::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
     if (TabAtPoint(x, y) >= 0) return CursorLink;
-    return ZControl::GetCursorAt(x, y);
+    return ZControl::GetCursorAt(x, y, cursor);
 }
 
-int32_t ZTabSet::PreviewEvent(ZSystemEvent& event) {
+int32_t ZTabSet::PreviewEvent(ZControl*, ZSystemEvent& event) {
     if (selected < 0 || selected >= int32_t(tabs.size())) return 0;
     ZControl* page = tabs[size_t(selected)].page;
     if (!page) return 0;

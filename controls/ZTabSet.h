@@ -34,10 +34,10 @@ public:
     // The first tab whose rectangle holds the point (edges included), -1 when none.
     int32_t TabAtPoint(int32_t x, int32_t y) const;
     // The link pointer over a tab, else the base answer.
-    int32_t GetCursorAt(int32_t x, int32_t y) override;
+    int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
     // Keys go to the selected tab's page first: a key down is offered to its shortcuts, a key up
     // tested against them. Nothing else is taken, nor anything without such a page.
-    int32_t PreviewEvent(ZSystemEvent& event) override;
+    int32_t PreviewEvent(ZControl* child, ZSystemEvent& event) override;
 
     std::vector<Tab> tabs;
     int32_t selected = 0;

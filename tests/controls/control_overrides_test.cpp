@@ -74,6 +74,7 @@ TEST_F(SplitterFixture, CellsShareTheClientAndKeepTheirProportions) {
 }
 
 TEST_F(SplitterFixture, PointerOverTheSeparators) {
+    ZCursor* cursor = nullptr;
     struct Case {
         int32_t x, y, dragColumn, dragRow, cursor;
     } cases[] = {
@@ -93,7 +94,7 @@ TEST_F(SplitterFixture, PointerOverTheSeparators) {
     for (const Case& k : cases) {
         splitter.draggedColumn = k.dragColumn;
         splitter.draggedRow = k.dragRow;
-        EXPECT_EQ(splitter.GetCursorAt(k.x, k.y), k.cursor) << k.x << ", " << k.y;
+        EXPECT_EQ(splitter.GetCursorAt(k.x, k.y, cursor), k.cursor) << k.x << ", " << k.y;
     }
     int32_t column = 0, row = 0;
     splitter.SeparatorAt(102, 21, column, row, true);
@@ -104,8 +105,8 @@ TEST_F(SplitterFixture, PointerOverTheSeparators) {
     // One column has no column separator.
     splitter.draggedColumn = splitter.draggedRow = -1;
     splitter.SetGridSize(1, 2);
-    EXPECT_EQ(splitter.GetCursorAt(100, 10), ZControl::CursorArrow);
-    EXPECT_EQ(splitter.GetCursorAt(100, 21), ZControl::CursorArrowUpDown);
+    EXPECT_EQ(splitter.GetCursorAt(100, 10, cursor), ZControl::CursorArrow);
+    EXPECT_EQ(splitter.GetCursorAt(100, 21, cursor), ZControl::CursorArrowUpDown);
 }
 
 // A frame of 2 pixels around the client rectangle: the cells lie inside it, and each column's
@@ -253,6 +254,7 @@ public:
 };
 
 TEST(TabSet, PointerOverTabsAndKeysForTheSelectedPage) {
+    ZCursor* cursor = nullptr;
     ZTabSet tabs(nullptr, ZString("tabs"));
     Page page(nullptr, ZString("page"));
     ZKeyboardShortcut ctrlS;
@@ -266,8 +268,8 @@ TEST(TabSet, PointerOverTabsAndKeysForTheSelectedPage) {
     EXPECT_EQ(tabs.TabAtPoint(28, 0), 0) << "the first tab holding the point";
     EXPECT_EQ(tabs.TabAtPoint(59, 15), 1);
     EXPECT_EQ(tabs.TabAtPoint(60, 5), -1);
-    EXPECT_EQ(tabs.GetCursorAt(59, 15), ZTabSet::CursorLink);
-    EXPECT_EQ(tabs.GetCursorAt(10, 16), ZControl::CursorArrow);
+    EXPECT_EQ(tabs.GetCursorAt(59, 15, cursor), ZTabSet::CursorLink);
+    EXPECT_EQ(tabs.GetCursorAt(10, 16, cursor), ZControl::CursorArrow);
 
     auto key = [](int32_t type, int32_t code, uint8_t state) {
         ZSystemEvent e;
@@ -292,7 +294,7 @@ TEST(TabSet, PointerOverTabsAndKeysForTheSelectedPage) {
     for (Case& c : cases) {
         tabs.selected = c.selected;
         page.calls = 0;
-        EXPECT_EQ(tabs.PreviewEvent(c.event), c.handled) << c.selected << " " << c.event.type;
+        EXPECT_EQ(tabs.PreviewEvent(nullptr, c.event), c.handled) << c.selected << " " << c.event.type;
         ZGlobalEventProcessor.ExecuteEvents();
         EXPECT_EQ(page.calls, c.calls) << c.selected << " " << c.event.type;
     }
