@@ -206,12 +206,14 @@ LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZControl* 
         if (!r) return 0;
         const int32_t limitX = control->resizableX ? control->maxSizeX : control->minSizeX;
         const int32_t limitY = control->resizableY ? control->maxSizeY : control->minSizeY;
-        const int32_t width =
-            std::max(control->minSizeX + 1, std::min(limitX + 1, int32_t(r->right - r->left)));
-        const int32_t height =
-            std::max(control->minSizeY + 1, std::min(limitY + 1, int32_t(r->bottom - r->top)));
-        r->right = r->left + width;
-        r->bottom = r->top + height;
+        // In 64 bits: the maximal size may be INT_MAX, and the rectangle's far edge must stay
+        // within the int32 range.
+        const int64_t width = std::max(int64_t(control->minSizeX) + 1,
+                                       std::min(int64_t(limitX) + 1, int64_t(r->right) - r->left));
+        const int64_t height = std::max(int64_t(control->minSizeY) + 1,
+                                        std::min(int64_t(limitY) + 1, int64_t(r->bottom) - r->top));
+        r->right = LONG(std::min<int64_t>(INT32_MAX, r->left + width));
+        r->bottom = LONG(std::min<int64_t>(INT32_MAX, r->top + height));
         return 0;
     }
     case WM_CAPTURECHANGED:

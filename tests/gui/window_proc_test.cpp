@@ -205,6 +205,12 @@ TEST_F(WindowProcTest, SizingKeepsLeftAndTopAndClampsTheSize) {
         EXPECT_EQ(r.right - r.left, c.width) << c.resizable << " " << c.draggedWidth;
         EXPECT_EQ(r.bottom - r.top, 100);
     }
+    // Without a maximal size of its own (INT_MAX) a resizable window takes the dragged size.
+    w->maxSizeX = INT_MAX;
+    w->resizableX = true;
+    RECT r{10, 20, 10 + 1000, 20 + 100};
+    EXPECT_EQ(Send(WM_SIZING, 2, reinterpret_cast<LPARAM>(&r)), 0);
+    EXPECT_EQ(r.right - r.left, 1000);
 }
 
 TEST_F(WindowProcTest, PrivateMessages) {
