@@ -64,7 +64,12 @@ void ZLayoutGrid::LoadItemFromXml(ZControl* control, ZXmlItem& item) {
     if (ReadInt(item, "hspan", v)) {
         const int32_t span = ClampInt(v, 1, MaxSpan);
         SetColumnSpan(control, span);
-        SkipCells(span - 1);
+        // The cells a span skips make rows only up to the row limit, so that a hostile span
+        // cannot make the grid allocate a row record for each of its cells.
+        for (int32_t i = 1; i < span; ++i) {
+            if (cursorRow_ >= int32_t(rows_.size()) && rows_.size() >= size_t(MaxRows)) break;
+            NextCell();
+        }
     }
     if (ReadInt(item, "vspan", v)) SetRowSpan(control, ClampInt(v, 1, MaxSpan));
 }
@@ -79,6 +84,11 @@ void ZLayoutGrid::SetColumnCount(int32_t count) {
                     ZLayout::RemoveItem(control);
                 }
     columnCount_ = count;
+    // A cursor in a dropped column goes on to the next row, as if it had passed the row's end.
+    if (cursorColumn_ >= columnCount_) {
+        cursorColumn_ = 0;
+        ++cursorRow_;
+    }
 }
 
 void ZLayoutGrid::SetRowCount(int32_t count) {
@@ -212,25 +222,28 @@ void ZLayoutGrid::GroupColumns(Columns& k) const {
 }
 
 void ZLayoutGrid::PlasticRowHeights(const Columns& k) {
-    for (Row& row : rows_) {
+    for (int32_t r = 0; r < int32_t(rows_.size()); ++r) {
+        Row& row = rows_[size_t(r)];
         if (!row.allPlastic) continue;
         row.height = 0;
         for (int32_t c = 0; c < columnCount_; ++c) {
             ZControl* item = row.cells[c];
-            if (item && item->visible && item->plastic && GetRowSpan(item) <= 1)
+            if (item && item->visible && item->plastic && RowSpanAt(item, r) <= 1)
                 row.height = std::max(row.height, ZLayoutCrossSize(item, 1, k.width[c]));
         }
     }
 }
 
 void ZLayoutGrid::MeasureRows(const SizeComputer* computer) {
-    for (Row& row : rows_) {
+    for (int32_t r = 0; r < int32_t(rows_.size()); ++r) {
+        Row& row = rows_[size_t(r)];
         row.allPlastic = true;
         row.height = 0;
         row.weight = 0;
         for (int32_t c = 0; c < columnCount_; ++c) {
             ZControl* item = row.cells[c];
-            if (!item || !item->visible || GetRowSpan(item) > 1) continue;
+            // A row span past the last row is cut there: such an item counts in its row.
+            if (!item || !item->visible || RowSpanAt(item, r) > 1) continue;
             if (!item->plastic) row.allPlastic = false;
             const int32_t h =
                 computer ? computer->GetHeight(item) : ZLayoutHeightOf(item) + 2 * item->layoutBorderY;

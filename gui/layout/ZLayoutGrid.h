@@ -22,8 +22,8 @@ public:
 
     // "columns", "rows", "verticalfill" (0 or not), "columnspancount", after the base's.
     void LoadFromXml(ZXmlItem& item) override;
-    // "hspan": the column span, and the cursor moves on by the span less one cell; "vspan": the
-    // row span.
+    // "hspan": the column span, and the cursor moves on by the span less one cell (appending
+    // rows only up to 4096); "vspan": the row span.
     void LoadItemFromXml(ZControl* control, ZXmlItem& item) override;
     // Puts the control into the cell at the cursor (a row is appended when the cursor stands
     // past the last), then moves the cursor on by one cell.
@@ -35,8 +35,8 @@ public:
     void Measure(ZControl* owner, Accumulator& accumulator, const SizeComputer& computer) override;
     uint8_t GetFillFlags() override;
 
-    // Fewer columns empty the cells of the dropped ones (their controls leave the layout); the
-    // count is clamped to 1..32.
+    // Fewer columns empty the cells of the dropped ones (their controls leave the layout) and
+    // move a cursor standing in one to the next row; the count is clamped to 1..32.
     void SetColumnCount(int32_t count);
     int32_t GetColumnCount() const { return columnCount_; }
     // Appends empty rows, or drops rows from the end (their controls stay items without a cell);

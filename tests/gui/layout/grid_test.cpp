@@ -286,3 +286,72 @@ TEST_F(Grid, FillFlagsOfStretchingItems) {
     a.visible = false;
     EXPECT_EQ(grid.GetFillFlags(), 0);
 }
+
+TEST_F(Grid, SpansFromMarkupNeverGrowTheRowsPastTheLimit) {
+    // In one column every skipped cell is a row: a hostile "hspan" must not make the grid
+    // allocate a row record for each of its 32766 cells, and further items add a row each.
+    auto& grid = *new ZLayoutGrid(&host, 1, 0);
+    Box a(&host, 10, 10), b(&host, 10, 10), c(&host, 10, 10);
+    for (ZControl* item : {(ZControl*)&a, (ZControl*)&b}) {
+        grid.AddControl(item);
+        grid.LoadItemFromXml(item, *Markup({{"hspan", "70000"}}));
+    }
+    EXPECT_EQ(ZLayoutGrid::GetColumnSpan(&b), 32767);
+    EXPECT_LE(grid.GetRowCount(), ZLayoutGrid::MaxRows + 1);
+    grid.AddControl(&c);
+    EXPECT_LE(grid.GetRowCount(), ZLayoutGrid::MaxRows + 2);
+    EXPECT_EQ(grid.GetCell(0, grid.GetRowCount() - 1), &c) << "the next control still lands below";
+
+    // Below the limit a span still skips its cells, also past the row's end.
+    auto& small = *new ZLayoutGrid(&host, 2, 0);
+    Box d(&host, 10, 10), e(&host, 10, 10);
+    small.AddControl(&d);
+    small.LoadItemFromXml(&d, *Markup({{"hspan", "4"}}));
+    small.AddControl(&e);
+    EXPECT_EQ(small.GetCell(0, 2), &e);
+}
+
+TEST_F(Grid, ControlsAddedAfterFewerColumnsLandInsideTheGrid) {
+    // The cursor stood in a column that is dropped: the next control goes to the next row
+    // instead of a cell no pass looks at.
+    auto& grid = *new ZLayoutGrid(&host, 4, 0);
+    Box a(&host, 10, 10), b(&host, 10, 10), c(&host, 10, 10), d(&host, 10, 10);
+    for (ZControl* item : {(ZControl*)&a, (ZControl*)&b, (ZControl*)&c})
+        grid.AddControl(item);
+    grid.SetColumnCount(2);
+    grid.AddControl(&d);
+    EXPECT_EQ(grid.GetCell(0, 1), &d);
+    d.posY = -1;
+    EXPECT_EQ(grid.Arrange(&host, {0, 0, 99, 99}).top, 28);
+    EXPECT_EQ(CellOf(&d), (ZRect{0, 14, 9, 23}));
+    EXPECT_EQ(grid.GetItems(), (std::vector<ZControl*>{&a, &b, &d}));
+}
+
+TEST_F(Grid, ARowSpanPastTheLastRowIsCutToTheGridsEdge) {
+    // b spans two rows from the last one: it counts as a one-row item there, in arranging and
+    // in measuring, instead of leaving its row without a height.
+    auto& grid = *new ZLayoutGrid(&host, 2, 0);
+    Box a(&host, 10, 10), b(&host, 20, 16), c(&host, 12, 30), d(&host, 10, 10);
+    for (ZControl* item : {(ZControl*)&a, (ZControl*)&c, (ZControl*)&b})
+        grid.AddControl(item);
+    grid.LoadItemFromXml(&c, *Markup({{"vspan", "2"}}));
+    grid.LoadItemFromXml(&b, *Markup({{"vspan", "2"}}));
+    b.posY = -1;
+    // Row 0: a (10; c spans down and does not count); row 1: b alone, 16 high.
+    EXPECT_EQ(grid.Arrange(&host, {0, 0, 99, 99}).top, 10 + 4 + 16 + 4);
+    EXPECT_EQ(CellOf(&b), (ZRect{0, 14, 19, 29}));
+    EXPECT_EQ(CellOf(&c), (ZRect{24, 0, 35, 29})) << "a span inside the grid covers both rows";
+    ZLayout::Accumulator acc;
+    acc.needH = 100;
+    grid.Measure(&host, acc, current);
+    EXPECT_EQ(AccOf(acc), (Acc{0, 4 + 30, 20 + 4 + 12, 100 - 34, 0, 0, 0, 0}));
+
+    // An all-plastic last row spanning past the edge takes its height too.
+    auto& plastic = *new ZLayoutGrid(&host, 1, 0);
+    Plastic p(&host, 600);
+    plastic.AddControl(&d);
+    plastic.AddControl(&p);
+    plastic.LoadItemFromXml(&p, *Markup({{"vspan", "3"}}));
+    EXPECT_EQ(plastic.Arrange(&host, {0, 0, 99, 99}).top, 10 + 4 + 60 + 4); // 600 / 10
+    EXPECT_EQ(CellOf(&p), (ZRect{0, 14, 9, 73}));
+}
