@@ -76,6 +76,7 @@ ZXmlItem& Settings(ZXmlItem& item, const char* style) {
 }
 
 TEST(StyleSelection, ByNameAmongTheFolderFiles) {
+    const std::string longName(100000, 'S');
     const struct {
         const char* name;
         std::vector<std::string> files; // in the user's folder
@@ -95,6 +96,10 @@ TEST(StyleSelection, ByNameAmongTheFolderFiles) {
          "Default",
          nullptr},
         {"an absolute path neither", {"Default"}, "/tmp/Silver", "Default", nullptr},
+        {"nor a parent", {"Default"}, "..", "Default", nullptr},
+        {"nor a backslash path", {"Default", "Silver"}, "..\\ZTexturedStyles\\Silver", "Default", nullptr},
+        {"nor a name with the extension", {"Default", "Silver"}, "Silver.zrf", "Default", nullptr},
+        {"a very long name", {"Default", "Silver"}, longName.c_str(), "Default", nullptr},
         {"other files are not styles", {"Silver.zrf.bak", "notes.txt", "Silver"}, "Gold", "Silver", nullptr},
         {"an empty user folder wins",
          {},
@@ -152,8 +157,12 @@ TEST(StyleSelection, FoldersAndDamagedFiles) {
 
     // A damaged file keeps the resources and the name the style had.
     const std::string good = StyleBytes("Red");
+    // Headers claiming an index or a data block of nearly 4 GiB in a small file.
+    std::string hugeIndex = good, hugeData = good;
+    hugeIndex.replace(4, 4, Word(0xFFFFFFF0u));
+    hugeData.replace(8, 4, Word(0xFFFFFFF0u));
     for (const std::string& bad :
-         {good.substr(0, good.size() / 2), std::string("not a style"), std::string()}) {
+         {good.substr(0, good.size() / 2), std::string("not a style"), std::string(), hugeIndex, hugeData}) {
         Write(folders.root / "own" / "Red.zrf", bad);
         EXPECT_NE(Message([&] { style.SelectStyle(Settings(settings, "Red")); }), "");
         EXPECT_EQ(Marker(style), "own");
