@@ -326,6 +326,18 @@ TEST(StyleSelection, ARootMadeWithoutAStyleLoadsTheDefinitionBesideTheModule) {
     EXPECT_EQ(root->GetDefaultStyle(), next);
     EXPECT_EQ(Marker(*next), "Silver");
     delete root;
+
+    // Taken once: the root after it makes its own again. A style replaced or withdrawn before any
+    // root took it is deleted (the sanitizer build sees a leak or a second delete).
+    root = new ZWindows(&b.module, nullptr, nullptr);
+    EXPECT_EQ(Marker(*dynamic_cast<ZTexturedStyle*>(root->GetDefaultStyle())), "module");
+    delete root;
+    ZSetNextDefaultStyle(new ZTexturedStyle());
+    ZSetNextDefaultStyle(new ZTexturedStyle());
+    ZSetNextDefaultStyle(nullptr);
+    root = new ZWindows(&b.module, nullptr, nullptr);
+    EXPECT_EQ(Marker(*dynamic_cast<ZTexturedStyle*>(root->GetDefaultStyle())), "module");
+    delete root;
 }
 
 } // namespace
