@@ -38,7 +38,10 @@ install_styles() {
             return 1
         fi
     done
-    local styles="${XDG_DATA_HOME:-$HOME/.local/share}/Orvanel/ZTexturedStyles"
+    # Only an absolute XDG_DATA_HOME names the data folder, as the plug-in reads it.
+    local data="${XDG_DATA_HOME:-}"
+    [[ $data == /* ]] || data="$HOME/.local/share"
+    local styles="$data/Orvanel/ZTexturedStyles"
     local bundle="$HOME/.vst3/Vandrel.vst3/Contents/x86_64-linux"
     mkdir -p "$HOME/.vst" "$bundle" "$styles"
     local target

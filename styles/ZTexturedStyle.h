@@ -184,6 +184,7 @@ private:
 };
 
 // The style the next window-system root made without a style takes as its default style (and
-// owns); null takes it back. A root made without one gets a new textured style, which loads the
-// built-in definition. A style set and never taken is deleted when replaced.
+// owns). A style set and not yet taken is deleted when replaced, also by null, which withdraws
+// it: the caller never deletes a style it handed over. A root made without one gets a new
+// textured style, which loads the built-in definition.
 void ZSetNextDefaultStyle(ZStyle* style);

@@ -22,6 +22,15 @@ if [[ -n $(find "$home" -name '*.part') ]]; then
     echo "a partial copy was left behind" >&2
     exit 1
 fi
+# A relative XDG_DATA_HOME is not a data folder: the plug-in looks in ~/.local/share then, and so
+# does the installation (from a folder of its own, so nothing lands beside run.sh either).
+rm -rf "$home/data"
+(cd "$home" && XDG_DATA_HOME=data "$run" install-styles "$files" >/dev/null)
+check Silver.zrf "$home/.local/share/Orvanel/ZTexturedStyles/Silver.zrf"
+if [[ -e "$home/data" || -e "$(dirname "$run")/data" ]]; then
+    echo "a relative XDG_DATA_HOME was taken as the data folder" >&2
+    exit 1
+fi
 if "$run" install-styles "$home/none" 2>/dev/null; then
     echo "installing from a folder without style files did not fail" >&2
     exit 1

@@ -76,25 +76,31 @@ ZXmlItem& Settings(ZXmlItem& item, const char* style) {
 }
 
 TEST(StyleSelection, ByNameAmongTheFolderFiles) {
+    // Each name that means a path would reach "outside", a style file beside the folder, if it
+    // were joined into one; "{outside}" stands for that file's absolute path without extension.
+    const std::string longName(100000, 'S');
     const struct {
         const char* name;
         std::vector<std::string> files; // in the user's folder
-        const char* style;              // null: no "Style"
+        std::string style;              // "": no "Style"
         const char* loaded;             // the marker and the name; null: the error below
         const char* error;
     } cases[] = {
-        {"no name: Default", {"Default", "Silver"}, nullptr, "Default", nullptr},
+        {"no name: Default", {"Default", "Silver"}, "", "Default", nullptr},
         {"the named file", {"Default", "Silver"}, "Silver", "Silver", nullptr},
         {"a missing name: Default", {"Default", "Silver"}, "Gold", "Default", nullptr},
         {"neither: the first sorted", {"Red", "Blue"}, "Gold", "Blue", nullptr},
         {"another letter case", {"Red", "Blue"}, "red", "Red", nullptr},
         {"the exact case first", {"blue", "Blue"}, "Blue", "Blue", nullptr},
-        {"a path never leaves the folder",
+        {"a path never leaves the folder", {"Default", "Silver"}, "../Silver", "Default", nullptr},
+        {"nor one through the folder",
          {"Default", "Silver"},
          "../ZTexturedStyles/Silver",
          "Default",
          nullptr},
-        {"an absolute path neither", {"Default"}, "/tmp/Silver", "Default", nullptr},
+        {"nor one with backslashes", {"Default", "Silver"}, "..\\Silver", "Default", nullptr},
+        {"nor an absolute path", {"Default"}, "{outside}", "Default", nullptr},
+        {"a very long name", {"Default", "Silver"}, longName, "Default", nullptr},
         {"other files are not styles", {"Silver.zrf.bak", "notes.txt", "Silver"}, "Gold", "Silver", nullptr},
         {"an empty user folder wins",
          {},
@@ -111,13 +117,14 @@ TEST(StyleSelection, ByNameAmongTheFolderFiles) {
                   StyleBytes(file));
         // The common folder holds a style the user's folder hides.
         Write(folders.Common() / "Silver.zrf", StyleBytes("common"));
-        // Outside the folder, where a joined path would reach.
-        Write(folders.root / "home" / "Orvanel" / "Silver.zrf", StyleBytes("outside"));
-        Write("/tmp/Silver.zrf.never", "");
+        const fs::path outside = folders.root / "home" / "Orvanel" / "Silver";
+        Write(outside.string() + ".zrf", StyleBytes("outside"));
 
         ZTexturedStyle style;
         ZXmlItem settings;
-        const std::string error = Message([&] { style.SelectStyle(Settings(settings, c.style)); });
+        const std::string name = c.style == "{outside}" ? outside.string() : c.style;
+        const std::string error =
+            Message([&] { style.SelectStyle(Settings(settings, name.empty() ? nullptr : name.c_str())); });
         if (!c.loaded) {
             EXPECT_EQ(error, c.error);
             EXPECT_FALSE(style.HasResources());
@@ -131,7 +138,6 @@ TEST(StyleSelection, ByNameAmongTheFolderFiles) {
         style.SaveSettings(saved);
         EXPECT_EQ(Text(saved.GetAttribute("Style", "")), c.loaded);
     }
-    fs::remove("/tmp/Silver.zrf.never");
 }
 
 TEST(StyleSelection, FoldersAndDamagedFiles) {
@@ -152,8 +158,12 @@ TEST(StyleSelection, FoldersAndDamagedFiles) {
 
     // A damaged file keeps the resources and the name the style had.
     const std::string good = StyleBytes("Red");
+    // Headers claiming an index or a data block of nearly 4 GiB in a small file.
+    std::string hugeIndex = good, hugeData = good;
+    hugeIndex.replace(4, 4, Word(0xFFFFFFF0u));
+    hugeData.replace(8, 4, Word(0xFFFFFFF0u));
     for (const std::string& bad :
-         {good.substr(0, good.size() / 2), std::string("not a style"), std::string()}) {
+         {good.substr(0, good.size() / 2), std::string("not a style"), std::string(), hugeIndex, hugeData}) {
         Write(folders.root / "own" / "Red.zrf", bad);
         EXPECT_NE(Message([&] { style.SelectStyle(Settings(settings, "Red")); }), "");
         EXPECT_EQ(Marker(style), "own");
@@ -316,6 +326,18 @@ TEST(StyleSelection, ARootMadeWithoutAStyleLoadsTheDefinitionBesideTheModule) {
     root = new ZWindows(&b.module, nullptr, nullptr);
     EXPECT_EQ(root->GetDefaultStyle(), next);
     EXPECT_EQ(Marker(*next), "Silver");
+    delete root;
+
+    // Taken once: the root after it makes its own again. A style replaced or withdrawn before any
+    // root took it is deleted (the sanitizer build sees a leak or a second delete).
+    root = new ZWindows(&b.module, nullptr, nullptr);
+    EXPECT_EQ(Marker(*dynamic_cast<ZTexturedStyle*>(root->GetDefaultStyle())), "module");
+    delete root;
+    ZSetNextDefaultStyle(new ZTexturedStyle());
+    ZSetNextDefaultStyle(new ZTexturedStyle());
+    ZSetNextDefaultStyle(nullptr);
+    root = new ZWindows(&b.module, nullptr, nullptr);
+    EXPECT_EQ(Marker(*dynamic_cast<ZTexturedStyle*>(root->GetDefaultStyle())), "module");
     delete root;
 }
 
