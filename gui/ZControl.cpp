@@ -7,6 +7,7 @@
 #include "core/module/ZWindowsModule.h"
 #include "gui/ZWindowSystemHooks.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZCaptionButton.h"
 #include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/win32/ZLiveControls.h"
@@ -58,6 +59,7 @@ void ZControl::AddChild(ZControl* child) {
 void ZControl::RemoveChild(ZControl* child) {
     ZWindowLock lock(this, true);
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    if (overlayControl_ == child) overlayControl_ = nullptr;
     for (ZLayout* layout : layouts_)
         layout->RemoveControl(child);
     for (ZControl* sibling : children_)
@@ -103,6 +105,9 @@ ZControl::~ZControl() {
         for (ZLayout* layout : layouts_)
             delete layout;
         layouts_.clear();
+        for (ZCaptionButton* button : captionButtonList_)
+            delete button;
+        captionButtonList_.clear();
         if (ZStyle* style = GetStyle()) {
             style->ReleaseStyleData(this);
             style->OnControlDestroyed(this);

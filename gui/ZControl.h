@@ -6,12 +6,11 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: the control core (gui/control/) still adds of the placement the overlay control's
-// cell, collapsed children's sizes, decoration sizes, the plastic aspect size and the paint walk
-// through the renderer with the paint hooks; the field defaults (control type, maximal size,
-// layout ratio) still have their earlier values; then the caption buttons, overlay control and
-// the remaining setters, and the pointer choice per control; layouts (gui/layout/) add the side, direction
-// and border layouts and the complete grid; the markup loader adds the markup attributes and the state keys.
+// Unfinished: the control core (gui/control/) still adds the paint walk through the renderer
+// with the paint hooks; the field defaults (control type, maximal size, layout ratio) still have
+// their earlier values; then the remaining setters and the pointer choice per control; layouts
+// (gui/layout/) add the plastic aspect size, the side, direction and border layouts and the
+// complete grid; the markup loader adds the markup attributes and the state keys.
 
 #include <atomic>
 #include <climits>
@@ -28,6 +27,7 @@
 
 class ZStyle;
 class ZBitmap;
+class ZCaptionButton;
 class ZDrawerToZBitmap;
 class ZERWLock;
 class ZLayout;
@@ -152,6 +152,24 @@ public:
     void SetCaptionButtons(uint8_t bits);
     // The cached caption content, made from the caption on first use.
     ZContentRef GetCaptionContent();
+    // Releases the previous caption content and holds a new reference to the given one.
+    void SetCaptionContent(const ZContentRef& content);
+    // The caption buttons of a window's caption bar (owned). Insert clamps the index to 0..count.
+    void AddCaptionButton(ZCaptionButton* button);
+    void InsertCaptionButton(int32_t index, ZCaptionButton* button);
+    void ClearCaptionButtons();
+    const std::vector<ZCaptionButton*>& GetCaptionButtonList() const { return captionButtonList_; }
+    // Clears the help caption button of a captioned window that has no help to show: no help text,
+    // no description, no caption button with a help text and (unless the window has the help
+    // marker) no visible child with the help marker or a help text.
+    void PruneHelpButton();
+    // The STML help text shown by the help window.
+    void SetHelp(const ZString& text);
+    ZString help;
+    bool useParentHelp = false; // help requests go to the parent
+    bool helpMarker = false;
+    // The control has a type description of its own (false in the base).
+    virtual bool HasDescription() { return false; }
     // A label named after the control in the control's last layout (a new two-column grid when
     // it has none), then the control; the label follows the control's visibility.
     ZControl* AddLabeledControl(const ZString& labelText, ZControl* control);
@@ -320,6 +338,29 @@ public:
     // is aligned by its placement bits (left, right, top, bottom) or centred. A collapsed
     // control keeps its height.
     void PlaceInCell(const ZRect& cell);
+    // The content and client rectangles from the style, adjusted by AddDecorationSize; the full
+    // client rectangle is a copy of the client rectangle.
+    void ComputeClientRect();
+    // Adjusts the content and client rectangles the style gave (own coordinates); nothing in the
+    // base.
+    virtual void AddDecorationSize(ZRect& content, ZRect& client) {}
+    // The control's origin in its window's coordinates: the parent's plus GetWindowX/Y; (0, 0)
+    // without a parent.
+    void ComputeWindowPosition();
+    int32_t windowPosX = 0;
+    int32_t windowPosY = 0;
+    // Client and content rectangles, the window position, the collapsed children's collapsed size
+    // (the style's caption height), the layouts' arrangement (what they leave becomes the client
+    // rectangle, the content rectangle is cut to it) and the overlay control in that rectangle.
+    void ComputeLayout();
+    // The child that fills the client rectangle the layouts left (null: none). Setting one marks
+    // it laid out; the previous one keeps that mark.
+    void SetOverlayControl(ZControl* child);
+    ZControl* GetOverlayControl() const { return overlayControl_; }
+    // Marks the control's whole area for the next paint.
+    void MarkForRepaint();
+    // The work area of the monitor of the control's window.
+    void GetWindowWorkArea(ZRect& area);
     // Moves a window to (x, y) clamped into the work area of the monitor that holds the point.
     void MoveOnScreen(int32_t x, int32_t y);
     // Centres a window on the work area of its owner's monitor (the primary one without owner).
@@ -508,6 +549,7 @@ private:
     std::vector<ZControl*> owned_;
     std::vector<ZLayout*> layouts_;
     ZControl* linked_ = nullptr;
+    ZControl* overlayControl_ = nullptr;
     ZControl* nextInRing_ = nullptr;
     ZControl* previousInRing_ = nullptr;
     ZControl* hovered_ = nullptr;      // the child under the pointer
@@ -517,6 +559,7 @@ private:
     std::vector<ZControl*> tabOrder_;  // a window's tab-order ring
     std::vector<ZControl*> defaults_;  // a window's controls for unhandled events
     ZContentRef captionContent_;
+    std::vector<ZCaptionButton*> captionButtonList_;
     bool captionContentMade_ = false;
     bool timerRunning_ = false;
     bool repaintWhole_ = false;

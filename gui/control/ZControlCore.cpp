@@ -41,6 +41,10 @@ ZString ZControl::GetNamePath(int32_t maxPartLength) {
 bool ZControl::DeleteChildren(int32_t firstIndex) {
     ZWindowLock lock(this, true);
     ZControl* window = GetWindow();
+    if (overlayControl_) {
+        overlayControl_->layoutMember = true;
+        overlayControl_ = nullptr;
+    }
     for (ZLayout* layout : layouts_)
         delete layout;
     layouts_.clear();

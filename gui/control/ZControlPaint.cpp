@@ -83,6 +83,12 @@ void ZControl::InvalidateRect(const ZRect& rect) {
     if (!Empty(clipped)) RequestRepaint(*this, clipped);
 }
 
+void ZControl::MarkForRepaint() {
+    ZWindowLock lock(this, false);
+    const ZRect r = GetRect();
+    AddPendingPaintRect({0, 0, r.right - r.left, r.bottom - r.top});
+}
+
 void ZControl::InvalidateWhole() {
     GetWindow()->repaintWhole_ = true;
 }

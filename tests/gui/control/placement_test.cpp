@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/ZWindowSystemHooks.h"
+#include "gui/control/ZCaptionButton.h"
+#include "gui/control/ZRenderer.h"
+#include "gui/layout/ZLayout.h"
 #include "platform/win32/WindowEmulation.h"
 #include "tests/gui/WindowKit.h"
 
@@ -243,4 +246,168 @@ TEST_F(PlacementTest, ThePaintRegionsJoinWhatIsDueAndClipItToTheChildren) {
     EXPECT_FALSE(w.paintPending);
     EXPECT_FALSE(a.paintPending);
     EXPECT_TRUE(IsEmpty(a.paintRect));
+}
+
+namespace {
+
+// Takes the top rows of what is left and places its one control there, as a side layout does.
+class TopRows : public ZLayout {
+public:
+    TopRows(ZControl* owner, int32_t rows) : ZLayout(owner), rows_(rows) {}
+    void Place(ZRect& client) override {
+        for (ZControl* c : controls_)
+            c->PlaceInCell({client.left, client.top, client.right, client.top + rows_ - 1});
+        client.top += rows_;
+    }
+    ZPoint GetMinimalSize() override { return {0, rows_}; }
+
+private:
+    int32_t rows_;
+};
+
+// A control whose decoration takes a frame of two pixels off the client rectangle.
+class Decorated : public ZControl {
+public:
+    using ZControl::ZControl;
+    void AddDecorationSize(ZRect& content, ZRect& client) override {
+        client = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
+        content = {content.left + 1, content.top + 1, content.right - 1, content.bottom - 1};
+    }
+};
+
+// Records what the style and its renderer are told about placed controls.
+class PlacingStyle : public TestStyle {
+public:
+    struct Renderer : ZRenderer_ZBitmap {
+        std::vector<ZControl*> prepared;
+        void PrepareControl(ZControl* c) override { prepared.push_back(c); }
+    } renderer;
+    std::vector<ZControl*> placed;
+    void OnControlPlaced(ZControl* c) override { placed.push_back(c); }
+    ZRenderer* GetControlRenderer(ZControl*) override { return &renderer; }
+};
+
+} // namespace
+
+TEST_F(PlacementTest, APlacePassBuildsTheRectanglesTheLayoutsCutAndTheOverlayFillsTheRest) {
+    PlacingStyle placing;
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    w.SetStyle(&placing);
+    w.sizeX = 200;
+    w.sizeY = 100;
+    Decorated panel(&w, ZString("panel"));
+    panel.posX = 10;
+    panel.posY = 20;
+    panel.sizeX = 100;
+    panel.sizeY = 60;
+    ZControl top(&panel, ZString("top"));
+    top.sizeX = 20;
+    top.sizeY = 5;
+    top.layoutRatioX = 100;
+    TopRows* rows = new TopRows(&panel, 10);
+    rows->AddControl(&top);
+    ZControl fill(&panel, ZString("fill"));
+    fill.layoutRatioX = fill.layoutRatioY = 100;
+    ZControl previous(&panel, ZString("previous"));
+    panel.SetOverlayControl(&previous);
+    panel.SetOverlayControl(&fill);
+    EXPECT_TRUE(previous.layoutMember) << "the previous overlay control keeps its laid-out mark";
+    ZControl folded(&panel, ZString("folded"));
+    folded.collapsed = true;
+    folded.sizeX = folded.sizeY = 30;
+    ZControl free(&panel, ZString("free"));
+    free.posX = 3;
+    free.posY = 4;
+    free.sizeX = free.sizeY = 5;
+    w.PlaceTree();
+
+    EXPECT_EQ(panel.fullClientRect, (ZRect{2, 2, 97, 57}));
+    EXPECT_EQ(panel.clientRect, (ZRect{2, 12, 97, 57}));  // what the layout left
+    EXPECT_EQ(panel.contentRect, (ZRect{2, 12, 97, 57})); // the decoration's, cut to it
+    EXPECT_EQ(top.GetRect(), (ZRect{2, 4, 97, 8}));       // centred in rows 2 to 11
+    EXPECT_EQ(fill.GetRect(), panel.clientRect);
+    EXPECT_EQ(fill.visibleRect, (ZRect{0, 0, 95, 45}));
+    // Window positions add up through the tree; a free child sits in what the layouts left.
+    EXPECT_EQ(panel.windowPosX, 10);
+    EXPECT_EQ(top.windowPosY, 24);
+    EXPECT_EQ(free.windowPosX, 15);
+    EXPECT_EQ(free.windowPosY, 36);
+    // A collapsed child takes the style's caption height, its width left to its own.
+    EXPECT_EQ(folded.collapsedSizeX, 0);
+    EXPECT_EQ(folded.collapsedSizeY, 14);
+    EXPECT_EQ(folded.GetRect().bottom - folded.GetRect().top + 1, 14);
+    // Every placed control was shown to the style and its renderer, and keeps style data.
+    EXPECT_EQ(placing.placed.size(), 7u);
+    EXPECT_EQ(placing.renderer.prepared, placing.placed);
+    EXPECT_TRUE(free.hasStyleData);
+    w.SetStyle(nullptr);
+}
+
+TEST_F(PlacementTest, TheHelpButtonStaysOnlyWhereThereIsHelp) {
+    struct HelpfulWindow : ZWindow {
+        using ZWindow::ZWindow;
+        bool described = false;
+        bool HasDescription() override { return described; }
+    };
+    const struct {
+        const char* what;
+        bool ownHelp, described, buttonHelp, buttonShown, childHelp, childShown, marker, parentHelp;
+        bool kept;
+    } cases[] = {
+        {"no help anywhere", false, false, false, true, false, true, false, false, false},
+        {"its own help text", true, false, false, true, false, true, false, false, true},
+        {"a description", false, true, false, true, false, true, false, false, true},
+        {"a shown caption button's help", false, false, true, true, false, true, false, false, true},
+        {"a hidden caption button's help", false, false, true, false, false, true, false, false, false},
+        {"a shown child's help", false, false, false, true, true, true, false, false, true},
+        {"a hidden child's help", false, false, false, true, true, false, false, false, false},
+        {"the window's marker skips the search", false, false, true, true, true, true, true, false, false},
+        {"the parent's help: not pruned", false, false, false, true, false, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        HelpfulWindow w(nullptr, ZString("w"), ZString("w"));
+        w.sizeX = w.sizeY = 50;
+        w.captionType = 3;
+        w.captionButtons = ZControl::CloseButton | ZControl::HelpButton;
+        w.described = c.described;
+        w.helpMarker = c.marker;
+        w.useParentHelp = c.parentHelp;
+        if (c.ownHelp) w.SetHelp(ZString("help"));
+        auto* button = new ZCaptionButton(ZString(c.buttonHelp ? "button help" : ""));
+        if (!c.buttonShown) button->flags &= uint16_t(~ZCaptionButton::Visible);
+        w.AddCaptionButton(button);
+        ZControl child(&w, ZString("child"));
+        child.visible = c.childShown;
+        if (c.childHelp) child.help = ZString("child help");
+        w.Place();
+        EXPECT_EQ((w.captionButtons & ZControl::HelpButton) != 0, c.kept) << c.what;
+        EXPECT_TRUE(w.captionButtons & ZControl::CloseButton) << c.what;
+    }
+}
+
+TEST_F(PlacementTest, CaptionButtonsAreInsertedAtAClampedIndexAndOwned) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    auto* a = new ZCaptionButton(ZString("a"));
+    auto* b = new ZCaptionButton(ZString("b"));
+    auto* c = new ZCaptionButton(ZString("c"));
+    w.AddCaptionButton(a);
+    w.InsertCaptionButton(-5, b);
+    w.InsertCaptionButton(99, c);
+    EXPECT_EQ(w.GetCaptionButtonList(), (std::vector<ZCaptionButton*>{b, a, c}));
+    w.ClearCaptionButtons();
+    EXPECT_TRUE(w.GetCaptionButtonList().empty());
+    w.AddCaptionButton(new ZCaptionButton(ZString("left to the destructor"))); // no leak (ASan)
+}
+
+TEST_F(PlacementTest, MarkingForRepaintCoversTheWholeControlAndTheWorkAreaIsItsWindows) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 64, 48);
+    w.pendingRect = {0, 0, -1, -1};
+    w.MarkForRepaint();
+    EXPECT_EQ(w.pendingRect, (ZRect{0, 0, 63, 47}));
+    EXPECT_TRUE(w.pendingPaint);
+    ZRect area, primary;
+    w.GetWindowWorkArea(area);
+    ZControl::GetWorkArea(primary, nullptr);
+    EXPECT_EQ(area, primary);
 }
