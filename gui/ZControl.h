@@ -6,11 +6,11 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: the control core (gui/control/) still adds the paint walk through the renderer
-// with the paint hooks; the field defaults (control type, maximal size, layout ratio) still have
-// their earlier values; then the remaining setters and the pointer choice per control; layouts
-// (gui/layout/) add the plastic aspect size, the side, direction and border layouts and the
-// complete grid; the markup loader adds the markup attributes and the state keys.
+// Unfinished: in the control core (gui/control/) the field defaults (control type, maximal size,
+// layout ratio) still have their earlier values; then the remaining setters and the pointer
+// choice per control; layouts (gui/layout/) add the plastic aspect size, the side, direction and
+// border layouts and the complete grid; the markup loader adds the markup attributes and the
+// state keys.
 
 #include <atomic>
 #include <climits>
@@ -399,14 +399,17 @@ public:
     virtual void InvalidateRect(const ZRect& rect);
     int32_t GetInvalidateRectCount() const { return invalidateRectCount_.load(std::memory_order_relaxed); }
     ZRect GetLastInvalidatedRect() const { return lastInvalidated_; }
-    // Marks the whole window for the next paint.
-    void InvalidateWhole();
-    // Collects what the next PaintTree paints: the extra rectangle (window coordinates) or the
-    // whole window when it was marked whole.
-    void BeginRepaint(const ZRect* extra);
-    // Paints every visible control that meets the collected area through the style.
+    // Paints the subtree into the window's back buffer (the drawer): every control with a paint
+    // rectangle due (UpdatePaintRegions) has the part of it that is visible drawn by its style's
+    // renderer, children after their parent in child order, and then its paint hooks called.
+    // Nothing for a control not shown on the screen.
     virtual void PaintTree(ZDrawerToZBitmap& drawer);
+    // Called with the control as sender after its subtree was painted.
+    ZEvent<ZOnNotifyParams> onPaintHooks;
+    // What the paint under way copies from the back buffer to the screen (window coordinates),
+    // set by the window system's paint handler.
     const ZRect& GetRepaintArea() const { return repaintArea_; }
+    void SetRepaintArea(const ZRect& area) { repaintArea_ = area; }
     // Has the window system paint the window's pending areas at once.
     void UpdateWindow();
 
@@ -525,7 +528,7 @@ private:
     void RemoveChild(ZControl* child);
     void CloseOwnedAndDetach();
     void CollectTabOrder(std::vector<ZControl*>& out);
-    void PaintSubtree(ZDrawerToZBitmap& drawer, int32_t originX, int32_t originY);
+    void PaintSubtree(ZDrawerToZBitmap& drawer);
     void MoveFocusTo(ZControl* control);
     // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.
     bool BeginDialog(ZControl* owner, bool modeless);
@@ -562,7 +565,6 @@ private:
     std::vector<ZCaptionButton*> captionButtonList_;
     bool captionContentMade_ = false;
     bool timerRunning_ = false;
-    bool repaintWhole_ = false;
     bool destroying_ = false;
     bool positionRestored_ = false; // the state file gave a position or the maximised state
     ZRect repaintArea_{0, 0, -1, -1};

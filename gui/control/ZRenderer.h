@@ -3,8 +3,8 @@
 // every control whose type is not "empty" (0), under 'ZBCP' in the control's system data
 // table; an empty control paints into the cache of its nearest ancestor that has one.
 //
-// Unfinished: the window's paint pass (the paint regions of the placement) hands the renderer the
-// drawer of the window's back buffer through SetWindowDrawer; until then the caller does.
+// The window's paint pass hands the renderer the drawer of the window's back buffer for the
+// pass (SetWindowDrawer).
 
 #include <cstdint>
 
@@ -78,6 +78,7 @@ public:
     // Where DrawControl copies what it painted: the drawer of the window's back buffer, whose
     // origin is the window's top-left corner (null: the cache is painted, nothing copied).
     void SetWindowDrawer(ZDrawerToZBitmap* drawer) { windowDrawer_ = drawer; }
+    ZDrawerToZBitmap* GetWindowDrawer() const { return windowDrawer_; }
     // The control's cached bitmap, or null.
     static ZBitmap* GetControlBitmap(ZControl* control);
 
