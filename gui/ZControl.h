@@ -6,11 +6,10 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: in the control core (gui/control/) the field defaults (control type, maximal size,
-// layout ratio) still have their earlier values; then the remaining setters and the pointer
-// choice per control; layouts (gui/layout/) add the plastic aspect size, the side, direction and
-// border layouts and the complete grid; the markup loader adds the markup attributes and the
-// state keys.
+// Unfinished: in the control core (gui/control/) the remaining setters and the pointer choice per
+// control; layouts (gui/layout/) add the maximal-size and layout-ratio defaults, the plastic
+// aspect size, the side, direction and border layouts and the complete grid; the markup loader
+// adds the markup attributes and the state keys.
 
 #include <atomic>
 #include <climits>
@@ -37,8 +36,8 @@ class ZControl : public ZEventTarget {
 public:
     // The bits of GetMouseKeysState.
     enum : uint8_t { LeftButton = 1, MiddleButton = 2, RightButton = 4, Ctrl = 16, Alt = 32, Shift = 64 };
-    // Control types the window system sets itself.
-    enum : int32_t { TypeEmpty = 0, TypeWindow = 2, TypePanel = 3 };
+    // Control types the control core and the window system set themselves.
+    enum : int32_t { TypeEmpty = 0, TypeWindow = 2, TypePanel = 3, TypeControl = 4 };
     // Caption-button bits.
     enum : uint8_t { CloseButton = 1, MaximizeButton = 2, MinimizeButton = 4, HelpButton = 8 };
     // Results of ShowModal (the values' ZModalValue): none, ok, cancel, yes, no.
@@ -436,10 +435,10 @@ public:
     int32_t minSizeY = 0;
     int32_t maxSizeX = INT_MAX / 2;
     int32_t maxSizeY = INT_MAX / 2;
-    int32_t controlType = TypeEmpty;
-    int32_t fontIndex = 0; // into the style's font table
+    int32_t controlType = TypeControl; // chooses the style's drawing and whether it has a cache
+    int32_t fontIndex = 0;             // into the style's font table
     int32_t captionType = 0;
-    uint8_t captionButtons = 0;
+    uint8_t captionButtons = CloseButton | MaximizeButton | MinimizeButton | HelpButton;
     int32_t layoutRatioX = -1; // -1: not set
     int32_t layoutRatioY = -1;
     int32_t layoutBorderX = 0;

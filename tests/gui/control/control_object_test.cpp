@@ -308,3 +308,27 @@ TEST_F(ControlObjectTest, TheBaseSizeSlots) {
         EXPECT_EQ(e.GetCode(), ZException::NotImplemented);
     }
 }
+
+TEST_F(ControlObjectTest, AControlHasACacheOfItsOwnByDefaultAWindowIsAWindow) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    ZControl plain(&w, ZString("plain"));
+    ZControl empty(&w, ZString("empty"));
+    empty.controlType = ZControl::TypeEmpty;
+    EXPECT_EQ(plain.controlType, ZControl::TypeControl);
+    EXPECT_EQ(w.controlType, ZControl::TypeWindow);
+    EXPECT_EQ(plain.captionButtons, 15);
+    for (ZControl* c : {&plain, &empty}) {
+        c->sizeX = c->sizeY = 10;
+        c->posX = c == &plain ? 0 : 20;
+    }
+    Place(w, 0, 0, 40, 30);
+    w.ShowWindow();
+    Drain();
+    EXPECT_NE(ZRenderer_ZBitmap::GetControlBitmap(&plain), nullptr);
+    EXPECT_EQ(ZRenderer_ZBitmap::GetControlBitmap(&empty), nullptr);
+    // An empty control's repaint is the window's: its area becomes due in the window's cache.
+    w.pendingRect = {0, 0, -1, -1};
+    empty.pendingRect = {0, 0, -1, -1};
+    EXPECT_TRUE(empty.AddPendingPaintRect({0, 0, 9, 9}));
+    EXPECT_EQ(w.pendingRect, (ZRect{20, 0, 29, 9}));
+}

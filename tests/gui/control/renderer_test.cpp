@@ -29,6 +29,8 @@ struct Tree {
         cached.posX = 10;
         cached.posY = 5;
         cached.visibleRect = {0, 0, 49, 29};
+        group.controlType = ZControl::TypeEmpty;
+        leaf.controlType = ZControl::TypeEmpty;
         group.posX = 3;
         group.posY = 2;
         leaf.posX = 5;
