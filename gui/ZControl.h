@@ -6,10 +6,11 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: in the control core (gui/control/) the remaining setters and the pointer choice per
-// control; layouts (gui/layout/) add the maximal-size and layout-ratio defaults, the plastic
-// aspect size, the side, direction and border layouts and the complete grid; the markup loader
-// adds the markup attributes and the state keys.
+// Unfinished: MakeDefault (gui/control/ZControlInput.cpp) still only registers the control; it
+// also gives it font index 1 and the button's default flag and registers it through
+// RegisterDefaultControl. Layouts (gui/layout/) add the maximal-size and layout-ratio defaults,
+// the plastic aspect size, the side, direction and border layouts and the complete grid; the
+// markup loader adds the markup attributes and the state keys.
 
 #include <atomic>
 #include <climits>
@@ -21,12 +22,14 @@
 #include "core/ZRect.h"
 #include "core/ZString.h"
 #include "core/ZTagTable.h"
+#include "graphics/ZColor.h"
 #include "gui/ZContentRef.h"
 #include "gui/control/ZSystemEvent.h"
 
 class ZStyle;
 class ZBitmap;
 class ZCaptionButton;
+class ZFont;
 class ZDrawerToZBitmap;
 class ZERWLock;
 class ZLayout;
@@ -75,7 +78,7 @@ public:
     // Enabled together with all its parents up to the window.
     bool IsEffectivelyEnabled();
     // Bits: 1 effectively enabled, 2 the window's focused control, 4 mouse over a control that
-    // shows hover, 8 such a control with the left button pressed on it.
+    // shows hover, 8 the left button pressed on a control that shows pressed.
     virtual uint8_t GetState();
     // Draws the control: a window with a background bitmap draws the bitmap, any other control
     // is drawn by its style.
@@ -112,6 +115,7 @@ public:
     bool hasStyleData = false;
     bool mouseOver = false;
     bool showsHover = false;
+    bool showsPressed = true; // reports the pressed state (8) while the left button is held
     bool leftPressed = false;
     bool middlePressed = false;
     bool rightPressed = false;
@@ -124,6 +128,36 @@ public:
     bool IsWindow() const { return isWindow; }
     // The window's lock (null for a control outside a window).
     ZERWLock* GetLock();
+
+    // --- Style access, setters and control events ---
+    // A pixel size scaled by the style (unchanged without a style).
+    int32_t StyleScaleX(int32_t pixels);
+    int32_t StyleScaleY(int32_t pixels);
+    // Size = the style's default size for the control, minimal size (0, 0).
+    void SetDefaultSize();
+    // The style's colour of an index for the control in its state.
+    virtual void GetColor(ZColor& color, int32_t colorIndex);
+    // The style's font of the control's font index in its state.
+    ZFont* GetFont();
+    // Store the value and repaint the control.
+    void SetFont(int32_t index);
+    void SetControlType(int32_t type);
+    // Appends the control to its window's default controls (those offered unhandled events).
+    void RegisterDefaultControl();
+    // Re-lays the control out and repaints it; the base repaints.
+    virtual void Actualise() { Invalidate(); }
+    // Posts the change event through the global event processor, or calls it at once.
+    virtual void PostChange();
+    virtual void CallChange();
+    ZEvent<ZOnNotifyParams> onChange;
+    // Called by value-showing controls after they loaded saved state.
+    ZEvent<ZOnNotifyParams> onStateChange;
+    // Fired by OnClose with the control as sender.
+    ZEvent<ZOnNotifyParams> onClose;
+    // The pointer for a point (window coordinates): the root's pointer override when one is set,
+    // else GetCursorAt while the window is the active one, else the arrow; the style makes the
+    // pointer of the code, which the window system shows.
+    void UpdateCursorAt(int32_t x, int32_t y);
 
     // --- Windows (set-up, refresh) ---
     // Makes the control a top-level window with a system window (see the source for the steps).
@@ -189,8 +223,8 @@ public:
     const std::vector<ZControl*>& GetOwnedWindows() const { return owned_; }
     // True when the window may close (asks the user with the confirm-close flag).
     virtual bool OnCloseRequest();
-    // The close callback of a window (nothing in the base).
-    virtual void OnClose() {}
+    // The close callback of a window: fires the close event.
+    virtual void OnClose();
     // An owned window (depth first) that is shown as a dialog, or null.
     ZControl* FindOpenDialog();
     // The modal window that blocks input to this control's window, or null.
@@ -605,6 +639,9 @@ private:
     ZControl* window_;
     bool saved_;
 };
+
+// Actualises every control of the list (ZControl::Actualise).
+void ZActualiseAll(const std::vector<ZControl*>& controls);
 
 // Where GetMouseKeysState reads the state: the window system's back end installs its reader; with
 // none installed the state is 0 (no button, no modifier). Null restores that.

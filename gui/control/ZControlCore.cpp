@@ -107,7 +107,7 @@ uint8_t ZControl::GetState() {
     if (IsEffectivelyEnabled()) state |= 1;
     if (GetWindow()->focus_ == this) state |= 2;
     if (showsHover && mouseOver) state |= 4;
-    if (showsHover && leftPressed) state |= 8;
+    if (showsPressed && leftPressed) state |= 8;
     return state;
 }
 

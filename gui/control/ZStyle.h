@@ -17,6 +17,7 @@
 class ZAlphaMask;
 class ZBitmap;
 class ZControl;
+class ZCursor;
 class ZDrawerToZBitmap;
 class ZFont;
 class ZWindows;
@@ -51,6 +52,15 @@ public:
     virtual bool IsInsideVisibleArea(ZControl* control, int32_t x, int32_t y);
     // The point (window coordinates) lies on the window's caption (none in the base).
     virtual bool IsOnCaption(ZControl* control, int32_t x, int32_t y) { return false; }
+    // The pointer of a cursor code for a control in a state; null when the style has none.
+    virtual ZCursor* GetCursor(int32_t code, ZControl* control, uint8_t state) { return nullptr; }
+    // The minimal size of the control's type ({0, 0} in the base).
+    virtual ZPoint GetMinimalSize(ZControl* control) { return {0, 0}; }
+    // The outer size of a control around a client size (the base adds the borders ClientToSize
+    // adds).
+    virtual ZPoint GetBorders(ZControl* control, int32_t clientWidth, int32_t clientHeight) {
+        return {ClientToSize(control, 0, clientWidth), ClientToSize(control, 1, clientHeight)};
+    }
     // The default size of the control's type, {0, 0} when the style has none.
     virtual ZPoint GetDefaultSize(ZControl* control) { return {0, 0}; }
     // The size a collapsed control shrinks to: width 0 and the caption height.

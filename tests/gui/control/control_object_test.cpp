@@ -148,13 +148,14 @@ TEST_F(ControlObjectTest, TheStateByte) {
     FocusControl parent(&window, "parent");
     FocusControl c(&parent, "c");
     const struct {
-        bool enabled, parentEnabled, focused, showsHover, mouseOver, leftPressed;
+        bool enabled, parentEnabled, focused, showsHover, mouseOver, leftPressed, showsPressed;
         uint8_t state;
     } cases[] = {
-        {true, true, false, false, false, false, 1},  {false, true, true, false, false, false, 2},
-        {true, false, false, false, false, false, 0}, {true, true, true, false, false, false, 3},
-        {true, true, false, true, true, false, 5},    {true, true, false, false, true, true, 1},
-        {true, true, false, true, false, true, 9},    {true, true, true, true, true, true, 15},
+        {true, true, false, false, false, false, true, 1},  {false, true, true, false, false, false, true, 2},
+        {true, false, false, false, false, false, true, 0}, {true, true, true, false, false, false, true, 3},
+        {true, true, false, true, true, false, true, 5},    {true, true, false, false, true, true, true, 9},
+        {true, true, false, false, true, true, false, 1},   {true, true, false, true, false, true, false, 1},
+        {true, true, true, true, true, true, true, 15},
     };
     for (const auto& k : cases) {
         // The focus is given while everything is enabled; disabling afterwards keeps it.
@@ -168,6 +169,7 @@ TEST_F(ControlObjectTest, TheStateByte) {
         c.showsHover = k.showsHover;
         c.mouseOver = k.mouseOver;
         c.leftPressed = k.leftPressed;
+        c.showsPressed = k.showsPressed;
         EXPECT_EQ(int(c.GetState()), int(k.state)) << &k - cases;
     }
 }

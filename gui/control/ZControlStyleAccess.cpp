@@ -1,0 +1,92 @@
+// What a control asks of its style (scaling, default size, colour, font, pointer), the setters that
+// repaint, the default-control list and the change and close events.
+
+#include <algorithm>
+
+#include "gui/ZControl.h"
+#include "gui/ZWindows.h"
+#include "gui/control/ZStyle.h"
+#include "gui/win32/ZWindowSystemMSWindows.h"
+
+int32_t ZControl::StyleScaleX(int32_t pixels) {
+    ZStyle* style = GetStyle();
+    return style ? style->ScaleX(pixels) : pixels;
+}
+
+int32_t ZControl::StyleScaleY(int32_t pixels) {
+    ZStyle* style = GetStyle();
+    return style ? style->ScaleY(pixels) : pixels;
+}
+
+void ZControl::SetDefaultSize() {
+    ZWindowLock lock(this, true);
+    ZPoint size{0, 0};
+    if (ZStyle* style = GetStyle()) size = style->GetDefaultSize(this);
+    sizeX = size.x;
+    sizeY = size.y;
+    minSizeX = minSizeY = 0;
+}
+
+void ZControl::GetColor(ZColor& color, int32_t colorIndex) {
+    color = ZColor(0, 0, 0, 255);
+    if (ZStyle* style = GetStyle()) style->GetControlColor(color, colorIndex, this, GetState());
+}
+
+ZFont* ZControl::GetFont() {
+    ZStyle* style = GetStyle();
+    return style ? style->GetFont(fontIndex, GetState()) : nullptr;
+}
+
+void ZControl::SetFont(int32_t index) {
+    ZWindowLock lock(this, true);
+    fontIndex = index;
+    Invalidate();
+}
+
+void ZControl::SetControlType(int32_t type) {
+    ZWindowLock lock(this, true);
+    controlType = type;
+    Invalidate();
+}
+
+void ZControl::RegisterDefaultControl() {
+    ZControl* window = GetWindow();
+    ZWindowLock lock(window, true);
+    window->defaults_.push_back(this);
+}
+
+void ZControl::PostChange() {
+    ZOnNotifyParams params;
+    params.sender = this;
+    onChange.Post(&ZGlobalEventProcessor, params);
+}
+
+void ZControl::CallChange() {
+    ZOnNotifyParams params;
+    params.sender = this;
+    onChange.Call(params);
+}
+
+void ZControl::OnClose() {
+    ZOnNotifyParams params;
+    params.sender = this;
+    onClose.Call(params);
+}
+
+void ZControl::UpdateCursorAt(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    ZWindows* root = ZWindows::GetLiveRoot();
+    ZWindowSystemMSWindows* ws = root ? root->GetWindowSystem() : nullptr;
+    if (!ws) return;
+    ZControl* window = GetWindow();
+    int32_t code = root->GetCursorOverride();
+    if (code < 0) code = ws->GetForegroundControl() == window ? GetCursorAt(x, y) : CursorArrow;
+    ZStyle* style = GetStyle();
+    if (ZCursor* cursor = style ? style->GetCursor(code, this, GetState()) : nullptr)
+        ws->SetCursor(window, cursor);
+}
+
+void ZActualiseAll(const std::vector<ZControl*>& controls) {
+    for (ZControl* control : controls)
+        control->Actualise();
+}
