@@ -385,8 +385,15 @@ TEST_F(PlacementTest, TheHelpButtonStaysOnlyWhereThereIsHelp) {
     }
 }
 
-TEST_F(PlacementTest, CaptionButtonsAreInsertedAtAClampedIndexAndOwned) {
+TEST_F(PlacementTest, CaptionButtonsAreInsertedAtAClampedIndexAndOwnedAndCaptionContentReplaced) {
     ZWindow w(nullptr, ZString("w"), ZString("w"));
+    ZContentRef first(ZString("first"), 0), second(ZString("second"), 0);
+    w.SetCaptionContent(first);
+    EXPECT_EQ(first.GetUseCount(), 2);
+    w.SetCaptionContent(second);
+    EXPECT_EQ(first.GetUseCount(), 1) << "the previous caption content is released";
+    EXPECT_EQ(Ascii(w.GetCaptionContent().GetText()), "second");
+
     auto* a = new ZCaptionButton(ZString("a"));
     auto* b = new ZCaptionButton(ZString("b"));
     auto* c = new ZCaptionButton(ZString("c"));
