@@ -295,8 +295,23 @@ void ZControl::SetSize(int32_t width, int32_t height) {
     if (width == sizeX && height == sizeY) return;
     sizeX = width;
     sizeY = height;
-    if (isWindow && hasSystemWindow && !collapsed)
-        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetSize(this, {sizeX, sizeY});
+    ZControl* window = GetWindow();
+    if (window == this) {
+        if (live) Refresh();
+        if (hasSystemWindow && !collapsed)
+            if (ZWindowSystemMSWindows* ws = BackEnd()) {
+                ws->SetSize(this, {sizeX, sizeY});
+                OnWindowResized(sizeX, sizeY);
+            }
+        return;
+    }
+    if (!window->live) return;
+    if (layoutMember && parent_) {
+        parent_->PlaceTree();
+        parent_->Invalidate();
+    } else {
+        Invalidate();
+    }
 }
 
 bool ZControl::IsShownOnScreen() {

@@ -115,7 +115,8 @@ public:
     bool hasStyleData = false;
     bool mouseOver = false;
     bool showsHover = false;
-    bool showsPressed = true; // reports the pressed state (8) while the left button is held
+    bool showsPressed = true;   // reports the pressed state (8) while the left button is held
+    bool useDefaultSize = true; // a laid-out control takes the style's default size for its type
     bool leftPressed = false;
     bool middlePressed = false;
     bool rightPressed = false;
@@ -358,8 +359,19 @@ public:
     ZRect GetRect() const;
     // The control's rectangle in its window's coordinates.
     ZRect GetWindowRect();
-    // Stores the size (nothing, and no repaint, when it is unchanged).
+    // Stores the size, raised to the minimal size (nothing, and no repaint, when it is
+    // unchanged): a live window is refreshed and its system window resized (then
+    // OnWindowResized); in a live window a laid-out child has its parent placed again and
+    // repainted, any other child is repainted.
     void SetSize(int32_t width, int32_t height);
+    // Called with the new size after the window system resized a window (nothing in the base).
+    virtual void OnWindowResized(int32_t width, int32_t height) {}
+    // GetWindowX and GetWindowY in one call.
+    ZPoint GetPosition();
+    // The content rectangle as the style adjusts it (a pressed button's shift).
+    ZRect GetContentRect();
+    // The point (own coordinates) lies on the window's caption, as the style tells.
+    bool IsOnCaption(int32_t x, int32_t y);
     // Places the control's children (layouts first), then theirs; sets the placed flag.
     void PlaceTree();
     // Lays the control out and computes its visible rectangle: clipped by the parent's client
@@ -573,7 +585,8 @@ private:
     void RepaintForHover();
     // Controls with "adaptsize" take their layout size (once per window).
     void AdaptSizes();
-    // Layout members without a size take the style's default size.
+    // Laid-out controls with the use-default-size flag take the style's default size, then their
+    // children.
     void ApplyDefaultSizes();
 
     ZControl* parent_ = nullptr;

@@ -40,8 +40,9 @@ void ZControl::ComputeWindowPosition() {
         windowPosX = windowPosY = 0;
         return;
     }
-    windowPosX = parent_->windowPosX + GetWindowX();
-    windowPosY = parent_->windowPosY + GetWindowY();
+    const ZPoint at = GetPosition();
+    windowPosX = parent_->windowPosX + at.x;
+    windowPosY = parent_->windowPosY + at.y;
 }
 
 void ZControl::ComputeLayout() {
@@ -85,6 +86,24 @@ void ZControl::Place() {
     if (!overlay) v = Intersect(v, layoutMember ? parent_->fullClientRect : parent_->clientRect);
     v = Intersect(v, parent_->visibleRect);
     visibleRect = {v.left - x, v.top - y, v.right - x, v.bottom - y};
+}
+
+ZPoint ZControl::GetPosition() {
+    ZWindowLock lock(this, false);
+    return {GetWindowX(), GetWindowY()};
+}
+
+ZRect ZControl::GetContentRect() {
+    ZWindowLock lock(this, false);
+    ZRect r = contentRect;
+    if (ZStyle* style = GetStyle()) style->AdjustContentRect(this, r);
+    return r;
+}
+
+bool ZControl::IsOnCaption(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    ZStyle* style = GetStyle();
+    return style && style->IsOnCaption(this, x, y);
 }
 
 void ZControl::PlaceInCell(const ZRect& cell) {
@@ -213,13 +232,13 @@ void ZControl::AdaptSizes() {
 }
 
 void ZControl::ApplyDefaultSizes() {
-    ZStyle* style = GetStyle();
-    for (ZControl* child : children_) {
-        if (style && child->layoutMember && child->sizeX <= 0 && child->sizeY <= 0) {
-            const ZPoint size = style->GetDefaultSize(child);
-            child->sizeX = size.x;
-            child->sizeY = size.y;
+    ZWindowLock lock(this, true);
+    if (layoutMember && useDefaultSize)
+        if (ZStyle* style = GetStyle()) {
+            const ZPoint size = style->GetDefaultSize(this);
+            sizeX = size.x;
+            sizeY = size.y;
         }
+    for (ZControl* child : children_)
         child->ApplyDefaultSizes();
-    }
 }

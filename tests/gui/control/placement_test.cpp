@@ -418,3 +418,103 @@ TEST_F(PlacementTest, MarkingForRepaintCoversTheWholeControlAndTheWorkAreaIsItsW
     ZControl::GetWorkArea(primary, nullptr);
     EXPECT_EQ(area, primary);
 }
+
+namespace {
+
+// Counts its placings and repaint requests, and the resizes the window system reported.
+template <class Base>
+class Counting : public Base {
+public:
+    using Base::Base;
+    int32_t places = 0, invalidates = 0;
+    std::vector<std::pair<int32_t, int32_t>> resized;
+    void Place() override {
+        ++places;
+        Base::Place();
+    }
+    void Invalidate() override {
+        ++invalidates;
+        Base::Invalidate();
+    }
+    void OnWindowResized(int32_t w, int32_t h) override { resized.push_back({w, h}); }
+};
+
+// Shifts every content rectangle by (1, 2), as a pressed button's look does.
+class ShiftingStyle : public TestStyle {
+public:
+    void AdjustContentRect(ZControl*, ZRect& r) override {
+        r = {r.left + 1, r.top + 2, r.right + 1, r.bottom + 2};
+    }
+};
+
+} // namespace
+
+TEST_F(PlacementTest, ANewSizeRefreshesTheWindowOrRepaintsWhatTheChildCovers) {
+    Counting<ZWindow> w(nullptr, ZString("w"), ZString("w"));
+    Counting<ZControl> laidOut(&w, ZString("laidOut"));
+    Counting<ZControl> free(&w, ZString("free"));
+    laidOut.layoutMember = true;
+    for (ZControl* c : {static_cast<ZControl*>(&laidOut), static_cast<ZControl*>(&free)})
+        c->sizeX = c->sizeY = 10;
+    // Not live yet: stored, nothing else.
+    free.SetSize(12, 12);
+    EXPECT_EQ(free.invalidates, 0);
+    Place(w, 0, 0, 100, 80);
+    w.ShowWindow();
+    Drain();
+    ASSERT_TRUE(w.live);
+
+    const int32_t refreshes = w.GetRefreshCount();
+    w.resized.clear();
+    w.SetSize(120, 90);
+    EXPECT_EQ(w.GetRefreshCount(), refreshes + 1);
+    EXPECT_EQ(w.resized, (std::vector<std::pair<int32_t, int32_t>>{{120, 90}}));
+    ZRect screen;
+    ws->GetWindowRect(screen, &w);
+    EXPECT_EQ(screen.right - screen.left + 1, 120);
+
+    // A laid-out child has its parent placed again and repainted; another child repaints itself.
+    w.places = w.invalidates = laidOut.invalidates = free.invalidates = 0;
+    laidOut.SetSize(20, 15);
+    EXPECT_EQ(w.places, 1);
+    EXPECT_EQ(w.invalidates, 1);
+    EXPECT_EQ(laidOut.invalidates, 0);
+    free.SetSize(20, 15);
+    EXPECT_EQ(free.invalidates, 1);
+    EXPECT_EQ(w.places, 1);
+}
+
+TEST_F(PlacementTest, LaidOutControlsTakeTheStylesDefaultSizeOnceTheWindowDetectsItsSizes) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    w.autoDetectMinimalSize = true;
+    ZControl taking(&w, ZString("taking")), keeping(&w, ZString("keeping")), free(&w, ZString("free"));
+    new ZLayoutGrid(&w, 1, 0);
+    w.GetLayouts().back()->AddControl(&taking);
+    w.GetLayouts().back()->AddControl(&keeping);
+    keeping.useDefaultSize = false;
+    for (ZControl* c : {&taking, &keeping, &free})
+        c->sizeX = c->sizeY = 7;
+    Place(w, 0, 0, 200, 150);
+    w.ShowWindow();
+    EXPECT_EQ(taking.sizeY, 20); // the test style's default size is 40 x 20
+    EXPECT_EQ(keeping.sizeY, 7);
+    EXPECT_EQ(free.sizeX, 7);
+    EXPECT_EQ(free.sizeY, 7);
+}
+
+TEST_F(PlacementTest, TheContentRectangleAsTheStyleAdjustsIt) {
+    ShiftingStyle shifting;
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    w.SetStyle(&shifting);
+    ZControl c(&w, ZString("c"));
+    c.posX = 3;
+    c.posY = 4;
+    c.sizeX = c.sizeY = 10;
+    w.sizeX = w.sizeY = 50;
+    w.PlaceTree();
+    EXPECT_EQ(c.contentRect, (ZRect{0, 0, 9, 9}));
+    EXPECT_EQ(c.GetContentRect(), (ZRect{1, 2, 10, 11}));
+    EXPECT_EQ(c.GetPosition().x, 3);
+    EXPECT_EQ(c.GetPosition().y, 4);
+    w.SetStyle(nullptr);
+}
