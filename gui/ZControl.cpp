@@ -108,6 +108,8 @@ ZControl::~ZControl() {
         for (ZCaptionButton* button : captionButtonList_)
             delete button;
         captionButtonList_.clear();
+        delete extensionObject;
+        extensionObject = nullptr;
         if (ZStyle* style = GetStyle()) {
             style->ReleaseStyleData(this);
             style->OnControlDestroyed(this);

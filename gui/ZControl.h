@@ -184,6 +184,12 @@ public:
     void SetCaption(const ZString& text, int32_t captionType);
     void SetCaptionType(int32_t type);
     void SetCaptionButtons(uint8_t bits);
+    // A copy of the caption.
+    ZString GetCaption();
+    // Deletes every layout of the control.
+    void ClearLayouts();
+    // An object of another part of the system kept with the control and deleted with it.
+    ZObject* extensionObject = nullptr;
     // The cached caption content, made from the caption on first use.
     ZContentRef GetCaptionContent();
     // Releases the previous caption content and holds a new reference to the given one.

@@ -1,10 +1,16 @@
-// The control's caption parts and help: caption content, caption buttons, the help button that
-// is dropped when there is no help to show, and the overlay control.
+// The control's caption parts, help and layouts: caption content, caption buttons, the help button
+// that is dropped when there is no help to show, the overlay control and clearing the layouts.
 
 #include <algorithm>
 
 #include "gui/ZControl.h"
 #include "gui/control/ZCaptionButton.h"
+#include "gui/layout/ZLayout.h"
+
+ZString ZControl::GetCaption() {
+    ZWindowLock lock(this, false);
+    return caption;
+}
 
 void ZControl::SetCaptionContent(const ZContentRef& content) {
     ZWindowLock lock(this, true);
@@ -53,4 +59,12 @@ void ZControl::SetOverlayControl(ZControl* child) {
     if (overlayControl_) overlayControl_->layoutMember = true;
     overlayControl_ = child;
     if (child) child->layoutMember = true;
+}
+
+void ZControl::ClearLayouts() {
+    ZWindowLock lock(this, true);
+    const std::vector<ZLayout*> layouts = std::move(layouts_);
+    layouts_.clear();
+    for (ZLayout* layout : layouts)
+        delete layout;
 }

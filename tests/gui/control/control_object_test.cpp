@@ -9,6 +9,7 @@
 #include "core/ZException.h"
 #include "core/module/ZWindowsModule.h"
 #include "gui/control/ZRenderer.h"
+#include "gui/layout/ZLayout.h"
 #include "tests/gui/WindowKit.h"
 
 namespace {
@@ -333,4 +334,24 @@ TEST_F(ControlObjectTest, AControlHasACacheOfItsOwnByDefaultAWindowIsAWindow) {
     empty.pendingRect = {0, 0, -1, -1};
     EXPECT_TRUE(empty.AddPendingPaintRect({0, 0, 9, 9}));
     EXPECT_EQ(w.pendingRect, (ZRect{20, 0, 29, 9}));
+}
+
+TEST_F(ControlObjectTest, ClearedLayoutsLetTheirControlsGoAndTheExtensionGoesWithTheControl) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    ZControl member(&w, ZString("member"));
+    new ZLayoutGrid(&w, 1, 0);
+    new ZLayoutSwitch(&w);
+    w.GetLayouts().front()->AddControl(&member);
+    ASSERT_TRUE(member.layoutMember);
+    w.ClearLayouts();
+    EXPECT_TRUE(w.GetLayouts().empty());
+    EXPECT_FALSE(member.layoutMember);
+    EXPECT_EQ(member.GetParent(), &w) << "the controls stay";
+
+    bool deleted = false;
+    {
+        ZControl c(&w, ZString("c"));
+        c.extensionObject = new Tracked(deleted);
+    }
+    EXPECT_TRUE(deleted);
 }
