@@ -30,6 +30,10 @@ public:
     virtual void DrawControl(ZControl* control, const ZRect& rect) = 0;
     virtual ZDrawerToZBitmap* LendDrawer(ZControl* control) = 0;
     virtual void ReturnDrawer(ZDrawerToZBitmap* drawer) = 0;
+    // A bitmap's pixels changed: its copy prepared for the system's blending is made again.
+    virtual void UpdateBitmap(ZBitmap& bitmap) = 0;
+    // Makes the bitmap a system bitmap of that size.
+    virtual void CreateBitmap(ZBitmap& bitmap, int32_t width, int32_t height) = 0;
     virtual void OnControlHidden(ZControl* control) = 0;
     virtual void ReleaseControlData(ZControl* control) = 0;
 };
@@ -68,6 +72,10 @@ public:
     void DrawControl(ZControl* control, const ZRect& rect) override;
     ZDrawerToZBitmap* LendDrawer(ZControl* control) override;
     void ReturnDrawer(ZDrawerToZBitmap* drawer) override { delete drawer; }
+    void UpdateBitmap(ZBitmap& bitmap) override { ZDrawerToZBitmap::UpdateBitmap(bitmap); }
+    void CreateBitmap(ZBitmap& bitmap, int32_t width, int32_t height) override {
+        ZDrawerToZBitmap::CreateBitmap(bitmap, width, height);
+    }
     void OnControlHidden(ZControl* control) override { FreeControlBitmap(control); }
     void ReleaseControlData(ZControl* control) override { FreeControlBitmap(control); }
     // Drops the control's cached bitmap (nothing when it has none).

@@ -98,6 +98,19 @@ TEST(Renderer, FreeingACachedBitmap) {
     EXPECT_EQ(c.GetSystemData().Lookup('OTHR'), 42);
 }
 
+TEST(Renderer, MakesSystemBitmapsAndDropsTheirPreparedCopies) {
+    ZRenderer_ZBitmap r;
+    ZBitmap b;
+    r.CreateBitmap(b, 7, 3);
+    EXPECT_EQ(b.GetWidth(), 7);
+    EXPECT_EQ(b.GetHeight(), 3);
+    EXPECT_NE(b.GetDirectSys(), nullptr);
+    ASSERT_TRUE(ZDrawerToZBitmap::PrepareBitmap(b));
+    ASSERT_NE(b.GetAlphaSys(), nullptr);
+    r.UpdateBitmap(b);
+    EXPECT_EQ(b.GetAlphaSys(), nullptr) << "made again from the new pixels on the next blend";
+}
+
 TEST(Renderer, LentDrawersAnswerFromTheWindowsStyleAndTheControlsState) {
     TagStyle style;
     ZControl window(nullptr, ZString("w"));
