@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "core/ZERWLock.h"
+
 #include "gui/ZWindowSystemHooks.h"
 #include "gui/control/ZCaptionButton.h"
 #include "gui/control/ZRenderer.h"
@@ -517,4 +521,41 @@ TEST_F(PlacementTest, TheContentRectangleAsTheStyleAdjustsIt) {
     EXPECT_EQ(c.GetPosition().x, 3);
     EXPECT_EQ(c.GetPosition().y, 4);
     w.SetStyle(nullptr);
+}
+
+namespace {
+
+ZERWLock* HeldLock = nullptr;
+bool WriterRefused = false, ReaderAdmitted = false;
+
+bool SystemWorkArea(ZRect& area) {
+    ZWindows::GetLiveRoot()->GetWindowSystem()->GetWorkArea(area, nullptr);
+    return true;
+}
+
+// Asked for the work area while the window centres itself: another thread tries the lock.
+bool ProbingWorkArea(ZRect& area) {
+    std::thread other([] {
+        WriterRefused = HeldLock->Acquire(1, 20) != 0;
+        if (!WriterRefused) HeldLock->Release(1);
+        ReaderAdmitted = HeldLock->Acquire(0, 20) == 0;
+        if (ReaderAdmitted) HeldLock->Release(0);
+    });
+    other.join();
+    return SystemWorkArea(area);
+}
+
+} // namespace
+
+TEST_F(PlacementTest, CentringHoldsTheWindowsReadLock) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 400, 300);
+    HeldLock = w.GetLock();
+    ASSERT_NE(HeldLock, nullptr);
+    ZSetWorkAreaHook(&ProbingWorkArea);
+    w.CenterOnOwner();
+    ZSetWorkAreaHook(&SystemWorkArea);
+    EXPECT_TRUE(WriterRefused);
+    EXPECT_TRUE(ReaderAdmitted);
+    EXPECT_EQ(w.posX, 759);
 }
