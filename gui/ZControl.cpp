@@ -279,15 +279,16 @@ ZRect ZControl::GetRect() const {
 }
 
 ZRect ZControl::GetWindowRect() {
-    ZRect r = GetRect();
-    if (isWindow || !parent_) return {0, 0, r.right - r.left, r.bottom - r.top};
-    for (ZControl* p = parent_; p && !p->isWindow; p = p->parent_) {
-        r.left += p->posX;
-        r.right += p->posX;
-        r.top += p->posY;
-        r.bottom += p->posY;
+    const ZRect r = GetRect();
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (isWindow || !parent_) return {0, 0, w, h};
+    // The positions in the parents' coordinates added up, as the control is placed and drawn.
+    int32_t x = 0, y = 0;
+    for (ZControl* c = this; c->parent_ && !c->isWindow; c = c->parent_) {
+        x += c->GetWindowX();
+        y += c->GetWindowY();
     }
-    return r;
+    return {x, y, x + w, y + h};
 }
 
 void ZControl::SetSize(int32_t width, int32_t height) {

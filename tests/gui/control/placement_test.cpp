@@ -559,3 +559,32 @@ TEST_F(PlacementTest, CentringHoldsTheWindowsReadLock) {
     EXPECT_TRUE(ReaderAdmitted);
     EXPECT_EQ(w.posX, 759);
 }
+
+TEST_F(PlacementTest, AChildInsideItsParentsClientAreaIsRepaintedAndHitWhereItIsDrawn) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Decorated panel(&w, ZString("panel")); // its client area starts at (2, 2)
+    panel.posX = 10;
+    panel.posY = 20;
+    panel.sizeX = panel.sizeY = 60;
+    ZControl child(&panel, ZString("child"));
+    child.posX = 3;
+    child.posY = 4;
+    child.sizeX = child.sizeY = 5;
+    Place(w, 0, 0, 100, 100);
+    w.ShowWindow();
+    Drain();
+    EXPECT_EQ(child.GetWindowRect(), (ZRect{15, 26, 19, 30}));
+    EXPECT_EQ(child.windowPosX, 15);
+    EXPECT_EQ(w.FindDeepestChildAt(15, 26), &child);
+    EXPECT_EQ(w.FindDeepestChildAt(14, 26), &panel);
+
+    const HWND h = Handle(w);
+    ValidateRect(h, nullptr);
+    child.Invalidate();
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(h, &update, FALSE));
+    EXPECT_EQ(update.left, 15);
+    EXPECT_EQ(update.top, 26);
+    EXPECT_EQ(update.right, 20);
+    EXPECT_EQ(update.bottom, 31);
+}
