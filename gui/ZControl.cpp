@@ -7,6 +7,7 @@
 #include "core/module/ZWindowsModule.h"
 #include "gui/ZWindowSystemHooks.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZCaptionButton.h"
 #include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/win32/ZLiveControls.h"
@@ -58,8 +59,11 @@ void ZControl::AddChild(ZControl* child) {
 void ZControl::RemoveChild(ZControl* child) {
     ZWindowLock lock(this, true);
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    if (overlayControl_ == child) overlayControl_ = nullptr;
     for (ZLayout* layout : layouts_)
         layout->RemoveControl(child);
+    // A layout of another control (or of none) may hold the child too.
+    if (child->owningLayout) child->owningLayout->RemoveControl(child);
     for (ZControl* sibling : children_)
         if (sibling->linked_ == child) sibling->linked_ = nullptr;
     child->parent_ = nullptr;
@@ -103,6 +107,11 @@ ZControl::~ZControl() {
         for (ZLayout* layout : layouts_)
             delete layout;
         layouts_.clear();
+        for (ZCaptionButton* button : captionButtonList_)
+            delete button;
+        captionButtonList_.clear();
+        delete extensionObject;
+        extensionObject = nullptr;
         if (ZStyle* style = GetStyle()) {
             style->ReleaseStyleData(this);
             style->OnControlDestroyed(this);
@@ -272,15 +281,16 @@ ZRect ZControl::GetRect() const {
 }
 
 ZRect ZControl::GetWindowRect() {
-    ZRect r = GetRect();
-    if (isWindow || !parent_) return {0, 0, r.right - r.left, r.bottom - r.top};
-    for (ZControl* p = parent_; p && !p->isWindow; p = p->parent_) {
-        r.left += p->posX;
-        r.right += p->posX;
-        r.top += p->posY;
-        r.bottom += p->posY;
+    const ZRect r = GetRect();
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (isWindow || !parent_) return {0, 0, w, h};
+    // The positions in the parents' coordinates added up, as the control is placed and drawn.
+    int32_t x = 0, y = 0;
+    for (ZControl* c = this; c->parent_ && !c->isWindow; c = c->parent_) {
+        x += c->GetWindowX();
+        y += c->GetWindowY();
     }
-    return r;
+    return {x, y, x + w, y + h};
 }
 
 void ZControl::SetSize(int32_t width, int32_t height) {
@@ -290,8 +300,23 @@ void ZControl::SetSize(int32_t width, int32_t height) {
     if (width == sizeX && height == sizeY) return;
     sizeX = width;
     sizeY = height;
-    if (isWindow && hasSystemWindow && !collapsed)
-        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetSize(this, {sizeX, sizeY});
+    ZControl* window = GetWindow();
+    if (window == this) {
+        if (live) Refresh();
+        if (hasSystemWindow && !collapsed)
+            if (ZWindowSystemMSWindows* ws = BackEnd()) {
+                ws->SetSize(this, {sizeX, sizeY});
+                OnWindowResized(sizeX, sizeY);
+            }
+        return;
+    }
+    if (!window->live) return;
+    if (layoutMember && parent_) {
+        parent_->PlaceTree();
+        parent_->Invalidate();
+    } else {
+        Invalidate();
+    }
 }
 
 bool ZControl::IsShownOnScreen() {
@@ -330,7 +355,7 @@ void ZControl::UpdateCursor() {
     if (!IsPointInside(p.x, p.y)) return;
     ZControl* under = FindDeepestChildAt(p.x, p.y);
     const ZRect at = under->GetWindowRect();
-    under->ChooseCursorAt(p.x - at.left, p.y - at.top);
+    under->UpdateCursorAt(p.x - at.left, p.y - at.top);
 }
 
 namespace {

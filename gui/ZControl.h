@@ -6,12 +6,11 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: the control core (gui/control/) still adds of the placement the overlay control's
-// cell, collapsed children's sizes, decoration sizes, the plastic aspect size and the paint walk
-// through the renderer with the paint hooks; the field defaults (control type, maximal size,
-// layout ratio) still have their earlier values; then the caption buttons, overlay control and
-// the remaining setters, and the pointer choice per control; layouts (gui/layout/) add the side, direction
-// and border layouts and the complete grid; the markup loader adds the markup attributes and the state keys.
+// Unfinished: MakeDefault (gui/control/ZControlInput.cpp) still only registers the control; it
+// also gives it font index 1 and the button's default flag and registers it through
+// RegisterDefaultControl. Layouts (gui/layout/) add the maximal-size and layout-ratio defaults,
+// the plastic aspect size, the side, direction and border layouts and the complete grid; the
+// markup loader adds the markup attributes and the state keys.
 
 #include <atomic>
 #include <climits>
@@ -23,6 +22,7 @@
 #include "core/ZRect.h"
 #include "core/ZString.h"
 #include "core/ZTagTable.h"
+#include "graphics/ZColor.h"
 #include "gui/ZContentRef.h"
 #include "gui/control/ZSystemEvent.h"
 
@@ -30,7 +30,9 @@ class ZStyle;
 template <class T>
 class ZArray;
 class ZBitmap;
+class ZCaptionButton;
 class ZCursor;
+class ZFont;
 class ZDrawerToZBitmap;
 class ZERWLock;
 class ZLayout;
@@ -40,8 +42,8 @@ class ZControl : public ZEventTarget {
 public:
     // The bits of GetMouseKeysState.
     enum : uint8_t { LeftButton = 1, MiddleButton = 2, RightButton = 4, Ctrl = 16, Alt = 32, Shift = 64 };
-    // Control types the window system sets itself.
-    enum : int32_t { TypeEmpty = 0, TypeWindow = 2, TypePanel = 3 };
+    // Control types the control core and the window system set themselves.
+    enum : int32_t { TypeEmpty = 0, TypeWindow = 2, TypePanel = 3, TypeControl = 4 };
     // Caption-button bits.
     enum : uint8_t { CloseButton = 1, MaximizeButton = 2, MinimizeButton = 4, HelpButton = 8 };
     // Results of ShowModal (the values' ZModalValue): none, ok, cancel, yes, no.
@@ -79,7 +81,7 @@ public:
     // Enabled together with all its parents up to the window.
     bool IsEffectivelyEnabled();
     // Bits: 1 effectively enabled, 2 the window's focused control, 4 mouse over a control that
-    // shows hover, 8 such a control with the left button pressed on it.
+    // shows hover, 8 the left button pressed on a control that shows pressed.
     virtual uint8_t GetState();
     // Draws the control: a window with a background bitmap draws the bitmap, any other control
     // is drawn by its style.
@@ -117,6 +119,8 @@ public:
     bool hasStyleData = false;
     bool mouseOver = false;
     bool showsHover = false;
+    bool showsPressed = true;   // reports the pressed state (8) while the left button is held
+    bool useDefaultSize = true; // a laid-out control takes the style's default size for its type
     bool leftPressed = false;
     bool middlePressed = false;
     bool rightPressed = false;
@@ -129,6 +133,36 @@ public:
     bool IsWindow() const { return isWindow; }
     // The window's lock (null for a control outside a window).
     ZERWLock* GetLock();
+
+    // --- Style access, setters and control events ---
+    // A pixel size scaled by the style (unchanged without a style).
+    int32_t StyleScaleX(int32_t pixels);
+    int32_t StyleScaleY(int32_t pixels);
+    // Size = the style's default size for the control, minimal size (0, 0).
+    void SetDefaultSize();
+    // The style's colour of an index for the control in its state.
+    virtual void GetColor(ZColor& color, int32_t colorIndex);
+    // The style's font of the control's font index in its state.
+    ZFont* GetFont();
+    // Store the value and repaint the control.
+    void SetFont(int32_t index);
+    void SetControlType(int32_t type);
+    // Appends the control to its window's default controls (those offered unhandled events).
+    void RegisterDefaultControl();
+    // Re-lays the control out and repaints it; the base repaints.
+    virtual void Actualise() { Invalidate(); }
+    // Posts the change event through the global event processor, or calls it at once.
+    virtual void PostChange();
+    virtual void CallChange();
+    ZEvent<ZOnNotifyParams> onChange;
+    // Called by value-showing controls after they loaded saved state.
+    ZEvent<ZOnNotifyParams> onStateChange;
+    // Fired by OnClose with the control as sender.
+    ZEvent<ZOnNotifyParams> onClose;
+    // The pointer for a point (the control's coordinates): the root's pointer override when one is set,
+    // else GetCursorAt while the window is the active one, else the arrow; the style makes the
+    // pointer of the code, which the window system shows.
+    void UpdateCursorAt(int32_t x, int32_t y);
 
     // --- Windows (set-up, refresh) ---
     // Makes the control a top-level window with a system window (see the source for the steps).
@@ -154,8 +188,32 @@ public:
     void SetCaption(const ZString& text, int32_t captionType);
     void SetCaptionType(int32_t type);
     void SetCaptionButtons(uint8_t bits);
+    // A copy of the caption.
+    ZString GetCaption();
+    // Deletes every layout of the control.
+    void ClearLayouts();
+    // An object of another part of the system kept with the control and deleted with it.
+    ZObject* extensionObject = nullptr;
     // The cached caption content, made from the caption on first use.
     ZContentRef GetCaptionContent();
+    // Releases the previous caption content and holds a new reference to the given one.
+    void SetCaptionContent(const ZContentRef& content);
+    // The caption buttons of a window's caption bar (owned). Insert clamps the index to 0..count.
+    void AddCaptionButton(ZCaptionButton* button);
+    void InsertCaptionButton(int32_t index, ZCaptionButton* button);
+    void ClearCaptionButtons();
+    const std::vector<ZCaptionButton*>& GetCaptionButtonList() const { return captionButtonList_; }
+    // Clears the help caption button of a captioned window that has no help to show: no help text,
+    // no description, no caption button with a help text and (unless the window has the help
+    // marker) no visible child with the help marker or a help text.
+    void PruneHelpButton();
+    // The STML help text shown by the help window.
+    void SetHelp(const ZString& text);
+    ZString help;
+    bool useParentHelp = false; // help requests go to the parent
+    bool helpMarker = false;
+    // The control has a type description of its own (false in the base).
+    virtual bool HasDescription() { return false; }
     // A label named after the control in the control's last layout (a new two-column grid when
     // it has none), then the control; the label follows the control's visibility.
     ZControl* AddLabeledControl(const ZString& labelText, ZControl* control);
@@ -176,8 +234,8 @@ public:
     const std::vector<ZControl*>& GetOwnedWindows() const { return owned_; }
     // True when the window may close (asks the user with the confirm-close flag).
     virtual bool OnCloseRequest();
-    // The close callback of a window (nothing in the base).
-    virtual void OnClose() {}
+    // The close callback of a window: fires the close event.
+    virtual void OnClose();
     // The first of the window's owned windows (in list order) shown over it and on the screen;
     // else the first one found among their own owned windows, depth first; null when none.
     ZControl* FindVisibleOwnedWindow();
@@ -361,8 +419,19 @@ public:
     ZRect GetRect() const;
     // The control's rectangle in its window's coordinates.
     ZRect GetWindowRect();
-    // Stores the size (nothing, and no repaint, when it is unchanged).
+    // Stores the size, raised to the minimal size (nothing, and no repaint, when it is
+    // unchanged): a live window is refreshed and its system window resized (then
+    // OnWindowResized); in a live window a laid-out child has its parent placed again and
+    // repainted, any other child is repainted.
     void SetSize(int32_t width, int32_t height);
+    // Called with the new size after the window system resized a window (nothing in the base).
+    virtual void OnWindowResized(int32_t width, int32_t height) {}
+    // GetWindowX and GetWindowY in one call.
+    ZPoint GetPosition();
+    // The content rectangle as the style adjusts it (a pressed button's shift).
+    ZRect GetContentRect();
+    // The point (own coordinates) lies on the window's caption, as the style tells.
+    bool IsOnCaption(int32_t x, int32_t y);
     // Places the control's children (layouts first), then theirs; sets the placed flag.
     void PlaceTree();
     // Lays the control out and computes its visible rectangle: clipped by the parent's client
@@ -374,6 +443,29 @@ public:
     // is aligned by its placement bits (left, right, top, bottom) or centred. A collapsed
     // control keeps its height.
     void PlaceInCell(const ZRect& cell);
+    // The content and client rectangles from the style, adjusted by AddDecorationSize; the full
+    // client rectangle is a copy of the client rectangle.
+    void ComputeClientRect();
+    // Adjusts the content and client rectangles the style gave (own coordinates); nothing in the
+    // base.
+    virtual void AddDecorationSize(ZRect& content, ZRect& client) {}
+    // The control's origin in its window's coordinates: the parent's plus GetWindowX/Y; (0, 0)
+    // without a parent.
+    void ComputeWindowPosition();
+    int32_t windowPosX = 0;
+    int32_t windowPosY = 0;
+    // Client and content rectangles, the window position, the collapsed children's collapsed size
+    // (the style's caption height), the layouts' arrangement (what they leave becomes the client
+    // rectangle, the content rectangle is cut to it) and the overlay control in that rectangle.
+    void ComputeLayout();
+    // The child that fills the client rectangle the layouts left (null: none). Setting one marks
+    // it laid out; the previous one keeps that mark.
+    void SetOverlayControl(ZControl* child);
+    ZControl* GetOverlayControl() const { return overlayControl_; }
+    // Marks the control's whole area for the next paint.
+    void MarkForRepaint();
+    // The work area of the monitor of the control's window.
+    void GetWindowWorkArea(ZRect& area);
     // Moves a window to (x, y) clamped into the work area of the monitor that holds the point.
     void MoveOnScreen(int32_t x, int32_t y);
     // Centres a window on the work area of its owner's monitor (the primary one without owner).
@@ -417,10 +509,7 @@ public:
     int32_t minClientSizeX = 0;
     int32_t minClientSizeY = 0;
     // The child that fills the client rectangle the layouts left (laid out, not in a layout).
-    // Unfinished: ZControl::SetOverlayControl comes with the control core.
-    ZControl* overlayControl = nullptr;
     bool plasticAdaptSize = false;     // "plasticadaptsize": the layout size keeps the work area's aspect
-    bool useDefaultSize = true;        // detected sizes are applied
     bool freeChildrenCount = true;     // the layout size covers children not laid out
     bool layoutsSetMinimalSize = true; // minimal-size detection asks the layouts
     bool keepMinimalSize = false;      // minimal-size detection keeps the present minimal size
@@ -441,14 +530,17 @@ public:
     virtual void InvalidateRect(const ZRect& rect);
     int32_t GetInvalidateRectCount() const { return invalidateRectCount_.load(std::memory_order_relaxed); }
     ZRect GetLastInvalidatedRect() const { return lastInvalidated_; }
-    // Marks the whole window for the next paint.
-    void InvalidateWhole();
-    // Collects what the next PaintTree paints: the extra rectangle (window coordinates) or the
-    // whole window when it was marked whole.
-    void BeginRepaint(const ZRect* extra);
-    // Paints every visible control that meets the collected area through the style.
+    // Paints the subtree into the window's back buffer (the drawer): every control with a paint
+    // rectangle due (UpdatePaintRegions) has the part of it that is visible drawn by its style's
+    // renderer, children after their parent in child order, and then its paint hooks called.
+    // Nothing for a control not shown on the screen.
     virtual void PaintTree(ZDrawerToZBitmap& drawer);
+    // Called with the control as sender after its subtree was painted.
+    ZEvent<ZOnNotifyParams> onPaintHooks;
+    // What the paint under way copies from the back buffer to the screen (window coordinates),
+    // set by the window system's paint handler.
     const ZRect& GetRepaintArea() const { return repaintArea_; }
+    void SetRepaintArea(const ZRect& area) { repaintArea_ = area; }
     // Has the window system paint the window's pending areas at once.
     void UpdateWindow();
 
@@ -475,10 +567,10 @@ public:
     int32_t minSizeY = 0;
     int32_t maxSizeX = INT_MAX;
     int32_t maxSizeY = INT_MAX;
-    int32_t controlType = TypeEmpty;
-    int32_t fontIndex = 0; // into the style's font table
+    int32_t controlType = TypeControl; // chooses the style's drawing and whether it has a cache
+    int32_t fontIndex = 0;             // into the style's font table
     int32_t captionType = 0;
-    uint8_t captionButtons = 0;
+    uint8_t captionButtons = CloseButton | MaximizeButton | MinimizeButton | HelpButton;
     // Stretch weights in layouts ("layoutratiox", "layoutratioy"); 0 keeps the control's own size.
     int32_t layoutRatioX = 100;
     int32_t layoutRatioY = 100;
@@ -568,23 +660,21 @@ private:
     void RemoveChild(ZControl* child);
     void CloseOwnedAndDetach();
     void CollectTabOrder(std::vector<ZControl*>& out);
-    void PaintSubtree(ZDrawerToZBitmap& drawer, int32_t originX, int32_t originY);
+    void PaintSubtree(ZDrawerToZBitmap& drawer);
     void MoveFocusTo(ZControl* control);
     // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.
     bool BeginDialog(ZControl* owner, bool modeless);
     void ShowDialog(bool closesOnDeactivation);
     ZControl* FindFocusable(bool forwards);
     void MoveFocus(bool forwards);
-    // The pointer shape for a point in the control's coordinates (Unfinished: the style's
-    // pointers for the standard shapes come with the pointer choice of the controls).
-    void ChooseCursorAt(int32_t x, int32_t y);
     // The end of a resize step: the rectangle, or only its size for an embedded window.
     void ApplyResizedRect(const ZRect& rect);
     int32_t OwnHandling(ZSystemEvent& event);
     void RepaintForHover();
     // Controls with "adaptsize" take their layout size (once per window).
     void AdaptSizes();
-    // Layout members without a size take the style's default size.
+    // Laid-out controls with the use-default-size flag take the style's default size, then their
+    // children.
     void ApplyDefaultSizes();
 
     ZControl* parent_ = nullptr;
@@ -596,6 +686,7 @@ private:
     std::vector<ZControl*> owned_;
     std::vector<ZLayout*> layouts_;
     ZControl* linked_ = nullptr;
+    ZControl* overlayControl_ = nullptr;
     ZControl* nextInRing_ = nullptr;
     ZControl* previousInRing_ = nullptr;
     ZControl* hovered_ = nullptr;      // the child under the pointer
@@ -605,9 +696,9 @@ private:
     std::vector<ZControl*> tabOrder_;  // a window's tab-order ring
     std::vector<ZControl*> defaults_;  // a window's controls for unhandled events
     ZContentRef captionContent_;
+    std::vector<ZCaptionButton*> captionButtonList_;
     bool captionContentMade_ = false;
     bool timerRunning_ = false;
-    bool repaintWhole_ = false;
     bool destroying_ = false;
     bool positionRestored_ = false; // the state file gave a position or the maximised state
     ZRect repaintArea_{0, 0, -1, -1};
@@ -650,6 +741,9 @@ private:
     ZControl* window_;
     bool saved_;
 };
+
+// Actualises every control of the list (ZControl::Actualise).
+void ZActualiseAll(const std::vector<ZControl*>& controls);
 
 // Where GetMouseKeysState reads the state: the window system's back end installs its reader; with
 // none installed the state is 0 (no button, no modifier). Null restores that.

@@ -1,10 +1,12 @@
 // The control core's figures on the software path:
-// - RepaintTree: 300 controls of a 600 x 580 window each painted into its cached bitmap by the
-//   renderer and copied to the back buffer (ms per repaint), against a plain loop in the same run
-//   that fills each control's rectangle in a bitmap of its own and copies it row by row into the
-//   back buffer ("ratio" = renderer / plain).
+// - RepaintTree: a 600 x 580 window of 300 controls repainted whole by the paint pass (paint
+//   regions, then the paint walk: each control painted into its cached bitmap by the renderer and
+//   copied to the back buffer), in ms per repaint, against a plain loop in the same run that fills
+//   the window's and each control's rectangle in a bitmap of its own and copies it row by row
+//   into the back buffer ("ratio" = paint pass / plain).
 // - DispatchMouseMove: mouse moves routed through a six-level tree (events per second).
-// - OneDirtyControl: one control's area added to the pending rectangles and painted (µs).
+// - OneDirtyControl: one control's area made due, then the paint regions and the paint walk of
+//   the window (µs).
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +37,6 @@ struct Scene {
     std::vector<std::unique_ptr<ZControl>> controls;
     ZBitmap back{600, 580};
     ZDrawerToZBitmap backDrawer{&back};
-    ZRenderer_ZBitmap renderer;
     Scene() {
         ZDrawerToZBitmap::ForceSoftware(true);
         window.SetStyle(&style);
@@ -44,15 +45,13 @@ struct Scene {
         window.sizeY = 580;
         for (int32_t i = 0; i < 300; ++i) {
             auto c = std::make_unique<ZControl>(&window, ZString("c"));
-            c->controlType = 4;
             c->posX = (i % 20) * 30;
             c->posY = (i / 20) * 38;
             c->sizeX = 30;
             c->sizeY = 38;
-            c->visibleRect = {0, 0, 29, 37};
             controls.push_back(std::move(c));
         }
-        renderer.SetWindowDrawer(&backDrawer);
+        window.PlaceTree();
     }
     ~Scene() {
         controls.clear();
@@ -61,8 +60,11 @@ struct Scene {
     }
 };
 
-double PlainRepaintMS(Scene& scene, std::vector<ZBitmap>& tiles) {
+double PlainRepaintMS(Scene& scene, ZBitmap& whole, std::vector<ZBitmap>& tiles) {
     const auto start = std::chrono::steady_clock::now();
+    whole.FillSolid({0, 0, 599, 579}, ColorOf(PanelFill));
+    for (int32_t y = 0; y < 580; ++y)
+        std::memcpy(scene.back.GetRow(y), whole.GetRow(y), 600 * sizeof(ZColor));
     for (size_t i = 0; i < scene.controls.size(); ++i) {
         ZControl& c = *scene.controls[i];
         ZBitmap& tile = tiles[i];
@@ -75,17 +77,19 @@ double PlainRepaintMS(Scene& scene, std::vector<ZBitmap>& tiles) {
 
 void BM_RepaintTree(benchmark::State& state) {
     Scene scene;
+    ZBitmap whole(600, 580);
     std::vector<ZBitmap> tiles;
     for (int32_t i = 0; i < 300; ++i)
         tiles.emplace_back(30, 38);
+    const ZRect all{0, 0, 599, 579};
     double ours = 0, plain = 0;
     int64_t runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (auto& c : scene.controls)
-            scene.renderer.DrawControl(c.get(), {0, 0, 29, 37});
+        scene.window.UpdatePaintRegions(&all);
+        scene.window.PaintTree(scene.backDrawer);
         ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        plain += PlainRepaintMS(scene, tiles);
+        plain += PlainRepaintMS(scene, whole, tiles);
         ++runs;
     }
     state.counters["ms"] = ours / double(runs);
@@ -125,9 +129,9 @@ void BM_OneDirtyControl(benchmark::State& state) {
     Scene scene;
     ZControl& c = *scene.controls[137];
     for (auto _ : state) {
-        c.pendingRect = {0, 0, -1, -1};
-        scene.renderer.AddPendingRect(&c, {0, 0, 29, 37});
-        scene.renderer.DrawControl(&c, c.pendingRect);
+        c.AddPendingPaintRect({0, 0, 29, 37});
+        scene.window.UpdatePaintRegions(nullptr);
+        scene.window.PaintTree(scene.backDrawer);
     }
 }
 BENCHMARK(BM_OneDirtyControl)->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,10 @@ ZString ZControl::GetNamePath(int32_t maxPartLength) {
 bool ZControl::DeleteChildren(int32_t firstIndex) {
     ZWindowLock lock(this, true);
     ZControl* window = GetWindow();
+    if (overlayControl_) {
+        overlayControl_->layoutMember = true;
+        overlayControl_ = nullptr;
+    }
     for (ZLayout* layout : layouts_)
         delete layout;
     layouts_.clear();
@@ -103,7 +107,7 @@ uint8_t ZControl::GetState() {
     if (IsEffectivelyEnabled()) state |= 1;
     if (GetWindow()->focus_ == this) state |= 2;
     if (showsHover && mouseOver) state |= 4;
-    if (showsHover && leftPressed) state |= 8;
+    if (showsPressed && leftPressed) state |= 8;
     return state;
 }
 

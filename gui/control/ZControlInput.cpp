@@ -3,10 +3,6 @@
 // takes keys), the base's own answers to presses, releases, keys and activation, the shortcuts
 // and default controls of what nothing handled, F1 help, hover, focus and the tab ring, dropped
 // files, and the frame edges and pointers of a window.
-//
-// Unfinished: the pointer choice of a control (UpdateCursorAt, with the style's pointer for each
-// standard shape) takes the place of ChooseCursorAt, which shows only a pointer object a control
-// gives of its own.
 
 #include <algorithm>
 
@@ -201,7 +197,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
                 result = OwnHandling(event);
                 if (!toChild) {
                     const ZRect at = GetWindowRect();
-                    ChooseCursorAt(event.x - at.left, event.y - at.top);
+                    UpdateCursorAt(event.x - at.left, event.y - at.top);
                 }
             }
         }
@@ -369,20 +365,6 @@ int32_t ZControl::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
     }
     if (passive && parent_) return parent_->GetCursorAt(x + GetWindowX(), y + GetWindowY(), cursor);
     return CursorArrow;
-}
-
-void ZControl::ChooseCursorAt(int32_t x, int32_t y) {
-    ZWindowLock lock(this, false);
-    ZWindows* root = ZWindows::GetLiveRoot();
-    ZControl* window = GetWindow();
-    ZCursor* cursor = nullptr;
-    // The root's override stands for every control's own choice; an inactive window shows the
-    // arrow.
-    int32_t code = root ? root->GetCursorOverride() : -1;
-    if (code < 0) code = window->active ? GetCursorAt(x, y, cursor) : CursorArrow;
-    chosenCursor_ = code;
-    if (cursor)
-        if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetCursor(window, cursor);
 }
 
 bool ZControl::DropFiles(const std::vector<ZString>& files) {

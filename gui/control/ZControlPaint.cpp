@@ -1,8 +1,4 @@
 // Repaint requests of the control base and painting a window's tree into its back buffer.
-//
-// Unfinished: the paint walk still draws through ZStyle::PaintControl where it meets the one area
-// collected for the paint; it moves to the renderer's DrawControl of each control's paint
-// rectangle (clipped to its visible rectangle) followed by the paint hooks.
 
 #include <algorithm>
 
@@ -83,8 +79,10 @@ void ZControl::InvalidateRect(const ZRect& rect) {
     if (!Empty(clipped)) RequestRepaint(*this, clipped);
 }
 
-void ZControl::InvalidateWhole() {
-    GetWindow()->repaintWhole_ = true;
+void ZControl::MarkForRepaint() {
+    ZWindowLock lock(this, false);
+    const ZRect r = GetRect();
+    AddPendingPaintRect({0, 0, r.right - r.left, r.bottom - r.top});
 }
 
 void ZControl::UpdatePaintRegions(const ZRect* region) {
@@ -121,38 +119,35 @@ void ZControl::UpdatePaintRegions(const ZRect* region) {
     pendingPaint = false;
 }
 
-void ZControl::BeginRepaint(const ZRect* extra) {
-    ZControl* window = GetWindow();
-    window->UpdatePaintRegions(extra);
-    const ZRect whole = window->GetWindowRect();
-    if (window->repaintWhole_ || !extra) {
-        window->repaintArea_ = whole;
-        window->repaintWhole_ = false;
-        return;
-    }
-    // Only what lies inside the window (its collapsed size while collapsed) is painted.
-    window->repaintArea_ = {std::max(extra->left, whole.left), std::max(extra->top, whole.top),
-                            std::min(extra->right, whole.right), std::min(extra->bottom, whole.bottom)};
-}
-
 void ZControl::PaintTree(ZDrawerToZBitmap& drawer) {
     ZWindowLock lock(this, false);
-    PaintSubtree(drawer, 0, 0);
+    PaintSubtree(drawer);
 }
 
-void ZControl::PaintSubtree(ZDrawerToZBitmap& drawer, int32_t originX, int32_t originY) {
-    if (!visible && !isWindow) return;
-    ZRect r = GetRect();
-    if (isWindow || !parent_) {
-        r = {0, 0, r.right - r.left, r.bottom - r.top};
-    } else {
-        r = {r.left + originX, r.top + originY, r.right + originX, r.bottom + originY};
+void ZControl::PaintSubtree(ZDrawerToZBitmap& drawer) {
+    if (!IsShownOnScreen()) return;
+    if (paintPending) {
+        const ZRect due = Clip(paintRect, visibleRect);
+        ZStyle* style = Empty(due) ? nullptr : GetStyle();
+        if (ZRenderer* renderer = style ? style->GetControlRenderer(this) : nullptr) {
+            // The renderer copies what it painted into the back buffer of this paint.
+            auto* bitmaps = dynamic_cast<ZRenderer_ZBitmap*>(renderer);
+            ZDrawerToZBitmap* saved = bitmaps ? bitmaps->GetWindowDrawer() : nullptr;
+            if (bitmaps) bitmaps->SetWindowDrawer(&drawer);
+            try {
+                renderer->DrawControl(this, due);
+            } catch (...) {
+                if (bitmaps) bitmaps->SetWindowDrawer(saved);
+                throw;
+            }
+            if (bitmaps) bitmaps->SetWindowDrawer(saved);
+        }
     }
-    const ZRect& area = GetWindow()->repaintArea_;
-    if (r.right < area.left || r.left > area.right || r.bottom < area.top || r.top > area.bottom) return;
-    if (ZStyle* style = GetStyle()) style->PaintControl(this, drawer, r);
     for (ZControl* child : children_)
-        child->PaintSubtree(drawer, r.left, r.top);
+        child->PaintSubtree(drawer);
+    ZOnNotifyParams params;
+    params.sender = this;
+    onPaintHooks.Call(params);
 }
 
 void ZControl::UpdateWindow() {

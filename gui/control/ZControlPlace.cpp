@@ -1,14 +1,14 @@
 // Placing a control tree and the sizes it derives from its children.
 //
-// Unfinished: the control core adds the overlay control's cell, the collapsed children's sizes,
-// the decoration sizes and the plastic aspect size; the layouts add the minimal-size rules of
-// every layout kind and the adapted sizes.
+// Unfinished: the layouts add the plastic aspect size, the minimal-size rules of every layout kind
+// and the adapted sizes.
 
 #include <algorithm>
 
 #include "gui/ZControl.h"
 #include "gui/ZWindowSystemHooks.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZRenderer.h"
 #include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
@@ -22,17 +22,60 @@ ZRect Intersect(const ZRect& a, const ZRect& b) {
 
 } // namespace
 
-void ZControl::Place() {
+void ZControl::ComputeClientRect() {
+    ZWindowLock lock(this, true);
     const ZRect r = GetRect();
     ZRect content{0, 0, r.right - r.left, r.bottom - r.top};
     ZRect client = content;
     if (ZStyle* style = GetStyle()) style->GetClientRect(this, content, client);
+    AddDecorationSize(content, client);
+    contentRect = content;
+    clientRect = client;
+    fullClientRect = client;
+}
+
+void ZControl::ComputeWindowPosition() {
+    ZWindowLock lock(this, true);
+    if (!parent_ || isWindow) {
+        windowPosX = windowPosY = 0;
+        return;
+    }
+    const ZPoint at = GetPosition();
+    windowPosX = parent_->windowPosX + at.x;
+    windowPosY = parent_->windowPosY + at.y;
+}
+
+void ZControl::ComputeLayout() {
+    ZWindowLock lock(this, true);
+    ComputeClientRect();
+    ComputeWindowPosition();
+    if (ZStyle* style = GetStyle())
+        for (ZControl* child : children_)
+            if (child->collapsed) {
+                const ZPoint folded = style->GetCaptionHeight(child);
+                child->collapsedSizeX = folded.x;
+                child->collapsedSizeY = folded.y;
+            }
+    const ZRect content = contentRect;
+    ZRect client = clientRect;
     fullClientRect = client;
     for (ZLayout* layout : layouts_)
         client = layout->Arrange(this, client);
     clientRect = client;
     contentRect = Intersect(content, client);
+    if (overlayControl_) overlayControl_->PlaceInCell(clientRect);
+}
 
+void ZControl::Place() {
+    if (captionType != 0 && (captionButtons & HelpButton) && !useParentHelp) PruneHelpButton();
+    if (ZStyle* style = GetStyle()) {
+        style->OnControlPlaced(this);
+        if (ZRenderer* renderer = style->GetControlRenderer(this)) renderer->PrepareControl(this);
+    }
+    hasStyleData = true;
+    ComputeLayout();
+
+    const ZRect r = GetRect();
     if (!parent_ || isWindow) {
         visibleRect = {0, 0, r.right - r.left, r.bottom - r.top};
         return;
@@ -43,6 +86,24 @@ void ZControl::Place() {
     if (!overlay) v = Intersect(v, layoutMember ? parent_->fullClientRect : parent_->clientRect);
     v = Intersect(v, parent_->visibleRect);
     visibleRect = {v.left - x, v.top - y, v.right - x, v.bottom - y};
+}
+
+ZPoint ZControl::GetPosition() {
+    ZWindowLock lock(this, false);
+    return {GetWindowX(), GetWindowY()};
+}
+
+ZRect ZControl::GetContentRect() {
+    ZWindowLock lock(this, false);
+    ZRect r = contentRect;
+    if (ZStyle* style = GetStyle()) style->AdjustContentRect(this, r);
+    return r;
+}
+
+bool ZControl::IsOnCaption(int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    ZStyle* style = GetStyle();
+    return style && style->IsOnCaption(this, x, y);
 }
 
 void ZControl::PlaceInCell(const ZRect& cell) {
@@ -74,6 +135,7 @@ void ZControl::PlaceInCell(const ZRect& cell) {
                 posY = cell.top + (cell.bottom - cell.top + 1 - h) / 2;
             if (!collapsed) sizeY = h;
         }
+        ComputeWindowPosition();
     }
 }
 
@@ -85,7 +147,12 @@ void ZControl::GetWorkArea(ZRect& area, ZControl* control) {
     if (!ZGetWorkArea(area)) area = {0, 0, -1, -1};
 }
 
+void ZControl::GetWindowWorkArea(ZRect& area) {
+    GetWorkArea(area, GetWindow());
+}
+
 void ZControl::MoveOnScreen(int32_t x, int32_t y) {
+    ZWindowLock lock(this, true);
     ZWindowSystemMSWindows* ws = nullptr;
     if (ZWindows* root = ZWindows::GetLiveRoot()) ws = root->GetWindowSystem();
     if (!ws) return;
@@ -103,6 +170,7 @@ void ZControl::MoveOnScreen(int32_t x, int32_t y) {
 }
 
 void ZControl::CenterOnOwner() {
+    ZWindowLock lock(this, false);
     ZControl* window = GetWindow();
     ZRect area{0, 0, -1, -1};
     GetWorkArea(area, window->owner_ ? window->owner_->GetWindow() : nullptr);
@@ -126,13 +194,13 @@ void ZControl::PlaceTree() {
 }
 
 void ZControl::ApplyDefaultSizes() {
-    ZStyle* style = GetStyle();
-    for (ZControl* child : children_) {
-        if (style && child->layoutMember && child->sizeX <= 0 && child->sizeY <= 0) {
-            const ZPoint size = style->GetDefaultSize(child);
-            child->sizeX = size.x;
-            child->sizeY = size.y;
+    ZWindowLock lock(this, true);
+    if (layoutMember && useDefaultSize)
+        if (ZStyle* style = GetStyle()) {
+            const ZPoint size = style->GetDefaultSize(this);
+            sizeX = size.x;
+            sizeY = size.y;
         }
+    for (ZControl* child : children_)
         child->ApplyDefaultSizes();
-    }
 }

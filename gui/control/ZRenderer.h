@@ -3,8 +3,8 @@
 // every control whose type is not "empty" (0), under 'ZBCP' in the control's system data
 // table; an empty control paints into the cache of its nearest ancestor that has one.
 //
-// Unfinished: the window's paint pass (the paint regions of the placement) hands the renderer the
-// drawer of the window's back buffer through SetWindowDrawer; until then the caller does.
+// The window's paint pass hands the renderer the drawer of the window's back buffer for the
+// pass (SetWindowDrawer).
 
 #include <cstdint>
 
@@ -30,6 +30,10 @@ public:
     virtual void DrawControl(ZControl* control, const ZRect& rect) = 0;
     virtual ZDrawerToZBitmap* LendDrawer(ZControl* control) = 0;
     virtual void ReturnDrawer(ZDrawerToZBitmap* drawer) = 0;
+    // A bitmap's pixels changed: its copy prepared for the system's blending is made again.
+    virtual void UpdateBitmap(ZBitmap& bitmap) = 0;
+    // Makes the bitmap a system bitmap of that size.
+    virtual void CreateBitmap(ZBitmap& bitmap, int32_t width, int32_t height) = 0;
     virtual void OnControlHidden(ZControl* control) = 0;
     virtual void ReleaseControlData(ZControl* control) = 0;
 };
@@ -68,6 +72,10 @@ public:
     void DrawControl(ZControl* control, const ZRect& rect) override;
     ZDrawerToZBitmap* LendDrawer(ZControl* control) override;
     void ReturnDrawer(ZDrawerToZBitmap* drawer) override { delete drawer; }
+    void UpdateBitmap(ZBitmap& bitmap) override { ZDrawerToZBitmap::UpdateBitmap(bitmap); }
+    void CreateBitmap(ZBitmap& bitmap, int32_t width, int32_t height) override {
+        ZDrawerToZBitmap::CreateBitmap(bitmap, width, height);
+    }
     void OnControlHidden(ZControl* control) override { FreeControlBitmap(control); }
     void ReleaseControlData(ZControl* control) override { FreeControlBitmap(control); }
     // Drops the control's cached bitmap (nothing when it has none).
@@ -78,6 +86,7 @@ public:
     // Where DrawControl copies what it painted: the drawer of the window's back buffer, whose
     // origin is the window's top-left corner (null: the cache is painted, nothing copied).
     void SetWindowDrawer(ZDrawerToZBitmap* drawer) { windowDrawer_ = drawer; }
+    ZDrawerToZBitmap* GetWindowDrawer() const { return windowDrawer_; }
     // The control's cached bitmap, or null.
     static ZBitmap* GetControlBitmap(ZControl* control);
 

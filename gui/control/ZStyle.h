@@ -12,13 +12,14 @@
 #include "core/ZEventTarget.h"
 #include "core/ZRect.h"
 #include "graphics/ZColor.h"
+#include "gui/control/ZRenderer.h"
 
 class ZAlphaMask;
 class ZBitmap;
 class ZControl;
+class ZCursor;
 class ZDrawerToZBitmap;
 class ZFont;
-class ZRenderer;
 class ZWindows;
 struct ZSystemEvent;
 
@@ -29,8 +30,8 @@ public:
     ZStyle(const ZStyle&) = delete;
     ZStyle& operator=(const ZStyle&) = delete;
 
-    // Loads the style's definition for the root (nothing in the base).
-    virtual void LoadStyle(ZWindows* root) {}
+    // Loads the style's definition for the root (the base gives its renderer the root).
+    virtual void LoadStyle(ZWindows* root) { controlRenderer.Initialize(root); }
     // The standard icon and the standard bitmap of an index; null when the style has none.
     virtual ZBitmap* GetStdIcon(int32_t index) { return nullptr; }
     virtual ZBitmap* GetStdBitmap(int32_t index) { return nullptr; }
@@ -51,6 +52,15 @@ public:
     virtual bool IsInsideVisibleArea(ZControl* control, int32_t x, int32_t y);
     // The point (window coordinates) lies on the window's caption (none in the base).
     virtual bool IsOnCaption(ZControl* control, int32_t x, int32_t y) { return false; }
+    // The pointer of a cursor code for a control in a state; null when the style has none.
+    virtual ZCursor* GetCursor(int32_t code, ZControl* control, uint8_t state) { return nullptr; }
+    // The minimal size of the control's type ({0, 0} in the base).
+    virtual ZPoint GetMinimalSize(ZControl* control) { return {0, 0}; }
+    // The outer size of a control around a client size (the base adds the borders ClientToSize
+    // adds).
+    virtual ZPoint GetBorders(ZControl* control, int32_t clientWidth, int32_t clientHeight) {
+        return {ClientToSize(control, 0, clientWidth), ClientToSize(control, 1, clientHeight)};
+    }
     // The default size of the control's type, {0, 0} when the style has none.
     virtual ZPoint GetDefaultSize(ZControl* control) { return {0, 0}; }
     // The size a collapsed control shrinks to: width 0 and the caption height.
@@ -64,17 +74,15 @@ public:
     virtual void OnControlPlaced(ZControl* control) {}
     // Sees every event of a control first; non-zero ends its dispatch.
     virtual int32_t PreviewEvent(ZControl* control, ZSystemEvent& event) { return 0; }
-    // The renderer that paints the controls of this style; null while the style has none.
-    virtual ZRenderer* GetControlRenderer(ZControl* control) { return nullptr; }
+    // The renderer that paints the controls of this style (the style's own bitmap renderer).
+    virtual ZRenderer* GetControlRenderer(ZControl* control) { return &controlRenderer; }
+    ZRenderer_ZBitmap controlRenderer;
     // Draws a control by its type and state; the drawer's origin is the control's top-left corner.
     virtual void DrawControl(ZControl* control, ZDrawerToZBitmap& drawer) {}
     // Moves a control's content rectangle (a pressed button's shift); the base keeps it.
     virtual void AdjustContentRect(ZControl* control, ZRect& rect) {}
     // Fills the mask with the window's shape; a mask left empty keeps the rectangle.
     virtual void GetWindowShape(ZControl* window, ZAlphaMask& mask) {}
-    // Paints the control into the window's back buffer; rect is the control's rectangle in window
-    // coordinates, the drawer's target is clipped to what needs repainting.
-    virtual void PaintControl(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& rect) {}
     // The control was hidden; its renderer forgets what it keeps of it.
     virtual void OnControlHidden(ZControl* control) {}
     // The control gives up this style (a new style, or the control goes away).

@@ -25,7 +25,7 @@ struct SizeSteps {
             a.needW = std::max(a.needW, style ? style->ScaleX(c.minClientSizeX) : c.minClientSizeX);
         if (c.minClientSizeY != 0)
             a.needH = std::max(a.needH, style ? style->ScaleY(c.minClientSizeY) : c.minClientSizeY);
-        if (ZControl* o = c.overlayControl; o && o->visible) {
+        if (ZControl* o = c.GetOverlayControl(); o && o->visible) {
             if (o->plastic) {
                 // The smaller growth of two forms: as high as needed, or as wide as needed.
                 const int32_t hA = std::max(a.needH, o->minSizeY);
@@ -130,8 +130,8 @@ void ZControl::DetectMinimalSizes() {
 
 uint8_t ZControl::GetFillFlags() {
     uint8_t flags = 0;
-    if (overlayControl && overlayControl->visible) {
-        flags = overlayControl->GetFillFlags();
+    if (overlayControl_ && overlayControl_->visible) {
+        flags = overlayControl_->GetFillFlags();
         if (flags == 3) return 3;
     }
     for (ZLayout* layout : layouts_)

@@ -524,21 +524,23 @@ void ZWindowSystemMSWindows::PaintWindow(ZControl* window, int32_t left, int32_t
         if (window->collapsedSizeX > 0) width = window->collapsedSizeX;
         if (window->collapsedSizeY > 0) height = window->collapsedSizeY;
     }
-    if (d->backBuffer.GetWidth() != width || d->backBuffer.GetHeight() != height) {
-        d->backBuffer.SetSize(width, height, true);
-        d->drawer.SetTarget(&d->backBuffer);
-        window->InvalidateWhole();
-    }
-    const ZRect update{left, top, right - 1, bottom - 1};
+    // The back buffer keeps the window's picture between paints: only what is due is painted
+    // again, and the update rectangle is copied to the screen. A new back buffer is due whole.
+    const ZRect update{std::max(left, 0), std::max(top, 0), std::min(right, width) - 1,
+                       std::min(bottom, height) - 1};
+    window->SetRepaintArea(update);
     try {
-        window->BeginRepaint(&update);
-        d->backBuffer.SetClipRect(window->GetRepaintArea());
+        if (d->backBuffer.GetWidth() != width || d->backBuffer.GetHeight() != height) {
+            d->backBuffer.SetSize(width, height, true);
+            d->drawer.SetTarget(&d->backBuffer);
+            window->MarkForRepaint();
+        }
+        window->UpdatePaintRegions(nullptr);
         window->PaintTree(d->drawer);
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("ZWindowSystemMSWindows::PaintWindow"));
     }
-    d->backBuffer.ResetClipRect();
     ZSysBitmap* section = d->backBuffer.GetDirectSys();
     ZWin32DC memory;
     memory.CreateCompatible(dc);

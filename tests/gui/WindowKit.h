@@ -166,6 +166,43 @@ inline std::string GoldenPath() {
     return std::string(VANDREL_SOURCE_DIR) + "/tests/gui/golden/test_style_window.png";
 }
 
+inline std::string RendererGoldenPath() {
+    return std::string(VANDREL_SOURCE_DIR) + "/tests/gui/golden/renderer_window.png";
+}
+
+// Records the senders of the paint hooks it is attached to.
+struct HookRecorder : ZEventTarget {
+    std::vector<ZObject*> senders;
+    void Hook(ZOnNotifyParams* p) { senders.push_back(p->sender); }
+};
+
+// A captioned window with two framed panels, the later one over the earlier, a label that
+// reaches past its panel's right edge, and a collapsed framed panel showing its caption height.
+struct RendererScene {
+    RendererScene() : window(nullptr, ZString("Renderer"), ZString("Renderer")) {
+        put(first, 8, 20, 50, 40);
+        put(second, 40, 44, 50, 30);
+        put(*label, 30, 8, 40, 10);
+        put(folded, 96, 20, 18, 40);
+        folded.collapsed = true;
+        for (ZControl* c : All())
+            c->onPaintHooks.AddHandler(&hooks, &HookRecorder::Hook);
+    }
+    static void put(ZControl& c, int32_t x, int32_t y, int32_t w, int32_t h) {
+        c.posX = x;
+        c.posY = y;
+        c.sizeX = w;
+        c.sizeY = h;
+    }
+    std::vector<ZControl*> All() { return {&window, &first, &second, label, &folded}; }
+    ZWindow window;
+    ZPanel first{&window, ZString("First"), true};
+    ZPanel second{&window, ZString("Second"), true};
+    ZControl* label = ZCreateLabel(&second, ZString("Label"), ZString("Label"));
+    ZPanel folded{&window, ZString("Folded"), true};
+    HookRecorder hooks;
+};
+
 // A deferred call: an event with one handler that counts its runs and may fail.
 class DeferredProbe : public ZEventTarget {
 public:

@@ -175,6 +175,7 @@ TEST_F(ControlTest, CaptionsRefreshOnlyWhenTheyChange) {
     EXPECT_EQ(cached.GetUseCount(), 1) << "the cached content was dropped";
     w.SetCaption(ZString("title"), 3);
     EXPECT_EQ(w.GetRefreshCount(), before + 2) << "compared exactly";
+    w.SetHelp(ZString("Help")); // so that placing keeps the help button
     w.SetCaptionButtons(ZControl::CloseButton | ZControl::HelpButton);
     w.SetCaptionButtons(ZControl::CloseButton | ZControl::HelpButton);
     EXPECT_EQ(w.GetRefreshCount(), before + 3);

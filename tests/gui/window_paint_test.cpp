@@ -158,6 +158,7 @@ TEST_F(PaintTest, AFailingTreeIsStillCopied) {
         // A mark in the back buffer that only a copy brings to the screen.
         back->GetRow(5)[6] = ColorOf(0xFF0000FF + uint32_t(failure));
         style.paintFailure = failure;
+        w.MarkForRepaint(); // due, so that the paint draws (and fails)
         InvalidateRect(Handle(w), nullptr, FALSE);
         Drain();
         style.paintFailure = 0;

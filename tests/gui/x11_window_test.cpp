@@ -34,6 +34,28 @@ protected:
 };
 XvfbServer X11WindowTest::server;
 
+namespace {
+
+// The pixels of the window as the X server shows it that differ from the golden's colours.
+int DifferencesFromTheGolden(Display* peer, ::Window xw, const std::string& goldenPath) {
+    ZBitmap golden;
+    golden.LoadPNGFile(ZString(goldenPath.c_str()));
+    const int width = golden.GetWidth(), height = golden.GetHeight();
+    XImage* image = XGetImage(peer, xw, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image || width == 0) return -1;
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const ZColor g = golden.GetRow(y)[x];
+            const uint32_t expected = uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b;
+            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
+        }
+    XDestroyImage(image);
+    return differ;
+}
+
+} // namespace
+
 TEST_F(X11WindowTest, TheTestStyleWindowLooksAsItsHeadlessPicture) {
     Scene scene(*root);
     Place(scene.window, 200, 200, 120, 90);
@@ -41,20 +63,18 @@ TEST_F(X11WindowTest, TheTestStyleWindowLooksAsItsHeadlessPicture) {
     Pump(200);
     const ::Window xw = ::Window(Win32GetX11Window(Handle(scene.window)));
     ASSERT_NE(xw, 0u);
-    XImage* image = XGetImage(peer, xw, 0, 0, 120, 90, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    ZBitmap golden;
-    golden.LoadPNGFile(ZString(GoldenPath().c_str()));
-    ASSERT_EQ(golden.GetWidth(), 120);
-    int differ = 0;
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 120; ++x) {
-            const ZColor g = golden.GetRow(y)[x];
-            const uint32_t expected = uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b;
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
-        }
-    EXPECT_EQ(differ, 0);
-    XDestroyImage(image);
+    EXPECT_EQ(DifferencesFromTheGolden(peer, xw, GoldenPath()), 0);
+}
+
+// Overlapping panels, a clipped label and a collapsed panel, painted through the renderer.
+TEST_F(X11WindowTest, ARendererPaintedTreeLooksAsItsHeadlessPicture) {
+    RendererScene scene;
+    Place(scene.window, 200, 200, 120, 90);
+    scene.window.ShowWindow();
+    Pump(200);
+    const ::Window xw = ::Window(Win32GetX11Window(Handle(scene.window)));
+    ASSERT_NE(xw, 0u);
+    EXPECT_EQ(DifferencesFromTheGolden(peer, xw, RendererGoldenPath()), 0);
 }
 
 TEST_F(X11WindowTest, AModalDialogEndsOnAnEscapeFromTheServer) {

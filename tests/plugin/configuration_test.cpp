@@ -52,7 +52,7 @@ void CreateFolder(const std::string& path) {
 }
 
 bool WorkArea1920(ZRect& area) {
-    area = {0, 0, 1920, 1040};
+    area = {0, 0, 1919, 1039};
     return true;
 }
 
@@ -131,7 +131,7 @@ TEST_F(Configuration, ReadingRules) {
         bool workArea;
     } cases[] = {
         {"EditorMode=\"knobs\" DefaultSizeVandrel=\"800;500\"", 1, 800, 500, false},
-        {"EditorMode=\"Dials\" DefaultSizeVandrel=\"3000,600\"", 0, 1889, 600, true},
+        {"EditorMode=\"Dials\" DefaultSizeVandrel=\"2000,600\"", 0, 1888, 600, true},
         {"EditorMode=\"SLIDERS\" DefaultSizeVandrel=\"3000,600\"", 0, 3000, 600, false},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "core/ZException.h"
 #include "core/module/ZWindowsModule.h"
 #include "gui/control/ZRenderer.h"
+#include "gui/layout/ZLayout.h"
 #include "tests/gui/WindowKit.h"
 
 namespace {
@@ -148,13 +149,14 @@ TEST_F(ControlObjectTest, TheStateByte) {
     FocusControl parent(&window, "parent");
     FocusControl c(&parent, "c");
     const struct {
-        bool enabled, parentEnabled, focused, showsHover, mouseOver, leftPressed;
+        bool enabled, parentEnabled, focused, showsHover, mouseOver, leftPressed, showsPressed;
         uint8_t state;
     } cases[] = {
-        {true, true, false, false, false, false, 1},  {false, true, true, false, false, false, 2},
-        {true, false, false, false, false, false, 0}, {true, true, true, false, false, false, 3},
-        {true, true, false, true, true, false, 5},    {true, true, false, false, true, true, 1},
-        {true, true, false, true, false, true, 9},    {true, true, true, true, true, true, 15},
+        {true, true, false, false, false, false, true, 1},  {false, true, true, false, false, false, true, 2},
+        {true, false, false, false, false, false, true, 0}, {true, true, true, false, false, false, true, 3},
+        {true, true, false, true, true, false, true, 5},    {true, true, false, false, true, true, true, 9},
+        {true, true, false, false, true, true, false, 1},   {true, true, false, true, false, true, false, 1},
+        {true, true, true, true, true, true, true, 15},
     };
     for (const auto& k : cases) {
         // The focus is given while everything is enabled; disabling afterwards keeps it.
@@ -168,6 +170,7 @@ TEST_F(ControlObjectTest, TheStateByte) {
         c.showsHover = k.showsHover;
         c.mouseOver = k.mouseOver;
         c.leftPressed = k.leftPressed;
+        c.showsPressed = k.showsPressed;
         EXPECT_EQ(int(c.GetState()), int(k.state)) << &k - cases;
     }
 }
@@ -307,4 +310,48 @@ TEST_F(ControlObjectTest, TheBaseSizeSlots) {
                   0);
         EXPECT_EQ(e.GetCode(), ZException::NotImplemented);
     }
+}
+
+TEST_F(ControlObjectTest, AControlHasACacheOfItsOwnByDefaultAWindowIsAWindow) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    ZControl plain(&w, ZString("plain"));
+    ZControl empty(&w, ZString("empty"));
+    empty.controlType = ZControl::TypeEmpty;
+    EXPECT_EQ(plain.controlType, ZControl::TypeControl);
+    EXPECT_EQ(w.controlType, ZControl::TypeWindow);
+    EXPECT_EQ(plain.captionButtons, 15);
+    for (ZControl* c : {&plain, &empty}) {
+        c->sizeX = c->sizeY = 10;
+        c->posX = c == &plain ? 0 : 20;
+    }
+    Place(w, 0, 0, 40, 30);
+    w.ShowWindow();
+    Drain();
+    EXPECT_NE(ZRenderer_ZBitmap::GetControlBitmap(&plain), nullptr);
+    EXPECT_EQ(ZRenderer_ZBitmap::GetControlBitmap(&empty), nullptr);
+    // An empty control's repaint is the window's: its area becomes due in the window's cache.
+    w.pendingRect = {0, 0, -1, -1};
+    empty.pendingRect = {0, 0, -1, -1};
+    EXPECT_TRUE(empty.AddPendingPaintRect({0, 0, 9, 9}));
+    EXPECT_EQ(w.pendingRect, (ZRect{20, 0, 29, 9}));
+}
+
+TEST_F(ControlObjectTest, ClearedLayoutsLetTheirControlsGoAndTheExtensionGoesWithTheControl) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    ZControl member(&w, ZString("member"));
+    new ZLayoutGrid(&w, 1, 0);
+    new ZLayoutSwitch(&w);
+    w.GetLayouts().front()->AddControl(&member);
+    ASSERT_TRUE(member.layoutMember);
+    w.ClearLayouts();
+    EXPECT_TRUE(w.GetLayouts().empty());
+    EXPECT_FALSE(member.layoutMember);
+    EXPECT_EQ(member.GetParent(), &w) << "the controls stay";
+
+    bool deleted = false;
+    {
+        ZControl c(&w, ZString("c"));
+        c.extensionObject = new Tracked(deleted);
+    }
+    EXPECT_TRUE(deleted);
 }

@@ -29,6 +29,8 @@ struct Tree {
         cached.posX = 10;
         cached.posY = 5;
         cached.visibleRect = {0, 0, 49, 29};
+        group.controlType = ZControl::TypeEmpty;
+        leaf.controlType = ZControl::TypeEmpty;
         group.posX = 3;
         group.posY = 2;
         leaf.posX = 5;
@@ -94,6 +96,19 @@ TEST(Renderer, FreeingACachedBitmap) {
     EXPECT_EQ(c.GetSystemData().GetEntry(slot).key, 0xFFFFFFFFu);
     EXPECT_EQ(c.GetSystemData().GetEntry(slot).kind, 0);
     EXPECT_EQ(c.GetSystemData().Lookup('OTHR'), 42);
+}
+
+TEST(Renderer, MakesSystemBitmapsAndDropsTheirPreparedCopies) {
+    ZRenderer_ZBitmap r;
+    ZBitmap b;
+    r.CreateBitmap(b, 7, 3);
+    EXPECT_EQ(b.GetWidth(), 7);
+    EXPECT_EQ(b.GetHeight(), 3);
+    EXPECT_NE(b.GetDirectSys(), nullptr);
+    ASSERT_TRUE(ZDrawerToZBitmap::PrepareBitmap(b));
+    ASSERT_NE(b.GetAlphaSys(), nullptr);
+    r.UpdateBitmap(b);
+    EXPECT_EQ(b.GetAlphaSys(), nullptr) << "made again from the new pixels on the next blend";
 }
 
 TEST(Renderer, LentDrawersAnswerFromTheWindowsStyleAndTheControlsState) {

@@ -81,7 +81,7 @@ TEST(ControlSize, TheLayoutSizeGrowsToWhatTheInsideNeeds) {
              o->layoutBorderX = 2;
              o->layoutBorderY = 1;
              o->layoutMember = true;
-             h.overlayControl = o;
+             h.SetOverlayControl(o);
          },
          {34, 22},
          {34, 22}},
@@ -89,8 +89,7 @@ TEST(ControlSize, TheLayoutSizeGrowsToWhatTheInsideNeeds) {
          [](Host& h, LayoutStyle&) {
              h.minClientSizeX = 40;
              h.minClientSizeY = 10;
-             h.overlayControl = new Plastic(&h, 1200);
-             h.overlayControl->layoutMember = true;
+             h.SetOverlayControl(new Plastic(&h, 1200));
          },
          {40, 30},
          {40, 30}},
@@ -98,8 +97,7 @@ TEST(ControlSize, TheLayoutSizeGrowsToWhatTheInsideNeeds) {
          [](Host& h, LayoutStyle&) {
              h.minClientSizeX = 10;
              h.minClientSizeY = 50;
-             h.overlayControl = new Plastic(&h, 1200);
-             h.overlayControl->layoutMember = true;
+             h.SetOverlayControl(new Plastic(&h, 1200));
          },
          {24, 50},
          {24, 50}},
@@ -240,7 +238,7 @@ TEST(ControlSize, FillFlagsOfAControl) {
     item->fillFlags = 2;
     (new ZLayoutLeft(&host))->AddControl(item);
     EXPECT_EQ(host.GetFillFlags(), 2);
-    host.overlayControl = o;
+    host.SetOverlayControl(o);
     o->fillFlags = 1;
     EXPECT_EQ(host.GetFillFlags(), 3) << "the overlay control's flags join the layouts'";
     o->fillFlags = 3;

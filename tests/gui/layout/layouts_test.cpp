@@ -403,3 +403,16 @@ TEST_F(Layouts, CornerTargetsReplaceJoinOrFail) {
     delete gone;
     EXPECT_TRUE(corner->GetBottom().GetItems().empty());
 }
+
+TEST_F(Layouts, ADeletedChildLeavesALayoutItsParentDoesNotOwn) {
+    Host other{style};
+    auto* grid = new ZLayoutGrid(&other, 2, 0);
+    ZLayoutTop standalone(nullptr);
+    {
+        Box a(&host, 10, 10), b(&host, 10, 10);
+        grid->AddControl(&a);
+        standalone.AddControl(&b);
+    }
+    EXPECT_TRUE(grid->GetItems().empty());
+    EXPECT_TRUE(standalone.GetItems().empty());
+}

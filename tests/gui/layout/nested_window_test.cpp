@@ -31,7 +31,7 @@ struct NestedWindow {
         overlay->minSizeX = 40;
         overlay->minSizeY = 16;
         overlay->layoutMember = true;
-        panel->overlayControl = overlay;
+        panel->SetOverlayControl(overlay);
         auto* vertical = new ZLayoutVertical(stack);
         vertical->AddControl(first);
         vertical->AddControl(second);

@@ -9,6 +9,7 @@
 #include "core/ZException.h"
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZColorOp.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/ZControl.h"
 #include "gui/control/ZStyle.h"
@@ -31,7 +32,7 @@ inline ZColor ColorOf(uint32_t argb) {
 }
 
 // Windows are filled and framed with a caption bar of 14 rows, framed panels (type 3) filled and
-// framed, labels (type 1) filled; empty controls (type 0) paint nothing.
+// framed, labels (type 1) filled; other controls paint nothing.
 class TestStyle : public ZStyle {
 public:
     int32_t scalePercent = 100;
@@ -57,20 +58,24 @@ public:
             for (int32_t x = 0; x < shapeWidth; ++x)
                 mask.SetValue(x, y, shape[size_t(y * shapeWidth + x)]);
     }
-    void PaintControl(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& r) override {
+    // The drawer's origin is the control's top-left corner; it clips to what is painted.
+    void DrawControl(ZControl* control, ZDrawerToZBitmap& drawer) override {
         painted.push_back(control);
         if (paintFailure == 1) ZThrow(ZString("paint failed"), 0);
         if (paintFailure == 2) throw std::runtime_error("paint failed");
-        ZBitmap& b = *drawer.GetTarget();
+        const ZRect at = control->GetRect();
+        const ZRect r{0, 0, at.right - at.left, at.bottom - at.top};
         if (control->IsWindow()) {
-            b.FillSolid(r, ColorOf(WindowFill));
-            if (control->captionType) b.FillSolid({r.left, r.top, r.right, r.top + 13}, ColorOf(CaptionFill));
-            Frame(b, r, WindowFrame);
+            drawer.FillRectangle(r, ColorOf(WindowFill), ZColorOp::Copy);
+            if (control->captionType)
+                drawer.FillRectangle({r.left, r.top, r.right, r.top + 13}, ColorOf(CaptionFill),
+                                     ZColorOp::Copy);
+            Frame(drawer, r, WindowFrame);
         } else if (control->controlType == ZControl::TypePanel) {
-            b.FillSolid(r, ColorOf(PanelFill));
-            Frame(b, r, PanelFrame);
+            drawer.FillRectangle(r, ColorOf(PanelFill), ZColorOp::Copy);
+            Frame(drawer, r, PanelFrame);
         } else if (control->controlType == 1) {
-            b.FillSolid(r, ColorOf(LabelFill));
+            drawer.FillRectangle(r, ColorOf(LabelFill), ZColorOp::Copy);
         }
     }
     // The caption bar: the top 14 rows of a captioned window.
@@ -87,11 +92,11 @@ public:
     }
 
 private:
-    static void Frame(ZBitmap& b, const ZRect& r, uint32_t argb) {
+    static void Frame(ZDrawerToZBitmap& d, const ZRect& r, uint32_t argb) {
         const ZColor c = ColorOf(argb);
-        b.FillSolid({r.left, r.top, r.right, r.top}, c);
-        b.FillSolid({r.left, r.bottom, r.right, r.bottom}, c);
-        b.FillSolid({r.left, r.top, r.left, r.bottom}, c);
-        b.FillSolid({r.right, r.top, r.right, r.bottom}, c);
+        d.FillRectangle({r.left, r.top, r.right, r.top}, c, ZColorOp::Copy);
+        d.FillRectangle({r.left, r.bottom, r.right, r.bottom}, c, ZColorOp::Copy);
+        d.FillRectangle({r.left, r.top, r.left, r.bottom}, c, ZColorOp::Copy);
+        d.FillRectangle({r.right, r.top, r.right, r.bottom}, c, ZColorOp::Copy);
     }
 };
