@@ -121,8 +121,9 @@ inline int32_t ScanPlain(const uint8_t* data, int32_t i, int32_t count) {
 }
 
 // The length of the well-formed character at s (at most available bytes), or 0 for anything
-// the codec would not give back as it stands: overlong forms, encoded surrogates, code points
-// past U+10FFFF, the byte-order mark (which the codec drops), cut or broken sequences.
+// the codec would not give back as it stands: overlong forms, code points past U+10FFFF, the
+// byte-order mark (which the codec drops), cut or broken sequences. An encoded surrogate
+// stands for its own unit, as Decode reads it.
 inline int32_t WellFormedLength(const uint8_t* s, int32_t available) {
     const uint8_t b = s[0];
     if (b >= 0xC2 && b <= 0xDF) return available >= 2 && (s[1] & 0xC0) == 0x80 ? 2 : 0;
@@ -131,7 +132,6 @@ inline int32_t WellFormedLength(const uint8_t* s, int32_t available) {
         const uint8_t c = s[1];
         if ((c & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80) return 0;
         if (b == 0xE0 && c < 0xA0) return 0;
-        if (b == 0xED && c >= 0xA0) return 0;
         if (b == 0xEF && c == 0xBB && s[2] == 0xBF) return 0;
         return 3;
     }
