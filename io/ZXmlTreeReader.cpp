@@ -539,7 +539,10 @@ void ZXmlTreeReader::Widen(View bytes) {
                           uint32_t(name.bytes[n - 1]) * 0xC2B2AE3Du ^
                           uint32_t(name.bytes[n / 2]) * 0x27D4EB2Fu;
     Name& slot = names_[(hash ^ (hash >> 16)) & uint32_t(NameSlots - 1)];
-    if (slot.length != n || std::memcmp(slot.bytes, name.bytes, size_t(n)) != 0) {
+    bool same = slot.length == n;
+    for (int32_t i = 0; same && i < n; ++i) // names are short: no call
+        same = slot.bytes[i] == name.bytes[i];
+    if (!same) {
         uint8_t* bytes = static_cast<uint8_t*>(arena_.Allocate(size_t(n), 1));
         std::memcpy(bytes, name.bytes, size_t(n));
         char16_t* units = nullptr;
@@ -632,7 +635,8 @@ void ZXmlTreeReader::AddText(View bytes, bool decodeEntities) {
     if (bytes.length <= 0) return;
     char16_t* units = nullptr;
     int32_t length = UnitsInArena(bytes, units);
-    if (decodeEntities) length = ZXmlDecodeEntityUnits(units, length);
+    if (decodeEntities && FindByte(bytes.bytes, 0, bytes.length, '&') >= 0)
+        length = ZXmlDecodeEntityUnits(units, length);
     int32_t first = 0;
     while (first < length && units[first] <= 32)
         ++first;
