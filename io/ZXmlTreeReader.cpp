@@ -271,8 +271,14 @@ bool ZXmlTreeReader::NextLine() {
     const int32_t n = wideLine_.GetLength();
     for (int32_t i = 0; i < n; ++i)
         PutUnit(line_, wideLine_.GetChar(i));
-    bytes_ = line_.data();
+    return UseGatheredLine();
+}
+
+bool ZXmlTreeReader::UseGatheredLine() {
+    // A line feed behind the line, as a line in the window has, ends every token there.
     length_ = int32_t(line_.size());
+    line_.push_back(10);
+    bytes_ = line_.data();
     return true;
 }
 
@@ -292,12 +298,7 @@ bool ZXmlTreeReader::NextUtf8Line() {
     for (;;) {
         if (pos >= count) {
             reader_.SetWindowPosition(pos);
-            if (!reader_.TryRefill()) {
-                if (line_.empty()) return false;
-                bytes_ = line_.data();
-                length_ = int32_t(line_.size());
-                return true;
-            }
+            if (!reader_.TryRefill()) return !line_.empty() && UseGatheredLine();
             data = reader_.GetWindowData();
             pos = reader_.GetWindowPosition();
             count = reader_.GetWindowCount();
@@ -357,9 +358,7 @@ bool ZXmlTreeReader::NextUtf8Line() {
         pending = 0;
     }
     reader_.SetWindowPosition(pos);
-    bytes_ = line_.data();
-    length_ = int32_t(line_.size());
-    return true;
+    return UseGatheredLine();
 }
 
 bool ZXmlTreeReader::SkipBlanks(bool& skipped) {
@@ -376,33 +375,48 @@ bool ZXmlTreeReader::SkipBlanks(bool& skipped) {
 [[gnu::always_inline]] inline ZXmlTreeReader::View ZXmlTreeReader::NextToken() {
     for (;;) {
         if (!HasData()) return View{nullptr, 0};
-        while (position_ < length_ && ClassOf(bytes_[position_]) == Separator)
-            ++position_;
-        if (position_ < length_) break;
+        const uint8_t* bytes = bytes_;
+        int32_t i = position_;
+        const int32_t n = length_;
+        while (i < n && ClassOf(bytes[i]) == Separator)
+            ++i;
+        position_ = i;
+        if (i < n) break;
     }
+    const uint8_t* bytes = bytes_;
+    int32_t i = position_;
     // A special character comes back as itself and stays unread.
-    if (ClassOf(bytes_[position_]) == Special) return View{bytes_ + position_, 1};
-    const int32_t start = position_;
-    while (position_ < length_ && ClassOf(bytes_[position_]) == TokenChar)
-        ++position_;
-    View token{bytes_ + start, position_ - start};
-    if (position_ < length_ && ClassOf(bytes_[position_]) == Separator) ++position_;
+    if (ClassOf(bytes[i]) == Special) return View{bytes + i, 1};
+    const int32_t start = i;
+    // The line's end marker separates.
+    while (ClassOf(bytes[i]) == TokenChar)
+        ++i;
+    View token{bytes + start, i - start};
+    if (i < length_ && ClassOf(bytes[i]) == Separator) ++i;
+    position_ = i;
     return token;
 }
 
 [[gnu::always_inline]] inline uint8_t ZXmlTreeReader::NextSpecial() {
     for (;;) {
         if (!HasData()) return 0;
-        while (position_ < length_) {
-            const uint8_t c = bytes_[position_];
+        const uint8_t* bytes = bytes_;
+        int32_t i = position_;
+        const int32_t n = length_;
+        while (i < n) {
+            const uint8_t c = bytes[i];
             const uint8_t cls = ClassOf(c);
             if (cls == Special) {
-                ++position_;
+                position_ = i + 1;
                 return c;
             }
-            if (cls == TokenChar) return 0;
-            ++position_;
+            if (cls == TokenChar) {
+                position_ = i;
+                return 0;
+            }
+            ++i;
         }
+        position_ = i;
     }
 }
 

@@ -51,6 +51,8 @@ private:
     bool NextLine();
     // A UTF-8 line from the reader's window, as the UTF-8 codec cuts and decodes it.
     bool NextUtf8Line();
+    // line_ as the line, with a line feed behind it: true.
+    bool UseGatheredLine();
     bool HasData() {
         if (position_ < length_) return true;
         bool crossed = false;
@@ -93,7 +95,7 @@ private:
     void AddText(View bytes, bool decodeEntities);
 
     ZTextReader& reader_;
-    // The line: bytes into the reader's window or into line_.
+    // The line: bytes into the reader's window or into line_, followed by a line feed there.
     const uint8_t* bytes_ = nullptr;
     int32_t length_ = 0;
     int32_t position_ = 0;
