@@ -163,7 +163,7 @@ inline void PutUnit(std::vector<uint8_t>& out, char16_t u) {
 
 // The units of a line's bytes (well-formed characters and what PutUnit writes, cut only
 // between characters); out has room for one unit per byte. The number of units.
-int32_t Decode(const uint8_t* s, int32_t n, char16_t* out) {
+[[gnu::always_inline]] inline int32_t Decode(const uint8_t* s, int32_t n, char16_t* out) {
     int32_t i = 0;
     int32_t w = 0;
     while (i < n) {
@@ -364,11 +364,15 @@ bool ZXmlTreeReader::NextUtf8Line() {
 bool ZXmlTreeReader::SkipBlanks(bool& skipped) {
     for (;;) {
         if (!Fill(skipped)) return false;
-        while (position_ < length_ && bytes_[position_] <= 32) {
-            skipped = true;
-            ++position_;
-        }
-        if (position_ < length_) return true;
+        const uint8_t* bytes = bytes_;
+        const int32_t n = length_;
+        const int32_t start = position_;
+        int32_t i = start;
+        while (i < n && bytes[i] <= 32)
+            ++i;
+        if (i > start) skipped = true;
+        position_ = i;
+        if (i < n) return true;
     }
 }
 
@@ -453,11 +457,23 @@ void ZXmlTreeReader::WordsUntil(uint8_t delimiter, bool throwAtEnd, bool skipped
     }
 }
 
-void ZXmlTreeReader::ReadWordsUntil(uint8_t delimiter) {
+[[gnu::always_inline]] inline void ZXmlTreeReader::ReadWordsUntil(uint8_t delimiter) {
     // A line end passed on the way counts as a blank, as blanks inside a line do.
     bool crossed = false;
     if (!Fill(crossed)) {
         buffer_.clear();
+        return;
+    }
+    // Mostly the indentation before the next tag: blanks on this line, then the delimiter.
+    const uint8_t* bytes = bytes_;
+    const int32_t n = length_;
+    int32_t i = position_;
+    while (i < n && bytes[i] <= 32)
+        ++i;
+    if (i < n && bytes[i] == delimiter) {
+        buffer_.clear();
+        if (crossed || i > position_) buffer_.push_back(' ');
+        position_ = i + 1;
         return;
     }
     WordsUntil(delimiter, false, crossed);
@@ -546,23 +562,34 @@ void ZXmlTreeReader::Widen(View bytes) {
 }
 
 [[gnu::always_inline]] inline ZString ZXmlTreeReader::MakeName(View name) {
-    // The length and three bytes tell the names of a document apart well enough.
     const int32_t n = name.length;
     if (n <= 0) return ZString();
-    const uint32_t hash = uint32_t(n) * 0x9E3779B1u ^ uint32_t(name.bytes[0]) * 0x85EBCA77u ^
-                          uint32_t(name.bytes[n - 1]) * 0xC2B2AE3Du ^
-                          uint32_t(name.bytes[n / 2]) * 0x27D4EB2Fu;
-    Name& slot = names_[(hash ^ (hash >> 16)) & uint32_t(NameSlots - 1)];
-    bool same = slot.length == n;
-    for (int32_t i = 0; same && i < n; ++i) // names are short: no call
-        same = slot.bytes[i] == name.bytes[i];
-    if (!same) {
+    // The first 16 bytes as two words, the rest zero: read whole where the line (and the line
+    // feed behind it) holds them.
+    uint64_t head[2] = {0, 0};
+    const int32_t headLength = n < 16 ? n : 16;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (name.bytes >= bytes_ && name.bytes + 16 <= bytes_ + length_ + 1) {
+        std::memcpy(head, name.bytes, 16);
+        if (headLength < 8) {
+            head[0] &= (uint64_t(1) << (8 * headLength)) - 1;
+            head[1] = 0;
+        } else if (headLength < 16) {
+            head[1] &= (uint64_t(1) << (8 * (headLength - 8))) - 1;
+        }
+    } else
+#endif
+        std::memcpy(head, name.bytes, size_t(headLength));
+    const uint64_t mixed = (head[0] ^ (head[1] * 0x9E3779B97F4A7C15u) ^ uint64_t(n)) * 0xC2B2AE3D27D4EB4Fu;
+    Name& slot = names_[(mixed >> 58) & uint32_t(NameSlots - 1)];
+    if (slot.length != n || slot.head[0] != head[0] || slot.head[1] != head[1] ||
+        (n > 16 && std::memcmp(slot.bytes + 16, name.bytes + 16, size_t(n - 16)) != 0)) {
         uint8_t* bytes = static_cast<uint8_t*>(arena_.Allocate(size_t(n), 1));
         std::memcpy(bytes, name.bytes, size_t(n));
         char16_t* units = nullptr;
         const int32_t unitCount = UnitsInArena(name, units);
         units[unitCount] = 0;
-        slot = Name{bytes, n, units, unitCount};
+        slot = Name{{head[0], head[1]}, bytes, n, units, unitCount};
     }
     return ZString::Borrow(slot.units, slot.unitCount);
 }

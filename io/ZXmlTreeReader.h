@@ -109,6 +109,7 @@ private:
 
     ZArena& arena_;
     struct Name {
+        uint64_t head[2]; // the first 16 bytes, the rest zero
         const uint8_t* bytes;
         int32_t length;
         const char16_t* units;

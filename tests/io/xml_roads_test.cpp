@@ -632,54 +632,37 @@ TEST(XmlRoads, UnusualBytesAndLineEndsLoadTheSameThroughEveryWindow) {
     // Characters of every length, encoded surrogates alone and in pairs, overlong forms of
     // markup characters, code points past U+10FFFF, byte-order marks, every kind of line end
     // (also inside a character), and declarations that switch the codec.
-    const std::vector<std::string> pieces = {"<a>",
-                                             "</a>",
-                                             "<b v=\"",
-                                             "\"/>",
-                                             "<c w=x",
-                                             ">",
-                                             "<",
-                                             "/>",
-                                             "\"",
-                                             "=",
-                                             " ",
-                                             "t",
-                                             "&amp;",
-                                             "&\xC3\xA0mp;",
-                                             "<!--",
-                                             "-->",
-                                             "<![CDATA[",
-                                             "]]>",
-                                             "\n",
-                                             "\r",
-                                             "\r\n",
-                                             "\n\r",
-                                             std::string(1, '\0'),
-                                             "\xC3\xA9",
-                                             "\xC3\x89",
-                                             "\xE2\x82\xAC",
-                                             "\xF0\x9F\x8E\xB5",
-                                             "\xF4\x8F\xBF\xBF",
-                                             "\xED\xA0\xBC",             // a high surrogate alone
-                                             "\xED\xBE\xB5",             // a low surrogate alone
-                                             "\xED\xA0\xBC\xED\xBE\xB5", // a pair, each encoded
-                                             "\xEF\xBB\xBF",
-                                             "\xC0\xBC",     // "<" overlong
-                                             "\xE0\x80\xA2", // '"' overlong
-                                             "\xC1\x81",
-                                             "\xF4\x90\x80\x80",
-                                             "\xF7\xBF\xBF\xBF",
-                                             "\xE2\n\x82\xAC",
-                                             "\xC3\r\xA9",
-                                             "\xC3",
-                                             "\x80",
-                                             "\xFE",
-                                             "\xC2\xBF",
-                                             "<?xml encoding=\"windows-1252\"?>\n",
-                                             "<?x encoding=\"utf-8\"?>\n"};
+    const std::vector<std::string> pieces = {
+        "<a>", "</a>", "<b v=\"", "\"/>", "<c w=x", ">", "<", "/>", "\"", "=", " ", "t", "&amp;",
+        "&\xC3\xA0mp;", "<!--", "-->", "<![CDATA[", "]]>", "\n", "\r", "\r\n", "\n\r", std::string(1, '\0'),
+        "\xC3\xA9", "\xC3\x89", "\xE2\x82\xAC", "\xF0\x9F\x8E\xB5", "\xF4\x8F\xBF\xBF",
+        "\xED\xA0\xBC",             // a high surrogate alone
+        "\xED\xBE\xB5",             // a low surrogate alone
+        "\xED\xA0\xBC\xED\xBE\xB5", // a pair, each encoded
+        "\xEF\xBB\xBF",
+        "\xC0\xBC",     // "<" overlong
+        "\xE0\x80\xA2", // '"' overlong
+        "\xC1\x81", "\xF4\x90\x80\x80", "\xF7\xBF\xBF\xBF", "\xE2\n\x82\xAC", "\xC3\r\xA9", "\xC3", "\x80",
+        "\xFE", "\xC2\xBF", "<?xml encoding=\"windows-1252\"?>\n", "<?x encoding=\"utf-8\"?>\n",
+        // Names around the 8 and 16 bytes that are compared
+        // whole, alike up to there and different after.
+        "<abcdefgh ", "<abcdefghi ", "<abcdefghijklmnop>", "<abcdefghijklmnopq ", "<abcdefghijklmnopr>",
+        "</abcdefghijklmnopq>", "abcdefghijklmnop=\"1\" ", "abcdefghijklmnopqrs=\"2\" ",
+        "abcdefghijklmnopqrt=3 ",
+        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9=\"4\" "};
+    // Many names alike in their first 8 or 16 bytes, so that some share a slot of the
+    // loader's name table.
+    std::string alike = "<r>";
+    for (int k = 0; k < 300; ++k) {
+        const std::string tail =
+            std::to_string(k % 10) + std::to_string(k / 10 % 10) + std::to_string(k / 100);
+        alike += "<abcdefgh" + tail + " abcdefgh" + tail + "=\"" + tail + "\" abcdefghijklmnop" + tail +
+                 "=\"x\" abcdefgh" + tail.substr(0, 1 + k % 2) + "=\"y\"/>\n";
+    }
+    alike += "</r>";
     std::mt19937 random(29);
     for (int round = 0; round < 1500; ++round) {
-        std::string xml = round % 3 ? "<r>" : "";
+        std::string xml = round == 0 ? alike : round % 3 ? "<r>" : "";
         const int count = int(random() % (round % 40 == 0 ? 1500 : 50));
         for (int i = 0; i < count; ++i)
             xml += pieces[random() % pieces.size()];
