@@ -644,8 +644,7 @@ TEST(XmlRoads, UnusualBytesAndLineEndsLoadTheSameThroughEveryWindow) {
         "\xE0\x80\xA2", // '"' overlong
         "\xC1\x81", "\xF4\x90\x80\x80", "\xF7\xBF\xBF\xBF", "\xE2\n\x82\xAC", "\xC3\r\xA9", "\xC3", "\x80",
         "\xFE", "\xC2\xBF", "<?xml encoding=\"windows-1252\"?>\n", "<?x encoding=\"utf-8\"?>\n",
-        // Names around the 8 and 16 bytes that are compared
-        // whole, alike up to there and different after.
+        // Names around the 8 and 16 bytes compared whole, alike up to there, different after.
         "<abcdefgh ", "<abcdefghi ", "<abcdefghijklmnop>", "<abcdefghijklmnopq ", "<abcdefghijklmnopr>",
         "</abcdefghijklmnopq>", "abcdefghijklmnop=\"1\" ", "abcdefghijklmnopqrs=\"2\" ",
         "abcdefghijklmnopqrt=3 ",
