@@ -626,16 +626,17 @@ void ZXmlTreeReader::ClearAttributes() {
 
 void ZXmlTreeReader::OpenElement(ZString&& name) {
     // The element takes the attributes in a list of just their number, in the arena.
-    ZAttributeList taken;
-    if (!attributes_.empty()) {
-        const int32_t capacity = ZContainerCapacity(int32_t(attributes_.size()));
-        void* storage = arena_.Allocate(sizeof(ZAttribute*) * size_t(capacity), alignof(ZAttribute*));
-        taken.MoveToStorage(static_cast<ZAttribute**>(storage), capacity);
-        for (ZAttribute* attribute : attributes_)
-            taken.Add(attribute);
+    const int32_t count = int32_t(attributes_.size());
+    ZAttribute** storage = nullptr;
+    int32_t capacity = 0;
+    if (count > 0) {
+        capacity = ZContainerCapacity(count);
+        storage = static_cast<ZAttribute**>(
+            arena_.Allocate(sizeof(ZAttribute*) * size_t(capacity), alignof(ZAttribute*)));
+        std::memcpy(storage, attributes_.data(), sizeof(ZAttribute*) * size_t(count));
         attributes_.clear();
     }
-    builder_.Open(std::move(name), taken);
+    builder_.Open(std::move(name), storage, capacity, count);
 }
 
 bool ZXmlTreeReader::CloseElement(const ZString& name) {
