@@ -86,7 +86,12 @@ int32_t FindUnit(const char16_t* units, int32_t from, int32_t length, char16_t u
     return -1;
 }
 
-inline int32_t FindByte(const uint8_t* bytes, int32_t from, int32_t length, uint8_t byte) {
+[[gnu::always_inline]] inline int32_t FindByte(const uint8_t* bytes, int32_t from, int32_t length,
+                                               uint8_t byte) {
+    // Values are mostly short: their first bytes without a call.
+    const int32_t near = length - from < 16 ? length : from + 16;
+    for (; from < near; ++from)
+        if (bytes[from] == byte) return from;
     if (from >= length) return -1;
     const void* at = std::memchr(bytes + from, byte, size_t(length - from));
     return at ? int32_t(static_cast<const uint8_t*>(at) - bytes) : -1;
