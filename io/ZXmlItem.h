@@ -19,7 +19,10 @@
 // While no item made in the arena has been changed since the load, none of them holds anything
 // but arena memory, and the owner lets go of all of them at once with the arena instead of
 // destroying them one by one. Every change to such an item (through the item's own methods,
-// the only way to change one) tells the owner, which then destroys them one by one again.
+// the only way to change one) tells the owner, which then destroys them one by one again. The
+// attribute lists hand out their attributes: a text moved or swapped out of one stays sound, but
+// a text of its own given to a loaded attribute that way, rather than through SetAttribute, is
+// not seen and would not be freed with the tree.
 
 #include <cstdint>
 #include <memory>
