@@ -125,6 +125,28 @@ inline int32_t ScanPlain(const uint8_t* data, int32_t i, int32_t count) {
     return count;
 }
 
+// The first byte from i on that no line can hold as it stands: NUL, carriage return or a byte
+// of 128 and above; count when there is none.
+inline int32_t ScanStops(const uint8_t* data, int32_t i, int32_t count) {
+#ifdef __SSE2__
+    const __m128i carriageReturn = _mm_set1_epi8(13);
+    while (i + 16 <= count) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i stops = _mm_or_si128(_mm_cmpgt_epi8(_mm_set1_epi8(1), bytes), // NUL and 128 up
+                                           _mm_cmpeq_epi8(bytes, carriageReturn));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0) return i + __builtin_ctz(unsigned(mask));
+        i += 16;
+    }
+#endif
+    while (i < count) {
+        const uint8_t b = data[i];
+        if (b == 0 || b == 13 || b >= 0x80) return i;
+        ++i;
+    }
+    return count;
+}
+
 // The length of the well-formed character at s (at most available bytes), or 0 for anything
 // the codec would not give back as it stands: overlong forms, code points past U+10FFFF, the
 // byte-order mark (which the codec drops), cut or broken sequences. An encoded surrogate
@@ -270,7 +292,8 @@ bool ZXmlTreeReader::Fill(bool& crossed) {
 bool ZXmlTreeReader::NextLine() {
     const ZEncoding::Codec* codec = reader_.GetCodec();
     if (codec == &ZEncoding::UTF8Codec::Instance) return NextUtf8Line();
-    // Another codec decodes the line; its units go back to bytes.
+    // Another codec decodes the line (and may move the window); its units go back to bytes.
+    plainEnd_ = 0;
     if (!reader_.ReadLine(wideLine_)) return false;
     line_.clear();
     const int32_t n = wideLine_.GetLength();
@@ -296,6 +319,21 @@ bool ZXmlTreeReader::NextUtf8Line() {
     const uint8_t* data = reader_.GetWindowData();
     int32_t pos = reader_.GetWindowPosition();
     int32_t count = reader_.GetWindowCount();
+    if (pos < count) {
+        // Mostly the window holds plain bytes for many lines on: found once, then each line is
+        // just the search for its line feed.
+        if (plainEnd_ <= pos) plainEnd_ = ScanStops(data, pos, count);
+        if (plainEnd_ > pos) {
+            const void* lineFeed = std::memchr(data + pos, 10, size_t(plainEnd_ - pos));
+            if (lineFeed) {
+                const int32_t i = int32_t(static_cast<const uint8_t*>(lineFeed) - data);
+                bytes_ = data + pos;
+                length_ = i - pos;
+                reader_.SetWindowPosition(i + 1);
+                return true;
+            }
+        }
+    }
     bool gathered = false;
     int32_t pending = 0; // continuation bytes the character being decoded still needs
     uint32_t value = 0;
@@ -303,6 +341,7 @@ bool ZXmlTreeReader::NextUtf8Line() {
     for (;;) {
         if (pos >= count) {
             reader_.SetWindowPosition(pos);
+            plainEnd_ = 0;
             if (!reader_.TryRefill()) return !line_.empty() && UseGatheredLine();
             data = reader_.GetWindowData();
             pos = reader_.GetWindowPosition();

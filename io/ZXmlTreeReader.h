@@ -102,6 +102,9 @@ private:
     bool end_ = false;
     bool started_ = false;
     std::vector<uint8_t> line_;
+    // Up to here the reader's window holds no byte that a line cannot hold as it stands, from
+    // wherever that was last looked at (0: not looked at since the window last changed).
+    int32_t plainEnd_ = 0;
     ZString wideLine_; // a line of another codec
 
     std::vector<uint8_t> buffer_;
