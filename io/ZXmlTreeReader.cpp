@@ -486,14 +486,20 @@ void ZXmlTreeReader::WordsUntil(uint8_t delimiter, bool throwAtEnd, bool skipped
             if (skipped) buffer_.push_back(' ');
             return;
         }
+        // Words parted by single spaces are taken as one run: they would be joined so.
+        const uint8_t* bytes = bytes_;
         const int32_t start = position_;
-        while (position_ < length_) {
-            const uint8_t c = bytes_[position_];
-            if (c <= 32 || c == delimiter) break;
-            ++position_;
+        int32_t i = start;
+        for (;; ++i) {
+            const uint8_t c = bytes[i];
+            if (c > 32 && c != delimiter) continue;
+            // A space is inside the line: the line feed behind it ends the run.
+            if (c == ' ' && bytes[i + 1] > 32 && bytes[i + 1] != delimiter) continue;
+            break;
         }
+        position_ = i;
         if (skipped || !buffer_.empty()) buffer_.push_back(' ');
-        buffer_.insert(buffer_.end(), bytes_ + start, bytes_ + position_);
+        buffer_.insert(buffer_.end(), bytes + start, bytes + i);
         if (position_ < length_ && bytes_[position_] == delimiter) {
             ++position_;
             return;
