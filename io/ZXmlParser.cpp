@@ -11,7 +11,7 @@ void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
 namespace ZLibraryInternals {
 
 void ZXmlTreeBuilder::Open(ZString&& name, ZAttribute** attributes, int32_t capacity, int32_t count) {
-    if (!current_ || depth_ + 1 > ZXmlMaxDepth) {
+    if (!current_ || !arena_ || depth_ + 1 > ZXmlMaxDepth) {
         ZAttributeList list;
         if (count > 0) list.AdoptStorage(attributes, capacity, count);
         Open(std::move(name), list);

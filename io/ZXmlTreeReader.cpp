@@ -99,41 +99,19 @@ int32_t FindUnit(const char16_t* units, int32_t from, int32_t length, char16_t u
 
 // ---- UTF-8 -------------------------------------------------------------------------------
 
-// The first byte from i on that a line cannot pass as it stands: NUL, line feed, carriage
-// return or a byte of 128 and above; count when there is none.
-inline int32_t ScanPlain(const uint8_t* data, int32_t i, int32_t count) {
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lineFeed = _mm_set1_epi8(10);
-    const __m128i carriageReturn = _mm_set1_epi8(13);
-    while (i + 16 <= count) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        // Bytes of 0x80 and more are negative as signed bytes.
-        const __m128i stops = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmplt_epi8(bytes, zero)),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
-        const int mask = _mm_movemask_epi8(stops);
-        if (mask != 0) return i + __builtin_ctz(unsigned(mask));
-        i += 16;
-    }
-#endif
-    while (i < count) {
-        const uint8_t b = data[i];
-        if (b == 0 || b == 10 || b == 13 || b >= 0x80) return i;
-        ++i;
-    }
-    return count;
-}
-
-// The first byte from i on that no line can hold as it stands: NUL, carriage return or a byte
-// of 128 and above; count when there is none.
+// The first byte from i on that no line can hold as it stands (NUL, carriage return, a byte of
+// 128 and above) or, when asked, a line feed; count when there is none.
+template <bool LineFeedToo>
 inline int32_t ScanStops(const uint8_t* data, int32_t i, int32_t count) {
 #ifdef __SSE2__
     const __m128i carriageReturn = _mm_set1_epi8(13);
+    const __m128i lineFeed = _mm_set1_epi8(10);
     while (i + 16 <= count) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i stops = _mm_or_si128(_mm_cmpgt_epi8(_mm_set1_epi8(1), bytes), // NUL and 128 up
-                                           _mm_cmpeq_epi8(bytes, carriageReturn));
+        // NUL and the bytes of 0x80 and more (negative as signed bytes) are below 1.
+        __m128i stops =
+            _mm_or_si128(_mm_cmpgt_epi8(_mm_set1_epi8(1), bytes), _mm_cmpeq_epi8(bytes, carriageReturn));
+        if (LineFeedToo) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(bytes, lineFeed));
         const int mask = _mm_movemask_epi8(stops);
         if (mask != 0) return i + __builtin_ctz(unsigned(mask));
         i += 16;
@@ -141,7 +119,7 @@ inline int32_t ScanStops(const uint8_t* data, int32_t i, int32_t count) {
 #endif
     while (i < count) {
         const uint8_t b = data[i];
-        if (b == 0 || b == 13 || b >= 0x80) return i;
+        if (b == 0 || b == 13 || b >= 0x80 || (LineFeedToo && b == 10)) return i;
         ++i;
     }
     return count;
@@ -322,7 +300,7 @@ bool ZXmlTreeReader::NextUtf8Line() {
     if (pos < count) {
         // Mostly the window holds plain bytes for many lines on: found once, then each line is
         // just the search for its line feed.
-        if (plainEnd_ <= pos) plainEnd_ = ScanStops(data, pos, count);
+        if (plainEnd_ <= pos) plainEnd_ = ScanStops<false>(data, pos, count);
         if (plainEnd_ > pos) {
             const void* lineFeed = std::memchr(data + pos, 10, size_t(plainEnd_ - pos));
             if (lineFeed) {
@@ -350,7 +328,7 @@ bool ZXmlTreeReader::NextUtf8Line() {
         if (pending == 0) {
             int32_t i = pos;
             for (;;) {
-                i = ScanPlain(data, i, count);
+                i = ScanStops<true>(data, i, count);
                 if (i >= count || data[i] < 0x80) break;
                 const int32_t n = WellFormedLength(data + i, count - i);
                 if (n == 0) break;
