@@ -198,6 +198,15 @@ public:
         capacity = newCapacity;
         borrowed = true;
     }
+    // An empty list takes count elements in storage of capacity slots that it does not own and
+    // will never free, as MoveToStorage leaves it.
+    void AdoptStorage(T** storage, int32_t newCapacity, int32_t newCount) {
+        if (items && !borrowed) std::free(items);
+        items = storage;
+        capacity = newCapacity;
+        count = newCount;
+        borrowed = true;
+    }
     bool HasBorrowedStorage() const { return borrowed; }
 
 private:

@@ -20,6 +20,7 @@ bool SameName(const ZString& a, const ZString& b) {
 ZXmlItem::~ZXmlItem() {
     cachedAttribute_ = nullptr;
     cachedSubItem_ = nullptr;
+    if (arena_) ReleaseContent();
     if (attachedKind_ == AttachedOwned) delete attachedObject_;
     attachedObject_ = nullptr;
 }
@@ -32,8 +33,37 @@ void ZListElementDeleter<ZXmlItem>::Delete(ZXmlItem* item) {
 }
 
 ZArena& ZXmlItem::LoadArena() {
-    if (!arena_) arena_ = std::make_unique<ZArena>();
+    if (!arena_) {
+        // An item of another arena with an arena of its own must be destroyed to free it.
+        NoteChange();
+        arena_ = std::make_unique<ZArena>();
+    }
+    arenaChanged_ = false;
     return *arena_;
+}
+
+void ZXmlItem::NoteChangeInArena() {
+    // The owner is the nearest item above with an arena: items are made only below the item
+    // that loaded them, and an item that loads again has lost its earlier sub-items first.
+    for (ZXmlItem* above = parent_; above; above = above->parent_) {
+        if (above->arena_) {
+            above->arenaChanged_ = true;
+            return;
+        }
+    }
+}
+
+void ZXmlItem::ReleaseContent() {
+    if (!arenaChanged_) {
+        // The sub-items made in the arena, and everything below them, hold nothing of their
+        // own; items added to this one since are destroyed as usual.
+        for (int32_t i = 0; i < subItems_.GetCount(); ++i)
+            if (!subItems_[i]->inArena_) ZListElementDeleter<ZXmlItem>::Delete(subItems_[i]);
+        subItems_.Clear(true);
+    }
+    attributes_.Clear();
+    subItems_.Clear();
+    text_.Clear();
 }
 
 // ---- attributes ----------------------------------------------------------------------
@@ -56,6 +86,7 @@ int32_t ZXmlItem::FindAttributeIndex(const ZString& name) const {
 }
 
 void ZXmlItem::SetAttribute(const ZString& name, const ZString& value) {
+    NoteChange();
     int32_t found = FindAttributeIndex(name);
     if (found >= 0) {
         attributes_[found]->value = value;
@@ -118,6 +149,7 @@ ZString ZXmlItem::GetRequiredAttribute(const ZString& name) const {
 void ZXmlItem::RemoveAttribute(const ZString& name) {
     int32_t found = FindAttributeIndex(name);
     if (found < 0) return;
+    NoteChange(); // the list may move to storage of its own
     if (cachedAttribute_ == attributes_[found]) cachedAttribute_ = nullptr;
     attributes_.RemoveAt(found);
 }
@@ -126,6 +158,7 @@ void ZXmlItem::TakeAttributes(ZAttributeList& sorted) {
     cachedAttribute_ = nullptr;
     attributes_.Clear();
     sorted.MoveAppendTo(attributes_);
+    if (attributes_.GetItems() && !attributes_.HasBorrowedStorage()) NoteChange();
 }
 
 // ---- sub-items -----------------------------------------------------------------------
@@ -157,6 +190,7 @@ void ZXmlItem::AppendSubItem(ZXmlItem* item) {
     item->next_ = nullptr;
     subItems_.Add(item);
     if (last) last->next_ = item;
+    if (!item->inArena_ || !subItems_.HasBorrowedStorage()) NoteChange();
 }
 
 ZXmlItem* ZXmlItem::AddSubItem(const ZString& name) {
@@ -195,6 +229,7 @@ int32_t ZXmlItem::IndexOfSubItem(const ZXmlItem* item) const {
 }
 
 void ZXmlItem::RemoveSubItemAt(int32_t index) {
+    NoteChange(); // the list may move to storage of its own
     ZXmlItem* item = subItems_[index];
     if (item->previous_) item->previous_->next_ = item->next_;
     if (item->next_) item->next_->previous_ = item->previous_;
@@ -229,6 +264,7 @@ void ZXmlItem::LinkSubItems() {
 void ZXmlItem::ClearContent() {
     cachedAttribute_ = nullptr;
     cachedSubItem_ = nullptr;
+    if (arena_) ReleaseContent();
     attributes_.Clear();
     subItems_.Clear();
     text_.Clear();
@@ -248,6 +284,7 @@ ZXmlItem* ZXmlItem::ShallowCopy() const {
 
 void ZXmlItem::CopyFrom(const ZXmlItem& other) {
     if (&other == this) return; // clearing first would lose what is to be copied
+    NoteChange();
     ClearContent();
     name_ = other.name_;
     text_ = other.text_;
@@ -256,6 +293,7 @@ void ZXmlItem::CopyFrom(const ZXmlItem& other) {
 }
 
 void ZXmlItem::CopyChildren(const ZXmlItem& other, ZXmlItem* parent, int32_t depth) {
+    NoteChange();
     parent_ = parent;
     depth_ = depth;
     for (const ZXmlItem* sub : other.subItems_) {
@@ -268,6 +306,7 @@ void ZXmlItem::CopyChildren(const ZXmlItem& other, ZXmlItem* parent, int32_t dep
 
 void ZXmlItem::MixRandomly(ZXmlItem& other, bool recursive) {
     // A coin is bit 16 of the stepped state, a choice of eight bits 16 to 18.
+    NoteChange();
     if (ZRandomState::Step() & 0x10000u) text_ = other.text_;
 
     for (int32_t i = 0; i < subItems_.GetCount(); ++i) {

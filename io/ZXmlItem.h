@@ -15,6 +15,14 @@
 // one (from its parent's list or by Delete) runs its destructor and frees nothing, and their names and texts
 // are borrowed views (ZString), of which any copy or move is a text of its own. Items are never moved between
 // trees, so every item made in an arena dies before the item that owns the arena.
+//
+// While no item made in the arena has been changed since the load, none of them holds anything
+// but arena memory, and the owner lets go of all of them at once with the arena instead of
+// destroying them one by one. Every change to such an item (through the item's own methods,
+// the only way to change one) tells the owner, which then destroys them one by one again. The
+// attribute lists hand out their attributes: a text moved or swapped out of one stays sound, but
+// a text of its own given to a loaded attribute that way, rather than through SetAttribute, is
+// not seen and would not be freed with the tree.
 
 #include <cstdint>
 #include <memory>
@@ -58,8 +66,14 @@ public:
     ZString GetText() const { return text_; }
     const ZString& Name() const { return name_; }
     const ZString& Text() const { return text_; }
-    void SetName(const ZString& name) { name_ = name; }
-    void SetText(const ZString& text) { text_ = text; }
+    void SetName(const ZString& name) {
+        NoteChange();
+        name_ = name;
+    }
+    void SetText(const ZString& text) {
+        NoteChange();
+        text_ = text;
+    }
 
     // Links.
     ZXmlItem* GetParent() const { return parent_; }
@@ -75,6 +89,7 @@ public:
     // Attached user object: kind AttachedOwned deletes it with the item; any other kind
     // leaves it to its owner. The previous object is not released.
     void SetAttachedObject(ZObject* object, int32_t kind) {
+        NoteChange();
         attachedObject_ = object;
         attachedKind_ = kind;
     }
@@ -170,6 +185,14 @@ private:
 
     // The arena for loading into this item, made on the first load.
     ZArena& LoadArena();
+    // Before a change that may give this item something outside its arena: the owner of the
+    // arena it was made in destroys its items one by one from then on.
+    void NoteChange() {
+        if (inArena_) NoteChangeInArena();
+    }
+    void NoteChangeInArena();
+    // Lets go of the loaded content: at once while no item of the arena was changed.
+    void ReleaseContent();
     int32_t FindAttributeIndex(const ZString& name) const;
     int32_t IndexOfSubItem(const ZXmlItem* item) const;
     // Adds an item made elsewhere as the last sub-item.
@@ -195,6 +218,8 @@ private:
     ZXmlItem* cachedSubItem_ = nullptr;
     int32_t attachedKind_ = AttachedNone;
     bool inArena_ = false;
+    // Owner of an arena: an item made in it has been changed since the last load.
+    bool arenaChanged_ = false;
     ZObject* attachedObject_ = nullptr;
 };
 

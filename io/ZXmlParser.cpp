@@ -10,6 +10,38 @@ void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
 
 namespace ZLibraryInternals {
 
+void ZXmlTreeBuilder::Open(ZString&& name, ZAttribute** attributes, int32_t capacity, int32_t count) {
+    if (!current_ || !arena_ || depth_ + 1 > ZXmlMaxDepth) {
+        ZAttributeList list;
+        if (count > 0) list.AdoptStorage(attributes, capacity, count);
+        Open(std::move(name), list);
+        return;
+    }
+    ++depth_;
+    ZXmlItem* item = arena_->Make<ZXmlItem>();
+    item->inArena_ = true;
+    item->name_.TakeView(std::move(name));
+    if (count > 0) item->attributes_.AdoptStorage(attributes, capacity, count);
+    AppendInArena(item);
+    current_ = item;
+}
+
+void ZXmlTreeBuilder::AppendInArena(ZXmlItem* item) {
+    // The sibling list grows in the arena too, by the list's own rule.
+    ZXmlItem::SubItemList& siblings = current_->subItems_;
+    try {
+        if (siblings.GetCount() == siblings.GetCapacity()) {
+            const int32_t capacity = ZContainerCapacity(siblings.GetCount() + 1);
+            void* storage = arena_->Allocate(sizeof(ZXmlItem*) * size_t(capacity), alignof(ZXmlItem*));
+            siblings.MoveToStorage(static_cast<ZXmlItem**>(storage), capacity);
+        }
+        current_->AppendSubItem(item);
+    } catch (...) {
+        ZListElementDeleter<ZXmlItem>::Delete(item);
+        throw;
+    }
+}
+
 void ZXmlTreeBuilder::Open(ZString&& name, ZAttributeList& attributes) {
     if (++depth_ > ZXmlMaxDepth) ZThrowInvalidFileContents("XML elements are nested too deeply.");
     if (!current_) {
@@ -20,19 +52,7 @@ void ZXmlTreeBuilder::Open(ZString&& name, ZAttributeList& attributes) {
         ZXmlItem* item = arena_->Make<ZXmlItem>();
         item->inArena_ = true;
         item->name_.TakeView(std::move(name));
-        // The sibling list grows in the arena too, by the list's own rule.
-        ZXmlItem::SubItemList& siblings = current_->subItems_;
-        try {
-            if (siblings.GetCount() == siblings.GetCapacity()) {
-                const int32_t capacity = ZContainerCapacity(siblings.GetCount() + 1);
-                void* storage = arena_->Allocate(sizeof(ZXmlItem*) * size_t(capacity), alignof(ZXmlItem*));
-                siblings.MoveToStorage(static_cast<ZXmlItem**>(storage), capacity);
-            }
-            current_->AppendSubItem(item);
-        } catch (...) {
-            ZListElementDeleter<ZXmlItem>::Delete(item);
-            throw;
-        }
+        AppendInArena(item);
         current_ = item;
     } else {
         current_ = current_->AddSubItem(name);

@@ -158,6 +158,9 @@ public:
     // an already sorted list; nested deeper than ZXmlMaxDepth it throws "Invalid file
     // contents. XML elements are nested too deeply.".
     void Open(ZString&& name, ZAttributeList& attributes);
+    // The same with the attributes already in the arena: count of them in storage of capacity
+    // slots, which the element's list takes as it is.
+    void Open(ZString&& name, ZAttribute** attributes, int32_t capacity, int32_t count);
     // The element open now; null before the root opened and after it closed.
     ZXmlItem* GetCurrent() const { return current_; }
     // Closes the current element, whose name the reader has matched: true when that was the
@@ -168,6 +171,9 @@ public:
     void AddText(ZString&& trimmed);
 
 private:
+    // Appends an item made in the arena to the current one; deletes it when that fails.
+    void AppendInArena(ZXmlItem* item);
+
     ZXmlItem* root_;
     ZArena* arena_;
     ZXmlItem* current_ = nullptr;

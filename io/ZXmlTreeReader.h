@@ -3,11 +3,16 @@
 // errors and the same encoding switch as ZMLParser driving ZXMLParser over a ZTextTokenizer
 // (ZXmlParser.h), without their per-token strings and calls.
 //
-// It cuts the reader's lines itself, one line at a time as the tokenizer does, working on the
-// line's units in place: tokens are views into the line, texts and multi-line values are
-// gathered in one reused buffer. The items, attributes, names, values and texts it makes go
-// to the loading item's arena, the texts as borrowed views; element and attribute names come
-// from a small table of the names already seen, so a repeated one shares its units.
+// It cuts the reader's lines itself, one line at a time as the tokenizer does, and works on the
+// line's UTF-8 bytes in place: a line of well-formed UTF-8 without carriage returns is a view
+// into the reader's byte window, anything else (broken or unusual sequences, carriage
+// returns, a line across two windows, another codec) is decoded as the codec decodes it and
+// written back as bytes, one unit at a time, so that every byte below 128 stands for the same
+// unit and the tokenizer's cuts fall between whole characters. Tokens are views into the
+// line, texts and multi-line values are gathered in one reused buffer; names, values and
+// texts become UTF-16 once, in the loading item's arena, and go to the tree as borrowed
+// views. Element and attribute names come from a small table of the names already seen, so
+// a repeated one shares its units.
 
 #include <cstdint>
 #include <vector>
@@ -36,12 +41,18 @@ public:
 
 private:
     struct View {
-        const char16_t* units;
+        const uint8_t* bytes;
         int32_t length;
     };
 
     // Lines.
     bool Fill(bool& crossed);
+    // The next line into bytes_/length_: false when the reader has no more.
+    bool NextLine();
+    // A UTF-8 line from the reader's window, as the UTF-8 codec cuts and decodes it.
+    bool NextUtf8Line();
+    // line_ as the line, with a line feed behind it: true.
+    bool UseGatheredLine();
     bool HasData() {
         if (position_ < length_) return true;
         bool crossed = false;
@@ -51,24 +62,26 @@ private:
 
     // The tokenizer's steps (ZTextTokenizer), on the current line.
     View NextToken();
-    char16_t NextSpecial();
-    char16_t NextNonBlank();
+    uint8_t NextSpecial();
+    uint8_t NextNonBlank();
     // Words up to the delimiter into buffer_, blank runs as one space.
-    void WordsUntil(char16_t delimiter, bool throwAtEnd, bool skipped);
-    void ReadWordsUntil(char16_t delimiter);
+    void WordsUntil(uint8_t delimiter, bool throwAtEnd, bool skipped);
+    void ReadWordsUntil(uint8_t delimiter);
     // Up to the delimiter, lines joined without their ends: a view into the line when the
     // delimiter is on it, else gathered in buffer_.
-    View ReadQuoted(char16_t delimiter);
+    View ReadQuoted(uint8_t delimiter);
     // Word by word up to "-->" or "]]>", into buffer_.
-    void ReadUntilText(const char16_t* delimiter);
+    void ReadUntilText(const char* delimiter);
     [[noreturn]] void ThrowNoDelimiter();
 
-    // Texts in the arena, borrowed.
-    ZString MakeText(const char16_t* units, int32_t length);
-    // Values: entities decoded (in buffer_ when there are any).
+    // UTF-16 units of bytes in the arena, with room for the NUL unit behind them: their number.
+    int32_t UnitsInArena(View bytes, char16_t*& units);
+    // Values: entities decoded, borrowed from the arena.
     ZString MakeValue(View value);
     // Names, shared through a table of the names seen.
     ZString MakeName(View name);
+    // The units of bytes in wide_.
+    void Widen(View bytes);
 
     // The tree builder's events.
     // Attributes in sorted order as they are read (owned here until the element takes them).
@@ -77,21 +90,36 @@ private:
     void OpenElement(ZString&& name);
     // True when the root's element closed.
     bool CloseElement(View name);
-    void AddText(const char16_t* units, int32_t length);
+    bool CloseElement(const ZString& name);
+    // Character data: entities decoded when asked, then trimmed.
+    void AddText(View bytes, bool decodeEntities);
 
     ZTextReader& reader_;
-    ZString line_;
-    const char16_t* units_ = nullptr;
+    // The line: bytes into the reader's window or into line_, followed by a line feed there.
+    const uint8_t* bytes_ = nullptr;
     int32_t length_ = 0;
     int32_t position_ = 0;
     bool end_ = false;
     bool started_ = false;
+    std::vector<uint8_t> line_;
+    // Up to here the reader's window holds no byte that a line cannot hold as it stands, from
+    // wherever that was last looked at (0: not looked at since the window last changed).
+    int32_t plainEnd_ = 0;
+    ZString wideLine_; // a line of another codec
 
-    std::vector<char16_t> buffer_;
+    std::vector<uint8_t> buffer_;
+    std::vector<char16_t> wide_;
 
     ZArena& arena_;
+    struct Name {
+        uint64_t head[2]; // the first 16 bytes, the rest zero
+        const uint8_t* bytes;
+        int32_t length;
+        const char16_t* units;
+        int32_t unitCount;
+    };
     static constexpr int32_t NameSlots = 64;
-    View names_[NameSlots] = {};
+    Name names_[NameSlots] = {};
     std::vector<ZAttribute*> attributes_;
 
     ZXmlTreeBuilder builder_;

@@ -584,6 +584,7 @@ void ZXmlItem::LoadFromCompressedStream(ZStream& stream) {
 // ---- binary data ---------------------------------------------------------------------
 
 void ZXmlItem::SetTextFromStream(ZStream& source, bool compressed) {
+    NoteChange();
     if (!compressed) {
         text_ = source.ReadAllAsHex(true);
         return;

@@ -178,3 +178,68 @@ TEST(XmlArena, TextsMovedOrSwappedOutOfALoadedTreeOutliveIt) {
     EXPECT_EQ(Utf8(swapped), "1.5");
     EXPECT_EQ(fromThread, "bell");
 }
+
+namespace {
+
+struct Counted : ZObject {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+
+ZXmlItem* DeepBand(ZXmlItem& tree) {
+    return tree.GetSubItemAt(0)->GetSubItemAt(1);
+}
+
+} // namespace
+
+TEST(XmlArena, ChangedLoadedItemsGiveBackWhatTheyWereGiven) {
+    // A loaded tree lets go of its items with the arena while none was changed; each change
+    // below gives one of them (or the tree's root) memory or an object of its own, which the
+    // tree must still free when destroyed, cleared or loaded again. What is owned is counted;
+    // the texts and lists show under the address sanitizer's leak check.
+    using Change = void (*)(ZXmlItem&);
+    const Change changes[] = {
+        [](ZXmlItem& t) { DeepBand(t)->SetName(ZString("re") + "named"); },
+        [](ZXmlItem& t) { DeepBand(t)->SetText(ZString("own ") + "text"); },
+        [](ZXmlItem& t) { DeepBand(t)->SetAttribute("gain", ZString("-") + "3"); },
+        [](ZXmlItem& t) { DeepBand(t)->SetAttribute("added", int32_t(7)); },
+        [](ZXmlItem& t) { DeepBand(t)->RemoveAttribute("gain"); },
+        [](ZXmlItem& t) {
+            DeepBand(t)->AddSubItem("child")->SetAttachedObject(new Counted, ZXmlItem::AttachedOwned);
+        },
+        [](ZXmlItem& t) { DeepBand(t)->SetAttachedObject(new Counted, ZXmlItem::AttachedOwned); },
+        [](ZXmlItem& t) { DeepBand(t)->Delete(); },
+        [](ZXmlItem& t) { t.GetSubItemAt(0)->RemoveSubItems("band"); },
+        [](ZXmlItem& t) { DeepBand(t)->CopyFrom(*t.GetSubItemAt(1)); },
+        [](ZXmlItem& t) {
+            ZRandomState::Set(77);
+            ZXmlItem other;
+            LoadText(other, Document);
+            t.GetSubItemAt(0)->MixRandomly(*other.GetSubItemAt(1), true);
+        },
+        [](ZXmlItem& t) { DeepBand(t)->SetTextFromData("abc", 3, true); },
+        [](ZXmlItem& t) {
+            LoadText(*DeepBand(t), "<inner k=\"v\">one<leaf/>two</inner>");
+            DeepBand(t)->GetSubItemAt(0)->SetAttachedObject(new Counted, ZXmlItem::AttachedOwned);
+        },
+        [](ZXmlItem& t) { t.AddSubItem("extra")->SetAttachedObject(new Counted, ZXmlItem::AttachedOwned); },
+        [](ZXmlItem& t) { t.SetAttachedObject(new Counted, ZXmlItem::AttachedOwned); },
+        // A text split by a child is joined while loading: the item owns the joined text.
+        [](ZXmlItem& t) { LoadText(t, "<a><b>one<c/>two</b><d>three</d></a>"); },
+    };
+    enum Ending { Destroyed, Cleared, LoadedAgain };
+    for (const Change& change : changes) {
+        for (Ending ending : {Destroyed, Cleared, LoadedAgain}) {
+            auto tree = std::make_unique<ZXmlItem>();
+            LoadText(*tree, Document);
+            change(*tree);
+            if (ending == Cleared) tree->ClearContent();
+            if (ending == LoadedAgain) LoadText(*tree, Document);
+            if (ending != Destroyed) EXPECT_EQ(Counted::alive, tree->GetAttachedObject() ? 1 : 0);
+            tree.reset();
+            EXPECT_EQ(Counted::alive, 0) << &change - changes << " " << ending;
+            Counted::alive = 0;
+        }
+    }
+}

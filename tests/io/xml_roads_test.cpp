@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/ZArena.h"
 #include "core/ZTextReader.h"
 #include "core/ZTextTokenizer.h"
 #include "core/ZTextWriter.h"
@@ -569,6 +571,113 @@ TEST(XmlRoads, Utf8LinesDecodeAsBefore) {
             while (reader.ReadLine(line))
                 lines.emplace_back(line.GetUnits() ? line.GetUnits() : u"", size_t(line.GetLength()));
             ASSERT_EQ(lines, expected) << "round " << round << " window " << window;
+        }
+    }
+}
+
+namespace {
+
+// Like Dump, with every unit that is not printable ASCII as its number, so lone surrogates and
+// control units show as they are.
+std::string ExactText(const ZString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i) {
+        const char16_t u = text.GetChar(i);
+        if (u >= 32 && u < 127 && u != '\\')
+            out += char(u);
+        else
+            out += "\\" + std::to_string(unsigned(u)) + ";";
+    }
+    return out;
+}
+
+void ExactDumpInto(const ZXmlItem& item, std::string& out) {
+    out +=
+        std::to_string(item.GetDepth()) + " " + ExactText(item.Name()) + "[" + ExactText(item.Text()) + "]";
+    for (const ZAttribute* attribute : item.GetAttributes())
+        out += " " + ExactText(attribute->name) + "=" + ExactText(attribute->value);
+    out += "\n";
+    for (const ZXmlItem* sub : item.GetSubItems())
+        ExactDumpInto(*sub, out);
+}
+
+// The tree loader over a reader with a window of the given size (0: LoadFromStream's own).
+Outcome LoadThroughTreeReader(const std::string& xml, int32_t window) {
+    Outcome outcome;
+    ZArena arena; // outlives the tree, whose texts it holds
+    ZXmlItem item;
+    std::unique_ptr<ZMemoryStream> stream(NewStream(xml));
+    outcome.error = ThrownMessage(
+        [&] {
+            if (window == 0) {
+                outcome.result = item.LoadFromStream(*stream);
+                return;
+            }
+            ZTextReader reader(*stream, "utf-8", window);
+            ZLibraryInternals::ZXmlTreeReader parser(reader, &item, arena);
+            const bool parsed = parser.Parse();
+            reader.Close();
+            if (parsed && item.Name().IsEmpty())
+                ZThrow(ZString("The XML does not contain any elements."), ZException::General);
+            outcome.result = parsed;
+        },
+        &outcome.code);
+    ExactDumpInto(item, outcome.tree);
+    return outcome;
+}
+
+} // namespace
+
+TEST(XmlRoads, UnusualBytesAndLineEndsLoadTheSameThroughEveryWindow) {
+    // Characters of every length, encoded surrogates alone and in pairs, overlong forms of
+    // markup characters, code points past U+10FFFF, byte-order marks, every kind of line end
+    // (also inside a character), and declarations that switch the codec.
+    const std::vector<std::string> pieces = {
+        "<a>", "</a>", "<b v=\"", "\"/>", "<c w=x", ">", "<", "/>", "\"", "=", " ", "t", "&amp;",
+        "&\xC3\xA0mp;", "<!--", "-->", "<![CDATA[", "]]>", "\n", "\r", "\r\n", "\n\r", std::string(1, '\0'),
+        "\xC3\xA9", "\xC3\x89", "\xE2\x82\xAC", "\xF0\x9F\x8E\xB5", "\xF4\x8F\xBF\xBF",
+        "\xED\xA0\xBC",             // a high surrogate alone
+        "\xED\xBE\xB5",             // a low surrogate alone
+        "\xED\xA0\xBC\xED\xBE\xB5", // a pair, each encoded
+        "\xEF\xBB\xBF",
+        "\xC0\xBC",     // "<" overlong
+        "\xE0\x80\xA2", // '"' overlong
+        "\xC1\x81", "\xF4\x90\x80\x80", "\xF7\xBF\xBF\xBF", "\xE2\n\x82\xAC", "\xC3\r\xA9", "\xC3", "\x80",
+        "\xFE", "\xC2\xBF", "<?xml encoding=\"windows-1252\"?>\n", "<?x encoding=\"utf-8\"?>\n",
+        // Names around the 8 and 16 bytes compared whole, alike up to there, different after.
+        "<abcdefgh ", "<abcdefghi ", "<abcdefghijklmnop>", "<abcdefghijklmnopq ", "<abcdefghijklmnopr>",
+        "</abcdefghijklmnopq>", "abcdefghijklmnop=\"1\" ", "abcdefghijklmnopqrs=\"2\" ",
+        "abcdefghijklmnopqrt=3 ",
+        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9=\"4\" "};
+    // Many names alike in their first 8 or 16 bytes, so that some share a slot of the
+    // loader's name table.
+    std::string alike = "<r>";
+    for (int k = 0; k < 300; ++k) {
+        const std::string tail =
+            std::to_string(k % 10) + std::to_string(k / 10 % 10) + std::to_string(k / 100);
+        alike += "<abcdefgh" + tail + " abcdefgh" + tail + "=\"" + tail + "\" abcdefghijklmnop" + tail +
+                 "=\"x\" abcdefgh" + tail.substr(0, 1 + k % 2) + "=\"y\"/>\n";
+    }
+    alike += "</r>";
+    std::mt19937 random(29);
+    for (int round = 0; round < 1500; ++round) {
+        std::string xml = round == 0 ? alike : round % 3 ? "<r>" : "";
+        const int count = int(random() % (round % 40 == 0 ? 1500 : 50));
+        for (int i = 0; i < count; ++i)
+            xml += pieces[random() % pieces.size()];
+        Outcome old;
+        {
+            ZXmlItem item;
+            std::unique_ptr<ZMemoryStream> stream(NewStream(xml));
+            old.error = ThrownMessage([&] { old.result = LoadThroughEvents(item, *stream); }, &old.code);
+            ExactDumpInto(item, old.tree);
+        }
+        for (int32_t window : {16, 17, 1024, 0}) {
+            const Outcome now = LoadThroughTreeReader(xml, window);
+            ASSERT_EQ(now.error, old.error) << "round " << round << " window " << window;
+            ASSERT_EQ(now.code, old.code) << "round " << round << " window " << window;
+            ASSERT_EQ(now.result, old.result) << "round " << round << " window " << window;
+            ASSERT_EQ(now.tree, old.tree) << "round " << round << " window " << window;
         }
     }
 }
