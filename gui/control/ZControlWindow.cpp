@@ -262,6 +262,10 @@ void ZControl::SetOwner(ZControl* control) {
     ZWindowLock lock(this, true);
     ZControl* owner = control ? control->GetWindow() : nullptr;
     if (owner == this || owner == owner_) return;
+    // A window never comes to stand over itself through its owners: every walk along the owner
+    // links and through the owned windows (activation, showing, hiding, closing) would go round.
+    for (ZControl* w = owner; w; w = w->owner_)
+        if (w == this) return;
     if (owner_) {
         auto& list = owner_->owned_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

@@ -502,3 +502,29 @@ TEST_F(WindowOperationsTest, AWindowTakesNoMouseInputWhileAWindowIsShownOverIt) 
     Drain();
     EXPECT_EQ(main.Count(ZSystemEvent::LeftButtonDown), 1);
 }
+
+TEST_F(WindowOperationsTest, AWindowNeverComesToStandOverItselfThroughItsOwners) {
+    RecWindow main(nullptr, ZString("main"), ZString("main"));
+    Place(main, 0, 0, 300, 200);
+    main.ShowWindow();
+    RecWindow dialog(&main, ZString("dialog"), ZString("dialog"));
+    Place(dialog, 20, 20, 100, 80);
+    RecWindow inner(&dialog, ZString("inner"), ZString("inner"));
+    Place(inner, 40, 40, 50, 40);
+    dialog.Show(&main);
+    inner.Show(&dialog);
+    // Shown over a window that stands over it, directly or further up: the owner stays as it
+    // was, and the walks along the owners and the owned windows end.
+    main.Show(&inner);
+    EXPECT_EQ(main.GetOwnerWindow(), nullptr);
+    dialog.SetOwner(&inner);
+    EXPECT_EQ(dialog.GetOwnerWindow(), &main);
+    EXPECT_EQ(main.FindTopOwnedWindow(), &inner);
+    EXPECT_EQ(inner.GetActiveTarget(), nullptr);
+    ::SetFocus(Handle(main));
+    main.ActivateWindow();
+    EXPECT_EQ(::GetFocus(), Handle(inner));
+    EXPECT_TRUE(inner.CanMinimize());
+    main.Close();
+    EXPECT_FALSE(inner.IsVisible()) << "closed with the windows below it";
+}
