@@ -53,8 +53,15 @@ TEST_F(WindowOperationsTest, FrameEdgesAndTheirPointers) {
         ZControl child(&w, ZString("child"));
         child.sizeX = 10;
         child.sizeY = 10;
+        w.PlaceTree();
         EXPECT_EQ(w.GetFrameEdgesAt(2, 5), 0);
         EXPECT_EQ(w.GetFrameEdgesAt(2, 150), ZControl::EdgeLeft);
+        // Where the child's visible area is clipped away (by the window's frame) the point is
+        // the frame's.
+        child.visibleRect = {3, 3, 9, 9};
+        EXPECT_EQ(w.GetFrameEdgesAt(2, 5), ZControl::EdgeLeft | ZControl::EdgeTop);
+        EXPECT_EQ(w.GetCursorAt(2, 5, none), 10);
+        EXPECT_EQ(w.GetFrameEdgesAt(4, 5), 0);
     }
     w.collapsed = true;
     EXPECT_EQ(w.GetFrameEdgesAt(2, 150), 0);
@@ -93,6 +100,7 @@ TEST_F(WindowOperationsTest, PassiveControlsAnswerWhatTheirParentAnswers) {
     child.posY = 280;
     child.sizeX = 50;
     child.sizeY = 20;
+    w.PlaceTree();
     ZCursor* none = nullptr;
     EXPECT_EQ(child.GetCursorAt(10, 18, none), 0);
     child.passive = true;
@@ -100,6 +108,7 @@ TEST_F(WindowOperationsTest, PassiveControlsAnswerWhatTheirParentAnswers) {
     EXPECT_EQ(child.GetCursorAt(10, 18, none), 0);
     child.sizeY = 10;
     child.posY = 270;
+    w.PlaceTree();
     EXPECT_EQ(child.GetCursorAt(10, 28, none), 11); // (110, 298): the bottom edge, not over the child
 }
 
