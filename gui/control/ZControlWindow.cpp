@@ -92,7 +92,8 @@ void ZControl::RefreshWindow() {
     }
     PlaceTree();
     if (moveToScreenCenter) {
-        if (!(restoredNow && positionRestored_)) {
+        // An embedded window stands where its host puts it.
+        if (!embedded && !(restoredNow && positionRestored_)) {
             ZRect area;
             GetWorkArea(area);
             const ZRect r = GetRect();

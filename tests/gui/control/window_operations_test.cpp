@@ -442,9 +442,14 @@ TEST_F(WindowOperationsTest, AnEmbeddedWindowIsResizedAtItsRightAndBottomAndNeve
         EXPECT_TRUE(editor.embedded);
         EXPECT_EQ(GetParent(Handle(editor)), host);
         Place(editor, 0, 0, 200, 150);
+        ZRect placed;
+        ws->GetWindowRect(placed, &editor);
+        editor.moveToScreenCenter = true; // the host places it: not centred on the screen
         editor.ShowWindow();
         ZRect before;
         ws->GetWindowRect(before, &editor);
+        EXPECT_EQ(before.left, placed.left);
+        EXPECT_EQ(before.top, placed.top);
 
         // Neither the left edge nor the caption takes a press.
         ZSystemEvent press;
