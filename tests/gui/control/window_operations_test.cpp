@@ -542,3 +542,83 @@ TEST_F(WindowOperationsTest, AWindowNeverComesToStandOverItselfThroughItsOwners)
     main.Close();
     EXPECT_FALSE(inner.IsVisible()) << "closed with the windows below it";
 }
+
+TEST_F(WindowOperationsTest, AMoveKeepsThePressPointUnderThePointer) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    w.BeginMove(50, 5);
+    // The pointer at (160, 109), then (170, 109) on the screen, each time in the coordinates of
+    // the window where it then stands.
+    const struct { int32_t x, y, left, top; } steps[] = {{60, 9, 110, 104}, {60, 5, 120, 104}};
+    ZRect r;
+    for (const auto& s : steps) {
+        EXPECT_TRUE(w.DragTo(s.x, s.y));
+        ws->GetWindowRect(r, &w);
+        EXPECT_EQ(r.left, s.left);
+        EXPECT_EQ(r.top, s.top);
+        EXPECT_EQ(r.right - r.left + 1, 200);
+    }
+    EXPECT_TRUE(w.EndDrag(60, 5));
+    EXPECT_FALSE(w.DragTo(70, 5)) << "ended";
+    ws->GetWindowRect(r, &w);
+    EXPECT_EQ(r.left, 120);
+}
+
+namespace {
+
+// The screen's pixels in a rectangle (inclusive), row by row.
+std::vector<COLORREF> ScreenPixels(const ZRect& r) {
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> out;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+            out.push_back(GetPixel(screen, x, y));
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+} // namespace
+
+TEST_F(WindowOperationsTest, AResizeShownByItsFrameLeavesTheScreenAsItWas) {
+    root->SetWindowSystem(new FrameDragging);
+    ws = root->GetWindowSystem();
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    Drain();
+    const ZRect area{90, 90, 350, 280};
+    const std::vector<COLORREF> before = ScreenPixels(area);
+    w.BeginResize(199, 149, ZControl::EdgeRight | ZControl::EdgeBottom);
+    EXPECT_NE(ScreenPixels(area), before) << "the frame shows";
+    for (const ZPoint p : {ZPoint{239, 169}, ZPoint{150, 120}, ZPoint{239, 169}}) {
+        ASSERT_TRUE(w.DragTo(p.x, p.y));
+        EXPECT_NE(ScreenPixels(area), before);
+    }
+    EXPECT_EQ(w.sizeX, 200) << "only the frame follows the pointer";
+    // Ended at the size it had: every frame drawn on the way is gone.
+    ASSERT_TRUE(w.EndDrag(200, 150));
+    EXPECT_EQ(w.sizeX, 200);
+    EXPECT_EQ(w.sizeY, 150);
+    Drain();
+    EXPECT_EQ(ScreenPixels(area), before);
+}
+
+// Unfinished: maximising, restoring or minimising during a resize shown by its frame ends the
+// drag but leaves the frame on the screen (ending the drag there should remove it first,
+// DrawResizeFrame).
+TEST_F(WindowOperationsTest, DISABLED_MaximisingDuringAResizeShownByItsFrameRemovesTheFrame) {
+    root->SetWindowSystem(new FrameDragging);
+    ws = root->GetWindowSystem();
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    Drain();
+    const ZRect area{90, 90, 350, 280};
+    const std::vector<COLORREF> before = ScreenPixels(area);
+    w.BeginResize(199, 149, ZControl::EdgeRight | ZControl::EdgeBottom);
+    w.Maximize();
+    w.Restore();
+    Drain();
+    EXPECT_EQ(ScreenPixels(area), before);
+}
