@@ -314,7 +314,9 @@ int32_t WndProcMouse(WPARAM wParam, LPARAM lParam, ZControl* control, int32_t ty
             if (wParam & MK_SHIFT) state |= 64;
             if (GetAsyncKeyState(VK_MENU) & 0x8000) state |= 32;
         }
-        const bool active = ws->GetForegroundControl() == window;
+        // The window's own activation counts as well: an editor embedded in a host's window has
+        // it (the focus) while the host's window stays the foreground one.
+        const bool active = window->active || ws->GetForegroundControl() == window;
         if (!active && !window->takesInactiveInput) {
             ZControl* target = control->ignoresMouse ? nullptr : control->FindDeepestChildAt(x, y);
             if (!target || !target->takesInactiveInput) {

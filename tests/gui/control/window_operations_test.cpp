@@ -622,3 +622,34 @@ TEST_F(WindowOperationsTest, DISABLED_MaximisingDuringAResizeShownByItsFrameRemo
     Drain();
     EXPECT_EQ(ScreenPixels(area), before);
 }
+
+TEST_F(WindowOperationsTest, AnEditorEmbeddedInAHostWindowTakesTheMouseWhileItHasTheFocus) {
+    HWND host = ForeignWindow(u"host", 300, 200);
+    RecWindow editor(nullptr, ZString("editor"), ZString("editor"));
+    editor.EmbedInNativeWindow(host);
+    Place(editor, 0, 0, 80, 60);
+    editor.ShowWindow();
+    editor.ActivateWindow(); // the host's window comes to the front, the editor takes the focus
+    Drain();
+    ASSERT_EQ(GetForegroundWindow(), host);
+    ASSERT_TRUE(editor.active);
+    editor.events.clear();
+    // A press, a drag and the release over the editor, away from its frame and caption.
+    Win32InputMouseMove(320, 230);
+    Win32InputMouseButton(0, true);
+    Win32InputMouseMove(325, 232);
+    Win32InputMouseButton(0, false);
+    Drain();
+    EXPECT_EQ(editor.Count(ZSystemEvent::MouseMove), 2);
+    EXPECT_EQ(editor.Count(ZSystemEvent::LeftButtonDown), 1);
+    EXPECT_EQ(editor.Count(ZSystemEvent::LeftButtonUp), 1);
+    // Once the focus went to another window, moves only choose the pointer again.
+    ::SetFocus(host);
+    Drain();
+    ASSERT_FALSE(editor.active);
+    Win32InputMouseMove(330, 235);
+    Drain();
+    EXPECT_EQ(editor.Count(ZSystemEvent::MouseMove), 2);
+    editor.HideWindow();
+    DestroyWindow(host);
+}
