@@ -526,3 +526,44 @@ TEST_F(InputDispatchTest, DISABLED_DeletingTheCapturingControlReleasesTheCapture
     EXPECT_EQ(panel.Count(ZSystemEvent::LeftButtonDown), 0);
     Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
 }
+
+namespace {
+
+// Framed panels with children keep a border of 4 pixels around their client rectangle.
+class InsetStyle : public TestStyle {
+public:
+    void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override {
+        TestStyle::GetClientRect(control, content, client);
+        if (!control->IsWindow() && !control->GetChildren().empty())
+            client = {4, 4, client.right - 4, client.bottom - 4};
+    }
+};
+
+} // namespace
+
+// Unfinished: the hit tests find a control where its window rectangle (GetWindowRect) says,
+// which adds up the positions alone, while it is drawn where GetWindowX and GetWindowY put it
+// (a child not laid out also moves by its parent's client rectangle's corner, a laid-out one by
+// its placement offset); GetWindowRect should add up GetWindowX and GetWindowY.
+TEST_F(InputDispatchTest, DISABLED_AChildIsFoundWhereItIsDrawnInsideItsParentsClientRectangle) {
+    InsetStyle inset;
+    window->SetStyle(&inset);
+    RecPanel panel(window, ZString("panel"), true);
+    panel.posX = 100;
+    panel.posY = 60;
+    panel.sizeX = panel.sizeY = 60;
+    HelpControl& inner = *new HelpControl(&panel, "inner");
+    inner.posX = inner.posY = 10;
+    inner.sizeX = inner.sizeY = 10;
+    inner.eventResult = 1;
+    window->PlaceTree();
+    EXPECT_EQ(inner.GetWindowX(), 14);
+    // Drawn at (114, 74) to (123, 83) of the window.
+    EXPECT_EQ(window->FindDeepestChildAt(122, 82), &inner);
+    EXPECT_EQ(window->FindDeepestChildAt(111, 71), &panel);
+    ClickProbe clicks(inner);
+    Mouse(ZSystemEvent::LeftButtonDown, 122, 82);
+    Mouse(ZSystemEvent::LeftButtonUp, 122, 82);
+    EXPECT_EQ(clicks.clicks.size(), 1u);
+    window->SetStyle(nullptr);
+}
