@@ -344,13 +344,9 @@ uint8_t ZControl::GetFrameEdgesAt(int32_t x, int32_t y) {
         else if (y < zone && !embedded)
             edges |= EdgeTop;
     }
-    if (edges) {
-        for (ZControl* child : children_) {
-            if (!child->visible) continue;
-            const ZRect c = child->GetWindowRect();
-            if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) return 0;
-        }
-    }
+    // A child whose visible area holds the point takes it; where a child is clipped away the
+    // frame is the window's.
+    if (edges && ChildAt(x, y)) return 0;
     return edges;
 }
 

@@ -92,7 +92,8 @@ void ZControl::RefreshWindow() {
     }
     PlaceTree();
     if (moveToScreenCenter) {
-        if (!(restoredNow && positionRestored_)) {
+        // An embedded window stands where its host puts it.
+        if (!embedded && !(restoredNow && positionRestored_)) {
             ZRect area;
             GetWorkArea(area);
             const ZRect r = GetRect();
@@ -262,6 +263,10 @@ void ZControl::SetOwner(ZControl* control) {
     ZWindowLock lock(this, true);
     ZControl* owner = control ? control->GetWindow() : nullptr;
     if (owner == this || owner == owner_) return;
+    // A window never comes to stand over itself through its owners: every walk along the owner
+    // links and through the owned windows (activation, showing, hiding, closing) would go round.
+    for (ZControl* w = owner; w; w = w->owner_)
+        if (w == this) return;
     if (owner_) {
         auto& list = owner_->owned_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

@@ -296,33 +296,39 @@ int32_t WndProcMouse(WPARAM wParam, LPARAM lParam, ZControl* control, int32_t ty
             return 0;
         }
         ZControl* window = control->GetWindow();
-        ZWindowLock lock(window, false);
         int32_t x = 0, y = 0;
         uint8_t state = 0;
-        if (positionFromSystem) {
-            const ZPoint p = window->GetCursorPosition();
-            x = p.x;
-            y = p.y;
-            state = ZControl::GetMouseKeysState();
-        } else {
-            x = GET_X_LPARAM(lParam);
-            y = GET_Y_LPARAM(lParam);
-            if (wParam & MK_LBUTTON) state |= 1;
-            if (wParam & MK_MBUTTON) state |= 2;
-            if (wParam & MK_RBUTTON) state |= 4;
-            if (wParam & MK_CONTROL) state |= 16;
-            if (wParam & MK_SHIFT) state |= 64;
-            if (GetAsyncKeyState(VK_MENU) & 0x8000) state |= 32;
-        }
-        const bool active = ws->GetForegroundControl() == window;
-        if (!active && !window->takesInactiveInput) {
-            ZControl* target = control->ignoresMouse ? nullptr : control->FindDeepestChildAt(x, y);
-            if (!target || !target->takesInactiveInput) {
-                if (!press) {
-                    control->UpdateCursor();
-                    return 0;
+        {
+            // The lock is held while the event is made, not while it is handled: handlers may wait
+            // for other threads that change the window.
+            ZWindowLock lock(window, false);
+            if (positionFromSystem) {
+                const ZPoint p = window->GetCursorPosition();
+                x = p.x;
+                y = p.y;
+                state = ZControl::GetMouseKeysState();
+            } else {
+                x = GET_X_LPARAM(lParam);
+                y = GET_Y_LPARAM(lParam);
+                if (wParam & MK_LBUTTON) state |= 1;
+                if (wParam & MK_MBUTTON) state |= 2;
+                if (wParam & MK_RBUTTON) state |= 4;
+                if (wParam & MK_CONTROL) state |= 16;
+                if (wParam & MK_SHIFT) state |= 64;
+                if (GetAsyncKeyState(VK_MENU) & 0x8000) state |= 32;
+            }
+            // The window's own activation counts as well: an editor embedded in a host's window has
+            // it (the focus) while the host's window stays the foreground one.
+            const bool active = window->active || ws->GetForegroundControl() == window;
+            if (!active && !window->takesInactiveInput) {
+                ZControl* target = control->ignoresMouse ? nullptr : control->FindDeepestChildAt(x, y);
+                if (!target || !target->takesInactiveInput) {
+                    if (!press) {
+                        control->UpdateCursor();
+                        return 0;
+                    }
+                    window->ActivateWindow();
                 }
-                window->ActivateWindow();
             }
         }
         if (type != ZSystemEvent::MouseMove && !root->IsMouseIgnoreOver()) return 1;

@@ -1,8 +1,11 @@
 // The window procedure: every message of its table with its result, the deferred calls after a
 // message, and what happens to failures.
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "core/ZFile.h"
 #include "gui/win32/ZMessageLoopCounter.h"
@@ -371,3 +374,43 @@ TEST_F(WindowProcTest, FailuresInsideTheMessagesAreReportedByKind) {
 }
 
 } // namespace
+
+namespace {
+
+// On a press, waits for a worker thread that changes the window under its write lock, as a
+// thread finishing its work on an editor does; the worker is joined after the message.
+class WaitsForAWorker : public Recording<ZControl> {
+public:
+    WaitsForAWorker(ZControl* parent) : Recording<ZControl>(parent, ZString("waits")) {
+        posX = posY = 10;
+        sizeX = sizeY = 20;
+    }
+    int32_t OnEvent(ZSystemEvent& e) override {
+        if (e.type == ZSystemEvent::LeftButtonDown) {
+            worker = std::thread([this] {
+                ZWindowLock lock(GetWindow(), true);
+                done = true;
+            });
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            doneWithin = done;
+        }
+        return Recording<ZControl>::OnEvent(e);
+    }
+    std::thread worker;
+    std::atomic<bool> done{false};
+    bool doneWithin = false;
+};
+
+} // namespace
+
+TEST_F(WindowProcTest, MouseEventsAreHandledWithoutTheWindowLockHeld) {
+    WaitsForAWorker waits(w);
+    w->PlaceTree();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, LPARAM(MAKELPARAM(15, 15)));
+    waits.worker.join();
+    EXPECT_EQ(waits.Count(ZSystemEvent::LeftButtonDown), 1);
+    EXPECT_TRUE(waits.doneWithin) << "the worker took the window's lock while the press was handled";
+    Send(WM_LBUTTONUP, 0, LPARAM(MAKELPARAM(15, 15)));
+}

@@ -19,11 +19,19 @@ public:
     std::vector<std::pair<int32_t, int32_t>> clicks;
 };
 
+// The focus notices of every control, in the order they arrived.
+std::vector<std::pair<ZControl*, int32_t>> FocusNotices;
+
 class HelpControl : public FocusControl {
 public:
     using FocusControl::FocusControl;
     int32_t helps = 0;
     void ShowHelp(int32_t, ZControl*) override { ++helps; }
+    int32_t OnEvent(ZSystemEvent& e) override {
+        if (e.type == ZSystemEvent::FocusGained || e.type == ZSystemEvent::FocusLost)
+            FocusNotices.push_back({this, e.type});
+        return FocusControl::OnEvent(e);
+    }
 };
 
 class InputDispatchTest : public WindowTest {
@@ -153,11 +161,15 @@ TEST_F(InputDispatchTest, PressesOnACaptionOnlyWindowReportHandled) {
 TEST_F(InputDispatchTest, DisablingTheFocusedControlMovesTheFocusOnOrKeepsIt) {
     window->BuildTabOrder();
     a->SetFocus();
+    FocusNotices.clear();
     a->SetEnabled(false);
     EXPECT_EQ(window->GetFocus(), b);
     ASSERT_EQ(b->Types(), (std::vector<int32_t>{ZSystemEvent::FocusGained}));
     ASSERT_EQ(a->Types().back(), ZSystemEvent::FocusLost);
-    // The lost notice comes before the gained one.
+    // The lost notice comes before the gained one; each names the other control.
+    using Notice = std::pair<ZControl*, int32_t>;
+    EXPECT_EQ(FocusNotices,
+              (std::vector<Notice>{{a, ZSystemEvent::FocusLost}, {b, ZSystemEvent::FocusGained}}));
     EXPECT_EQ(a->events.back().otherControl, b);
     EXPECT_EQ(b->events.back().otherControl, a);
     // No other control accepts it: it stays.
@@ -390,6 +402,10 @@ TEST_F(InputDispatchTest, TheFocusWalkFollowsTheTabRingAndEndsOnABrokenOne) {
     b->SetFocus();
     EXPECT_EQ(b->FindNextFocusable(), &c);
     EXPECT_EQ(a->FindPreviousFocusable(), &c1) << "backwards past the window, which takes no focus";
+    c.visible = false; // hidden with its child: both passed over
+    EXPECT_EQ(b->FindNextFocusable(), a);
+    EXPECT_EQ(a->FindPreviousFocusable(), b);
+    c.visible = true;
     ZArray<ZControl*> others;
     others.Add(a);
     others.Add(&c);
@@ -488,4 +504,66 @@ TEST_F(InputDispatchTest, TheControlUnderThePointerIsTheFirstChildWhoseVisibleAr
     EXPECT_EQ(window->ChildAt(27, 35), b);
     EXPECT_EQ(window->FindDeepestChildAt(27, 35), b);
     EXPECT_EQ(window->FindDeepestChildAt(22, 35), a);
+}
+
+// Unfinished: a control deleted while it holds the mouse capture leaves only its parent's capture
+// link; the ancestors above keep routing the mouse to the parent until a release (the control's
+// destructor should release the capture up the chain, ReleaseMouseFor, as DeleteChildren does).
+TEST_F(InputDispatchTest, DISABLED_DeletingTheCapturingControlReleasesTheCaptureUpToTheWindow) {
+    RecPanel panel(window, ZString("panel"), true);
+    panel.posX = 100;
+    panel.posY = 60;
+    panel.sizeX = panel.sizeY = 60;
+    auto* inner = new HelpControl(&panel, "inner");
+    inner->eventResult = 1;
+    window->PlaceTree();
+    Mouse(ZSystemEvent::LeftButtonDown, 105, 65);
+    ASSERT_TRUE(inner->HasMouseCapture());
+    delete inner;
+    EXPECT_FALSE(panel.HasMouseCapture());
+    Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonDown), 1) << "the press reaches the control under it";
+    EXPECT_EQ(panel.Count(ZSystemEvent::LeftButtonDown), 0);
+    Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
+}
+
+namespace {
+
+// Framed panels with children keep a border of 4 pixels around their client rectangle.
+class InsetStyle : public TestStyle {
+public:
+    void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override {
+        TestStyle::GetClientRect(control, content, client);
+        if (!control->IsWindow() && !control->GetChildren().empty())
+            client = {4, 4, client.right - 4, client.bottom - 4};
+    }
+};
+
+} // namespace
+
+// Unfinished: the hit tests find a control where its window rectangle (GetWindowRect) says,
+// which adds up the positions alone, while it is drawn where GetWindowX and GetWindowY put it
+// (a child not laid out also moves by its parent's client rectangle's corner, a laid-out one by
+// its placement offset); GetWindowRect should add up GetWindowX and GetWindowY.
+TEST_F(InputDispatchTest, DISABLED_AChildIsFoundWhereItIsDrawnInsideItsParentsClientRectangle) {
+    InsetStyle inset;
+    window->SetStyle(&inset);
+    RecPanel panel(window, ZString("panel"), true);
+    panel.posX = 100;
+    panel.posY = 60;
+    panel.sizeX = panel.sizeY = 60;
+    HelpControl& inner = *new HelpControl(&panel, "inner");
+    inner.posX = inner.posY = 10;
+    inner.sizeX = inner.sizeY = 10;
+    inner.eventResult = 1;
+    window->PlaceTree();
+    EXPECT_EQ(inner.GetWindowX(), 14);
+    // Drawn at (114, 74) to (123, 83) of the window.
+    EXPECT_EQ(window->FindDeepestChildAt(122, 82), &inner);
+    EXPECT_EQ(window->FindDeepestChildAt(111, 71), &panel);
+    ClickProbe clicks(inner);
+    Mouse(ZSystemEvent::LeftButtonDown, 122, 82);
+    Mouse(ZSystemEvent::LeftButtonUp, 122, 82);
+    EXPECT_EQ(clicks.clicks.size(), 1u);
+    window->SetStyle(nullptr);
 }

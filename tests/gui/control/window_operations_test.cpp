@@ -53,8 +53,15 @@ TEST_F(WindowOperationsTest, FrameEdgesAndTheirPointers) {
         ZControl child(&w, ZString("child"));
         child.sizeX = 10;
         child.sizeY = 10;
+        w.PlaceTree();
         EXPECT_EQ(w.GetFrameEdgesAt(2, 5), 0);
         EXPECT_EQ(w.GetFrameEdgesAt(2, 150), ZControl::EdgeLeft);
+        // Where the child's visible area is clipped away (by the window's frame) the point is
+        // the frame's.
+        child.visibleRect = {3, 3, 9, 9};
+        EXPECT_EQ(w.GetFrameEdgesAt(2, 5), ZControl::EdgeLeft | ZControl::EdgeTop);
+        EXPECT_EQ(w.GetCursorAt(2, 5, none), 10);
+        EXPECT_EQ(w.GetFrameEdgesAt(4, 5), 0);
     }
     w.collapsed = true;
     EXPECT_EQ(w.GetFrameEdgesAt(2, 150), 0);
@@ -93,6 +100,7 @@ TEST_F(WindowOperationsTest, PassiveControlsAnswerWhatTheirParentAnswers) {
     child.posY = 280;
     child.sizeX = 50;
     child.sizeY = 20;
+    w.PlaceTree();
     ZCursor* none = nullptr;
     EXPECT_EQ(child.GetCursorAt(10, 18, none), 0);
     child.passive = true;
@@ -100,6 +108,7 @@ TEST_F(WindowOperationsTest, PassiveControlsAnswerWhatTheirParentAnswers) {
     EXPECT_EQ(child.GetCursorAt(10, 18, none), 0);
     child.sizeY = 10;
     child.posY = 270;
+    w.PlaceTree();
     EXPECT_EQ(child.GetCursorAt(10, 28, none), 11); // (110, 298): the bottom edge, not over the child
 }
 
@@ -433,9 +442,14 @@ TEST_F(WindowOperationsTest, AnEmbeddedWindowIsResizedAtItsRightAndBottomAndNeve
         EXPECT_TRUE(editor.embedded);
         EXPECT_EQ(GetParent(Handle(editor)), host);
         Place(editor, 0, 0, 200, 150);
+        ZRect placed;
+        ws->GetWindowRect(placed, &editor);
+        editor.moveToScreenCenter = true; // the host places it: not centred on the screen
         editor.ShowWindow();
         ZRect before;
         ws->GetWindowRect(before, &editor);
+        EXPECT_EQ(before.left, placed.left);
+        EXPECT_EQ(before.top, placed.top);
 
         // Neither the left edge nor the caption takes a press.
         ZSystemEvent press;
@@ -501,4 +515,141 @@ TEST_F(WindowOperationsTest, AWindowTakesNoMouseInputWhileAWindowIsShownOverIt) 
     Win32InputMouseButton(0, false);
     Drain();
     EXPECT_EQ(main.Count(ZSystemEvent::LeftButtonDown), 1);
+}
+
+TEST_F(WindowOperationsTest, AWindowNeverComesToStandOverItselfThroughItsOwners) {
+    RecWindow main(nullptr, ZString("main"), ZString("main"));
+    Place(main, 0, 0, 300, 200);
+    main.ShowWindow();
+    RecWindow dialog(&main, ZString("dialog"), ZString("dialog"));
+    Place(dialog, 20, 20, 100, 80);
+    RecWindow inner(&dialog, ZString("inner"), ZString("inner"));
+    Place(inner, 40, 40, 50, 40);
+    dialog.Show(&main);
+    inner.Show(&dialog);
+    // Shown over a window that stands over it, directly or further up: the owner stays as it
+    // was, and the walks along the owners and the owned windows end.
+    main.Show(&inner);
+    EXPECT_EQ(main.GetOwnerWindow(), nullptr);
+    dialog.SetOwner(&inner);
+    EXPECT_EQ(dialog.GetOwnerWindow(), &main);
+    EXPECT_EQ(main.FindTopOwnedWindow(), &inner);
+    EXPECT_EQ(inner.GetActiveTarget(), nullptr);
+    ::SetFocus(Handle(main));
+    main.ActivateWindow();
+    EXPECT_EQ(::GetFocus(), Handle(inner));
+    EXPECT_TRUE(inner.CanMinimize());
+    main.Close();
+    EXPECT_FALSE(inner.IsVisible()) << "closed with the windows below it";
+}
+
+TEST_F(WindowOperationsTest, AMoveKeepsThePressPointUnderThePointer) {
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    w.BeginMove(50, 5);
+    // The pointer at (160, 109), then (170, 109) on the screen, each time in the coordinates of
+    // the window where it then stands.
+    const struct { int32_t x, y, left, top; } steps[] = {{60, 9, 110, 104}, {60, 5, 120, 104}};
+    ZRect r;
+    for (const auto& s : steps) {
+        EXPECT_TRUE(w.DragTo(s.x, s.y));
+        ws->GetWindowRect(r, &w);
+        EXPECT_EQ(r.left, s.left);
+        EXPECT_EQ(r.top, s.top);
+        EXPECT_EQ(r.right - r.left + 1, 200);
+    }
+    EXPECT_TRUE(w.EndDrag(60, 5));
+    EXPECT_FALSE(w.DragTo(70, 5)) << "ended";
+    ws->GetWindowRect(r, &w);
+    EXPECT_EQ(r.left, 120);
+}
+
+namespace {
+
+// The screen's pixels in a rectangle (inclusive), row by row.
+std::vector<COLORREF> ScreenPixels(const ZRect& r) {
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> out;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+            out.push_back(GetPixel(screen, x, y));
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+} // namespace
+
+TEST_F(WindowOperationsTest, AResizeShownByItsFrameLeavesTheScreenAsItWas) {
+    root->SetWindowSystem(new FrameDragging);
+    ws = root->GetWindowSystem();
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    Drain();
+    const ZRect area{90, 90, 350, 280};
+    const std::vector<COLORREF> before = ScreenPixels(area);
+    w.BeginResize(199, 149, ZControl::EdgeRight | ZControl::EdgeBottom);
+    EXPECT_NE(ScreenPixels(area), before) << "the frame shows";
+    for (const ZPoint p : {ZPoint{239, 169}, ZPoint{150, 120}, ZPoint{239, 169}}) {
+        ASSERT_TRUE(w.DragTo(p.x, p.y));
+        EXPECT_NE(ScreenPixels(area), before);
+    }
+    EXPECT_EQ(w.sizeX, 200) << "only the frame follows the pointer";
+    // Ended at the size it had: every frame drawn on the way is gone.
+    ASSERT_TRUE(w.EndDrag(200, 150));
+    EXPECT_EQ(w.sizeX, 200);
+    EXPECT_EQ(w.sizeY, 150);
+    Drain();
+    EXPECT_EQ(ScreenPixels(area), before);
+}
+
+// Unfinished: maximising, restoring or minimising during a resize shown by its frame ends the
+// drag but leaves the frame on the screen (ending the drag there should remove it first,
+// DrawResizeFrame).
+TEST_F(WindowOperationsTest, DISABLED_MaximisingDuringAResizeShownByItsFrameRemovesTheFrame) {
+    root->SetWindowSystem(new FrameDragging);
+    ws = root->GetWindowSystem();
+    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    Place(w, 100, 100, 200, 150);
+    w.ShowWindow();
+    Drain();
+    const ZRect area{90, 90, 350, 280};
+    const std::vector<COLORREF> before = ScreenPixels(area);
+    w.BeginResize(199, 149, ZControl::EdgeRight | ZControl::EdgeBottom);
+    w.Maximize();
+    w.Restore();
+    Drain();
+    EXPECT_EQ(ScreenPixels(area), before);
+}
+
+TEST_F(WindowOperationsTest, AnEditorEmbeddedInAHostWindowTakesTheMouseWhileItHasTheFocus) {
+    HWND host = ForeignWindow(u"host", 300, 200);
+    RecWindow editor(nullptr, ZString("editor"), ZString("editor"));
+    editor.EmbedInNativeWindow(host);
+    Place(editor, 0, 0, 80, 60);
+    editor.ShowWindow();
+    editor.ActivateWindow(); // the host's window comes to the front, the editor takes the focus
+    Drain();
+    ASSERT_EQ(GetForegroundWindow(), host);
+    ASSERT_TRUE(editor.active);
+    editor.events.clear();
+    // A press, a drag and the release over the editor, away from its frame and caption.
+    Win32InputMouseMove(320, 230);
+    Win32InputMouseButton(0, true);
+    Win32InputMouseMove(325, 232);
+    Win32InputMouseButton(0, false);
+    Drain();
+    EXPECT_EQ(editor.Count(ZSystemEvent::MouseMove), 2);
+    EXPECT_EQ(editor.Count(ZSystemEvent::LeftButtonDown), 1);
+    EXPECT_EQ(editor.Count(ZSystemEvent::LeftButtonUp), 1);
+    // Once the focus went to another window, moves only choose the pointer again.
+    ::SetFocus(host);
+    Drain();
+    ASSERT_FALSE(editor.active);
+    Win32InputMouseMove(330, 235);
+    Drain();
+    EXPECT_EQ(editor.Count(ZSystemEvent::MouseMove), 2);
+    editor.HideWindow();
+    DestroyWindow(host);
 }
