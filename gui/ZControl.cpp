@@ -134,7 +134,7 @@ ZControl::~ZControl() {
         nextInRing_ = previousInRing_ = nullptr;
         if (parent_) {
             if (parent_->hovered_ == this) parent_->hovered_ = nullptr;
-            if (parent_->captured_ == this) parent_->captured_ = nullptr;
+            if (parent_->captured_ == this) parent_->ReleaseMouseFor();
             parent_->RemoveChild(this);
         }
     }
@@ -204,6 +204,7 @@ bool ZControl::CanMinimize() {
 namespace {
 
 void EndMouseDrag(ZControl* window) {
+    window->DrawResizeFrame(); // a resize shown by its frame leaves no frame behind
     window->resizeEdges = 0;
     window->moving = false;
     window->dragging = false;

@@ -506,10 +506,9 @@ TEST_F(InputDispatchTest, TheControlUnderThePointerIsTheFirstChildWhoseVisibleAr
     EXPECT_EQ(window->FindDeepestChildAt(22, 35), a);
 }
 
-// Unfinished: a control deleted while it holds the mouse capture leaves only its parent's capture
-// link; the ancestors above keep routing the mouse to the parent until a release (the control's
-// destructor should release the capture up the chain, ReleaseMouseFor, as DeleteChildren does).
-TEST_F(InputDispatchTest, DISABLED_DeletingTheCapturingControlReleasesTheCaptureUpToTheWindow) {
+// A control deleted while it holds the mouse capture releases it up the chain, as DeleteChildren
+// does, so the ancestors stop routing the mouse to its parent.
+TEST_F(InputDispatchTest, DeletingTheCapturingControlReleasesTheCaptureUpToTheWindow) {
     RecPanel panel(window, ZString("panel"), true);
     panel.posX = 100;
     panel.posY = 60;
@@ -541,11 +540,9 @@ public:
 
 } // namespace
 
-// Unfinished: the hit tests find a control where its window rectangle (GetWindowRect) says,
-// which adds up the positions alone, while it is drawn where GetWindowX and GetWindowY put it
-// (a child not laid out also moves by its parent's client rectangle's corner, a laid-out one by
-// its placement offset); GetWindowRect should add up GetWindowX and GetWindowY.
-TEST_F(InputDispatchTest, DISABLED_AChildIsFoundWhereItIsDrawnInsideItsParentsClientRectangle) {
+// The hit tests find a control where it is drawn: a child not laid out moves by its parent's
+// client rectangle's corner, a laid-out one by its placement offset.
+TEST_F(InputDispatchTest, AChildIsFoundWhereItIsDrawnInsideItsParentsClientRectangle) {
     InsetStyle inset;
     window->SetStyle(&inset);
     RecPanel panel(window, ZString("panel"), true);

@@ -604,10 +604,9 @@ TEST_F(WindowOperationsTest, AResizeShownByItsFrameLeavesTheScreenAsItWas) {
     EXPECT_EQ(ScreenPixels(area), before);
 }
 
-// Unfinished: maximising, restoring or minimising during a resize shown by its frame ends the
-// drag but leaves the frame on the screen (ending the drag there should remove it first,
-// DrawResizeFrame).
-TEST_F(WindowOperationsTest, DISABLED_MaximisingDuringAResizeShownByItsFrameRemovesTheFrame) {
+// Maximising, restoring or minimising during a resize shown by its frame removes the frame
+// before it ends the drag.
+TEST_F(WindowOperationsTest, MaximisingDuringAResizeShownByItsFrameRemovesTheFrame) {
     root->SetWindowSystem(new FrameDragging);
     ws = root->GetWindowSystem();
     ZWindow w(nullptr, ZString("w"), ZString("w"));
