@@ -127,11 +127,7 @@ ZControl::~ZControl() {
         while (!children_.empty())
             delete children_.back(); // each removes itself
         // Leave the focus ring and the parent's mouse routing.
-        if (nextInRing_ && nextInRing_ != this) {
-            nextInRing_->previousInRing_ = previousInRing_;
-            if (previousInRing_) previousInRing_->nextInRing_ = nextInRing_;
-        }
-        nextInRing_ = previousInRing_ = nullptr;
+        LeaveTabRing();
         if (parent_) {
             if (parent_->hovered_ == this) parent_->hovered_ = nullptr;
             if (parent_->captured_ == this) parent_->captured_ = nullptr;

@@ -660,6 +660,8 @@ private:
     void RemoveChild(ZControl* child);
     void CloseOwnedAndDetach();
     void CollectTabOrder(std::vector<ZControl*>& out);
+    // Takes the control out of its focus ring, closing the ring without it.
+    void LeaveTabRing();
     void PaintSubtree(ZDrawerToZBitmap& drawer);
     void MoveFocusTo(ZControl* control);
     // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.

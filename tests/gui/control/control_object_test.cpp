@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/ZERWLock.h"
@@ -129,6 +132,39 @@ TEST_F(ControlObjectTest, TheTabRingIsAPreOrderWalkClosedBackToTheWindow) {
     a.SetFocus();
     window.FocusNext();
     EXPECT_EQ(window.GetFocus(), &b);
+}
+
+TEST_F(ControlObjectTest, DeletedChildrenLeaveTheFocusRingClosedBehindThem) {
+    ZWindow window(nullptr, ZString("w"), ZString("w"));
+    Place(window, 0, 0, 100, 100);
+    window.ShowWindow();
+    auto* a = new FocusControl(&window, "a");
+    new FocusControl(a, "a1");
+    new FocusControl(a, "a2");
+    auto* b = new FocusControl(&window, "b");
+    window.BuildTabOrder();
+
+    // The panel's own children go: the panel leaves the ring too, which closes around them.
+    a->DeleteChildren(0);
+    EXPECT_EQ(a->GetNextInRing(), nullptr);
+    EXPECT_EQ(window.GetNextInRing(), b);
+    EXPECT_EQ(b->GetPreviousInRing(), &window);
+    EXPECT_EQ(b->GetNextInRing(), &window);
+    EXPECT_EQ(window.GetPreviousInRing(), b);
+    // Both walks end on live controls.
+    b->SetFocus();
+    window.FocusNext();
+    EXPECT_EQ(window.GetFocus(), b);
+    window.FocusPrevious();
+    EXPECT_EQ(window.GetFocus(), b);
+
+    window.BuildTabOrder();
+    new FocusControl(b, "b1");
+    window.DeleteChildren(1);
+    // What is left of the ring closes around the one control that stays.
+    EXPECT_EQ(window.GetNextInRing(), nullptr);
+    EXPECT_EQ(a->GetNextInRing(), a);
+    EXPECT_EQ(a->GetPreviousInRing(), a);
 }
 
 TEST_F(ControlObjectTest, NamePaths) {
