@@ -173,6 +173,7 @@ void ZSetMouseKeysStateHook(ZMouseKeysStateHook hook) {
 
 ZPoint ZControl::GetCursorPosition() {
     ZPoint p{0, 0};
+    ZWindowLock lock(this, false);
     if (ZWindowSystemMSWindows* ws = BackEnd()) ws->GetCursorPos(GetWindow(), p);
     return p;
 }
@@ -335,12 +336,15 @@ void ZControl::OnTimer() {
 void ZControl::StartTimer(int32_t periodMS) {
     ZWindowSystemMSWindows* ws = BackEnd();
     if (!ws || periodMS <= 0) return;
-    if (ws->SetTimer(this, periodMS)) timerRunning_ = true;
+    timerRunning_ = true;
+    ZWindowLock lock(this, true);
+    ws->SetTimer(this, periodMS);
 }
 
 void ZControl::StopTimer() {
     if (!timerRunning_) return;
     timerRunning_ = false;
+    ZWindowLock lock(this, true);
     if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetTimer(this, 0);
 }
 

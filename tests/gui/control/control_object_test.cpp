@@ -167,6 +167,34 @@ TEST_F(ControlObjectTest, DeletedChildrenLeaveTheFocusRingClosedBehindThem) {
     EXPECT_EQ(a->GetPreviousInRing(), a);
 }
 
+TEST_F(ControlObjectTest, TimerAndPointerCallsWaitForAWriterHoldingTheWindowLock) {
+    ZWindow window(nullptr, ZString("w"), ZString("w"));
+    Place(window, 0, 0, 100, 100);
+    ZControl c(&window, ZString("c"));
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"GetCursorPosition", [&] { c.GetCursorPosition(); }},
+        {"StartTimer", [&] { c.StartTimer(1000); }},
+        {"StopTimer", [&] { c.StopTimer(); }},
+    };
+    for (const auto& k : cases) {
+        std::atomic<bool> held{false}, released{false};
+        std::thread writer([&] {
+            ZWindowLock lock(&window, true);
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            released = true; // set while the lock is still held
+        });
+        while (!held)
+            std::this_thread::yield();
+        k.call();
+        EXPECT_TRUE(released) << k.what << " ran while another thread held the write lock";
+        writer.join();
+    }
+}
+
 TEST_F(ControlObjectTest, NamePaths) {
     ZControl editor(nullptr, ZString("editor"));
     ZControl panel(&editor, ZString("panel"));
