@@ -229,6 +229,8 @@ public:
     void HideWindow();
     void Close();
     void CloseAll();
+    // Shows the window over another one's window (null: over none). An owner that is this
+    // window or is shown over it is refused: the owned-window walks would never end.
     void SetOwner(ZControl* owner);
     ZControl* GetOwnerWindow() const { return owner_; }
     const std::vector<ZControl*>& GetOwnedWindows() const { return owned_; }

@@ -261,7 +261,9 @@ void ZControl::CloseAll() {
 void ZControl::SetOwner(ZControl* control) {
     ZWindowLock lock(this, true);
     ZControl* owner = control ? control->GetWindow() : nullptr;
-    if (owner == this || owner == owner_) return;
+    if (owner == owner_) return;
+    for (ZControl* w = owner; w; w = w->owner_)
+        if (w == this) return;
     if (owner_) {
         auto& list = owner_->owned_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

@@ -195,6 +195,29 @@ TEST_F(ControlObjectTest, TimerAndPointerCallsWaitForAWriterHoldingTheWindowLock
     }
 }
 
+TEST_F(ControlObjectTest, AWindowCannotBeShownOverAWindowShownOverIt) {
+    ZWindow a(nullptr, ZString("a"), ZString("a")), b(nullptr, ZString("b"), ZString("b")),
+        c(nullptr, ZString("c"), ZString("c"));
+    ZControl inC(&c, ZString("inC"));
+    b.SetOwner(&a);
+    c.SetOwner(&b);
+    // Directly, through a chain and through a child of the owned window: refused.
+    for (ZControl* owner : {static_cast<ZControl*>(&a), static_cast<ZControl*>(&b), &inC}) {
+        a.SetOwner(owner);
+        EXPECT_EQ(a.GetOwnerWindow(), nullptr) << Ascii(owner->GetName());
+    }
+    b.SetOwner(&c);
+    EXPECT_EQ(b.GetOwnerWindow(), &a);
+    EXPECT_EQ(a.GetOwnedWindows(), std::vector<ZControl*>{&b});
+    // The owned-window walks end.
+    EXPECT_EQ(a.FindVisibleOwnedWindow(), nullptr);
+    EXPECT_TRUE(c.CanMinimize());
+    // Moving a window over another is still allowed.
+    c.SetOwner(&a);
+    EXPECT_EQ(c.GetOwnerWindow(), &a);
+    EXPECT_TRUE(b.GetOwnedWindows().empty());
+}
+
 TEST_F(ControlObjectTest, NamePaths) {
     ZControl editor(nullptr, ZString("editor"));
     ZControl panel(&editor, ZString("panel"));
