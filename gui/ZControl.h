@@ -6,9 +6,7 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: MakeDefault (gui/control/ZControlInput.cpp) still only registers the control; it
-// also gives it font index 1 and the button's default flag and registers it through
-// RegisterDefaultControl. Layouts (gui/layout/) add the maximal-size and layout-ratio defaults,
+// Unfinished: Layouts (gui/layout/) add the maximal-size and layout-ratio defaults,
 // the plastic aspect size, the side, direction and border layouts and the complete grid; the
 // markup loader adds the markup attributes and the state keys.
 
@@ -147,7 +145,8 @@ public:
     // Store the value and repaint the control.
     void SetFont(int32_t index);
     void SetControlType(int32_t type);
-    // Appends the control to its window's default controls (those offered unhandled events).
+    // Appends the control to its window's default controls (those offered unhandled events),
+    // once: a second registration would offer it every event twice.
     void RegisterDefaultControl();
     // Re-lays the control out and repaints it; the base repaints.
     virtual void Actualise() { Invalidate(); }
@@ -294,8 +293,12 @@ public:
     bool f1Help = true; // on a window: F1 shows the help of the control under the pointer
     // The control's keyboard shortcuts; handlers of stage 1 take keys of the subtree first.
     ZOnKeyboardShortcut onKeyboardShortcut;
-    // Registers a control for the window's unhandled events.
+    // Makes a button its window's default one: the default-button flag, the style's bold font
+    // (index 1) and a place among the window's default controls (those offered unhandled events,
+    // so the button answers Enter anywhere in its window).
     void MakeDefault();
+    // Set by MakeDefault; the button class reads it.
+    bool defaultButton = false;
     // Stores the flag and repaints (nothing when unchanged), follows it with the linked control;
     // disabling the focused control or one holding it moves the focus on (it stays when no
     // other control accepts it).

@@ -218,6 +218,30 @@ TEST_F(ControlObjectTest, AWindowCannotBeShownOverAWindowShownOverIt) {
     EXPECT_TRUE(b.GetOwnedWindows().empty());
 }
 
+TEST_F(ControlObjectTest, ADefaultButtonIsBoldAndOfferedUnhandledEventsOnce) {
+    class Offered : public ZControl {
+    public:
+        using ZControl::ZControl;
+        int32_t offers = 0;
+        int32_t OnUnhandledEvent(ZSystemEvent& e) override {
+            if (e.type == ZSystemEvent::KeyDown) ++offers;
+            return 0;
+        }
+    };
+    ZWindow window(nullptr, ZString("w"), ZString("w"));
+    Place(window, 0, 0, 100, 100);
+    Offered ok(&window, ZString("ok"));
+    ok.MakeDefault();
+    ok.MakeDefault();
+    EXPECT_TRUE(ok.defaultButton);
+    EXPECT_EQ(ok.fontIndex, 1);
+    ZSystemEvent enter;
+    enter.type = ZSystemEvent::KeyDown;
+    enter.key = 13;
+    window.DispatchEvent(enter);
+    EXPECT_EQ(ok.offers, 1);
+}
+
 TEST_F(ControlObjectTest, NamePaths) {
     ZControl editor(nullptr, ZString("editor"));
     ZControl panel(&editor, ZString("panel"));
