@@ -667,6 +667,8 @@ private:
     void CollectTabOrder(std::vector<ZControl*>& out);
     // Takes the control out of its focus ring, closing the ring without it.
     void LeaveTabRing();
+    // The paint-region pass of the subtree; answers what it will paint (own coordinates).
+    ZRect CollectPaintRegions(const ZRect* region);
     void PaintSubtree(ZDrawerToZBitmap& drawer);
     void MoveFocusTo(ZControl* control);
     // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.

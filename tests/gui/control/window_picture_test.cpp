@@ -78,3 +78,18 @@ TEST_F(WindowPicture, AChildHiddenWhenItsWindowWasPlacedIsPaintedOnceShown) {
     EXPECT_EQ(std::count(style.painted.begin(), style.painted.end(), &scene.second), 1);
     EXPECT_EQ(std::count(style.painted.begin(), style.painted.end(), scene.label), 1);
 }
+
+TEST_F(WindowPicture, ARepaintOfAControlUnderALaterSiblingKeepsTheSiblingOnTop) {
+    RendererScene scene;
+    Place(scene.window, 200, 200, 120, 90);
+    scene.window.ShowWindow();
+    Drain();
+    ZBitmap golden;
+    golden.LoadPNGFile(ZString(RendererGoldenPath().c_str()));
+    style.painted.clear();
+    scene.first.Invalidate(); // "Second" lies over its lower right corner
+    Drain();
+    ZBitmap shown;
+    ASSERT_TRUE(ReadScreen(Handle(scene.window), shown));
+    EXPECT_EQ(CountDifferences(shown, golden), 0);
+}
