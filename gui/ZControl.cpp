@@ -127,11 +127,7 @@ ZControl::~ZControl() {
         while (!children_.empty())
             delete children_.back(); // each removes itself
         // Leave the focus ring and the parent's mouse routing.
-        if (nextInRing_ && nextInRing_ != this) {
-            nextInRing_->previousInRing_ = previousInRing_;
-            if (previousInRing_) previousInRing_->nextInRing_ = nextInRing_;
-        }
-        nextInRing_ = previousInRing_ = nullptr;
+        LeaveTabRing();
         if (parent_) {
             if (parent_->hovered_ == this) parent_->hovered_ = nullptr;
             if (parent_->captured_ == this) parent_->ReleaseMouseFor();
@@ -177,6 +173,7 @@ void ZSetMouseKeysStateHook(ZMouseKeysStateHook hook) {
 
 ZPoint ZControl::GetCursorPosition() {
     ZPoint p{0, 0};
+    ZWindowLock lock(this, false);
     if (ZWindowSystemMSWindows* ws = BackEnd()) ws->GetCursorPos(GetWindow(), p);
     return p;
 }
@@ -340,12 +337,15 @@ void ZControl::OnTimer() {
 void ZControl::StartTimer(int32_t periodMS) {
     ZWindowSystemMSWindows* ws = BackEnd();
     if (!ws || periodMS <= 0) return;
-    if (ws->SetTimer(this, periodMS)) timerRunning_ = true;
+    timerRunning_ = true;
+    ZWindowLock lock(this, true);
+    ws->SetTimer(this, periodMS);
 }
 
 void ZControl::StopTimer() {
     if (!timerRunning_) return;
     timerRunning_ = false;
+    ZWindowLock lock(this, true);
     if (ZWindowSystemMSWindows* ws = BackEnd()) ws->SetTimer(this, 0);
 }
 

@@ -6,9 +6,7 @@
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
 //
-// Unfinished: MakeDefault (gui/control/ZControlInput.cpp) still only registers the control; it
-// also gives it font index 1 and the button's default flag and registers it through
-// RegisterDefaultControl. Layouts (gui/layout/) add the maximal-size and layout-ratio defaults,
+// Unfinished: Layouts (gui/layout/) add the maximal-size and layout-ratio defaults,
 // the plastic aspect size, the side, direction and border layouts and the complete grid; the
 // markup loader adds the markup attributes and the state keys.
 
@@ -147,7 +145,8 @@ public:
     // Store the value and repaint the control.
     void SetFont(int32_t index);
     void SetControlType(int32_t type);
-    // Appends the control to its window's default controls (those offered unhandled events).
+    // Appends the control to its window's default controls (those offered unhandled events),
+    // once: a second registration would offer it every event twice.
     void RegisterDefaultControl();
     // Re-lays the control out and repaints it; the base repaints.
     virtual void Actualise() { Invalidate(); }
@@ -229,6 +228,8 @@ public:
     void HideWindow();
     void Close();
     void CloseAll();
+    // Shows the window over another one's window (null: over none). An owner that is this
+    // window or is shown over it is refused: the owned-window walks would never end.
     void SetOwner(ZControl* owner);
     ZControl* GetOwnerWindow() const { return owner_; }
     const std::vector<ZControl*>& GetOwnedWindows() const { return owned_; }
@@ -292,8 +293,12 @@ public:
     bool f1Help = true; // on a window: F1 shows the help of the control under the pointer
     // The control's keyboard shortcuts; handlers of stage 1 take keys of the subtree first.
     ZOnKeyboardShortcut onKeyboardShortcut;
-    // Registers a control for the window's unhandled events.
+    // Makes a button its window's default one: the default-button flag, the style's bold font
+    // (index 1) and a place among the window's default controls (those offered unhandled events,
+    // so the button answers Enter anywhere in its window).
     void MakeDefault();
+    // Set by MakeDefault; the button class reads it.
+    bool defaultButton = false;
     // Stores the flag and repaints (nothing when unchanged), follows it with the linked control;
     // disabling the focused control or one holding it moves the focus on (it stays when no
     // other control accepts it).
@@ -660,6 +665,10 @@ private:
     void RemoveChild(ZControl* child);
     void CloseOwnedAndDetach();
     void CollectTabOrder(std::vector<ZControl*>& out);
+    // Takes the control out of its focus ring, closing the ring without it.
+    void LeaveTabRing();
+    // The paint-region pass of the subtree; answers what it will paint (own coordinates).
+    ZRect CollectPaintRegions(const ZRect* region);
     void PaintSubtree(ZDrawerToZBitmap& drawer);
     void MoveFocusTo(ZControl* control);
     // Steps 1 and 2 of showing a dialog: the owner, the flags, the result; then shown and active.

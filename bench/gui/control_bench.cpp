@@ -98,19 +98,36 @@ void BM_RepaintTree(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintTree)->Unit(benchmark::kMillisecond);
 
+// The deepest level of the dispatch tree: counts the moves that reach it.
+class MoveCounter : public ZControl {
+public:
+    using ZControl::ZControl;
+    int64_t moves = 0;
+    int32_t OnEvent(ZSystemEvent& event) override {
+        moves += event.type == ZSystemEvent::MouseMove;
+        return ZControl::OnEvent(event);
+    }
+};
+
 void BM_DispatchMouseMove(benchmark::State& state) {
+    // Hit tests use the visible rectangles: the tree has a style and is placed, as in a window.
+    FlatStyle style;
     ZControl root(nullptr, ZString("root"));
+    root.SetStyle(&style);
     root.sizeX = 600;
     root.sizeY = 580;
     // Each level is owned by the one above it.
     ZControl* parent = &root;
+    MoveCounter* deepest = nullptr;
     for (int32_t i = 0; i < 6; ++i) {
-        auto* c = new ZControl(parent, ZString("level"));
+        ZControl* c = i == 5 ? (deepest = new MoveCounter(parent, ZString("level")))
+                             : new ZControl(parent, ZString("level"));
         c->posX = c->posY = 5;
         c->sizeX = 500 - 40 * i;
         c->sizeY = 500 - 40 * i;
         parent = c;
     }
+    root.PlaceTree();
     ZSystemEvent move;
     move.type = ZSystemEvent::MouseMove;
     int32_t k = 0;
@@ -120,8 +137,11 @@ void BM_DispatchMouseMove(benchmark::State& state) {
         ++k;
         benchmark::DoNotOptimize(root.DispatchEvent(move));
     }
+    if (deepest->moves != int64_t(state.iterations()))
+        state.SkipWithError("a move stopped above the deepest level");
     state.counters["events_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    root.SetStyle(nullptr);
 }
 BENCHMARK(BM_DispatchMouseMove);
 

@@ -38,6 +38,15 @@ ZString ZControl::GetNamePath(int32_t maxPartLength) {
     return path;
 }
 
+void ZControl::LeaveTabRing() {
+    // The ring closes without the control, so no neighbour is left pointing at it.
+    if (nextInRing_ && nextInRing_ != this) {
+        nextInRing_->previousInRing_ = previousInRing_;
+        if (previousInRing_) previousInRing_->nextInRing_ = nextInRing_;
+    }
+    nextInRing_ = previousInRing_ = nullptr;
+}
+
 bool ZControl::DeleteChildren(int32_t firstIndex) {
     ZWindowLock lock(this, true);
     ZControl* window = GetWindow();
@@ -48,7 +57,7 @@ bool ZControl::DeleteChildren(int32_t firstIndex) {
     for (ZLayout* layout : layouts_)
         delete layout;
     layouts_.clear();
-    nextInRing_ = previousInRing_ = nullptr;
+    LeaveTabRing();
     if (firstIndex <= 0) {
         if (hasStyleData) {
             hasStyleData = false;

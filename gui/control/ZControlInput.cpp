@@ -374,10 +374,10 @@ bool ZControl::DropFiles(const std::vector<ZString>& files) {
 }
 
 void ZControl::MakeDefault() {
-    ZControl* window = GetWindow();
-    ZWindowLock lock(window, true);
-    if (std::find(window->defaults_.begin(), window->defaults_.end(), this) == window->defaults_.end())
-        window->defaults_.push_back(this);
+    ZWindowLock lock(this, true);
+    defaultButton = true;
+    SetFont(1);
+    RegisterDefaultControl();
 }
 
 // --- Focus ---

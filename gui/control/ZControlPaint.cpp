@@ -24,6 +24,12 @@ bool Empty(const ZRect& r) {
     return r.right < r.left || r.bottom < r.top;
 }
 
+// The smallest rectangle holding both.
+ZRect Union(const ZRect& a, const ZRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
 // The rectangle (control coordinates, inclusive) becomes due on the window's system window when
 // it was not due yet; only on the GUI thread, for a live window and a control shown on the
 // screen. The window system's rectangle is exclusive at the right and bottom.
@@ -87,6 +93,10 @@ void ZControl::MarkForRepaint() {
 
 void ZControl::UpdatePaintRegions(const ZRect* region) {
     ZWindowLock lock(this, false);
+    CollectPaintRegions(region);
+}
+
+ZRect ZControl::CollectPaintRegions(const ZRect* region) {
     paintRect = pendingRect;
     paintPending = pendingPaint;
     if (region) {
@@ -94,10 +104,12 @@ void ZControl::UpdatePaintRegions(const ZRect* region) {
         if (Empty(paintRect))
             paintRect = *region;
         else if (!Empty(*region))
-            paintRect = {std::min(paintRect.left, region->left), std::min(paintRect.top, region->top),
-                         std::max(paintRect.right, region->right),
-                         std::max(paintRect.bottom, region->bottom)};
+            paintRect = Union(paintRect, *region);
     }
+    // What this pass paints of the subtree (own coordinates): later children lie over earlier
+    // ones, so what an earlier child paints again is due on the later children it runs under.
+    ZRect painted = paintPending ? Clip(paintRect, visibleRect) : ZRect{0, 0, -1, -1};
+    ZRect below{0, 0, -1, -1};
     for (ZControl* child : children_) {
         if (!child->IsShownOnScreen()) {
             child->pendingRect = {0, 0, -1, -1};
@@ -107,16 +119,26 @@ void ZControl::UpdatePaintRegions(const ZRect* region) {
         const ZRect r = child->GetRect();
         const int32_t x = child->GetWindowX(), y = child->GetWindowY();
         const ZRect at{x, y, x + r.right - r.left, y + r.bottom - r.top};
-        const ZRect part = Clip(at, paintRect);
-        if (Empty(part) || !paintPending) {
-            child->UpdatePaintRegions(nullptr);
+        ZRect part = paintPending ? Clip(at, paintRect) : ZRect{0, 0, -1, -1};
+        const ZRect under = Clip(at, below);
+        if (!Empty(under)) part = Empty(part) ? under : Union(part, under);
+        ZRect childPainted;
+        if (Empty(part)) {
+            childPainted = child->CollectPaintRegions(nullptr);
         } else {
             const ZRect own{part.left - x, part.top - y, part.right - x, part.bottom - y};
-            child->UpdatePaintRegions(&own);
+            childPainted = child->CollectPaintRegions(&own);
+        }
+        if (!Empty(childPainted)) {
+            const ZRect moved{childPainted.left + x, childPainted.top + y, childPainted.right + x,
+                              childPainted.bottom + y};
+            below = Empty(below) ? moved : Union(below, moved);
+            painted = Empty(painted) ? moved : Union(painted, moved);
         }
     }
     pendingRect = {0, 0, -1, -1};
     pendingPaint = false;
+    return painted;
 }
 
 void ZControl::PaintTree(ZDrawerToZBitmap& drawer) {

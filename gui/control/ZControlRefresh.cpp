@@ -5,9 +5,9 @@
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZLabelCreator.h"
+#include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
-#include "gui/control/ZStyle.h"
 
 namespace {
 
@@ -78,12 +78,15 @@ void ZControl::SetVisible(bool flag) {
                 break;
             }
     }
-    if (layoutMember && parent_)
+    if (layoutMember && parent_) {
         parent_->Refresh();
-    else if (parent_)
+    } else if (parent_) {
+        // Placement passes hidden controls over: one shown now is placed before it is painted.
+        if (flag) PlaceTree();
         parent_->InvalidateRect(GetRect());
-    else
+    } else {
         Invalidate();
+    }
 }
 
 void ZControl::LinkCollapse(ZControl* partner) {

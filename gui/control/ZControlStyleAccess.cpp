@@ -52,7 +52,8 @@ void ZControl::SetControlType(int32_t type) {
 void ZControl::RegisterDefaultControl() {
     ZControl* window = GetWindow();
     ZWindowLock lock(window, true);
-    window->defaults_.push_back(this);
+    auto& defaults = window->defaults_;
+    if (std::find(defaults.begin(), defaults.end(), this) == defaults.end()) defaults.push_back(this);
 }
 
 void ZControl::PostChange() {

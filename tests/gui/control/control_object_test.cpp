@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/ZERWLock.h"
@@ -129,6 +132,114 @@ TEST_F(ControlObjectTest, TheTabRingIsAPreOrderWalkClosedBackToTheWindow) {
     a.SetFocus();
     window.FocusNext();
     EXPECT_EQ(window.GetFocus(), &b);
+}
+
+TEST_F(ControlObjectTest, DeletedChildrenLeaveTheFocusRingClosedBehindThem) {
+    ZWindow window(nullptr, ZString("w"), ZString("w"));
+    Place(window, 0, 0, 100, 100);
+    window.ShowWindow();
+    auto* a = new FocusControl(&window, "a");
+    new FocusControl(a, "a1");
+    new FocusControl(a, "a2");
+    auto* b = new FocusControl(&window, "b");
+    window.BuildTabOrder();
+
+    // The panel's own children go: the panel leaves the ring too, which closes around them.
+    a->DeleteChildren(0);
+    EXPECT_EQ(a->GetNextInRing(), nullptr);
+    EXPECT_EQ(window.GetNextInRing(), b);
+    EXPECT_EQ(b->GetPreviousInRing(), &window);
+    EXPECT_EQ(b->GetNextInRing(), &window);
+    EXPECT_EQ(window.GetPreviousInRing(), b);
+    // Both walks end on live controls.
+    b->SetFocus();
+    window.FocusNext();
+    EXPECT_EQ(window.GetFocus(), b);
+    window.FocusPrevious();
+    EXPECT_EQ(window.GetFocus(), b);
+
+    window.BuildTabOrder();
+    new FocusControl(b, "b1");
+    window.DeleteChildren(1);
+    // What is left of the ring closes around the one control that stays.
+    EXPECT_EQ(window.GetNextInRing(), nullptr);
+    EXPECT_EQ(a->GetNextInRing(), a);
+    EXPECT_EQ(a->GetPreviousInRing(), a);
+}
+
+TEST_F(ControlObjectTest, TimerAndPointerCallsWaitForAWriterHoldingTheWindowLock) {
+    ZWindow window(nullptr, ZString("w"), ZString("w"));
+    Place(window, 0, 0, 100, 100);
+    ZControl c(&window, ZString("c"));
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"GetCursorPosition", [&] { c.GetCursorPosition(); }},
+        {"StartTimer", [&] { c.StartTimer(1000); }},
+        {"StopTimer", [&] { c.StopTimer(); }},
+    };
+    for (const auto& k : cases) {
+        std::atomic<bool> held{false}, released{false};
+        std::thread writer([&] {
+            ZWindowLock lock(&window, true);
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            released = true; // set while the lock is still held
+        });
+        while (!held)
+            std::this_thread::yield();
+        k.call();
+        EXPECT_TRUE(released) << k.what << " ran while another thread held the write lock";
+        writer.join();
+    }
+}
+
+TEST_F(ControlObjectTest, AWindowCannotBeShownOverAWindowShownOverIt) {
+    ZWindow a(nullptr, ZString("a"), ZString("a")), b(nullptr, ZString("b"), ZString("b")),
+        c(nullptr, ZString("c"), ZString("c"));
+    ZControl inC(&c, ZString("inC"));
+    b.SetOwner(&a);
+    c.SetOwner(&b);
+    // Directly, through a chain and through a child of the owned window: refused.
+    for (ZControl* owner : {static_cast<ZControl*>(&a), static_cast<ZControl*>(&b), &inC}) {
+        a.SetOwner(owner);
+        EXPECT_EQ(a.GetOwnerWindow(), nullptr) << Ascii(owner->GetName());
+    }
+    b.SetOwner(&c);
+    EXPECT_EQ(b.GetOwnerWindow(), &a);
+    EXPECT_EQ(a.GetOwnedWindows(), std::vector<ZControl*>{&b});
+    // The owned-window walks end.
+    EXPECT_EQ(a.FindVisibleOwnedWindow(), nullptr);
+    EXPECT_TRUE(c.CanMinimize());
+    // Moving a window over another is still allowed.
+    c.SetOwner(&a);
+    EXPECT_EQ(c.GetOwnerWindow(), &a);
+    EXPECT_TRUE(b.GetOwnedWindows().empty());
+}
+
+TEST_F(ControlObjectTest, ADefaultButtonIsBoldAndOfferedUnhandledEventsOnce) {
+    class Offered : public ZControl {
+    public:
+        using ZControl::ZControl;
+        int32_t offers = 0;
+        int32_t OnUnhandledEvent(ZSystemEvent& e) override {
+            if (e.type == ZSystemEvent::KeyDown) ++offers;
+            return 0;
+        }
+    };
+    ZWindow window(nullptr, ZString("w"), ZString("w"));
+    Place(window, 0, 0, 100, 100);
+    Offered ok(&window, ZString("ok"));
+    ok.MakeDefault();
+    ok.MakeDefault();
+    EXPECT_TRUE(ok.defaultButton);
+    EXPECT_EQ(ok.fontIndex, 1);
+    ZSystemEvent enter;
+    enter.type = ZSystemEvent::KeyDown;
+    enter.key = 13;
+    window.DispatchEvent(enter);
+    EXPECT_EQ(ok.offers, 1);
 }
 
 TEST_F(ControlObjectTest, NamePaths) {

@@ -2,6 +2,7 @@
 // the picture against a reviewed golden, a repaint of one control, the order of painting and of
 // the paint hooks. What an X server shows of the same window: tests/gui/x11_window_test.cpp.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -62,4 +63,33 @@ TEST_F(WindowPicture, ThePaintMessageDrawsTheTreeAsTheReviewedGoldenAndRepaintsO
     Drain();
     EXPECT_EQ(style.painted, (std::vector<ZControl*>{&scene.window, &scene.first, &scene.folded}));
     EXPECT_EQ(scene.hooks.senders, (std::vector<ZObject*>{&scene.first, &scene.folded, &scene.window}));
+}
+
+TEST_F(WindowPicture, AChildHiddenWhenItsWindowWasPlacedIsPaintedOnceShown) {
+    RendererScene scene;
+    scene.second.visible = false; // hidden through the first placement
+    Place(scene.window, 200, 200, 120, 90);
+    scene.window.ShowWindow();
+    Drain();
+    EXPECT_EQ(std::count(style.painted.begin(), style.painted.end(), &scene.second), 0);
+    style.painted.clear();
+    scene.second.SetVisible(true);
+    Drain();
+    EXPECT_EQ(std::count(style.painted.begin(), style.painted.end(), &scene.second), 1);
+    EXPECT_EQ(std::count(style.painted.begin(), style.painted.end(), scene.label), 1);
+}
+
+TEST_F(WindowPicture, ARepaintOfAControlUnderALaterSiblingKeepsTheSiblingOnTop) {
+    RendererScene scene;
+    Place(scene.window, 200, 200, 120, 90);
+    scene.window.ShowWindow();
+    Drain();
+    ZBitmap golden;
+    golden.LoadPNGFile(ZString(RendererGoldenPath().c_str()));
+    style.painted.clear();
+    scene.first.Invalidate(); // "Second" lies over its lower right corner
+    Drain();
+    ZBitmap shown;
+    ASSERT_TRUE(ReadScreen(Handle(scene.window), shown));
+    EXPECT_EQ(CountDifferences(shown, golden), 0);
 }
