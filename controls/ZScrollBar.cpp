@@ -1,6 +1,7 @@
 #include "controls/ZScrollBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 ZScrollBar::ZScrollBar(ZControl* parent, const ZString& name, int32_t direction, int32_t minimum,
                        int32_t maximum, int32_t position, int32_t page, int32_t step)
@@ -55,4 +56,40 @@ void ZScrollBar::PostChange() {
     ZOnNotifyParams params;
     params.sender = this;
     onChange.Post(&ZGlobalEventProcessor, params);
+}
+
+void ZScrollBar::PlaceThumb(int32_t a, int32_t minimalLength) {
+    ZWindowLock lock(this, true);
+    double s = 0, e = 1;
+    const double span = double(maximum_) - double(minimum_) + 1;
+    if (span > 0) {
+        s = std::clamp((double(position_) - minimum_) / span, 0.0, 1.0);
+        e = std::clamp((double(position_) + page_ - minimum_) / span, 0.0, 1.0);
+    }
+    int32_t length = controlType == TypeHorizontal ? sizeX : sizeY;
+    if (collapsed) {
+        const int32_t c = controlType == TypeHorizontal ? collapsedSizeX : collapsedSizeY;
+        if (c != 0) length = c;
+    }
+    const double track = double(length) - 2.0 * a;
+    s *= track;
+    e *= track;
+    const double g = minimalLength;
+    if (g > e - s + 1) {
+        const double grow = (g - (e - s + 1)) / 2;
+        s -= grow;
+        e += grow;
+        if (s < 0) {
+            e -= s;
+            s = 0;
+        }
+        if (e > track) {
+            s -= e - track;
+            e = track;
+            s = std::max(s, 0.0);
+        }
+    }
+    // Halves round up.
+    thumbStart = a + int32_t(std::floor(s + 0.5));
+    thumbEnd = a + int32_t(std::floor(e + 0.5));
 }

@@ -33,6 +33,15 @@ public:
     int32_t GetPage() const { return page_; }
     int32_t GetStep() const { return step_; }
 
+    // The thumb's first and last pixel along the bar for arrows a pixels long and a thumb at
+    // least minimalLength long (the style calls it while it draws). Unfinished: the mouse rule
+    // and the pointer areas come with the scroll bar's input.
+    void PlaceThumb(int32_t a, int32_t minimalLength);
+    int32_t thumbStart = 0;
+    int32_t thumbEnd = 0;
+    int32_t dragOffset = -1; // where on the thumb a drag holds it; -1 when not dragging
+    bool draggingThumb = false;
+
     // Posted (with the bar as sender) when a change is to be told.
     ZEvent<ZOnNotifyParams> onChange;
 
