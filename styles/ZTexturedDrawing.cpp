@@ -507,3 +507,19 @@ void ZTexturedStyle::DrawSplitter(ZControl* c, ZDrawerToZBitmap& drawer, int32_t
     state = pressed ? uint8_t(state | 8) : uint8_t(state & ~8);
     PaintElement(drawer, direction == 2 ? splitterV : splitterH, ZRect{x1, y1, x2, y2}, state, false);
 }
+
+int32_t ZTexturedStyle::ScrollBarMouseEvent(ZControl* c, ZSystemEvent& event) {
+    auto* bar = dynamic_cast<ZScrollBar*>(c);
+    if (!bar) return 0;
+    const ZTexturedScrollBarElement& e = c->controlType == ZControlTypeHscrollbar ? hScrollBar : vScrollBar;
+    bar->PlaceThumb(e.arrowSize, e.minimalLocatorLength);
+    return bar->HandleMouse(e.arrowSize, event) ? 1 : 0;
+}
+
+int32_t ZTexturedStyle::ScrollBarHitTest(ZControl* c, int32_t x, int32_t y) {
+    auto* bar = dynamic_cast<ZScrollBar*>(c);
+    if (!bar) return 0;
+    const ZTexturedScrollBarElement& e = c->controlType == ZControlTypeHscrollbar ? hScrollBar : vScrollBar;
+    bar->PlaceThumb(e.arrowSize, e.minimalLocatorLength);
+    return bar->GetAreaFor(e.arrowSize, x, y);
+}

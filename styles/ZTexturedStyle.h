@@ -154,6 +154,9 @@ public:
                          int32_t y2, bool selected, bool enabled) override;
     void DrawSplitter(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,
                       int32_t y2, int32_t direction, bool pressed) override;
+    // The scroll bar's rules with the arrow size of its direction's element.
+    int32_t ScrollBarMouseEvent(ZControl* control, ZSystemEvent& event) override;
+    int32_t ScrollBarHitTest(ZControl* control, int32_t x, int32_t y) override;
 
     // The state slot whose picture a state shows (an undefined slot falls back), and the alpha
     // of the state's own slot whether it is defined or not.

@@ -118,4 +118,9 @@ public:
                                  int32_t x2, int32_t y2, bool selected, bool enabled) {}
     virtual void DrawSplitter(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,
                               int32_t y2, int32_t direction, bool pressed) {}
+    // A scroll bar's mouse event (non-zero when handled) and the pointer for a point of it
+    // (control coordinates); the bar's own rules with the style's arrow size (nothing, the arrow
+    // pointer in the base).
+    virtual int32_t ScrollBarMouseEvent(ZControl* control, ZSystemEvent& event) { return 0; }
+    virtual int32_t ScrollBarHitTest(ZControl* control, int32_t x, int32_t y) { return 0; }
 };
