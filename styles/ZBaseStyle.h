@@ -102,6 +102,12 @@ public:
     int32_t ScaleY(int32_t pixels) const override;
     // The text shadow alpha of the control's type.
     uint8_t GetTextShadowAlpha(ZControl* control) override;
+    // The alpha factor of a state: the disabled factor when not enabled (else 1), times the
+    // focused, highlighted and clicked factors of the bits set.
+    float GetStateFactor(uint8_t state) const;
+    // An alpha times a factor, limited to 0..255 and truncated (a factor that is not a number
+    // gives 0).
+    static uint8_t ScaleAlphaByFactor(uint8_t alpha, float factor);
 
     // Geometry. Sizes are the control's effective size (the non-zero parts of its collapsed size
     // while collapsed); the borders are the metric frame's when the control asks for it, else

@@ -23,15 +23,7 @@ void ZBaseStyle::GetControlColor(ZColor& color, int32_t colorIndex, ZControl* co
     color = stdColors_[colorIndex];
     if (!control) return;
 
-    // The disabled factor replaces the start value; the others multiply.
-    float factor = 1;
-    if (!(state & 1)) factor = stateAlpha_[ZStateAlphaDisabled];
-    if (state & 2) factor *= stateAlpha_[ZStateAlphaFocused];
-    if (state & 4) factor *= stateAlpha_[ZStateAlphaHighlighted];
-    if (state & 8) factor *= stateAlpha_[ZStateAlphaClicked];
-    const float alpha = factor * float(color.a);
-    // Written so that a factor that is not a number gives 0.
-    color.a = alpha >= 255.0f ? 255 : (alpha > 0.0f ? uint8_t(alpha) : 0);
+    color.a = ScaleAlphaByFactor(color.a, GetStateFactor(state));
 
     const uint32_t flags = ZGetStyleFlags(control);
     const bool inverted = ((flags & ZStyleFlagInverted) != 0) != ((flags & ZStyleFlagTemporaryInvert) != 0);
@@ -48,6 +40,22 @@ void ZBaseStyle::GetControlColor(ZColor& color, int32_t colorIndex, ZControl* co
     if (inverted) m = uint8_t(255 - m);
     color.GetHSV(hue, saturation, value);
     color.SetHSV(hue, saturation, uint8_t(2 * value / 3 + m / 3));
+}
+
+float ZBaseStyle::GetStateFactor(uint8_t state) const {
+    // The disabled factor replaces the start value; the others multiply.
+    float factor = 1;
+    if (!(state & 1)) factor = stateAlpha_[ZStateAlphaDisabled];
+    if (state & 2) factor *= stateAlpha_[ZStateAlphaFocused];
+    if (state & 4) factor *= stateAlpha_[ZStateAlphaHighlighted];
+    if (state & 8) factor *= stateAlpha_[ZStateAlphaClicked];
+    return factor;
+}
+
+uint8_t ZBaseStyle::ScaleAlphaByFactor(uint8_t alpha, float factor) {
+    const float scaled = factor * float(alpha);
+    // Written so that a factor that is not a number gives 0.
+    return scaled >= 255.0f ? 255 : (scaled > 0.0f ? uint8_t(scaled) : 0);
 }
 
 void ZBaseStyle::OnControlPlaced(ZControl* control) {

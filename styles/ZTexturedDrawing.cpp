@@ -183,13 +183,7 @@ void ZTexturedStyle::PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* c, con
     const ZRect free = full;
 
     // The text colour fades with the state like the control's colours.
-    float factor = 1;
-    if (!(state & 1)) factor = GetStateAlpha(ZStateAlphaDisabled);
-    if (state & 2) factor *= GetStateAlpha(ZStateAlphaFocused);
-    if (state & 4) factor *= GetStateAlpha(ZStateAlphaHighlighted);
-    if (state & 8) factor *= GetStateAlpha(ZStateAlphaClicked);
-    const float alpha = factor * float(v.textColor.a);
-    const ZColor color = WithAlpha(v.textColor, alpha >= 255.0f ? 255 : (alpha > 0.0f ? uint8_t(alpha) : 0));
+    const ZColor color = FadeByState(v.textColor, state);
 
     ZFont* font = GetFont(v.font, state);
     if (!font) return;
@@ -427,15 +421,9 @@ void ZTexturedStyle::DrawItemCheckBox(ZControl* c, ZDrawerToZBitmap& drawer, uin
                                       const ZRect& rect) {
     const int32_t check = itemFlags & 3;
     ZBitmap& bitmap = check == 0 ? checkIconOff : (check == 2 ? checkIconGrayed : checkIconOn);
-    const uint8_t state = DrawerState(drawer, c);
-    float factor = 1;
-    if (!(state & 1)) factor = GetStateAlpha(ZStateAlphaDisabled);
-    if (state & 2) factor *= GetStateAlpha(ZStateAlphaFocused);
-    if (state & 4) factor *= GetStateAlpha(ZStateAlphaHighlighted);
-    if (state & 8) factor *= GetStateAlpha(ZStateAlphaClicked);
-    const float alpha = factor * float(checkIconAlpha);
-    drawer.StretchBlt(rect, bitmap, ZRect{0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1},
-                      alpha >= 255.0f ? 255 : (alpha > 0.0f ? uint8_t(alpha) : 0), ZColorOp::Alphablend);
+    const uint8_t alpha = ScaleAlphaByFactor(checkIconAlpha, GetStateFactor(DrawerState(drawer, c)));
+    drawer.StretchBlt(rect, bitmap, ZRect{0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1}, alpha,
+                      ZColorOp::Alphablend);
 }
 
 void ZTexturedStyle::DrawItemSelection(ZControl* c, ZDrawerToZBitmap& drawer, const ZRect& rect,
@@ -469,13 +457,7 @@ ZTexturedStyle::ZTreeExpanderGeometry ZTexturedStyle::GetTreeExpanderGeometry(co
 }
 
 ZColor ZTexturedStyle::FadeByState(ZColor color, uint8_t state) const {
-    float factor = 1;
-    if (!(state & 1)) factor = GetStateAlpha(ZStateAlphaDisabled);
-    if (state & 2) factor *= GetStateAlpha(ZStateAlphaFocused);
-    if (state & 4) factor *= GetStateAlpha(ZStateAlphaHighlighted);
-    if (state & 8) factor *= GetStateAlpha(ZStateAlphaClicked);
-    const float alpha = factor * float(color.a);
-    color.a = alpha >= 255.0f ? 255 : (alpha > 0.0f ? uint8_t(alpha) : 0);
+    color.a = ScaleAlphaByFactor(color.a, GetStateFactor(state));
     return color;
 }
 
