@@ -6,12 +6,21 @@
 
 #include "controls/ZControlContent.h"
 
+class ZBitmap;
+
 class ZCheckBox : public ZControlContent {
 public:
     using ZControlContent::ZControlContent;
 
     // The content's size with the style's check-box icon width added.
     void GetContentSize(int32_t& width, int32_t& height) override;
+
+    // What the style's picture reads. Unfinished: plain fields until the check box's own issue
+    // gives them their setters, binding and input.
+    int32_t checkState = 0; // 0 off, 1 on, 2 grayed
+    bool radio = false;     // drawn with the radio-button elements
+    // The control's own pictures of the check states 0 to 2 (not owned; null: the style's marks).
+    ZBitmap* pictures[3] = {nullptr, nullptr, nullptr};
 };
 
 class ZCheckBoxWithInfo : public ZCheckBox {

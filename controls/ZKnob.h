@@ -20,6 +20,10 @@ public:
     // height of the content's size and the value content's natural size in font 1.
     void GetContentSize(int32_t& width, int32_t& height) override;
 
+    // The value's position from 0 to 1 the style's dial shows. Unfinished: a plain field until the
+    // value controls bind the knob to its value.
+    double valuePosition = 0;
+
 private:
     ZContentRef value_;
 };

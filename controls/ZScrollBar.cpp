@@ -1,6 +1,7 @@
 #include "controls/ZScrollBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 ZScrollBar::ZScrollBar(ZControl* parent, const ZString& name, int32_t direction, int32_t minimum,
                        int32_t maximum, int32_t position, int32_t page, int32_t step)
@@ -55,4 +56,119 @@ void ZScrollBar::PostChange() {
     ZOnNotifyParams params;
     params.sender = this;
     onChange.Post(&ZGlobalEventProcessor, params);
+}
+
+void ZScrollBar::PlaceThumb(int32_t a, int32_t minimalLength) {
+    ZWindowLock lock(this, true);
+    double s = 0, e = 1;
+    const double span = double(maximum_) - double(minimum_) + 1;
+    if (span > 0) {
+        s = std::clamp((double(position_) - minimum_) / span, 0.0, 1.0);
+        e = std::clamp((double(position_) + page_ - minimum_) / span, 0.0, 1.0);
+    }
+    const int32_t length = GetLength();
+    const double track = double(length) - 2.0 * a;
+    s *= track;
+    e *= track;
+    const double g = minimalLength;
+    if (g > e - s + 1) {
+        const double grow = (g - (e - s + 1)) / 2;
+        s -= grow;
+        e += grow;
+        if (s < 0) {
+            e -= s;
+            s = 0;
+        }
+        if (e > track) {
+            s -= e - track;
+            e = track;
+            s = std::max(s, 0.0);
+        }
+    }
+    // Halves round up.
+    thumbStart = a + int32_t(std::floor(s + 0.5));
+    thumbEnd = a + int32_t(std::floor(e + 0.5));
+}
+
+int32_t ZScrollBar::GetLength() const {
+    int32_t length = controlType == TypeHorizontal ? sizeX : sizeY;
+    if (collapsed) {
+        const int32_t c = controlType == TypeHorizontal ? collapsedSizeX : collapsedSizeY;
+        if (c != 0) length = c;
+    }
+    return length;
+}
+
+void ZScrollBar::StepBack(bool notify) {
+    ZWindowLock lock(this, true);
+    SetPosition(int32_t(std::max<int64_t>(int64_t(position_) - step_, INT32_MIN)), notify);
+}
+
+void ZScrollBar::StepForward(bool notify) {
+    ZWindowLock lock(this, true);
+    SetPosition(int32_t(std::min<int64_t>(int64_t(position_) + step_, INT32_MAX)), notify);
+}
+
+void ZScrollBar::PageBack(bool notify) {
+    ZWindowLock lock(this, true);
+    SetPosition(int32_t(std::max<int64_t>(int64_t(position_) - page_, INT32_MIN)), notify);
+}
+
+void ZScrollBar::PageForward(bool notify) {
+    ZWindowLock lock(this, true);
+    SetPosition(int32_t(std::min<int64_t>(int64_t(position_) + page_, INT32_MAX)), notify);
+}
+
+bool ZScrollBar::HandleMouse(int32_t a, const ZSystemEvent& event) {
+    ZWindowLock lock(this, true);
+    const ZRect at = GetWindowRect();
+    const int32_t length = GetLength();
+    const int32_t along = controlType == TypeHorizontal ? event.x - at.left : event.y - at.top;
+    const int32_t c = std::clamp(along, 0, std::max(length - 1, 0));
+    const bool onThumb = c >= thumbStart && c <= thumbEnd;
+    if (!draggingThumb && !onThumb) {
+        if (event.type != ZSystemEvent::LeftButtonDown) return false;
+        if (c < a)
+            StepBack(true);
+        else if (c > length - a)
+            StepForward(true);
+        else if (c < thumbStart)
+            PageBack(true);
+        else
+            PageForward(true);
+        return true;
+    }
+    // The track beside the arrows: a drag over none would divide by nothing.
+    const int32_t track = length - 2 * a;
+    switch (event.type) {
+    case ZSystemEvent::LeftButtonDown:
+        if (track <= 0) return false;
+        draggingThumb = true;
+        dragOffset = c - thumbStart;
+        return true;
+    case ZSystemEvent::LeftButtonUp:
+        if (!draggingThumb) return false;
+        draggingThumb = false;
+        dragOffset = -1;
+        return true;
+    case ZSystemEvent::MouseMove: {
+        if (!draggingThumb || track <= 0) return false;
+        const int64_t last = int64_t(maximum_) - page_ + 1;
+        SetPosition(int32_t(std::clamp<int64_t>(last * (c - dragOffset - a) / track, INT32_MIN, INT32_MAX)),
+                    true);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int32_t ZScrollBar::GetAreaFor(int32_t a, int32_t x, int32_t y) {
+    ZWindowLock lock(this, false);
+    if (draggingThumb) return 9; // move
+    const int32_t length = GetLength();
+    const int32_t c = controlType == TypeHorizontal ? x : y;
+    if (c < a || c > length - a) return 4; // link
+    if (c >= thumbStart && c <= thumbEnd) return 9;
+    return 0; // arrow
 }

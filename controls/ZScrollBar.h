@@ -33,6 +33,31 @@ public:
     int32_t GetPage() const { return page_; }
     int32_t GetStep() const { return step_; }
 
+    // One step or one page back or forward, through SetPosition.
+    void StepBack(bool notify);
+    void StepForward(bool notify);
+    void PageBack(bool notify);
+    void PageForward(bool notify);
+
+    // The thumb's first and last pixel along the bar for arrows a pixels long and a thumb at
+    // least minimalLength long (the style calls it while it draws).
+    void PlaceThumb(int32_t a, int32_t minimalLength);
+    // The mouse on a bar with arrows a pixels long (event in window coordinates): a press on an
+    // arrow steps, on the track pages, on the thumb starts a drag that moves the position until
+    // the release. A bar with no track left beside its arrows is not dragged. True when handled.
+    // Unfinished: the scroll bar's own event handling (keys, wheel, repeat) comes with its issue
+    // and calls the style's ScrollBarMouseEvent, which lands here.
+    bool HandleMouse(int32_t a, const ZSystemEvent& event);
+    // The pointer for a point (control coordinates): "move" while dragging and on the thumb,
+    // "link" on the arrows, "arrow" on the track.
+    int32_t GetAreaFor(int32_t a, int32_t x, int32_t y);
+    // The bar's length along its direction (the collapsed size while collapsed).
+    int32_t GetLength() const;
+    int32_t thumbStart = 0;
+    int32_t thumbEnd = 0;
+    int32_t dragOffset = -1; // where on the thumb a drag holds it; -1 when not dragging
+    bool draggingThumb = false;
+
     // Posted (with the bar as sender) when a change is to be told.
     ZEvent<ZOnNotifyParams> onChange;
 

@@ -88,6 +88,54 @@ public:
     // The font of a standard font index; the state plays no part in the base style.
     ZFont* GetFont(int32_t fontIndex, uint8_t state) override;
     ZCursor* GetStdCursor(int32_t index);
+    ZCursor* GetCursor(int32_t index, ZControl* control, uint8_t state) override;
+
+    // The standard colour of the index; for a control faded by the state's alpha factors and
+    // inverted (text to dark) as the control's inversion says; red, green and blue lean a third
+    // toward the brightness of the text colour.
+    void GetControlColor(ZColor& color, int32_t colorIndex, ZControl* control, uint8_t state) override;
+    // Works out the control's inverted colours from the content rendering of its type, else of
+    // the nearest parent whose type says; not inverted when none does.
+    void OnControlPlaced(ZControl* control) override;
+    // The value times the scale factor, truncated toward zero.
+    int32_t ScaleX(int32_t pixels) const override;
+    int32_t ScaleY(int32_t pixels) const override;
+    // The text shadow alpha of the control's type.
+    uint8_t GetTextShadowAlpha(ZControl* control) override;
+    // The alpha factor of a state: the disabled factor when not enabled (else 1), times the
+    // focused, highlighted and clicked factors of the bits set.
+    float GetStateFactor(uint8_t state) const;
+    // An alpha times a factor, limited to 0..255 and truncated (a factor that is not a number
+    // gives 0).
+    static uint8_t ScaleAlphaByFactor(uint8_t alpha, float factor);
+
+    // Geometry. Sizes are the control's effective size (the non-zero parts of its collapsed size
+    // while collapsed); the borders are the metric frame's when the control asks for it, else
+    // its type's element borders.
+    void GetCaptionRect(ZControl* control, ZRect& rect) override;
+    int32_t ClientToSize(ZControl* control, int32_t axis, int32_t size) override;
+    int32_t SizeToClient(ZControl* control, int32_t axis, int32_t size) override;
+    void GetFramedSize(ZControl* control, int32_t width, int32_t height, int32_t& framedWidth,
+                       int32_t& framedHeight, int32_t which) override;
+    void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override;
+    bool IsInsideVisibleArea(ZControl* control, int32_t x, int32_t y) override;
+    bool IsOnCaption(ZControl* control, int32_t x, int32_t y) override;
+    // The type's minimal size less the borders (a client size, not clamped); 0 x 0 outside the types.
+    void GetMinimalSize(ZControl* control, int32_t& width, int32_t& height) override;
+    // The larger of the type's default and minimal sizes; 0 x 0 outside the types.
+    ZPoint GetDefaultSize(ZControl* control) override;
+    // Width 0 (kept) and the caption bar's height, or both vertical borders without a caption.
+    ZPoint GetCollapsedSize(ZControl* control) override;
+    // The borders of a control type's element (which: 0 content, 1 client); none in a style
+    // without elements.
+    virtual void GetElementBorders(int32_t controlType, int32_t which, int32_t& borderX, int32_t& borderY);
+    // The height of a type's caption bar for a caption type (with its top border unless the
+    // metric frame is used); 0 in a style without elements.
+    virtual int32_t GetCaptionBarHeight(int32_t controlType, int32_t captionType, bool metricFrame);
+    // The control's size as the style measures it.
+    static ZPoint GetEffectiveSize(ZControl* control);
+    // The borders the control's frame has: the metric frame's or its type's.
+    void GetBorders(ZControl* control, int32_t which, int32_t& borderX, int32_t& borderY);
 
     // Fills the bitmap from the named TGA resource, or makes it 1 x 1 transparent when there is
     // none. With scale it follows the scale factors, unless both lie in [1, 1.5) or the new size

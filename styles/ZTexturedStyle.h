@@ -9,6 +9,7 @@
 #include "styles/ZBaseStyle.h"
 #include "styles/ZTexturedElement.h"
 
+class ZDrawer;
 class ZRenderer_ZBitmap;
 
 // What a style says of itself.
@@ -120,6 +121,74 @@ public:
     const ZString& GetDefaultStyleName() const { return defaultStyleName_; }
 
     ZRenderer* GetControlRenderer(ZControl* control) override;
+
+    // Geometry: the content frame table's borders, the caption variants' heights; a rotator's
+    // rectangles are its whole area; every rectangle moves by the type's content offset.
+    void GetElementBorders(int32_t controlType, int32_t which, int32_t& borderX, int32_t& borderY) override;
+    int32_t GetCaptionBarHeight(int32_t controlType, int32_t captionType, bool metricFrame) override;
+    void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override;
+    // Width 0 (kept) and the caption variant's height plus the vertical border, else both borders.
+    ZPoint GetCollapsedSize(ZControl* control) override;
+    // The caption variant a control type draws for a caption type (a switcher takes the edit's);
+    // null when the type has none or the caption type is not 1 to 3.
+    const ZTexturedCaption* GetCaptionVariant(int32_t controlType, int32_t captionType) const;
+
+    // Drawing. The state is the drawer's (a style's drawer), else the control's.
+    void DrawControl(ZControl* control, ZDrawerToZBitmap& drawer) override;
+    // A pressed button's content moves by the element's content move.
+    void AdjustContentRect(ZControl* control, ZRect& rect) override;
+    // (x - border) / (track width) as it stands, 0 when the track has no width.
+    double TrackerPositionToValue(ZControl* control, int32_t x) override;
+    ZRect& GetTrackerButtonRect(ZRect& rect, ZControl* control) override;
+    void DrawItemCheckBox(ZControl* control, ZDrawerToZBitmap& drawer, uint8_t itemFlags,
+                          const ZRect& rect) override;
+    void DrawItemSelection(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& rect, uint8_t itemFlags,
+                           bool current) override;
+    void DrawTreeExpander(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& rect,
+                          bool expanded) override;
+    void DrawTreeLines(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,
+                       int32_t y2) override;
+    void DrawTabSetItem(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,
+                        int32_t y2, bool selected) override;
+    void DrawMenuBarItem(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,
+                         int32_t y2, bool selected, bool enabled) override;
+    void DrawSplitter(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,
+                      int32_t y2, int32_t direction, bool pressed) override;
+    // The scroll bar's rules with the arrow size of its direction's element.
+    int32_t ScrollBarMouseEvent(ZControl* control, ZSystemEvent& event) override;
+    int32_t ScrollBarHitTest(ZControl* control, int32_t x, int32_t y) override;
+
+    // The state slot whose picture a state shows (an undefined slot falls back), and the alpha
+    // of the state's own slot whether it is defined or not.
+    static int32_t ChooseStateImage(const ZTexturedElement& element, uint8_t state);
+    static uint8_t ChooseStateAlpha(const ZTexturedElement& element, uint8_t state);
+    // The first picture of the state whose minimal size fits; null when none does.
+    static const ZTexturedImage* ChooseImage(const ZTexturedState& state, int32_t width, int32_t height);
+    // The second colour of a state's gradient.
+    static ZColor GradientSecondColor(ZColor color, int32_t gradient);
+    // Paints an element into the rectangle for a state; fitted pictures keep their proportions
+    // and fills stay plain.
+    void PaintElement(ZDrawer& drawer, const ZTexturedElement& element, const ZRect& rect, uint8_t state,
+                      bool fitted);
+    // Paints the element at its own height from the rectangle's top, clipped to the rectangle.
+    void PaintElementClipped(ZDrawer& drawer, const ZTexturedElement& element, const ZRect& rect,
+                             uint8_t state);
+    // Where a caption text U pixels wide stands: centred in the whole caption when that box lies
+    // in the free part, else centred in the free part; the free part without centring.
+    static ZRect CenterCaptionBox(const ZRect& full, const ZRect& free, int32_t textWidth, bool center);
+    // The dial's pointer direction (y down) for a value from 0 to 1.
+    static ZPointF DialDirection(double baseAngle, double value);
+    // The dial picture's size fitted into w x h keeping its proportions.
+    static ZPoint FitDialImage(const ZTexturedElement& image, int32_t w, int32_t h);
+    // The selector's top-left corner for a dial centred at (cx, cy) with radii rx, ry.
+    static ZPoint DialSelectorAt(const ZTexturedDialElement& e, int32_t cx, int32_t cy, double rx, double ry,
+                                 double value);
+    struct ZTreeExpanderGeometry {
+        int32_t cx, cy, radius;
+    };
+    static ZTreeExpanderGeometry GetTreeExpanderGeometry(const ZRect& rect);
+    // The colour with its alpha faded by the state's alpha factors.
+    ZColor FadeByState(ZColor color, uint8_t state) const;
     ZRenderer_ZBitmap* GetRenderer() const { return renderer_.get(); }
 
     // Element readers.
@@ -176,6 +245,16 @@ protected:
 
 private:
     void LoadDial(ZTexturedDialElement& out, const ZXmlItem& item);
+    void PaintFramed(ZDrawerToZBitmap& drawer, ZControl* control, const ZTexturedCaptionElement& element,
+                     int32_t w, int32_t h, uint8_t state);
+    void PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* control, const ZTexturedCaption& caption,
+                          int32_t w, uint8_t state);
+    // The tracker shows its value button at this width.
+    bool ShowsValueButton(ZControl* control, int32_t width) const;
+    void PaintTracker(ZDrawer& drawer, ZControl* control, const ZTexturedValueElement& element, ZRect rect,
+                      double first, double last, uint8_t state);
+    void PaintDial(ZDrawer& drawer, ZControl* control, const ZTexturedDialElement& element, int32_t w,
+                   int32_t h, double value, uint8_t state);
     void BuildContentFrames();
 
     std::unique_ptr<ZRenderer_ZBitmap> renderer_;

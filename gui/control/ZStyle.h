@@ -88,4 +88,47 @@ public:
     // The control gives up this style (a new style, or the control goes away).
     virtual void ReleaseStyleData(ZControl* control) {}
     virtual void OnControlDestroyed(ZControl* control) {}
+
+    // --- Look-ups, geometry and item drawing of the styles ---
+    // The pointer of a standard cursor index; null when the style has none.
+    virtual class ZCursor* GetCursor(int32_t index, ZControl* control, uint8_t state) { return nullptr; }
+    // The text shadow alpha a drawer made for the control takes.
+    virtual uint8_t GetTextShadowAlpha(ZControl* control) { return 255; }
+    // Moves the rectangle's top below the control's caption bar; the other edges stay.
+    virtual void GetCaptionRect(ZControl* control, ZRect& rect) {}
+    // The smallest client size of the control (0 x 0 in the base).
+    virtual void GetMinimalSize(ZControl* control, int32_t& width, int32_t& height) { width = height = 0; }
+    // The outer size of a client size: the borders (which: 0 content, 1 client) and the caption.
+    virtual void GetFramedSize(ZControl* control, int32_t width, int32_t height, int32_t& framedWidth,
+                               int32_t& framedHeight, int32_t which) {
+        framedWidth = width;
+        framedHeight = height;
+    }
+    // A tracker's value (not clamped) at a column of the control; 0 in the base.
+    virtual double TrackerPositionToValue(ZControl* control, int32_t x) { return 0; }
+    // The tracker's value button rectangle; empty {0, 0, -1, -1} when it shows none.
+    virtual ZRect& GetTrackerButtonRect(ZRect& rect, ZControl* control) {
+        rect = ZRect{0, 0, -1, -1};
+        return rect;
+    }
+    // Parts of list boxes, trees, tab sets, menu bars and splitters (nothing in the base).
+    virtual void DrawItemCheckBox(ZControl* control, ZDrawerToZBitmap& drawer, uint8_t itemFlags,
+                                  const ZRect& rect) {}
+    virtual void DrawItemSelection(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& rect,
+                                   uint8_t itemFlags, bool current) {}
+    virtual void DrawTreeExpander(ZControl* control, ZDrawerToZBitmap& drawer, const ZRect& rect,
+                                  bool expanded) {}
+    virtual void DrawTreeLines(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1,
+                               int32_t x2, int32_t y2) {}
+    virtual void DrawTabSetItem(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1,
+                                int32_t x2, int32_t y2, bool selected) {}
+    virtual void DrawMenuBarItem(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1,
+                                 int32_t x2, int32_t y2, bool selected, bool enabled) {}
+    virtual void DrawSplitter(ZControl* control, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,
+                              int32_t y2, int32_t direction, bool pressed) {}
+    // A scroll bar's mouse event (non-zero when handled) and the pointer for a point of it
+    // (control coordinates); the bar's own rules with the style's arrow size (nothing, the arrow
+    // pointer in the base).
+    virtual int32_t ScrollBarMouseEvent(ZControl* control, ZSystemEvent& event) { return 0; }
+    virtual int32_t ScrollBarHitTest(ZControl* control, int32_t x, int32_t y) { return 0; }
 };

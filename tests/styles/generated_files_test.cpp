@@ -210,23 +210,7 @@ void DrawSheet(ZBitmap& sheet) {
 TEST(GeneratedStyles, ContactSheetOfBothLooks) {
     ZBitmap sheet;
     DrawSheet(sheet);
-    const std::string golden = std::string(VANDREL_SOURCE_DIR) + "/tests/styles/golden/style_files.png";
-    if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
-        sheet.SavePNGFile(ZString::Copy8Bit(golden.c_str()));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    const std::string saved = ::testing::TempDir() + "style_files.png";
-    sheet.SavePNGFile(ZString::Copy8Bit(saved.c_str()));
-    ZBitmap mine, expected;
-    mine.LoadPNGFile(ZString::Copy8Bit(saved.c_str()));
-    expected.LoadPNGFile(ZString::Copy8Bit(golden.c_str()));
-    ASSERT_EQ(expected.GetWidth(), sheet.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), sheet.GetHeight());
-    int32_t differing = 0;
-    for (int32_t y = 0; y < sheet.GetHeight(); ++y)
-        for (int32_t x = 0; x < sheet.GetWidth(); ++x)
-            differing += !(expected.GetRow(y)[x] == mine.GetRow(y)[x]);
-    EXPECT_EQ(differing, 0) << "pixels differ from " << golden << " (this run's sheet: " << saved << ")";
+    stylefiles::ExpectGolden(sheet, "style_files.png");
 }
 
 // A root made without a style loads the built-in file beside the module's file.

@@ -1,0 +1,29 @@
+#pragma once
+// The flags a style keeps on a control: the inverted colours the style works out when the control
+// is placed, the temporary inversion a control sets while it paints a selected part, and the plain
+// metric frame a window asks for instead of its element's borders.
+//
+// Unfinished: these belong to the control core as fields of ZControl; until it has them they
+// stand in the control's system data under the tag "SCFL" (a plain value of the bits below), so
+// any code that sees a ZControl can set them.
+
+#include <cstdint>
+
+class ZControl;
+
+enum : uint32_t {
+    ZStyleFlagInverted = 1,        // the style's inversion chain says inverted
+    ZStyleFlagTemporaryInvert = 2, // the control paints a selected part
+    ZStyleFlagMetricFrame = 4,     // borders from "windowbordersizex"/"windowbordersizey"
+};
+
+// "SCFL" in memory order.
+constexpr uint32_t ZStyleFlagsTag =
+    uint32_t('S') | uint32_t('C') << 8 | uint32_t('F') << 16 | uint32_t('L') << 24;
+
+uint32_t ZGetStyleFlags(ZControl* control);
+// Sets or clears the given bits.
+void ZSetStyleFlags(ZControl* control, uint32_t bits, bool on);
+inline bool ZHasStyleFlag(ZControl* control, uint32_t bit) {
+    return (ZGetStyleFlags(control) & bit) != 0;
+}

@@ -1,0 +1,131 @@
+// Every control type drawn by the generated "Default" and "Silver" styles in its normal,
+// highlighted, clicked and disabled state, compared with the reviewed sheet.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/ZCheckBox.h"
+#include "controls/ZKnob.h"
+#include "controls/ZProgressBar.h"
+#include "controls/ZRotator.h"
+#include "controls/ZScrollBar.h"
+#include "controls/ZTracker.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "io/ZStdFileStream.h"
+#include "tests/styles/StyleFilesKit.h"
+
+namespace {
+
+// A control shown in a fixed state.
+template <class Base>
+class Stated : public Base {
+public:
+    using Base::Base;
+    uint8_t state = 1;
+    uint8_t GetState() override { return state; }
+};
+
+struct Sample {
+    std::unique_ptr<ZControl> control;
+    uint8_t* state;
+    int32_t width, height;
+};
+
+template <class T, class... Args>
+Sample Make(int32_t type, int32_t width, int32_t height, Args&&... args) {
+    auto* c = new Stated<T>(std::forward<Args>(args)...);
+    c->controlType = type;
+    c->sizeX = width;
+    c->sizeY = height;
+    return {std::unique_ptr<ZControl>(c), &c->state, width, height};
+}
+
+std::vector<Sample> Samples() {
+    std::vector<Sample> list;
+    Sample window = Make<ZControl>(ZControlTypeWindow, 120, 64);
+    window.control->captionType = 2;
+    window.control->caption = "Window";
+    window.control->resizableX = true;
+    list.push_back(std::move(window));
+    Sample panel = Make<ZControl>(ZControlTypePanel, 120, 64);
+    panel.control->captionType = 1;
+    panel.control->caption = "Panel";
+    list.push_back(std::move(panel));
+    for (int32_t type : {ZControlTypeControl, ZControlTypeListbox, ZControlTypeTreecontrol, ZControlTypeEdit,
+                         ZControlTypeSwitcher, ZControlTypeMenu, ZControlTypeButton,
+                         ZControlTypeCaptionbutton, ZControlTypeTabset, ZControlTypeMenubar})
+        list.push_back(Make<ZControl>(type, type == ZControlTypeCaptionbutton ? 18 : 120, 24));
+    Sample box = Make<ZCheckBox>(ZControlTypeCheckbox, 120, 20);
+    static_cast<ZCheckBox*>(box.control.get())->checkState = 1;
+    list.push_back(std::move(box));
+    Sample radio = Make<ZCheckBox>(ZControlTypeCheckbox, 120, 20);
+    static_cast<ZCheckBox*>(radio.control.get())->radio = true;
+    static_cast<ZCheckBox*>(radio.control.get())->checkState = 1;
+    list.push_back(std::move(radio));
+    Sample tracker = Make<ZTracker>(ZControlTypeTracker, 120, 20);
+    static_cast<ZTracker*>(tracker.control.get())->value = 0.6;
+    list.push_back(std::move(tracker));
+    Sample range = Make<ZTracker>(ZControlTypeTracker, 120, 20);
+    static_cast<ZTracker*>(range.control.get())->range = true;
+    static_cast<ZTracker*>(range.control.get())->value = 0.25;
+    static_cast<ZTracker*>(range.control.get())->secondValue = 0.75;
+    list.push_back(std::move(range));
+    list.push_back(Make<ZProgressBar>(ZControlTypeProgressbar, 120, 16, nullptr, "progress", 0.0, 100.0));
+    static_cast<ZProgressBar*>(list.back().control.get())->SetValue(40);
+    Sample rotator = Make<ZRotator>(ZControlTypeRotator, 48, 48);
+    static_cast<ZRotator*>(rotator.control.get())->value = 0.3;
+    list.push_back(std::move(rotator));
+    Sample knob = Make<ZKnob>(ZControlTypeKnob, 120, 40);
+    static_cast<ZKnob*>(knob.control.get())->valuePosition = 0.7;
+    list.push_back(std::move(knob));
+    list.push_back(Make<ZScrollBar>(ZControlTypeHscrollbar, 120, 16, nullptr, "h", 1, 0, 99, 30, 20, 1));
+    list.push_back(Make<ZScrollBar>(ZControlTypeVscrollbar, 16, 64, nullptr, "v", 2, 0, 99, 60, 10, 1));
+    return list;
+}
+
+// Both looks side by side, one row per sample, one column per state.
+void DrawSheet(ZBitmap& sheet) {
+    const uint8_t states[] = {1, 1 | 4, 1 | 4 | 8, 0};
+    std::vector<Sample> samples = Samples();
+    int32_t height = 4;
+    for (const Sample& s : samples)
+        height += s.height + 4;
+    const int32_t cell = 124, half = 4 * cell + 4;
+    sheet.SetSize(2 * half, height);
+    const ZColor ground(0x80, 0x80, 0x84, 0xFF);
+    sheet.Fill(ground);
+    ZDrawerToZBitmap target(&sheet);
+    for (int32_t look = 0; look < 2; ++look) {
+        ZTexturedStyle style;
+        ZStdFileStream in(ZString::Copy8Bit(stylefiles::Path(look ? "Silver.zrf" : "Default.zrf").c_str()),
+                          ZStdFileStream::OpenRead);
+        style.LoadResources(in);
+        style.LoadStyle(nullptr);
+        int32_t y = 4;
+        for (Sample& s : samples) {
+            style.OnControlPlaced(s.control.get());
+            for (int32_t column = 0; column < 4; ++column) {
+                *s.state = states[column];
+                ZBitmap picture(s.width, s.height);
+                picture.Fill(ground);
+                ZDrawerToZBitmap drawer(&picture);
+                style.DrawControl(s.control.get(), drawer);
+                const int32_t x = look * half + 4 + column * cell;
+                target.BitBlt({x, y, x + s.width - 1, y + s.height - 1}, picture, 0, 0, 255, ZColorOp::Copy);
+            }
+            y += s.height + 4;
+        }
+    }
+}
+
+TEST(ControlPictures, EveryTypeInFourStatesFromBothLooks) {
+    ZBitmap sheet;
+    DrawSheet(sheet);
+    stylefiles::ExpectGolden(sheet, "control_pictures.png");
+}
+
+} // namespace
