@@ -54,13 +54,6 @@ public:
     virtual bool IsOnCaption(ZControl* control, int32_t x, int32_t y) { return false; }
     // The pointer of a cursor code for a control in a state; null when the style has none.
     virtual ZCursor* GetCursor(int32_t code, ZControl* control, uint8_t state) { return nullptr; }
-    // The minimal size of the control's type ({0, 0} in the base).
-    virtual ZPoint GetMinimalSize(ZControl* control) { return {0, 0}; }
-    // The outer size of a control around a client size (the base adds the borders ClientToSize
-    // adds).
-    virtual ZPoint GetBorders(ZControl* control, int32_t clientWidth, int32_t clientHeight) {
-        return {ClientToSize(control, 0, clientWidth), ClientToSize(control, 1, clientHeight)};
-    }
     // The default size of the control's type, {0, 0} when the style has none.
     virtual ZPoint GetDefaultSize(ZControl* control) { return {0, 0}; }
     // The size a collapsed control shrinks to: width 0 and the caption height.
@@ -90,8 +83,6 @@ public:
     virtual void OnControlDestroyed(ZControl* control) {}
 
     // --- Look-ups, geometry and item drawing of the styles ---
-    // The pointer of a standard cursor index; null when the style has none.
-    virtual class ZCursor* GetCursor(int32_t index, ZControl* control, uint8_t state) { return nullptr; }
     // The text shadow alpha a drawer made for the control takes.
     virtual uint8_t GetTextShadowAlpha(ZControl* control) { return 255; }
     // Moves the rectangle's top below the control's caption bar; the other edges stay.
