@@ -89,11 +89,12 @@ public:
     virtual void GetCaptionRect(ZControl* control, ZRect& rect) {}
     // The smallest client size of the control (0 x 0 in the base).
     virtual void GetMinimalSize(ZControl* control, int32_t& width, int32_t& height) { width = height = 0; }
-    // The outer size of a client size: the borders (which: 0 content, 1 client) and the caption.
+    // The outer size of a client size: the borders (which: 0 content, 1 client) and the caption;
+    // the base converts each axis with ClientToSize.
     virtual void GetFramedSize(ZControl* control, int32_t width, int32_t height, int32_t& framedWidth,
                                int32_t& framedHeight, int32_t which) {
-        framedWidth = width;
-        framedHeight = height;
+        framedWidth = ClientToSize(control, 0, width);
+        framedHeight = ClientToSize(control, 1, height);
     }
     // A tracker's value (not clamped) at a column of the control; 0 in the base.
     virtual double TrackerPositionToValue(ZControl* control, int32_t x) { return 0; }

@@ -73,11 +73,17 @@ struct SizeSteps {
             a.needW = std::max(a.needW, w);
             a.needH = std::max(a.needH, h);
         }
-        // Unfinished: the style's minimal size of the control's type and its borders come with the
-        // styles' interface; until then the client-to-size conversions give the outer size.
-        const int32_t w = a.sumW + a.needW, h = a.sumH + a.needH;
-        return style ? ZPoint{style->ClientToSize(control, 0, w), style->ClientToSize(control, 1, h)}
-                     : ZPoint{w, h};
+        // Raised to the style's minimal size of the control, then framed: the client borders
+        // and the caption make the outer size.
+        int32_t w = a.sumW + a.needW, h = a.sumH + a.needH;
+        if (!style) return {w, h};
+        int32_t mw = 0, mh = 0;
+        style->GetMinimalSize(control, mw, mh);
+        w = std::max(w, mw);
+        h = std::max(h, mh);
+        ZPoint outer;
+        style->GetFramedSize(control, w, h, outer.x, outer.y, 1);
+        return outer;
     }
 };
 

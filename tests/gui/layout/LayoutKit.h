@@ -28,6 +28,19 @@ public:
     int32_t GetMetric(int32_t index) override { return index == 0 ? spacing : 0; }
     int32_t ClientToSize(ZControl*, int32_t, int32_t size) override { return size + 2 * border; }
     int32_t SizeToClient(ZControl*, int32_t, int32_t size) override { return size - 2 * border; }
+    // A caption bar above the client area and a least client size, both 0 unless a test sets
+    // them.
+    int32_t caption = 0;
+    ZPoint minimal{0, 0};
+    void GetMinimalSize(ZControl*, int32_t& width, int32_t& height) override {
+        width = minimal.x;
+        height = minimal.y;
+    }
+    void GetFramedSize(ZControl*, int32_t width, int32_t height, int32_t& framedWidth, int32_t& framedHeight,
+                       int32_t) override {
+        framedWidth = width + 2 * border;
+        framedHeight = height + 2 * border + caption;
+    }
 };
 
 // A leaf control of a fixed size; ratio 0 on both axes unless a test says otherwise.

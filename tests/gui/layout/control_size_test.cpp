@@ -46,6 +46,16 @@ TEST(ControlSize, TheLayoutSizeGrowsToWhatTheInsideNeeds) {
          },
          {26, 16},
          {26, 16}},
+        {"raised to the style's minimal size, then framed with the caption",
+         [](Host& h, LayoutStyle& s) {
+             h.sizeX = h.sizeY = 0;
+             s.border = 2;
+             s.caption = 20;
+             s.minimal = {30, 8};
+             (new ZLayoutTop(&h))->AddControl(new Box(&h, 20, 10));
+         },
+         {34, 34},
+         {34, 34}},
         {"the minimal client size is scaled",
          [](Host& h, LayoutStyle& s) {
              s.scalePercent = 200;
