@@ -10,6 +10,7 @@
 
 #include "core/ZRandomState.h"
 #include "io/ZXmlItem.h"
+#include "io/ZXmlParser.h"
 #include "xml_test_util.h"
 
 using xmltest::Dump;
@@ -276,4 +277,23 @@ TEST(XmlArena, TwoThreadsLoadTheirOwnDocumentsAtOnce) {
     const std::string here = loadMany(0);
     EXPECT_EQ(here, "");
     EXPECT_EQ(other.get(), "");
+}
+
+TEST(XmlArena, AnElementTooDeepGivesBackItsAttributes) {
+    // The attributes read for an element are the arena's: refused for its depth, they are let
+    // go of with the rest, and the item loads again as before.
+    auto nested = [](int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i)
+            xml += "<a k=\"" + std::to_string(i) + "\" v=\"x&amp;y\">";
+        for (int i = 0; i < depth; ++i)
+            xml += "</a>";
+        return xml;
+    };
+    ZXmlItem item;
+    EXPECT_EQ(xmltest::ThrownMessage([&] { LoadText(item, nested(ZLibraryInternals::ZXmlMaxDepth)); }), "");
+    EXPECT_EQ(xmltest::ThrownMessage([&] { LoadText(item, nested(ZLibraryInternals::ZXmlMaxDepth + 1)); }),
+              "Invalid file contents. XML elements are nested too deeply.");
+    LoadText(item, Document);
+    EXPECT_EQ(Dump(item), Loaded(Document));
 }
