@@ -10,6 +10,7 @@
 
 #include "core/ZRandomState.h"
 #include "io/ZXmlItem.h"
+#include "io/ZXmlParser.h"
 #include "xml_test_util.h"
 
 using xmltest::Dump;
@@ -242,4 +243,57 @@ TEST(XmlArena, ChangedLoadedItemsGiveBackWhatTheyWereGiven) {
             Counted::alive = 0;
         }
     }
+}
+
+TEST(XmlArena, TwoThreadsLoadTheirOwnDocumentsAtOnce) {
+    // Each load has its own arena and name table; names, entities, a codec switch and texts
+    // joined around a child are all per document, whichever thread loads it.
+    const std::string documents[] = {
+        Document,
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r a=\"\xE9&lt;\">caf\xE9<s/>au lait</r>",
+        "<state>\n  <param name=\"gain\" value=\"0.5\"/>\n  <param name=\"gain\" "
+        "value=\"\xC3\xA9\xF0\x9F\x8E\xB5\"/>\n"
+        "  <abcdefghijklmnopq x=\"1\"/><abcdefghijklmnopr x=\"2\"/>\n</state>",
+    };
+    std::string expected[3];
+    for (int i = 0; i < 3; ++i)
+        expected[i] = Loaded(documents[i]);
+    auto loadMany = [&](int first) {
+        std::string wrong;
+        ZXmlItem item;
+        for (int round = 0; round < 300 && wrong.empty(); ++round) {
+            const int which = (first + round) % 3;
+            LoadText(item, documents[which]);
+            item.GetSubItemAt(0)->SetAttribute("t", int32_t(round)); // a change now and then
+            if (round % 2)
+                LoadText(item, documents[which]);
+            else
+                item.GetSubItemAt(0)->RemoveAttribute("t");
+            if (Dump(item) != expected[which]) wrong = Dump(item);
+        }
+        return wrong;
+    };
+    std::future<std::string> other = std::async(std::launch::async, loadMany, 1);
+    const std::string here = loadMany(0);
+    EXPECT_EQ(here, "");
+    EXPECT_EQ(other.get(), "");
+}
+
+TEST(XmlArena, AnElementTooDeepGivesBackItsAttributes) {
+    // The attributes read for an element are the arena's: refused for its depth, they are let
+    // go of with the rest, and the item loads again as before.
+    auto nested = [](int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i)
+            xml += "<a k=\"" + std::to_string(i) + "\" v=\"x&amp;y\">";
+        for (int i = 0; i < depth; ++i)
+            xml += "</a>";
+        return xml;
+    };
+    ZXmlItem item;
+    EXPECT_EQ(xmltest::ThrownMessage([&] { LoadText(item, nested(ZLibraryInternals::ZXmlMaxDepth)); }), "");
+    EXPECT_EQ(xmltest::ThrownMessage([&] { LoadText(item, nested(ZLibraryInternals::ZXmlMaxDepth + 1)); }),
+              "Invalid file contents. XML elements are nested too deeply.");
+    LoadText(item, Document);
+    EXPECT_EQ(Dump(item), Loaded(Document));
 }

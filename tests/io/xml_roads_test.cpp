@@ -681,3 +681,31 @@ TEST(XmlRoads, UnusualBytesAndLineEndsLoadTheSameThroughEveryWindow) {
         }
     }
 }
+
+TEST(XmlRoads, MarkupBehindADeclarationOnItsLineLoadsTheSame) {
+    // The declared codec takes over from the next line: what stands behind the declaration on
+    // its own line is still read as before, also when the codec changes back there.
+    const std::string e = "\xC3\xA9";
+    const std::vector<std::string> documents = {
+        "<?xml encoding=\"windows-1252\"?><r a=\"\xE9" + e + "\">\xE9" + e + "</r>",
+        "<?xml encoding=\"windows-1252\"?><r a=\"" + e + "\">\n<s b=\"\xE9\">" + e + "</s></r>",
+        "<r><?x encoding=\"windows-1252\"?><a>" + e +
+            "</a>\n<b>\xE9</b><?x encoding=\"utf-8\"?><c>\xE9</c>\n<d>" + e + "</d></r>",
+        "<r><?x encoding=\"windows-1252\"?><a v=\"" + std::string(3000, 'x') + e + "\r\n\">\xE9</a></r>",
+    };
+    for (const std::string& xml : documents) {
+        Outcome old;
+        {
+            ZXmlItem item;
+            std::unique_ptr<ZMemoryStream> stream(NewStream(xml));
+            old.error = ThrownMessage([&] { old.result = LoadThroughEvents(item, *stream); }, &old.code);
+            ExactDumpInto(item, old.tree);
+        }
+        for (int32_t window : {16, 17, 1024, 0}) {
+            const Outcome now = LoadThroughTreeReader(xml, window);
+            EXPECT_EQ(now.error, old.error) << xml << " window " << window;
+            EXPECT_EQ(now.result, old.result) << xml << " window " << window;
+            EXPECT_EQ(now.tree, old.tree) << xml << " window " << window;
+        }
+    }
+}
