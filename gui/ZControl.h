@@ -559,6 +559,33 @@ public:
     // forget what was due of them. Clears what was due.
     void UpdatePaintRegions(const ZRect* region);
 
+    // --- Markup and state ---
+    // The registry of markup creators (gui/markup/).
+    class ZXmlLoader;
+    // What the base markup reader needs of the loader, which the loader installs when the
+    // library is loaded: creating the children of an item and the indexes of the enumeration
+    // names it reads (0 for an unknown or empty name).
+    enum : int32_t { MarkupNameControlType = 0, MarkupNameFont = 1, MarkupNameCaptionType = 2 };
+    struct MarkupHooks {
+        void (*createChildren)(ZControl* parent, ZXmlItem& item, bool attach) = nullptr;
+        int32_t (*findName)(int32_t list, const ZString& text) = nullptr;
+    };
+    // Null hooks: children are not created and every name gives 0.
+    static void SetMarkupHooks(const MarkupHooks& hooks);
+    static MarkupHooks GetMarkupHooks();
+    // Reads the common attributes of a control item in their fixed order, each applied before
+    // the next is read, then creates the children of its sub-items (outside every layout). A
+    // bad "layoutplacement" throws with the attributes before it applied and no child created.
+    virtual void LoadFromXml(ZXmlItem& item);
+    // The help text (STML) the help window shows.
+    void SetHelp(const ZString& text) { helpText = text; }
+    const ZString& GetHelp() const { return helpText; }
+    ZString helpText;
+    bool useParentHelp = false;       // "useparenthelp": help requests go on to the parent
+    bool layoutSaveRatio = false;     // "layoutsaveratio": read by the layouts
+    bool enableSaveState = false;     // "enablesavestate": saved within the parent's state
+    bool saveSubControlState = false; // "savesubcontrolstate": saves the children that allow it
+
 protected:
     friend class ZLayout;
     friend class ZWindowsInternals;
