@@ -34,10 +34,17 @@ T* WithEmptyText(ZControl* parent) {
     return control;
 }
 
+// A container groups its children's help (Unfinished: the container's own constructor sets this
+// once it is a class of its own).
+ZContainer* GroupingContainer(ZControl* parent) {
+    auto* container = new ZContainer(parent, ZString(), false);
+    container->groupsHelp = true;
+    return container;
+}
+
 void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZPanel>("panel", [](ZControl* p) { return new ZPanel(p, ZString(), true); });
-    loader.AddControl<ZContainer>("container",
-                                  [](ZControl* p) { return new ZContainer(p, ZString(), false); });
+    loader.AddControl<ZContainer>("container", [](ZControl* p) { return GroupingContainer(p); });
     loader.AddControl<ZButton>("button", WithEmptyText<ZButton>);
     loader.AddControl<ZCheckBox>("checkbox", WithEmptyText<ZCheckBox>);
     loader.AddControl<ZTabSet>("tabset");

@@ -585,6 +585,17 @@ public:
     bool layoutSaveRatio = false;     // "layoutsaveratio": read by the layouts
     bool enableSaveState = false;     // "enablesavestate": saved within the parent's state
     bool saveSubControlState = false; // "savesubcontrolstate": saves the children that allow it
+    // Fills the info record of help and documentation: "info" with the help text when there is
+    // one; the classes with a type description add "controlname", "control" and usage items.
+    virtual void DescribeControl(ZXmlItem& item);
+    virtual bool HasDescription() { return false; }
+    // The help texts of a group joined into one STML text, "<justify><s/></justify>" in front of
+    // each part: empty unless the control collects help; of each visible child that lists its
+    // help, a grouping child's own collection or the "info" of its description.
+    static ZString CollectHelpTexts(ZControl* control);
+    bool collectsHelp = false; // CollectHelpTexts gathers the children's help
+    bool listsHelp = true;     // the child's help takes part in its parent's collection
+    bool groupsHelp = false;   // the parent collects the child's collection instead of its info
 
 protected:
     friend class ZLayout;

@@ -135,3 +135,27 @@ void ZControl::LoadFromXml(ZXmlItem& item) {
 
     if (auto create = ChildrenHook.load(std::memory_order_acquire)) create(this, item, false);
 }
+
+void ZControl::DescribeControl(ZXmlItem& item) {
+    if (!helpText.IsEmpty()) item.SetAttribute(ZString("info"), helpText);
+}
+
+// Unfinished: the caption buttons' help texts come first once the caption buttons exist.
+ZString ZControl::CollectHelpTexts(ZControl* control) {
+    ZString result;
+    if (!control || !control->collectsHelp) return result;
+    const ZString separator("<justify><s/></justify>");
+    for (ZControl* child : control->GetChildren()) {
+        if (!child->visible || !child->listsHelp) continue;
+        if (child->groupsHelp) {
+            result += CollectHelpTexts(child);
+            continue;
+        }
+        ZXmlItem info;
+        child->DescribeControl(info);
+        if (!info.HasAttribute(ZString("info"))) continue;
+        result += separator;
+        result += info.GetAttribute(ZString("info"), ZString());
+    }
+    return result;
+}

@@ -172,6 +172,8 @@ TEST(MarkupLoader, ChildrenJoinTheLayoutTheyStandIn) {
     ZControl* framed = grid->Child(0);
     EXPECT_EQ(framed->controlType, ZControl::TypePanel);
     EXPECT_EQ(grid->Child(1)->controlType, ZControl::TypeEmpty);
+    EXPECT_FALSE(framed->groupsHelp);
+    EXPECT_TRUE(grid->Child(1)->groupsHelp);
     ASSERT_EQ(framed->GetLayouts().size(), 1u);
     ASSERT_EQ(framed->GetChildren().size(), 1u);
     EXPECT_EQ(framed->GetChildren()[0]->owningLayout, framed->GetLayouts()[0]);
