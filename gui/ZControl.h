@@ -596,6 +596,14 @@ public:
     bool collectsHelp = false; // CollectHelpTexts gathers the children's help
     bool listsHelp = true;     // the child's help takes part in its parent's collection
     bool groupsHelp = false;   // the parent collects the child's collection instead of its info
+    // The window's state file exists but could not be read: it was reported and this window
+    // never writes over it.
+    bool stateFileUnreadable = false;
+    // The file name of a window's state for a name: every byte of the name's UTF-8 form outside
+    // A-Z, a-z, 0-9, "_" and "-" written as "%" and two upper-case hex digits, then ".winstate".
+    static ZString MakeStateFileName(const ZString& windowName);
+    // The state folder joined with the state file name ("" without a folder).
+    ZString GetStateFilePath() const;
 
 protected:
     friend class ZLayout;
