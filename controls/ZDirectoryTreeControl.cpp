@@ -46,16 +46,7 @@ ZDirectoryTreeDynamic::ZDirectoryTreeDynamic(const ZString& itemName, bool optio
     : name(itemName), state(36), path(itemName), options(uint8_t((optionA ? 1 : 0) | (optionB ? 2 : 0))) {}
 
 void ZDirectoryTreeControl::SetAncestorsOpen(Item* item, bool open) {
-    if (!item) return;
-    {
-        ZWindowLock lock(this, true);
-        for (Item* ancestor = item->parent; ancestor; ancestor = ancestor->parent)
-            if (open)
-                ancestor->state |= Item::Open;
-            else
-                ancestor->state &= ~uint32_t(Item::Open);
-    }
-    Invalidate();
+    OpenAncestors(item, open);
 }
 
 int32_t ZDirectoryTreeControl::FindChild(const std::vector<std::unique_ptr<Item>>& list,
