@@ -61,9 +61,18 @@ public:
         Invalidate();
     }
 
+    // Lets the root go: destroyed only when the tree owns its items, else only forgotten (its
+    // owner deletes it); the selected and first visible items go with it.
+    void ClearRoot() {
+        ZWindowLock lock(this, true);
+        if (ownsItems) delete root;
+        root = selected = firstVisible = nullptr;
+    }
+
     I* root = nullptr;
     I* selected = nullptr;
     I* firstVisible = nullptr;
+    bool ownsItems = true;
     int32_t rowHeight = 16; // unscaled
 
 protected:

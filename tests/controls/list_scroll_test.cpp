@@ -158,4 +158,26 @@ TEST(TreeRows, ItemRectanglesAndOpeningAncestors) {
     EXPECT_EQ(tree.GetItemRect(c, rect), 2);
 }
 
+// A tree that does not own its items forgets its root instead of destroying it (the owner's
+// delete below would otherwise free it twice).
+TEST(TreeRows, ClearRootDestroysOnlyOwnedItems) {
+    auto* borrowed = new ZDirectoryTreeDynamic(ZString("borrowed"), false, false);
+    borrowed->Add(ZString("child"));
+    {
+        ZTreeControlT<ZDirectoryTreeDynamic> tree(nullptr, ZString("tree"));
+        tree.ownsItems = false;
+        tree.root = borrowed;
+        tree.selected = borrowed->children[0].get();
+        tree.ClearRoot();
+        EXPECT_EQ(tree.root, nullptr);
+        EXPECT_EQ(tree.selected, nullptr);
+    }
+    EXPECT_EQ(Ascii(borrowed->children[0]->name), "child");
+    delete borrowed;
+    ZTreeControlT<ZDirectoryTreeDynamic> owning(nullptr, ZString("owning"));
+    owning.root = new ZDirectoryTreeDynamic(ZString("own"), false, false);
+    owning.ClearRoot();
+    EXPECT_EQ(owning.root, nullptr);
+}
+
 } // namespace
