@@ -14,8 +14,8 @@ class ZFileListBox : public ZControl {
 public:
     struct Item {
         ZString name;
-        bool directory = false; // the kind bit: folders follow the files
-        ZString display;        // the text shown; empty shows the name
+        bool directory = false;      // the kind bit: folders follow the files
+        ZString display = ZString(); // the text shown; empty shows the name
         const ZString& GetDisplay() const { return display.IsEmpty() ? name : display; }
     };
     // Entry a comes before entry b: files before folders, then the display texts without

@@ -169,8 +169,9 @@ TEST(ControlDescriptions, EveryTypeWritesItsNameParagraphAndUsageLines) {
         ZXmlItem item;
         ZDescribeControlType(control, item, c.kind, c.textEntry);
         EXPECT_EQ(Ascii(item.GetAttribute(ZString("controlname"), ZString())), c.name);
-        if (!c.paragraph.empty())
+        if (!c.paragraph.empty()) {
             EXPECT_EQ(Ascii(item.GetAttribute(ZString("control"), ZString())), c.paragraph);
+        }
         std::vector<std::string> expected;
         for (const std::string& id : c.lines)
             expected.push_back(Line.at(id));
