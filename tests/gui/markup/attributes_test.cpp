@@ -82,8 +82,9 @@ TEST(MarkupAttributes, EachAttributeAloneHasItsEffect) {
         EXPECT_TRUE(row.applied(*root->Child(0), *root)) << row.attributes;
         // A control without the attribute keeps its default.
         auto plain = LoadChild("");
-        if (std::string(row.attributes).rfind("showhelp", 0) != 0)
+        if (std::string(row.attributes).rfind("showhelp", 0) != 0) {
             EXPECT_FALSE(row.applied(*plain->Child(0), *plain)) << row.attributes;
+        }
     }
 }
 

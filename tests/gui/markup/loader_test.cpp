@@ -52,7 +52,9 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
         const ZList<Loader::Creator>& bucket = loader.GetBucket(b);
         for (int32_t i = 0; i < bucket.GetCount(); ++i) {
             EXPECT_EQ(Loader::TagBucketOf(bucket[i]->name), b);
-            if (i > 0) EXPECT_LE(ZString::CompareNoCase(bucket[i - 1]->name, bucket[i]->name), 0);
+            if (i > 0) {
+                EXPECT_LE(ZString::CompareNoCase(bucket[i - 1]->name, bucket[i]->name), 0);
+            }
         }
         tagCount += bucket.GetCount();
     }
