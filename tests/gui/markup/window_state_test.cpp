@@ -60,7 +60,9 @@ class WindowStateTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        folder = ::testing::TempDir() + "markup-state";
+        // Tests of this program run at the same time as separate processes: a folder each.
+        folder = ::testing::TempDir() + "markup-state-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         ZSetWindowStateFolder(ZString::Copy8Bit(folder.c_str()));
