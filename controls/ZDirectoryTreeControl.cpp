@@ -41,3 +41,17 @@ ZString ZDirectoryTreeControl::GetItemRelativePath(const Item* item) {
     ZWindowLock lock(this, false);
     return item ? BuildItemRelativePath(item) : ZString();
 }
+
+ZDirectoryTreeDynamic::ZDirectoryTreeDynamic(const ZString& itemName, bool optionA, bool optionB)
+    : name(itemName), state(36), path(itemName), options(uint8_t((optionA ? 1 : 0) | (optionB ? 2 : 0))) {}
+
+void ZDirectoryTreeControl::SetAncestorsOpen(Item* item, bool open) {
+    OpenAncestors(item, open);
+}
+
+int32_t ZDirectoryTreeControl::FindChild(const std::vector<std::unique_ptr<Item>>& list,
+                                         const ZString& childName) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] && ZString::CompareNoCase(list[i]->name, childName) == 0) return int32_t(i);
+    return -1;
+}

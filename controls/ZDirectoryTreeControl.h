@@ -14,10 +14,19 @@
 // An item of the directory tree: a folder name below its parent.
 struct ZDirectoryTreeDynamic {
     enum : uint32_t { Open = 0x10 };
+    // A new item of a folder read from the disk: name and path text the name, no children,
+    // neither open nor loaded, the option bits a (bit 0) and b (bit 1), state bits 36, no icon.
+    ZDirectoryTreeDynamic(const ZString& itemName, bool optionA, bool optionB);
+    ZDirectoryTreeDynamic() = default;
+
     ZString name;
     ZDirectoryTreeDynamic* parent = nullptr;
     std::vector<std::unique_ptr<ZDirectoryTreeDynamic>> children;
     uint32_t state = 0;
+    ZString path;        // the path text the item was made with
+    bool loaded = false; // the children were read from the folder
+    uint8_t options = 0; // bit 0 option a, bit 1 option b
+    int32_t iconIndex = -1;
 
     ZDirectoryTreeDynamic* Add(const ZString& childName);
 };
@@ -36,6 +45,13 @@ public:
     // The same under the window's read lock; "" for no item.
     ZString GetItemRelativePath(const Item* item);
     ZString GetSelectedRelativePath() { return GetItemRelativePath(selected); }
+    // Under the window's write lock: sets (open) or clears the open bit of every ancestor of the
+    // item, from its parent up to the root, then repaints; a null item does nothing. Closing
+    // keeps the ancestors' children and loaded bits, so the item and the tree's selected and
+    // first visible items stay valid.
+    void SetAncestorsOpen(Item* item, bool open);
+    // The index of the child whose name equals the name without regard to case, or -1.
+    static int32_t FindChild(const std::vector<std::unique_ptr<Item>>& list, const ZString& childName);
 
 private:
     void MakeRoot();

@@ -14,8 +14,13 @@ class ZFileListBox : public ZControl {
 public:
     struct Item {
         ZString name;
-        bool directory = false;
+        bool directory = false;      // the kind bit: folders follow the files
+        ZString display = ZString(); // the text shown; empty shows the name
+        const ZString& GetDisplay() const { return display.IsEmpty() ? name : display; }
     };
+    // Entry a comes before entry b: files before folders, then the display texts without
+    // regard to case.
+    static bool Before(const Item& a, const Item& b);
 
     using ZControl::ZControl;
 
@@ -24,6 +29,14 @@ public:
     // Under the window's read lock: the folder joined with the current file name; "" when there
     // is no such name.
     ZString GetCurrentFilePath();
+    // Under the window's read lock: the first entry whose file name equals the name without
+    // regard to case, or -1.
+    int32_t FindItem(const ZString& fileName);
+    // Orders the entries first..last (inclusive) by Before: a quicksort down to ranges of fewer
+    // than 8 entries, which an exchange sort finishes; equal entries keep no particular order.
+    void SortItems(int32_t first, int32_t last);
+    // The same order over all entries by a two-way bubble sort.
+    void BubbleSortItems();
 
     ZString folder;
     std::vector<Item> items;

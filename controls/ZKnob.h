@@ -8,6 +8,9 @@
 
 class ZKnob : public ZControlContent {
 public:
+    // The type description of help and documentation.
+    void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
     using ZControlContent::ZControlContent;
 
     // Brings the control up to date with its value (repaints).

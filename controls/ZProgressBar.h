@@ -12,6 +12,9 @@
 
 class ZProgressBar : public ZControl {
 public:
+    // The type description of help and documentation.
+    void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
     // value = minimum. The parent is recorded only until the control core places controls.
     ZProgressBar(ZControl* parent, const ZString& name, double minimum, double maximum);
     ~ZProgressBar() override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/control/ZStyle.h"
+
 ZScrollBar::ZScrollBar(ZControl* parent, const ZString& name, int32_t direction, int32_t minimum,
                        int32_t maximum, int32_t position, int32_t page, int32_t step)
     : ZControl(parent, name), minimum_(minimum), maximum_(maximum), page_(page), step_(step) {
@@ -171,4 +173,19 @@ int32_t ZScrollBar::GetAreaFor(int32_t a, int32_t x, int32_t y) {
     if (c < a || c > length - a) return 4; // link
     if (c >= thumbStart && c <= thumbEnd) return 9;
     return 0; // arrow
+}
+
+void ZScrollBar::SetDirection(int32_t direction) {
+    ZWindowLock lock(this, true);
+    const bool horizontal = direction == 1;
+    controlType = horizontal ? TypeHorizontal : TypeVertical;
+    layoutRatioX = horizontal ? 100 : 0;
+    layoutRatioY = horizontal ? 0 : 100;
+    if (ZStyle* style = GetStyle()) {
+        const ZPoint size = style->GetDefaultSize(this);
+        sizeX = size.x;
+        sizeY = size.y;
+    }
+    minSizeX = 0;
+    minSizeY = 0;
 }

@@ -26,6 +26,9 @@ public:
     void SetPosition(int32_t position, bool notify);
     // The range 0..100 with a page of 100 at position 0, and the bar disabled.
     void Reset(bool notify);
+    // Direction 1: a horizontal bar (type 12, layout ratios 100 and 0); any other a vertical one
+    // (type 13, ratios 0 and 100). The bar then takes the style's default size and no minimal size.
+    void SetDirection(int32_t direction);
 
     int32_t GetMinimum() const { return minimum_; }
     int32_t GetMaximum() const { return maximum_; }

@@ -15,6 +15,9 @@
 
 class ZSplitter : public ZPanel {
 public:
+    // The type description of help and documentation.
+    void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
     struct Line {
         double size = 100.0;
         int32_t minimum = 1;

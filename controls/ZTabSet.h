@@ -15,6 +15,9 @@
 
 class ZTabSet : public ZControl {
 public:
+    // The type description of help and documentation.
+    void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
     enum Options : uint8_t { FitAllButtons = 1, EqualWidths = 2 };
     struct Tab {
         ZContentRef content;

@@ -11,6 +11,9 @@
 
 class ZZoomer : public ZControl {
 public:
+    // The type description of help and documentation.
+    void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
     static constexpr int32_t ScrollScale = 1073741823; // 2^30 - 1
 
     void ZoomIn();

@@ -1,8 +1,7 @@
 #pragma once
 // File filters: named lists of extensions that file listings and the file dialog accept.
 //
-// Unfinished: only the data and the extension test the listings need are here; the
-// dialog's operations on filters (display texts, first extension, the copy handed to the
+// Unfinished: the dialog's other operations on filters (first extension, the copy handed to the
 // file selector) come with the file dialogs (dialogs/).
 
 #include "core/ZList.h"
@@ -15,6 +14,14 @@ public:
     // extensions: one text of extensions without the dot, separated by ";" ("wav;aif;flac");
     // empty parts are skipped and the list is kept sorted.
     ZFileFilter(const ZString& description, const ZString& extensions);
+    // patterns as the dialog shows them ("*.txt"), kept in their order; those of the form
+    // "*.ext" give the extensions the listings accept.
+    ZFileFilter(const ZString& description, const ZStringList& patterns);
+
+    // "Texts (*.txt;*.log)": the description and the patterns joined by ";", or the description
+    // alone when there are no patterns.
+    ZString GetDisplayText() const;
+    const ZStringList& GetPatterns() const { return patterns_; }
 
     const ZString& GetDescription() const { return description_; }
     const ZStringList& GetExtensions() const { return extensions_; }
@@ -25,6 +32,7 @@ public:
 private:
     ZString description_;
     ZStringList extensions_;
+    ZStringList patterns_;
 };
 
 // The filters of one listing or dialog; deleting the list deletes its filters.
@@ -32,4 +40,6 @@ class ZFileFilterList : public ZList<ZFileFilter> {
 public:
     // Whether any filter accepts the extension.
     bool Accepts(const ZString& extension) const;
+    // The display text of filter number index; "" for an index outside the list.
+    ZString GetFilterText(int32_t index) const;
 };

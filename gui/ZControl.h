@@ -656,6 +656,47 @@ public:
     // forget what was due of them. Clears what was due.
     void UpdatePaintRegions(const ZRect* region);
 
+    // --- Markup and state ---
+    // The registry of markup creators (gui/markup/).
+    class ZXmlLoader;
+    // What the base markup reader needs of the loader, which the loader installs when the
+    // library is loaded: creating the children of an item and the indexes of the enumeration
+    // names it reads (0 for an unknown or empty name).
+    enum : int32_t { MarkupNameControlType = 0, MarkupNameFont = 1, MarkupNameCaptionType = 2 };
+    struct MarkupHooks {
+        void (*createChildren)(ZControl* parent, ZXmlItem& item, bool attach) = nullptr;
+        int32_t (*findName)(int32_t list, const ZString& text) = nullptr;
+    };
+    // Null hooks: children are not created and every name gives 0.
+    static void SetMarkupHooks(const MarkupHooks& hooks);
+    static MarkupHooks GetMarkupHooks();
+    // Reads the common attributes of a control item in their fixed order, each applied before
+    // the next is read, then creates the children of its sub-items (outside every layout). A
+    // bad "layoutplacement" throws with the attributes before it applied and no child created.
+    virtual void LoadFromXml(ZXmlItem& item);
+    const ZString& GetHelp() const { return help; }
+    bool layoutSaveRatio = false;     // "layoutsaveratio": read by the layouts
+    bool enableSaveState = false;     // "enablesavestate": saved within the parent's state
+    bool saveSubControlState = false; // "savesubcontrolstate": saves the children that allow it
+    // Fills the info record of help and documentation: "info" with the help text when there is
+    // one; the classes with a type description add "controlname", "control" and usage items.
+    virtual void DescribeControl(ZXmlItem& item);
+    // The help texts of a group joined into one STML text, "<justify><s/></justify>" in front of
+    // each part: empty unless the control collects help; of each visible child that lists its
+    // help, a grouping child's own collection or the "info" of its description.
+    static ZString CollectHelpTexts(ZControl* control);
+    bool collectsHelp = false; // CollectHelpTexts gathers the children's help
+    bool listsHelp = true;     // the child's help takes part in its parent's collection
+    bool groupsHelp = false;   // the parent collects the child's collection instead of its info
+    // The window's state file exists but could not be read: it was reported and this window
+    // never writes over it.
+    bool stateFileUnreadable = false;
+    // The file name of a window's state for a name: every byte of the name's UTF-8 form outside
+    // A-Z, a-z, 0-9, "_" and "-" written as "%" and two upper-case hex digits, then ".winstate".
+    static ZString MakeStateFileName(const ZString& windowName);
+    // The state folder joined with the state file name ("" without a folder).
+    ZString GetStateFilePath() const;
+
 protected:
     friend class ZLayout;
     friend class ZWindowsInternals;

@@ -93,10 +93,18 @@ bool ZValueDefinition::IsValueTag(const ZString& tag) {
     return FindTag(tag) != nullptr;
 }
 
-ZValue* ZValueDefinition::Create(const ZString& tag, ZXmlItem& item) {
-    const Tag* t = FindTag(tag);
-    if (!t) return nullptr;
-    ZValue* value = t->create();
+int32_t ZValueDefinition::GetTagCount() {
+    return int32_t(sizeof(tags) / sizeof(tags[0]));
+}
+
+const char* ZValueDefinition::GetTagName(int32_t index) {
+    return index >= 0 && index < GetTagCount() ? tags[index].name : nullptr;
+}
+
+namespace {
+
+ZValue* CreateFrom(const Tag& t, ZXmlItem& item) {
+    ZValue* value = t.create();
     try {
         value->LoadDefinition(item);
     } catch (...) {
@@ -104,4 +112,17 @@ ZValue* ZValueDefinition::Create(const ZString& tag, ZXmlItem& item) {
         throw;
     }
     return value;
+}
+
+} // namespace
+
+ZValue* ZValueDefinition::CreateAt(int32_t index, ZXmlItem& item) {
+    if (index < 0 || index >= GetTagCount()) return nullptr;
+    return CreateFrom(tags[index], item);
+}
+
+ZValue* ZValueDefinition::Create(const ZString& tag, ZXmlItem& item) {
+    const Tag* t = FindTag(tag);
+    if (!t) return nullptr;
+    return CreateFrom(*t, item);
 }

@@ -17,6 +17,11 @@ public:
     // Creates the value of the tag in its starting state and loads the item's definition into
     // it; null when the tag names no value. The caller owns the value.
     static ZValue* Create(const ZString& tag, ZXmlItem& item);
+    // The value tags in their fixed order ("int", "int32", ... "checkboxstate"), for the markup
+    // loader's registry: the count, the name of one (a static text) and Create by position.
+    static int32_t GetTagCount();
+    static const char* GetTagName(int32_t index);
+    static ZValue* CreateAt(int32_t index, ZXmlItem& item);
 
     // The attribute's text, when the item has the attribute.
     static bool GetAttribute(ZXmlItem& item, const char* name, ZString& text);

@@ -1,23 +1,42 @@
-// A window's state file: "{name}.winstate" in the state folder, root "ControlState".
+// A window's state file: "{name}.winstate" in the state folder, root "ControlState", holding the
+// window's own keys and, below it, the saved sub-controls' items named after them.
 //
-// Unfinished: the markup loader adds the complete state keys (collapsed, caption buttons, the
-// sub-controls with "savesubcontrolstate") and the list and tree states; here a window keeps its
-// position and size.
+// Unfinished: the caption buttons' keys come with the caption buttons, the list, tree and value
+// controls' keys with those controls.
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "core/ZBuffer.h"
 #include "core/ZException.h"
+#include "core/ZFile.h"
 #include "core/module/ZModule.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZStyle.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
+#include "io/ZStdFileStream.h"
 #include "io/ZXmlDocument.h"
 
 namespace {
 
 std::mutex FolderLock;
 ZString StateFolder;
+
+constexpr int32_t Absent = 2147483647;
+
+int32_t ReadInt(ZXmlItem& item, const char* key, int32_t fallback) {
+    const ZString name(key);
+    if (!item.HasAttribute(name)) return fallback;
+    return int32_t(ZString::ToInt64(item.GetAttribute(name, ZString()), 10));
+}
+
+ZWindowSystemMSWindows* BackEndOf() {
+    ZWindows* root = ZWindows::GetLiveRoot();
+    return root ? root->GetWindowSystem() : nullptr;
+}
 
 } // namespace
 
@@ -34,63 +53,152 @@ ZString ZGetWindowStateFolder() {
     return ZModuleInstance ? ZModuleInstance->GetDataPath() : ZString();
 }
 
+// The name comes from markup: escaping every byte that could form a path step ("..", "/", "\")
+// keeps the file inside the state folder; ordinary names stay as they are.
+ZString ZControl::MakeStateFileName(const ZString& windowName) {
+    const ZBuffer bytes = windowName.ToUTF8();
+    static const char hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (int32_t i = 0; i < bytes.GetSize(); ++i) {
+        const uint8_t b = bytes.GetData()[i];
+        const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                           b == '_' || b == '-';
+        if (plain) {
+            text += char(b);
+        } else {
+            text += '%';
+            text += hex[b >> 4];
+            text += hex[b & 15];
+        }
+    }
+    text += ".winstate";
+    return ZString::Copy8Bit(text.c_str());
+}
+
 ZString ZControl::GetStateFileName() const {
-    return name + ZString(".winstate");
+    return MakeStateFileName(name);
 }
 
-namespace {
-
-ZString StatePath(const ZControl& control) {
-    ZString folder = ZGetWindowStateFolder();
+ZString ZControl::GetStateFilePath() const {
+    const ZString folder = ZGetWindowStateFolder();
     if (folder.IsEmpty()) return ZString();
-    return folder + ZString("/") + control.GetStateFileName();
+    return folder + ZString("/") + GetStateFileName();
 }
-
-int32_t ReadInt(ZXmlItem& item, const char* key, int32_t fallback) {
-    const ZString text = item.GetAttribute(ZString(key), ZString());
-    if (text.IsEmpty()) return fallback;
-    return int32_t(ZString::ToInt64(text, 10));
-}
-
-} // namespace
 
 bool ZControl::SaveState(ZXmlItem& item) {
+    ZWindowLock lock(this, false);
     bool written = false;
-    if (!isWindow) return false;
-    if (saveWindowPos) {
-        item.SetAttribute(ZString("windowposx"), posX);
-        item.SetAttribute(ZString("windowposy"), posY);
+    if (collapsable) {
+        item.SetAttribute(ZString("collapsed"), int32_t(collapsed ? 1 : 0));
         written = true;
     }
-    if (saveWindowSize) {
-        item.SetAttribute(ZString("windowsizex"), sizeX);
-        item.SetAttribute(ZString("windowsizey"), sizeY);
-        written = true;
+    if (isWindow) {
+        if (saveWindowPos) {
+            item.SetAttribute(ZString("windowposx"), posX);
+            item.SetAttribute(ZString("windowposy"), posY);
+            written = true;
+        }
+        if (saveWindowSize) {
+            // A maximised window keeps the size keys of an earlier save for its restored size.
+            if (hasSystemWindow && IsMaximized()) {
+                item.SetAttribute(ZString("maximized"), int32_t(1));
+            } else {
+                item.RemoveAttribute(ZString("maximized"));
+                item.SetAttribute(ZString("windowsizex"), sizeX);
+                item.SetAttribute(ZString("windowsizey"), sizeY);
+            }
+        }
+    }
+    if (saveSubControlState) {
+        // Children that share a name share an item: a child that writes nothing removes the item
+        // only when no earlier child of this save wrote into it.
+        std::vector<ZXmlItem*> kept;
+        for (ZControl* child : GetChildren()) {
+            if (!child->enableSaveState) continue;
+            ZXmlItem* sub = item.GetOrAddSubItem(child->GetName());
+            if (child->SaveState(*sub)) {
+                written = true;
+                kept.push_back(sub);
+            } else if (std::find(kept.begin(), kept.end(), sub) == kept.end()) {
+                sub->Delete();
+            }
+        }
     }
     return written;
 }
 
 void ZControl::LoadState(ZXmlItem& item) {
-    if (!isWindow) return;
-    ZWindowSystemMSWindows* ws =
-        ZWindows::GetLiveRoot() ? ZWindows::GetLiveRoot()->GetWindowSystem() : nullptr;
-    if (saveWindowPos && item.HasAttribute(ZString("windowposx"))) {
-        posX = ReadInt(item, "windowposx", posX);
-        posY = ReadInt(item, "windowposy", posY);
-        if (ws && hasSystemWindow) ws->SetPosition(this, {posX, posY});
-        positionRestored_ = true;
+    ZWindowLock lock(this, true);
+    if (collapsable) SetCollapsed(ReadInt(item, "collapsed", 0) != 0);
+    if (isWindow && (saveWindowPos || saveWindowSize)) {
+        ZWindowSystemMSWindows* ws = hasSystemWindow ? BackEndOf() : nullptr;
+        if (ReadInt(item, "maximized", 0) != 0) {
+            if (ws) Maximize();
+            positionRestored_ = true;
+        } else if (ReadInt(item, "windowposx", Absent) != Absent) {
+            const int32_t x = ReadInt(item, "windowposx", posX);
+            const int32_t y = ReadInt(item, "windowposy", posY);
+            // An ignored rectangle leaves the window as it stood before the detection.
+            const ZPoint before{sizeX, sizeY};
+            if (!minimalSizesDetected) DetectMinimalSizes();
+            const int32_t width = ReadInt(item, "windowsizex", before.x);
+            const int32_t height = ReadInt(item, "windowsizey", before.y);
+            ZRect area{0, 0, -1, -1};
+            const ZPoint corner{x, y};
+            if (ws)
+                ws->GetWorkArea(area, &corner);
+            else
+                GetWorkArea(area, nullptr);
+            const int32_t w = area.right - area.left + 1;
+            const int32_t h = area.bottom - area.top + 1;
+            const bool far = x < -w || y < -h || int64_t(x) + width - 1 >= 2 * int64_t(w) ||
+                             int64_t(y) + height - 1 >= 2 * int64_t(h);
+            if (w > 0 && h > 0 && !far) {
+                ZRect r{x, y, x + width - 1, y + height - 1};
+                auto shift = [](int32_t& low, int32_t& high, int32_t by) {
+                    low += by;
+                    high += by;
+                };
+                if (r.right > area.right) shift(r.left, r.right, area.right - r.right);
+                if (r.left < area.left) shift(r.left, r.right, area.left - r.left);
+                if (r.bottom > area.bottom) shift(r.top, r.bottom, area.bottom - r.bottom);
+                if (r.top < area.top) shift(r.top, r.bottom, area.top - r.top);
+                if (r.left < 0) shift(r.left, r.right, -r.left);
+                if (r.top < 0) shift(r.top, r.bottom, -r.top);
+                posX = r.left;
+                posY = r.top;
+                sizeX = std::min(r.right - r.left + 1, w);
+                sizeY = std::min(r.bottom - r.top + 1, h);
+                if (ws) {
+                    ZPoint size{sizeX, sizeY};
+                    if (collapsed) {
+                        const ZPoint folded = GetStyle() ? GetStyle()->GetCollapsedSize(this) : ZPoint{0, 0};
+                        if (folded.x) size.x = folded.x;
+                        if (folded.y) size.y = folded.y;
+                    }
+                    ws->SetPosition(this, {posX, posY});
+                    ws->SetSize(this, size);
+                }
+                positionRestored_ = true;
+            } else {
+                sizeX = before.x;
+                sizeY = before.y;
+            }
+        }
     }
-    if (saveWindowSize && item.HasAttribute(ZString("windowsizex"))) {
-        sizeX = std::max(minSizeX, ReadInt(item, "windowsizex", sizeX));
-        sizeY = std::max(minSizeY, ReadInt(item, "windowsizey", sizeY));
-        if (ws && hasSystemWindow) ws->SetSize(this, {sizeX, sizeY});
+    if (saveSubControlState) {
+        for (ZControl* child : GetChildren()) {
+            if (!child->enableSaveState) continue;
+            if (ZXmlItem* sub = item.FindSubItem(child->GetName())) child->LoadState(*sub);
+        }
     }
 }
 
 void ZControl::SaveStateToFile() {
-    const ZString path = StatePath(*this);
-    if (path.IsEmpty()) return;
+    const ZString path = GetStateFilePath();
+    if (path.IsEmpty() || stateFileUnreadable) return;
     try {
+        ZWindowLock lock(this, false);
         ZXmlDocument document(ZString("ControlState"));
         SaveState(document.GetRoot());
         // The replacement takes the old file's place only once it is complete.
@@ -100,11 +208,24 @@ void ZControl::SaveStateToFile() {
 }
 
 void ZControl::LoadStateFromFile() {
-    const ZString path = StatePath(*this);
-    if (path.IsEmpty()) return;
+    const ZString path = GetStateFilePath();
+    if (path.IsEmpty() || !(ZFile::Exists(path) || ZFile::DirectoryExists(path))) return;
+    ZWindowLock lock(this, true);
+    ZXmlDocument document;
+    bool readable = false;
     try {
-        ZXmlDocument document;
-        document.GetRoot().LoadFromFile(path);
+        ZStdFileStream file(path, ZStdFileStream::OpenRead);
+        readable = document.GetRoot().LoadFromStream(file) &&
+                   ZString::Compare(document.GetRoot().GetName(), ZString("ControlState")) == 0;
+    } catch (const ZException&) {
+    }
+    if (!readable) {
+        // Left as it is for the user: this window will not write over it.
+        stateFileUnreadable = true;
+        ZDebugReport(ZString("The window state file could not be read: ") + path);
+        return;
+    }
+    try {
         LoadState(document.GetRoot());
     } catch (const ZException&) {
     }

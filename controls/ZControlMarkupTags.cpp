@@ -1,0 +1,69 @@
+// The tags of the standard controls, in the loader's registration order.
+//
+// Unfinished: "static", "multilinestatic", "repeaterbutton", "comboedit", "edit",
+// "multilineedit", "listbox", "treecontrol", "menubar", "tracker", "rotator", "zoomer",
+// "switcher", "coloreditor", "colorselectbutton", "fileselector" (controls/, dialogs/),
+// "grapheditor", "signalgeneratoreditor" and "vector2deditor" (editors/) join here with their
+// classes' constructors.
+
+#include "controls/ZControlMarkupTags.h"
+
+#include "controls/ZButton.h"
+#include "controls/ZCheckBox.h"
+#include "controls/ZDirectoryTreeControl.h"
+#include "controls/ZFileListBox.h"
+#include "controls/ZKnob.h"
+#include "controls/ZProgressBar.h"
+#include "controls/ZScrollBar.h"
+#include "controls/ZSplitter.h"
+#include "controls/ZTabSet.h"
+#include "gui/control/ZPanel.h"
+#include "gui/markup/ZXmlLoader.h"
+
+namespace {
+
+// The content a text control starts with: an empty text, laid out with flags 24.
+ZContentRef EmptyText() {
+    return ZContentRef(ZString(), 24);
+}
+
+template <class T>
+T* WithEmptyText(ZControl* parent) {
+    T* control = new T(parent, ZString());
+    control->SetContentQuiet(EmptyText());
+    return control;
+}
+
+// A container groups its children's help (Unfinished: the container's own constructor sets this
+// once it is a class of its own).
+ZContainer* GroupingContainer(ZControl* parent) {
+    auto* container = new ZContainer(parent, ZString(), false);
+    container->groupsHelp = true;
+    return container;
+}
+
+void RegisterTags(ZControl::ZXmlLoader& loader) {
+    loader.AddControl<ZPanel>("panel", [](ZControl* p) { return new ZPanel(p, ZString(), true); });
+    loader.AddControl<ZContainer>("container", [](ZControl* p) { return GroupingContainer(p); });
+    loader.AddControl<ZButton>("button", WithEmptyText<ZButton>);
+    loader.AddControl<ZCheckBox>("checkbox", WithEmptyText<ZCheckBox>);
+    loader.AddControl<ZTabSet>("tabset");
+    loader.AddControl<ZProgressBar>("progressbar",
+                                    [](ZControl* p) { return new ZProgressBar(p, ZString(), 0, 100); });
+    loader.AddControl<ZScrollBar>(
+        "scrollbar", [](ZControl* p) { return new ZScrollBar(p, ZString(), 2, 0, 100, 0, 10, 1); });
+    loader.AddControl<ZKnob>("knob");
+    loader.AddControl<ZSplitter>("splitter", [](ZControl* p) { return new ZSplitter(p, ZString(), false); });
+    loader.AddControl<ZDirectoryTreeControl>("directorytree");
+    loader.AddControl<ZFileListBox>("filelistbox");
+}
+
+struct Installer {
+    Installer() { ZInstallControlMarkupTags(); }
+} installer;
+
+} // namespace
+
+void ZInstallControlMarkupTags() {
+    ZControl::ZXmlLoader::SetTagsHook(RegisterTags);
+}

@@ -1,0 +1,183 @@
+// Rows, columns and scrolling of list boxes, the rows of trees and the scroll bar's direction.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controls/ZDirectoryTreeControl.h"
+#include "controls/ZListBoxT.h"
+#include "controls/ZScrollBar.h"
+#include "tests/gui/WindowKit.h"
+
+namespace {
+
+struct Row {
+    ZString name;
+    bool marker = false;
+    bool checkable = false;
+    int32_t height = 20;
+    int32_t Measure(ZControl*, int32_t, bool) const { return height; }
+};
+
+using List = ZListBoxT<Row>;
+
+// A list of n rows of height 20 in a view of the given height.
+void Fill(List& list, int32_t n, int32_t viewHeight, int32_t itemHeight, int32_t columns) {
+    list.items = new ZList<Row>;
+    for (int32_t i = 0; i < n; ++i) {
+        auto* row = new Row;
+        row->name = ZString::FromInt64(i);
+        list.items->Add(row);
+    }
+    list.contentRect = {0, 0, 99, viewHeight - 1};
+    list.itemHeight = itemHeight;
+    list.fixedHeight = true;
+    list.columnCount = columns;
+}
+
+TEST(ListScrolling, FixedRowsInOneAndSeveralColumns) {
+    struct Case {
+        int32_t columns, fully, shown, maximum, page;
+    };
+    for (const Case& c : {Case{1, 3, 4, 9, 3}, Case{3, 9, 12, 12, 9}}) {
+        List list(nullptr, ZString("list"));
+        Fill(list, 10, 70, 20, c.columns);
+        list.UpdateScrollState();
+        EXPECT_EQ(list.fullyVisibleCount, c.fully) << c.columns;
+        EXPECT_EQ(list.shownCount, c.shown) << c.columns;
+        EXPECT_EQ(list.rowsPerColumn, 3);
+        EXPECT_EQ(list.scrollBar->GetMaximum(), c.maximum) << c.columns;
+        EXPECT_EQ(list.scrollBar->GetPage(), c.page) << c.columns;
+    }
+    // Exactly fitting rows show no partial row.
+    List exact(nullptr, ZString("exact"));
+    Fill(exact, 10, 60, 20, 1);
+    exact.UpdateScrollState();
+    EXPECT_EQ(exact.shownCount, 3);
+    // No items: nothing shown and a disabled bar.
+    List empty(nullptr, ZString("empty"));
+    empty.UpdateScrollState();
+    EXPECT_EQ(empty.shownCount, 0);
+    EXPECT_EQ(empty.fullyVisibleCount, 0);
+    EXPECT_FALSE(empty.scrollBar->enabled);
+}
+
+TEST(ListScrolling, SetFirstVisiblePastTheEndShowsTheLastPage) {
+    struct Case {
+        int32_t columns, index, expected;
+    };
+    for (const Case& c : {Case{1, 50, 7}, Case{1, 4, 4}, Case{1, -3, 0}, Case{3, 50, 3}, Case{3, 2, 0}}) {
+        List list(nullptr, ZString("list"));
+        Fill(list, 10, 70, 20, c.columns);
+        list.UpdateScrollState();
+        list.SetFirstVisible(c.index);
+        EXPECT_EQ(list.firstVisible, c.expected) << c.columns << " " << c.index;
+        EXPECT_EQ(list.scrollBar->GetPosition(), c.expected) << c.columns << " " << c.index;
+    }
+}
+
+TEST(ListScrolling, MeasuredItemsScrolledToTheEndFillTheViewBackwards) {
+    List list(nullptr, ZString("list"));
+    Fill(list, 10, 70, 0, 1);
+    list.firstVisible = 9;
+    list.UpdateScrollState();
+    EXPECT_EQ(list.firstVisible, 7);
+    EXPECT_EQ(list.fullyVisibleCount, 3);
+    EXPECT_EQ(list.MeasureItemHeight(0), 20);
+    EXPECT_EQ(list.MeasureItemHeight(10), 0);
+    // From the top nothing moves; the fourth row is partly shown.
+    List top(nullptr, ZString("top"));
+    Fill(top, 10, 70, 0, 1);
+    top.UpdateScrollState();
+    EXPECT_EQ(top.firstVisible, 0);
+    EXPECT_EQ(top.fullyVisibleCount, 3);
+    EXPECT_EQ(top.shownCount, 4);
+    // Two columns of measured items: the last start that still holds the end.
+    List two(nullptr, ZString("two"));
+    Fill(two, 10, 70, 0, 2);
+    two.firstVisible = 8;
+    two.UpdateScrollState();
+    EXPECT_EQ(two.firstVisible, 4);
+    EXPECT_EQ(two.fullyVisibleCount, 6);
+}
+
+TEST(ListScrolling, SortByMarkerThenName) {
+    List list(nullptr, ZString("list"));
+    list.items = new ZList<Row>;
+    for (auto [name, marker] : std::vector<std::pair<const char*, bool>>{
+             {"delta", false}, {"Alpha", true}, {"charlie", false}, {"Bravo", false}, {"echo", true}}) {
+        auto* row = new Row;
+        row->name = ZString(name);
+        row->marker = marker;
+        list.items->Add(row);
+    }
+    list.SortItems(0, 4);
+    std::vector<std::string> names;
+    for (Row* row : *list.items)
+        names.push_back(Ascii(row->name));
+    EXPECT_EQ(names, (std::vector<std::string>{"Bravo", "charlie", "delta", "Alpha", "echo"}));
+}
+
+TEST(ScrollBarDirection, TypeAndRatios) {
+    ZScrollBar bar(nullptr, ZString("bar"), 1, 0, 100, 0, 10, 1);
+    bar.minSizeX = bar.minSizeY = 5;
+    bar.SetDirection(0);
+    EXPECT_EQ(bar.controlType, 13);
+    EXPECT_EQ(bar.layoutRatioX, 0);
+    EXPECT_EQ(bar.layoutRatioY, 100);
+    EXPECT_EQ(bar.minSizeX, 0);
+    bar.SetDirection(1);
+    EXPECT_EQ(bar.controlType, 12);
+    EXPECT_EQ(bar.layoutRatioX, 100);
+    EXPECT_EQ(bar.layoutRatioY, 0);
+}
+
+TEST(TreeRows, ItemRectanglesAndOpeningAncestors) {
+    ZDirectoryTreeControl tree(nullptr, ZString("tree"));
+    tree.contentRect = {2, 3, 101, 62};
+    tree.rowHeight = 20;
+    ZDirectoryTreeDynamic* a = tree.root->Add(ZString("a"));
+    ZDirectoryTreeDynamic* b = a->Add(ZString("b"));
+    ZDirectoryTreeDynamic* c = tree.root->Add(ZString("c"));
+    ZRect rect{9, 9, 9, 9};
+    EXPECT_EQ(tree.GetItemRect(b, rect), -1) << "a is closed";
+    EXPECT_EQ(rect.left, 9);
+    EXPECT_EQ(tree.GetItemRect(c, rect), 2);
+    EXPECT_EQ(rect.left, 2);
+    EXPECT_EQ(rect.right, 101);
+    EXPECT_EQ(rect.top, 43);
+    EXPECT_EQ(rect.bottom, 62);
+    tree.OpenAncestors(b, true);
+    EXPECT_TRUE(a->state & ZDirectoryTreeDynamic::Open);
+    EXPECT_FALSE(b->state & ZDirectoryTreeDynamic::Open) << "the item itself is left alone";
+    EXPECT_EQ(tree.GetItemRect(b, rect), 2);
+    EXPECT_EQ(tree.GetItemRect(c, rect), -1) << "below the view";
+    tree.firstVisible = a;
+    EXPECT_EQ(tree.GetItemRect(tree.root, rect), -1);
+    EXPECT_EQ(tree.GetItemRect(c, rect), 2);
+}
+
+// A tree that does not own its items forgets its root instead of destroying it (the owner's
+// delete below would otherwise free it twice).
+TEST(TreeRows, ClearRootDestroysOnlyOwnedItems) {
+    auto* borrowed = new ZDirectoryTreeDynamic(ZString("borrowed"), false, false);
+    borrowed->Add(ZString("child"));
+    {
+        ZTreeControlT<ZDirectoryTreeDynamic> tree(nullptr, ZString("tree"));
+        tree.ownsItems = false;
+        tree.root = borrowed;
+        tree.selected = borrowed->children[0].get();
+        tree.ClearRoot();
+        EXPECT_EQ(tree.root, nullptr);
+        EXPECT_EQ(tree.selected, nullptr);
+    }
+    EXPECT_EQ(Ascii(borrowed->children[0]->name), "child");
+    delete borrowed;
+    ZTreeControlT<ZDirectoryTreeDynamic> owning(nullptr, ZString("owning"));
+    owning.root = new ZDirectoryTreeDynamic(ZString("own"), false, false);
+    owning.ClearRoot();
+    EXPECT_EQ(owning.root, nullptr);
+}
+
+} // namespace
