@@ -1,8 +1,8 @@
 #include "gui/control/ZCaptionButton.h"
 
 ZCaptionButton::ZCaptionButton(const ZString& helpText, const ZContentRef& content, bool checkable,
-                               const ZBoundValue<bool>& checked)
-    : content_(content), checked_(ZBoundValue<bool>::Embed(checked)), help_(helpText) {
+                               bool* checked)
+    : content_(content), checked_(checked ? checked : &ownChecked_), help_(helpText) {
     if (checkable) flags |= Checkable;
 }
 

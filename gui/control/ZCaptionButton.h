@@ -13,7 +13,6 @@
 #include "core/ZString.h"
 #include "core/ZTagTable.h"
 #include "gui/ZContentRef.h"
-#include "values/ZBoundValue.h"
 
 class ZCaptionButton : public ZEventTarget {
 public:
@@ -28,10 +27,10 @@ public:
         Enabled = 32
     };
 
-    // Shown, enabled and may be unchecked again; checkable as asked; the checked state bound
-    // as the holder says (its own copy when empty).
+    // Shown, enabled and may be unchecked again; checkable as asked; the checked state kept in
+    // the outside flag given (its own, unchecked, without one).
     explicit ZCaptionButton(const ZString& helpText = ZString(), const ZContentRef& content = ZContentRef(),
-                            bool checkable = false, const ZBoundValue<bool>& checked = ZBoundValue<bool>());
+                            bool checkable = false, bool* checked = nullptr);
     ~ZCaptionButton() override;
 
     // New counted references to the icon and to the content shown while checked.
@@ -41,11 +40,11 @@ public:
     // Sets the checked content and the bit that says there is one.
     void SetCheckedContent(const ZContentRef& content);
 
-    bool IsChecked() const { return checked_.Get(); }
-    void SetChecked(bool on) { checked_.Get() = on; }
+    bool IsChecked() const { return *checked_; }
+    void SetChecked(bool on) { *checked_ = on; }
     // Where the checked state lives (the outside variable it is bound to, or its own copy): a
     // made button binds its switched state here.
-    bool* GetCheckedTarget() { return &checked_.Get(); }
+    bool* GetCheckedTarget() { return checked_; }
 
     ZString GetHelp() const { return help_; }
     void SetHelp(const ZString& text) { help_ = text; }
@@ -63,7 +62,8 @@ public:
 private:
     ZContentRef content_;
     ZContentRef checkedContent_;
-    ZBoundValue<bool> checked_;
+    bool ownChecked_ = false;
+    bool* checked_;
     ZString help_;
     ZString secondText_;
     ZTagTable<8> tags_;

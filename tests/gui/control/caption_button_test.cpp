@@ -35,18 +35,17 @@ TEST(CaptionButton, StartsShownEnabledUncheckableAndTakesItsCheckedContentBit) {
 
 TEST(CaptionButton, TheCheckedStateLivesWhereItsHolderSays) {
     bool outside = true;
-    ZCaptionButton bound(ZString(), ZContentRef(), true, ZBoundValue<bool>::Bound(outside));
+    ZCaptionButton bound(ZString(), ZContentRef(), true, &outside);
     EXPECT_TRUE(bound.IsChecked());
     bound.SetChecked(false);
     EXPECT_FALSE(outside);
     *bound.GetCheckedTarget() = true; // a made button's switched state written through
     EXPECT_TRUE(outside);
 
-    ZCaptionButton copied(ZString(), ZContentRef(), true, ZBoundValue<bool>::Copied(true));
-    EXPECT_TRUE(copied.IsChecked());
-    copied.SetChecked(false);
-    EXPECT_FALSE(copied.IsChecked());
-    EXPECT_EQ(copied.GetCheckedTarget(), copied.GetCheckedTarget()); // its own storage, stable
+    ZCaptionButton own(ZString(), ZContentRef(), true);
+    EXPECT_FALSE(own.IsChecked());
+    *own.GetCheckedTarget() = true;
+    EXPECT_TRUE(own.IsChecked());
 }
 
 TEST(CaptionButton, OwnedTiesDieWithTheButtonAndTheWindowKeepsItsList) {
