@@ -361,3 +361,46 @@ void ZDrawer::FillRectangleGradientMirrored(const ZRect& r, ZColor a, ZColor b, 
         FillRectangleGradient({m + 1, r.top, r.right, r.bottom}, b, a, 1, op);
     }
 }
+
+void ZDrawer::DrawSelectionRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colorIndex) {
+    ZColor color = GetColor(colorIndex);
+    const ZRect rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    ZColor fill = color;
+    fill.a = uint8_t(((uint32_t(color.a) + 1) * 50) >> 8);
+    FillRectangle(rect, fill, ZColorOp::Alphablend);
+    color.a = 255;
+    Rectangle(rect, color, ZColorOp::Alphablend);
+}
+
+void ZDrawer::PolyLineF(const ZArray<ZPointF>& points, ZColor color, ZColorOp op) {
+    if (points.GetCount() < 2) return;
+    MoveToF(points[0]);
+    for (int32_t i = 1; i < points.GetCount(); ++i)
+        LineToF(points[i], color, op);
+}
+
+void ZDrawer::HorizontalLine(int32_t x1, int32_t y, int32_t x2, ZColor color, ZColorOp op) {
+    FillRectangle(ZRect{std::min(x1, x2), y, std::max(x1, x2), y}, color, op);
+}
+
+namespace {
+
+// One axis of ZAlignBoxInRect: keep, put at the far end, or centre.
+void AlignSpan(int32_t& low, int32_t& high, int32_t length, bool keep, bool far) {
+    if (keep) return;
+    if (far) {
+        low = high - length + 1;
+        return;
+    }
+    low += (high - length - low + 1) / 2;
+    high = low + length - 1;
+}
+
+} // namespace
+
+ZRect ZAlignBoxInRect(const ZRect& rect, uint32_t flags, ZPoint size) {
+    ZRect box = rect;
+    AlignSpan(box.left, box.right, size.x, flags & 1, flags & 2);
+    AlignSpan(box.top, box.bottom, size.y, flags & 4, flags & 8);
+    return box;
+}

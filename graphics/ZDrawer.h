@@ -127,6 +127,14 @@ public:
     // column (each half left to right), through FillRectangleGradient.
     void FillRectangleGradientMirrored(const ZRect& rect, ZColor a, ZColor b, int32_t direction, ZColorOp op);
 
+    // A rubber-band selection between two corners in either order: filled with the colour of
+    // the index at about a fifth of its alpha ((a + 1) x 50 / 256), framed with it opaque.
+    void DrawSelectionRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colorIndex);
+    // Lines through the points in order; nothing for fewer than two.
+    void PolyLineF(const ZArray<ZPointF>& points, ZColor color, ZColorOp op);
+    // One row from x1 to x2 in either order.
+    void HorizontalLine(int32_t x1, int32_t y, int32_t x2, ZColor color, ZColorOp op);
+
     ZDrawer* GetInner() const { return inner_; }
     void SetInner(ZDrawer* inner) { inner_ = inner; }
     int32_t GetOffsetX() const { return dx_; }
@@ -160,6 +168,11 @@ protected:
     int32_t heightOverride_ = 0;
     uint8_t textShadowLevel_ = 0;
 };
+
+// A box of size (w, h) placed in rect: across, flag 1 keeps the rectangle's left and right, flag
+// 2 puts the box at the right, neither centres it (the spare pixel to the right); down, flags 4
+// (keep), 8 (bottom) and centring likewise.
+ZRect ZAlignBoxInRect(const ZRect& rect, uint32_t flags, ZPoint size);
 
 // Sets a drawer's clip for a scope and puts the one in force before back at its end. With
 // intersect the new clip is the overlap of the rectangle with the current clip, so it never

@@ -136,7 +136,7 @@ ZFont* ZBaseStyle::GetFont(int32_t fontIndex, uint8_t state) {
     return fontIndex >= 0 && fontIndex < ZStdFontCount ? &fonts_[fontIndex] : nullptr;
 }
 
-ZCursor* ZBaseStyle::GetStdCursor(int32_t index) {
+ZCursor* ZBaseStyle::GetCursor(int32_t index, ZControl*, uint8_t) {
     return index >= 0 && index < ZStdCursorCount ? &cursors_[index] : nullptr;
 }
 

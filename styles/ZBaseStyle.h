@@ -87,7 +87,7 @@ public:
     ZBitmap* GetStdBitmap(int32_t index) override;
     // The font of a standard font index; the state plays no part in the base style.
     ZFont* GetFont(int32_t fontIndex, uint8_t state) override;
-    ZCursor* GetStdCursor(int32_t index);
+    // The cursor of a standard cursor index; the control and state play no part in the base style.
     ZCursor* GetCursor(int32_t index, ZControl* control, uint8_t state) override;
 
     // The standard colour of the index; for a control faded by the state's alpha factors and

@@ -15,10 +15,6 @@ bool IsType(int32_t type) {
 
 } // namespace
 
-ZCursor* ZBaseStyle::GetCursor(int32_t index, ZControl*, uint8_t) {
-    return GetStdCursor(index);
-}
-
 void ZBaseStyle::GetControlColor(ZColor& color, int32_t colorIndex, ZControl* control, uint8_t state) {
     color = stdColors_[colorIndex];
     if (!control) return;

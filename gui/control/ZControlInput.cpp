@@ -184,7 +184,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
         const bool childTakes = child && child->IsEffectivelyEnabled() && child->focusable;
         if (event.type <= ZSystemEvent::MouseWheel) UpdateHover(event.x, event.y, child);
         if (style)
-            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+            if (style->PreviewEvent(this, event)) return 1;
         if (!PreviewEvent(child, event)) {
             if (captured_) {
                 result = captured_->DispatchEvent(event);
@@ -203,13 +203,13 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
         }
     } else if (IsKeyType(event.type)) {
         if (style)
-            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+            if (style->PreviewEvent(this, event)) return 1;
         ZControl* path = window->focus_ ? FocusPathChild() : nullptr;
         if (const int32_t r = PreviewEvent(path, event)) return r;
         result = path ? path->DispatchEvent(event) : OwnHandling(event);
     } else {
         if (style)
-            if (const int32_t r = style->PreviewEvent(this, event)) return r;
+            if (style->PreviewEvent(this, event)) return 1;
         result = OwnHandling(event);
     }
     if (!result) {

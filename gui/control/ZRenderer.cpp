@@ -29,6 +29,14 @@ ZControl* CachedAncestor(ZControl* control, int32_t& dx, int32_t& dy) {
 
 // --- The style drawer ---
 
+ZDrawerUsingStyle::ZDrawerUsingStyle(ZControl* control, ZStyle* style, ZBitmap* target, bool useGDI)
+    : ZDrawerToZBitmap(target, useGDI), control_(control), style_(style) {}
+
+uint8_t ZDrawerUsingStyle::GetState() {
+    if (ownState_) return state_;
+    return control_ ? control_->GetState() : 0;
+}
+
 ZBitmap* ZDrawerUsingStyle::GetIcon(int32_t index) {
     return style_ ? style_->GetStdIcon(index) : nullptr;
 }
@@ -39,7 +47,8 @@ ZBitmap* ZDrawerUsingStyle::GetStdBitmap(int32_t index) {
 
 ZFont* ZDrawerUsingStyle::GetFont(int32_t index) {
     if (!style_) return nullptr;
-    return style_->GetFont(index == -1 && control_ ? control_->fontIndex : index, GetState());
+    if (index == -1) index = control_ ? control_->fontIndex : 0;
+    return style_->GetFont(index, GetState());
 }
 
 ZColor ZDrawerUsingStyle::GetColor(int32_t index) {
@@ -53,8 +62,7 @@ int32_t ZDrawerUsingStyle::GetMetric(int32_t index) {
 }
 
 int32_t ZDrawerUsingStyle::GetContentAlpha() {
-    const bool enabled = control_ && control_->IsEffectivelyEnabled();
-    return GetMetric(enabled ? 10 : 11);
+    return GetMetric(GetState() & 1 ? 10 : 11);
 }
 
 int32_t ZDrawerUsingStyle::ScaleX(int32_t value) {
@@ -63,10 +71,6 @@ int32_t ZDrawerUsingStyle::ScaleX(int32_t value) {
 
 int32_t ZDrawerUsingStyle::ScaleY(int32_t value) {
     return style_ ? style_->ScaleY(value) : value;
-}
-
-uint8_t ZDrawerUsingStyle::GetState() {
-    return control_ ? control_->GetState() : 0;
 }
 
 // --- The renderer ---

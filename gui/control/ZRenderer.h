@@ -38,23 +38,28 @@ public:
     virtual void ReleaseControlData(ZControl* control) = 0;
 };
 
-// A drawer for one control through a style: it answers the drawer's lookups from the style and
-// the control's state.
+// A drawer for one control through a style: it answers the drawer's lookups from the style for
+// the control and its state bits (none without a control). A painter that draws a part in
+// another state sets the drawer's state; from then on the drawer answers for that state.
 class ZDrawerUsingStyle : public ZDrawerToZBitmap {
 public:
-    ZDrawerUsingStyle(ZControl* control, ZStyle* style, ZBitmap* target = nullptr, bool useGDI = false)
-        : ZDrawerToZBitmap(target, useGDI), control_(control), style_(style) {}
+    ZDrawerUsingStyle(ZControl* control, ZStyle* style, ZBitmap* target = nullptr, bool useGDI = false);
 
     ZBitmap* GetIcon(int32_t index) override;
     ZBitmap* GetStdBitmap(int32_t index) override;
-    // -1: the control's own font index.
+    // -1: the control's own font index (font 0 without a control).
     ZFont* GetFont(int32_t index) override;
     ZColor GetColor(int32_t index) override;
     int32_t GetMetric(int32_t index) override;
+    // The metric "alphaenabled" (10) while the state's enabled bit is set, else "alphadisabled" (11).
     int32_t GetContentAlpha() override;
     int32_t ScaleX(int32_t value) override;
     int32_t ScaleY(int32_t value) override;
     uint8_t GetState() override;
+    void SetState(uint8_t state) override {
+        state_ = state;
+        ownState_ = true;
+    }
 
     ZControl* GetControl() const { return control_; }
     ZStyle* GetStyle() const { return style_; }
@@ -62,6 +67,8 @@ public:
 private:
     ZControl* control_;
     ZStyle* style_;
+    uint8_t state_ = 0;
+    bool ownState_ = false; // set: state_, else the control's current state
 };
 
 class ZRenderer_ZBitmap : public ZRenderer {

@@ -56,8 +56,6 @@ public:
     virtual ZCursor* GetCursor(int32_t code, ZControl* control, uint8_t state) { return nullptr; }
     // The default size of the control's type, {0, 0} when the style has none.
     virtual ZPoint GetDefaultSize(ZControl* control) { return {0, 0}; }
-    // The size a collapsed control shrinks to: width 0 and the caption height.
-    virtual ZPoint GetCaptionHeight(ZControl* control) { return GetCollapsedSize(control); }
     // The size a collapsed control shrinks to; 0 in a direction keeps the control's own size.
     virtual ZPoint GetCollapsedSize(ZControl* control) { return {0, 0}; }
     // Pixels that follow the user's size setting (truncating); the base scales by 1.
@@ -65,8 +63,8 @@ public:
     virtual int32_t ScaleY(int32_t pixels) const { return pixels; }
     // Told before a control is placed.
     virtual void OnControlPlaced(ZControl* control) {}
-    // Sees every event of a control first; non-zero ends its dispatch.
-    virtual int32_t PreviewEvent(ZControl* control, ZSystemEvent& event) { return 0; }
+    // Sees every event of a control first; true takes the event (its dispatch ends handled).
+    virtual bool PreviewEvent(ZControl* control, ZSystemEvent& event) { return false; }
     // The renderer that paints the controls of this style (the style's own bitmap renderer).
     virtual ZRenderer* GetControlRenderer(ZControl* control) { return &controlRenderer; }
     ZRenderer_ZBitmap controlRenderer;

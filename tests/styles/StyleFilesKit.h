@@ -76,7 +76,7 @@ inline void ForEachPicture(ZTexturedStyle& s, const std::function<void(const std
     for (int32_t i = 0; i < ZStdBitmapCount; ++i)
         f("bitmap" + std::to_string(i), *s.GetStdBitmap(i));
     for (int32_t i = 0; i < ZStdCursorCount; ++i)
-        f("cursor" + std::to_string(i), *s.GetStdCursor(i)->GetBitmap());
+        f("cursor" + std::to_string(i), *s.GetCursor(i, nullptr, 0)->GetBitmap());
     f("checkicon.on", s.checkIconOn);
     f("checkicon.off", s.checkIconOff);
     f("checkicon.grayed", s.checkIconGrayed);

@@ -143,13 +143,13 @@ TEST_F(StyleFonts, Cursors) {
     d.resources.push_back({"cursorwait", Tga(3, 4, 9, 9, 9, 255), "hotx=\"2\" hoty=\"1\" minalpha=\"7\""});
     ZBaseStyle style;
     LoadStyle(style, d);
-    ZCursor* wait = style.GetStdCursor(1);
+    ZCursor* wait = style.GetCursor(1, nullptr, 0);
     ASSERT_NE(wait->GetBitmap(), nullptr);
     EXPECT_EQ(wait->GetBitmap()->GetHeight(), 4);
     EXPECT_EQ(wait->GetHotX(), 2);
     EXPECT_EQ(wait->GetHotY(), 1);
     EXPECT_EQ(wait->GetAlphaThreshold(), 7);
-    EXPECT_EQ(style.GetStdCursor(0)->GetAlphaThreshold(), 50);
+    EXPECT_EQ(style.GetCursor(0, nullptr, 0)->GetAlphaThreshold(), 50);
 
     Definition missing;
     missing.resources = RequiredResources("cursorhollow");

@@ -118,7 +118,10 @@ TEST(StyleOperations, ScalingTruncatesTowardZero) {
     EXPECT_EQ(style.ScaleY(7), 14);
     ZStyle& base = style;
     EXPECT_EQ(base.ScaleX(15), 22); // through the interface the controls use
-    EXPECT_EQ(style.GetCursor(ZStdCursorCount - 1, nullptr, 0), style.GetStdCursor(ZStdCursorCount - 1));
+    ZControl button;
+    ZCursor* last = style.GetCursor(ZStdCursorCount - 1, nullptr, 0);
+    EXPECT_NE(last, nullptr);
+    EXPECT_EQ(style.GetCursor(ZStdCursorCount - 1, &button, 8), last); // control and state play no part
 }
 
 // --- Geometry ---
@@ -215,7 +218,6 @@ TEST(StyleGeometry, CollapsedMinimalAndDefaultSizes) {
     ZPoint size = g.style.GetCollapsedSize(&panel); // the caption's height, its top border left out
     EXPECT_EQ(size.x, 0);
     EXPECT_EQ(size.y, 25);
-    EXPECT_EQ(g.style.GetCaptionHeight(&panel).y, 25);
     panel.captionType = 0;
     EXPECT_EQ(g.style.GetCollapsedSize(&panel).y, 12);
 
