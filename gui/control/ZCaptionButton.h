@@ -3,14 +3,14 @@
 // not a control; the style builds a real button from it when the window is placed and links the
 // two under 'CCBI' in the button's system data table.
 //
-// Unfinished: the standard controls add the content and checked content, the second text and the
-// tag table.
+// Unfinished: the standard controls add the content and checked content and the second text.
 
 #include <cstdint>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
 #include "core/ZString.h"
+#include "core/ZTagTable.h"
 
 class ZControl;
 class ZXmlItem;
@@ -59,6 +59,10 @@ public:
     // Fired with the caption button when its button is clicked.
     ZEvent<ZOnItemParams<ZCaptionButton*>> onClick;
 
+    // Objects tied to the button by their tag (the parameter panel's parameter index).
+    ZTagTable<8>& GetTags() { return tags_; }
+
 private:
     ZString help_;
+    ZTagTable<8> tags_;
 };
