@@ -30,6 +30,12 @@ bool ReadReal(ZXmlItem& item, const ZString& name, double& value) {
     return true;
 }
 
+// An index saved for more items than the control now has is not taken.
+void ReadSelected(ZXmlItem& item, size_t count, int32_t& selected) {
+    int32_t index = selected;
+    if (ReadInt(item, "selected", index) && index >= 0 && size_t(index) < count) selected = index;
+}
+
 ZString LineKey(const char* pattern, size_t index) {
     return ZFormat(pattern).Arg(int64_t(index)).ToString();
 }
@@ -105,9 +111,7 @@ bool ZSelector::SaveState(ZXmlItem& item) {
 void ZSelector::LoadState(ZXmlItem& item) {
     ZWindowLock lock(this, true);
     ZControl::LoadState(item);
-    int32_t index = selected;
-    // An index saved for more items than the selector now has is not taken.
-    if (ReadInt(item, "selected", index) && index >= 0 && size_t(index) < items.size()) selected = index;
+    ReadSelected(item, items.size(), selected);
     Invalidate();
 }
 
@@ -121,8 +125,7 @@ bool ZTabSet::SaveState(ZXmlItem& item) {
 void ZTabSet::LoadState(ZXmlItem& item) {
     ZWindowLock lock(this, true);
     ZControl::LoadState(item);
-    int32_t index = selected;
-    if (ReadInt(item, "selected", index) && index >= 0 && size_t(index) < tabs.size()) selected = index;
+    ReadSelected(item, tabs.size(), selected);
     Invalidate();
 }
 
