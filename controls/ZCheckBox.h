@@ -14,6 +14,9 @@ public:
 
     // The content's size with the style's check-box icon width added.
     void GetContentSize(int32_t& width, int32_t& height) override;
+    // The state keys ("check": 0 off, 1 on, 2 grayed); read back by LoadState.
+    bool SaveState(ZXmlItem& item) override;
+    void LoadState(ZXmlItem& item) override;
 
     // What the style's picture reads. Unfinished: plain fields until the check box's own issue
     // gives them their setters, binding and input.

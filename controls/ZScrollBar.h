@@ -3,7 +3,7 @@
 // direction is the control type: 12 horizontal, 13 vertical.
 //
 // Unfinished: the range, the position and resetting; stepping, paging, the thumb, drawing,
-// input, markup and state come with the standard controls, and the change event with the
+// input and markup come with the standard controls, and the change event with the
 // control core's change notification.
 
 #include <cstdint>
@@ -29,6 +29,9 @@ public:
     // Direction 1: a horizontal bar (type 12, layout ratios 100 and 0); any other a vertical one
     // (type 13, ratios 0 and 100). The bar then takes the style's default size and no minimal size.
     void SetDirection(int32_t direction);
+    // The state keys ("mmin", "mmax", "pos", "pagesize"); read back by LoadState.
+    bool SaveState(ZXmlItem& item) override;
+    void LoadState(ZXmlItem& item) override;
 
     int32_t GetMinimum() const { return minimum_; }
     int32_t GetMaximum() const { return maximum_; }

@@ -26,6 +26,9 @@ public:
     // Repaints; a selector bound to a value takes the selected index from the value's step, with
     // no change notification.
     virtual void Actualise();
+    // The state keys ("selected"); read back by LoadState.
+    bool SaveState(ZXmlItem& item) override;
+    void LoadState(ZXmlItem& item) override;
 
     std::vector<ZContentRef> items;
     int32_t selected = 0;

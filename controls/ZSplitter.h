@@ -18,6 +18,9 @@ public:
     // The type description of help and documentation.
     void DescribeControl(ZXmlItem& item) override;
     bool HasDescription() override { return true; }
+    // The state keys ("row0", "row1", ... then "columns0", ...: the weights); read back by LoadState.
+    bool SaveState(ZXmlItem& item) override;
+    void LoadState(ZXmlItem& item) override;
     struct Line {
         double size = 100.0;
         int32_t minimum = 1;

@@ -18,6 +18,9 @@ public:
     // The type description of help and documentation.
     void DescribeControl(ZXmlItem& item) override;
     bool HasDescription() override { return true; }
+    // The state keys ("selected"); read back by LoadState.
+    bool SaveState(ZXmlItem& item) override;
+    void LoadState(ZXmlItem& item) override;
     enum Options : uint8_t { FitAllButtons = 1, EqualWidths = 2 };
     struct Tab {
         ZContentRef content;

@@ -69,6 +69,22 @@ public:
         root = selected = firstVisible = nullptr;
     }
 
+    // Replaces the root (the caller holds the write lock); an owning tree destroys the old one.
+    // On a live window the selection and the first visible item are forgotten and the tree is
+    // actualised; elsewhere they are kept, unless they went with a destroyed root.
+    void SetRoot(I* item) {
+        if (item == root) return;
+        const bool destroyed = ownsItems && root;
+        if (destroyed) delete root;
+        root = item;
+        ZControl* window = GetWindow();
+        if (destroyed || (window && window->live)) selected = firstVisible = nullptr;
+        if (window && window->live) {
+            Actualise();
+            Invalidate();
+        }
+    }
+
     I* root = nullptr;
     I* selected = nullptr;
     I* firstVisible = nullptr;

@@ -11,9 +11,14 @@
 
 class ZZoomer : public ZControl {
 public:
+    using ZControl::ZControl;
+
     // The type description of help and documentation.
     void DescribeControl(ZXmlItem& item) override;
     bool HasDescription() override { return true; }
+    // The state keys ("mmin", "mmax", "pos", "pagesize" as reals); read back by LoadState.
+    bool SaveState(ZXmlItem& item) override;
+    void LoadState(ZXmlItem& item) override;
     static constexpr int32_t ScrollScale = 1073741823; // 2^30 - 1
 
     void ZoomIn();
@@ -33,6 +38,8 @@ public:
     // scroll position with it.
     void UpdateRange();
 
+    double GetMinimum() const { return minimum_; }
+    double GetMaximum() const { return maximum_; }
     double GetStart() const { return start_; }
     double GetSize() const { return size_; }
     int32_t GetScrollPosition() const { return position_; }

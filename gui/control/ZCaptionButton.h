@@ -4,7 +4,7 @@
 // two under 'CCBI' in the made button's system data table (and the made button under 'CSBC' in
 // this button's tag table).
 //
-// Unfinished: the saved state waits for the standard controls.
+// Unfinished: the standard controls build the real button and its switched state.
 
 #include <cstdint>
 
@@ -13,6 +13,9 @@
 #include "core/ZString.h"
 #include "core/ZTagTable.h"
 #include "gui/ZContentRef.h"
+
+class ZControl;
+class ZXmlItem;
 
 class ZCaptionButton : public ZEventTarget {
 public:
@@ -46,6 +49,11 @@ public:
     // made button binds its switched state here.
     bool* GetCheckedTarget() { return checked_; }
 
+    // The tag under which the button the style made for a caption button points to it ('CCBI':
+    // the bytes C, C, B, I in memory order).
+    static constexpr uint32_t ControlTag =
+        uint32_t('C') | uint32_t('C') << 8 | uint32_t('B') << 16 | uint32_t('I') << 24;
+
     ZString GetHelp() const { return help_; }
     void SetHelp(const ZString& text) { help_ = text; }
     ZString GetSecondText() const { return secondText_; }
@@ -56,6 +64,21 @@ public:
     ZTagTable<8>& GetTags() { return tags_; }
 
     uint16_t flags = Visible | Uncheckable | Enabled;
+    // Set when the button the style made for it was clicked.
+    uint8_t clicked = 0;
+    // The name of the button's key in its window's saved state.
+    ZString name;
+    // Set when the checked state was loaded from a saved state.
+    uint8_t checkedChanged = 0;
+
+    // Reads a checkable button's checked state back from the key named by the button; the
+    // current state stands when the key is missing.
+    void LoadState(ZXmlItem& item);
+    // The click handler of the button made for a caption button: finds the caption button under
+    // ControlTag, marks it clicked, takes over the made button's checked state and fires the
+    // caption button's click event. A control linked to no caption button is left alone.
+    static void OnControlClicked(ZControl* control, bool controlChecked);
+
     // Fired with the caption button when its button is clicked.
     ZEvent<ZOnItemParams<ZCaptionButton*>> onClick;
 

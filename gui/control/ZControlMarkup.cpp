@@ -4,6 +4,7 @@
 
 #include "core/ZString.h"
 #include "gui/ZControl.h"
+#include "gui/control/ZCaptionButton.h"
 #include "gui/stml/ZSTML.h"
 #include "io/ZXmlItem.h"
 
@@ -121,11 +122,17 @@ void ZControl::DescribeControl(ZXmlItem& item) {
     if (!help.IsEmpty()) item.SetAttribute(ZString("info"), help);
 }
 
-// Unfinished: the caption buttons' help texts come first once the caption buttons exist.
 ZString ZControl::CollectHelpTexts(ZControl* control) {
     ZString result;
     if (!control || !control->collectsHelp) return result;
     const ZString separator("<justify><s/></justify>");
+    for (ZCaptionButton* button : control->GetCaptionButtonList()) {
+        if (!button->HasFlag(ZCaptionButton::Visible)) continue;
+        const ZString text = button->GetHelp();
+        if (text.IsEmpty()) continue;
+        result += separator;
+        result += text;
+    }
     for (ZControl* child : control->GetChildren()) {
         if (!child->visible || !child->listsHelp) continue;
         if (child->groupsHelp) {

@@ -1,8 +1,7 @@
 // A window's state file: "{name}.winstate" in the state folder, root "ControlState", holding the
 // window's own keys and, below it, the saved sub-controls' items named after them.
 //
-// Unfinished: the caption buttons' keys come with the caption buttons, the list, tree and value
-// controls' keys with those controls.
+// Unfinished: the list, tree and value controls' keys come with those controls.
 
 #include <algorithm>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include "core/module/ZModule.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZCaptionButton.h"
 #include "gui/control/ZStyle.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "io/ZStdFileStream.h"
@@ -92,6 +92,11 @@ bool ZControl::SaveState(ZXmlItem& item) {
         item.SetAttribute(ZString("collapsed"), int32_t(collapsed ? 1 : 0));
         written = true;
     }
+    // Kept beside the rest without counting as state of their own; a button without a name has
+    // no key to write.
+    for (ZCaptionButton* button : GetCaptionButtonList())
+        if (button->HasFlag(ZCaptionButton::Checkable) && !button->name.IsEmpty())
+            item.SetAttribute(button->name, int32_t(button->IsChecked() ? 1 : 0));
     if (isWindow) {
         if (saveWindowPos) {
             item.SetAttribute(ZString("windowposx"), posX);
@@ -187,6 +192,8 @@ void ZControl::LoadState(ZXmlItem& item) {
         }
     }
     if (saveSubControlState) {
+        for (ZCaptionButton* button : GetCaptionButtonList())
+            if (!button->name.IsEmpty()) button->LoadState(item);
         for (ZControl* child : GetChildren()) {
             if (!child->enableSaveState) continue;
             if (ZXmlItem* sub = item.FindSubItem(child->GetName())) child->LoadState(*sub);

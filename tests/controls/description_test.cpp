@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/control/ZCaptionButton.h"
+
 #include "controls/ZControlDescription.h"
 #include "controls/ZProgressBar.h"
 #include "controls/ZSplitter.h"
@@ -224,6 +226,14 @@ TEST(ControlDescriptions, CollectHelpTextsOfAGroup) {
     EXPECT_EQ(Ascii(ZControl::CollectHelpTexts(&group)), sep + "A");
     inner->collectsHelp = true;
     EXPECT_EQ(Ascii(ZControl::CollectHelpTexts(&group)), sep + "A" + sep + "B");
+    // The group's shown caption buttons with help come first, in list order.
+    group.AddCaptionButton(new ZCaptionButton(ZString("C1")));
+    group.AddCaptionButton(new ZCaptionButton(ZString("")));
+    auto* hiddenButton = new ZCaptionButton(ZString("CH"));
+    hiddenButton->flags &= uint16_t(~ZCaptionButton::Visible);
+    group.AddCaptionButton(hiddenButton);
+    group.AddCaptionButton(new ZCaptionButton(ZString("C2")));
+    EXPECT_EQ(Ascii(ZControl::CollectHelpTexts(&group)), sep + "C1" + sep + "C2" + sep + "A" + sep + "B");
     group.collectsHelp = false;
     EXPECT_EQ(Ascii(ZControl::CollectHelpTexts(&group)), "");
 }

@@ -180,4 +180,37 @@ TEST(TreeRows, ClearRootDestroysOnlyOwnedItems) {
     EXPECT_EQ(owning.root, nullptr);
 }
 
+// Replacing the root: an owning tree destroys the old one and forgets what pointed into it; a
+// borrowing tree keeps it alive, and keeps its selection until its window is live.
+TEST(TreeRows, SetRootReplacesTheRoot) {
+    using Tree = ZTreeControlT<ZDirectoryTreeDynamic>;
+    Tree owning(nullptr, ZString("owning"));
+    auto* first = new ZDirectoryTreeDynamic(ZString("first"), false, false);
+    owning.SetRoot(first);
+    owning.selected = owning.firstVisible = first->Add(ZString("child"));
+    owning.SetRoot(first);
+    EXPECT_EQ(owning.selected, first->children[0].get()) << "the same root changes nothing";
+    owning.SetRoot(new ZDirectoryTreeDynamic(ZString("second"), false, false)); // first freed (ASan)
+    EXPECT_EQ(Ascii(owning.root->name), "second");
+    EXPECT_EQ(owning.selected, nullptr);
+    EXPECT_EQ(owning.firstVisible, nullptr);
+    owning.ClearRoot();
+
+    ZDirectoryTreeDynamic a(ZString("a"), false, false);
+    ZDirectoryTreeDynamic b(ZString("b"), false, false);
+    Tree borrowing(nullptr, ZString("borrowing"));
+    borrowing.ownsItems = false;
+    borrowing.SetRoot(&a);
+    borrowing.selected = &a;
+    borrowing.SetRoot(&b);
+    EXPECT_EQ(Ascii(a.name), "a") << "the old root survives";
+    EXPECT_EQ(borrowing.selected, &a) << "kept on a window not yet live";
+    borrowing.live = true;
+    const int32_t before = borrowing.GetInvalidateCount();
+    borrowing.SetRoot(&a);
+    EXPECT_EQ(borrowing.selected, nullptr);
+    EXPECT_GT(borrowing.GetInvalidateCount(), before);
+    borrowing.ClearRoot();
+}
+
 } // namespace

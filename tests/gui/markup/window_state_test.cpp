@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/ZWindow.h"
+#include "gui/control/ZCaptionButton.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "io/ZXmlDocument.h"
 #include "tests/gui/GuiTestKit.h"
@@ -243,6 +244,87 @@ TEST_F(WindowStateTest, WhatTakesPartInTheState) {
     w.SaveState(withSub);
     ASSERT_NE(withSub.FindSubItem(ZString("saved")), nullptr);
     EXPECT_EQ(Int(*withSub.FindSubItem(ZString("saved")), "v"), 7);
+}
+
+// Records the clicks of caption buttons.
+class ClickLog : public ZEventTarget {
+public:
+    void OnClick(ZOnItemParams<ZCaptionButton*>* params) {
+        clicks.push_back(params->item);
+        senders.push_back(params->sender);
+    }
+    std::vector<ZCaptionButton*> clicks;
+    std::vector<ZObject*> senders;
+};
+
+TEST_F(WindowStateTest, CaptionButtonStates) {
+    bool outside = true;
+    auto make = [&](ZWindow& w) {
+        auto* own = new ZCaptionButton(ZString("own"), ZContentRef(), true);
+        own->name = ZString("own");
+        auto* bound = new ZCaptionButton(ZString("bound"), ZContentRef(), true, &outside);
+        bound->name = ZString("bound");
+        auto* plain = new ZCaptionButton(ZString("plain"), ZContentRef(), false);
+        plain->name = ZString("plain");
+        w.AddCaptionButton(own);
+        w.AddCaptionButton(bound);
+        w.AddCaptionButton(plain);
+        return std::vector<ZCaptionButton*>{own, bound, plain};
+    };
+    ZWindow w(nullptr, ZString("Caps"), ZString("Caps"));
+    auto buttons = make(w);
+    buttons[0]->SetChecked(true);
+    ZXmlItem item;
+    // Written even without sub-control saving, without counting; only checkable buttons.
+    EXPECT_FALSE(w.SaveState(item));
+    EXPECT_EQ(Int(item, "own"), 1);
+    EXPECT_EQ(Int(item, "bound"), 1);
+    EXPECT_FALSE(item.HasAttribute(ZString("plain")));
+
+    ZWindow other(nullptr, ZString("Caps2"), ZString("Caps2"));
+    auto loaded = make(other);
+    outside = false;
+    other.LoadState(item);
+    EXPECT_FALSE(loaded[0]->IsChecked()) << "loaded only with sub-control saving";
+    EXPECT_EQ(loaded[0]->checkedChanged, 0);
+    other.saveSubControlState = true;
+    other.LoadState(item);
+    EXPECT_TRUE(loaded[0]->IsChecked());
+    EXPECT_TRUE(outside) << "the bound flag receives the state";
+    EXPECT_EQ(loaded[0]->checkedChanged, 1);
+    // A missing key keeps the current state; a non-checkable button reads nothing.
+    item.RemoveAttribute(ZString("own"));
+    item.SetAttribute(ZString("plain"), int32_t(1));
+    other.LoadState(item);
+    EXPECT_TRUE(loaded[0]->IsChecked());
+    EXPECT_FALSE(loaded[2]->IsChecked());
+    EXPECT_EQ(loaded[2]->checkedChanged, 0);
+}
+
+TEST_F(WindowStateTest, ClickingTheButtonMadeForACaptionButton) {
+    bool outside = false;
+    auto* caption = new ZCaptionButton(ZString("toggle"), ZContentRef(), true, &outside);
+    ZWindow w(nullptr, ZString("Clicks"), ZString("Clicks"));
+    w.AddCaptionButton(caption);
+    ClickLog log;
+    caption->onClick.AddHandler(&log, &ClickLog::OnClick);
+    ZControl made(&w, ZString("Button0"));
+    ZControl unlinked(&w, ZString("Other"));
+    ASSERT_GE(made.GetSystemData().Set(ZCaptionButton::ControlTag, 1, reinterpret_cast<intptr_t>(caption)),
+              0);
+
+    ZCaptionButton::OnControlClicked(&unlinked, true);
+    ZCaptionButton::OnControlClicked(nullptr, true);
+    EXPECT_TRUE(log.clicks.empty());
+    EXPECT_EQ(caption->clicked, 0);
+
+    ZCaptionButton::OnControlClicked(&made, true);
+    EXPECT_EQ(caption->clicked, 1);
+    EXPECT_TRUE(outside);
+    ZCaptionButton::OnControlClicked(&made, false);
+    EXPECT_FALSE(outside);
+    EXPECT_EQ(log.clicks, (std::vector<ZCaptionButton*>{caption, caption}));
+    EXPECT_EQ(log.senders[0], &made);
 }
 
 TEST_F(WindowStateTest, FileNamesStayInsideTheStateFolder) {

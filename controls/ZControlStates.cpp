@@ -1,0 +1,155 @@
+// The state keys of the standard controls: each writes its own keys beside those of the base
+// (collapsed state, caption buttons, saved children) and reads the same keys back. A key that is
+// missing, or a saved figure the control cannot take, leaves the control as it stands.
+
+#include <cmath>
+
+#include "controls/ZCheckBox.h"
+#include "controls/ZScrollBar.h"
+#include "controls/ZSelector.h"
+#include "controls/ZSplitter.h"
+#include "controls/ZTabSet.h"
+#include "controls/ZZoomer.h"
+#include "core/ZFormat.h"
+#include "io/ZXmlItem.h"
+
+namespace {
+
+bool ReadInt(ZXmlItem& item, const char* key, int32_t& value) {
+    const ZString name(key);
+    if (!item.HasAttribute(name)) return false;
+    value = int32_t(ZString::ToInt64(item.GetAttribute(name, ZString()), 10));
+    return true;
+}
+
+bool ReadReal(ZXmlItem& item, const ZString& name, double& value) {
+    if (!item.HasAttribute(name)) return false;
+    const double read = ZString::ToDouble(item.GetAttribute(name, ZString()));
+    if (!std::isfinite(read)) return false;
+    value = read;
+    return true;
+}
+
+// An index saved for more items than the control now has is not taken.
+void ReadSelected(ZXmlItem& item, size_t count, int32_t& selected) {
+    int32_t index = selected;
+    if (ReadInt(item, "selected", index) && index >= 0 && size_t(index) < count) selected = index;
+}
+
+ZString LineKey(const char* pattern, size_t index) {
+    return ZFormat(pattern).Arg(int64_t(index)).ToString();
+}
+
+} // namespace
+
+bool ZCheckBox::SaveState(ZXmlItem& item) {
+    ZWindowLock lock(this, false);
+    ZControl::SaveState(item);
+    item.SetAttribute(ZString("check"), checkState);
+    return true;
+}
+
+void ZCheckBox::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    int32_t state = checkState;
+    if (ReadInt(item, "check", state) && state >= 0 && state <= 2) checkState = state;
+    Invalidate();
+}
+
+bool ZScrollBar::SaveState(ZXmlItem& item) {
+    ZWindowLock lock(this, false);
+    ZControl::SaveState(item);
+    item.SetAttribute(ZString("mmin"), minimum_);
+    item.SetAttribute(ZString("mmax"), maximum_);
+    item.SetAttribute(ZString("pos"), position_);
+    item.SetAttribute(ZString("pagesize"), page_);
+    return true;
+}
+
+void ZScrollBar::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    int32_t minimum = minimum_, maximum = maximum_, position = position_, page = page_;
+    bool any = ReadInt(item, "mmin", minimum);
+    any |= ReadInt(item, "mmax", maximum);
+    any |= ReadInt(item, "pos", position);
+    any |= ReadInt(item, "pagesize", page);
+    // SetRange keeps the page and the position inside the range.
+    if (any) SetRange(minimum, maximum, position, page, false);
+}
+
+bool ZZoomer::SaveState(ZXmlItem& item) {
+    ZWindowLock lock(this, false);
+    ZControl::SaveState(item);
+    item.SetAttribute(ZString("mmin"), minimum_);
+    item.SetAttribute(ZString("mmax"), maximum_);
+    item.SetAttribute(ZString("pos"), start_);
+    item.SetAttribute(ZString("pagesize"), size_);
+    return true;
+}
+
+void ZZoomer::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    double minimum = minimum_, maximum = maximum_, start = start_, size = size_;
+    bool any = ReadReal(item, ZString("mmin"), minimum);
+    any |= ReadReal(item, ZString("mmax"), maximum);
+    any |= ReadReal(item, ZString("pos"), start);
+    any |= ReadReal(item, ZString("pagesize"), size);
+    // An empty or reversed range has no view to fit into.
+    if (any && maximum > minimum) SetView(minimum, maximum, start, size);
+}
+
+bool ZSelector::SaveState(ZXmlItem& item) {
+    ZWindowLock lock(this, false);
+    ZControl::SaveState(item);
+    item.SetAttribute(ZString("selected"), selected);
+    return true;
+}
+
+void ZSelector::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    ReadSelected(item, items.size(), selected);
+    Invalidate();
+}
+
+bool ZTabSet::SaveState(ZXmlItem& item) {
+    ZWindowLock lock(this, false);
+    ZControl::SaveState(item);
+    item.SetAttribute(ZString("selected"), selected);
+    return true;
+}
+
+void ZTabSet::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    ReadSelected(item, tabs.size(), selected);
+    Invalidate();
+}
+
+bool ZSplitter::SaveState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::SaveState(item);
+    for (size_t i = 0; i < rows.size(); ++i)
+        item.SetAttribute(LineKey("row{0}", i), rows[i].size);
+    for (size_t i = 0; i < columns.size(); ++i)
+        item.SetAttribute(LineKey("columns{0}", i), columns[i].size);
+    return true;
+}
+
+void ZSplitter::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    // Weights divide the splitter among its lines: only positive ones are taken.
+    auto read = [&item](const char* pattern, std::vector<Line>& lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            double weight = lines[i].size;
+            if (ReadReal(item, LineKey(pattern, i), weight) && weight > 0) lines[i].size = weight;
+        }
+    };
+    read("row{0}", rows);
+    read("columns{0}", columns);
+    Invalidate();
+}
