@@ -40,8 +40,9 @@ void ZScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t position, in
 void ZScrollBar::SetPosition(int32_t position, bool notify) {
     {
         ZWindowLock lock(this, true);
+        // A page past the range leaves nothing to scroll: the minimum holds.
         const int64_t last = int64_t(maximum_) - page_ + 1;
-        const int32_t clamped = position < minimum_ ? minimum_ : int32_t(std::min<int64_t>(position, last));
+        const int32_t clamped = int32_t(std::max<int64_t>(std::min<int64_t>(position, last), minimum_));
         if (clamped == position_) return;
         position_ = clamped;
     }

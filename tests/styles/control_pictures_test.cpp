@@ -128,4 +128,42 @@ TEST(ControlPictures, EveryTypeInFourStatesFromBothLooks) {
     stylefiles::ExpectGolden(sheet, "control_pictures.png");
 }
 
+// Controls smaller than nothing, tiny, or far larger than the target, drawn through a clip in
+// the middle of it: every picture stays inside the clip, and the clip is the caller's again after.
+TEST(ControlPictures, EveryTypeAtAnySizeStaysInsideTheClip) {
+    const ZColor ground(0x11, 0x22, 0x33, 0x44);
+    const ZRect clip{10, 10, 29, 19};
+    for (const char* file : {"Default.zrf", "Silver.zrf"}) {
+        ZTexturedStyle style;
+        ZStdFileStream in(ZString::Copy8Bit(stylefiles::Path(file).c_str()), ZStdFileStream::OpenRead);
+        style.LoadResources(in);
+        style.LoadStyle(nullptr);
+        for (Sample& s : Samples()) {
+            style.OnControlPlaced(s.control.get());
+            for (int32_t w : {-3, 0, 1, 3, 4000})
+                for (int32_t h : {-3, 0, 1, 4000})
+                    for (uint8_t state : {0, 1, 15}) {
+                        *s.state = state;
+                        s.control->sizeX = w;
+                        s.control->sizeY = h;
+                        ZBitmap target(40, 30);
+                        target.Fill(ground);
+                        ZDrawerToZBitmap drawer(&target);
+                        drawer.SetClipRect(clip);
+                        style.DrawControl(s.control.get(), drawer);
+                        const ZRect after = drawer.GetClipRect();
+                        ASSERT_TRUE(after.left == clip.left && after.top == clip.top &&
+                                    after.right == clip.right && after.bottom == clip.bottom)
+                            << file << " type " << s.control->controlType << " " << w << "x" << h;
+                        for (int32_t y = 0; y < 30; ++y)
+                            for (int32_t x = 0; x < 40; ++x)
+                                if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom)
+                                    ASSERT_EQ(target.GetRow(y)[x].GetValue(), ground.GetValue())
+                                        << file << " type " << s.control->controlType << " " << w << "x" << h
+                                        << " at " << x << "," << y;
+                    }
+        }
+    }
+}
+
 } // namespace

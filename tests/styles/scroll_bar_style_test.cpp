@@ -96,3 +96,13 @@ TEST(ScrollBarStyle, NoDragWithoutTrackBesideTheArrows) {
         EXPECT_EQ(b.bar.GetPosition(), position);
     }
 }
+
+TEST(ScrollBarStyle, PageLargerThanTheRangeKeepsTheMinimum) {
+    // Made with a page past the range, as a list shorter than its view is: nothing to scroll.
+    ZScrollBar bar{nullptr, "bar", 1, 0, 9, 0, 20, 1};
+    EXPECT_EQ(bar.GetPosition(), 0);
+    bar.SetPosition(5, false);
+    EXPECT_EQ(bar.GetPosition(), 0);
+    bar.PageForward(false);
+    EXPECT_EQ(bar.GetPosition(), 0);
+}
