@@ -5,10 +5,6 @@
 // its tree takes, the tab-order ring, the focus and the controls that see unhandled events; its
 // visible flag is its shown flag. Windows own other windows (owned windows follow their owner's
 // showing and closing) and run modally through the window system's loop.
-//
-// Unfinished: Layouts (gui/layout/) add the maximal-size and layout-ratio defaults,
-// the plastic aspect size, the side, direction and border layouts and the complete grid; the
-// markup loader adds the markup attributes and the state keys.
 
 #include <atomic>
 #include <climits>

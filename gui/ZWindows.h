@@ -20,7 +20,6 @@ class ZStyle;
 
 // The default style's maker, installed by the styles (gui/ cannot link them); with none installed
 // a root made without a style has none. Null uninstalls it.
-// Unfinished: the styles install the factory that makes the textured style.
 using ZStyleFactory = ZStyle* (*)();
 void ZSetStyleFactory(ZStyleFactory factory);
 // The help window, installed by the dialogs: the help context and the control. Null uninstalls it.
