@@ -36,13 +36,20 @@ TEST(DeferredWakeUp, TheGuiThreadOfARootPerformsASlotAskedInsideABlock) {
     HeadlessGuiThread gui;
     rig.plugin.program = 2;
     rig.Block(); // this thread is the audio thread
+    // The work holds the state lock while it runs: its result is read under it, until it shows
+    // (the performer is known as soon as the work starts, the slot only once it is done).
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (rig.plugin.performer.load() == std::thread::id() && std::chrono::steady_clock::now() < end)
+    int32_t current = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        {
+            ZSynchronizerGuard state(rig.plugin.GetStateLock(), -1);
+            current = rig.plugin.presetSlots.current;
+        }
+        if (current == 2 && rig.plugin.performer.load() != std::thread::id()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(rig.plugin.performer.load(), gui.GetId());
-    // The work holds the state lock while it runs: its result is read under it.
-    ZSynchronizerGuard state(rig.plugin.GetStateLock(), -1);
-    EXPECT_EQ(rig.plugin.presetSlots.current, 2);
+    EXPECT_EQ(current, 2);
 }
 
 } // namespace
