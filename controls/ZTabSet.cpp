@@ -61,13 +61,7 @@ int32_t ZTabSet::PreviewEvent(ZControl*, ZSystemEvent& event) {
     ZControl* page = tabs[size_t(selected)].page;
     if (!page) return 0;
     if (event.type == ZSystemEvent::KeyDown) {
-        ZOnKeyboardShortcutParams params;
-        params.sender = page;
-        params.keyCode = event.key;
-        params.modifiers = event.state;
-        params.x = event.x;
-        params.y = event.y;
-        return page->onKeyboardShortcut.Post(&ZGlobalEventProcessor, params) ? 1 : 0;
+        return page->onKeyboardShortcut.Post(&ZGlobalEventProcessor, ZShortcutParams(page, event, 0)) ? 1 : 0;
     }
     if (event.type == ZSystemEvent::KeyUp)
         return page->onKeyboardShortcut.HasShortcut(event.key, event.state) ? 1 : 0;

@@ -788,6 +788,8 @@ private:
     bool saved_;
 };
 
+// The shortcut record of a key event for the handlers of a stage (1 preview, 0 normal).
+ZOnKeyboardShortcutParams ZShortcutParams(ZControl* sender, const ZSystemEvent& event, uint8_t stage);
 // Actualises every control of the list (ZControl::Actualise).
 void ZActualiseAll(const std::vector<ZControl*>& controls);
 

@@ -22,18 +22,6 @@ ZWindowSystemMSWindows* BackEnd() {
     return root ? root->GetWindowSystem() : nullptr;
 }
 
-// The shortcut record of a key event for the handlers of a stage (1 preview, 0 normal).
-ZOnKeyboardShortcutParams ShortcutParams(ZControl* sender, const ZSystemEvent& event, uint8_t stage) {
-    ZOnKeyboardShortcutParams p;
-    p.sender = sender;
-    p.keyCode = event.key;
-    p.modifiers = event.state;
-    p.x = event.x;
-    p.y = event.y;
-    p.stage = stage;
-    return p;
-}
-
 bool IsMouseType(int32_t type) {
     return type >= ZSystemEvent::LeftButtonDown && type <= ZSystemEvent::MouseLeave;
 }
@@ -43,6 +31,17 @@ bool IsKeyType(int32_t type) {
 }
 
 } // namespace
+
+ZOnKeyboardShortcutParams ZShortcutParams(ZControl* sender, const ZSystemEvent& event, uint8_t stage) {
+    ZOnKeyboardShortcutParams p;
+    p.sender = sender;
+    p.keyCode = event.key;
+    p.modifiers = event.state;
+    p.x = event.x;
+    p.y = event.y;
+    p.stage = stage;
+    return p;
+}
 
 ZControl* ZControl::FindDeepestChildAt(int32_t x, int32_t y) {
     ZWindowLock lock(this, false);
@@ -214,7 +213,7 @@ int32_t ZControl::DispatchEvent(ZSystemEvent& event) {
     }
     if (!result) {
         if (event.type == ZSystemEvent::KeyDown) {
-            if (onKeyboardShortcut.Post(&ZGlobalEventProcessor, ShortcutParams(this, event, 0))) result = 1;
+            if (onKeyboardShortcut.Post(&ZGlobalEventProcessor, ZShortcutParams(this, event, 0))) result = 1;
         } else if (event.type == ZSystemEvent::KeyUp) {
             if (onKeyboardShortcut.HasShortcut(event.key, event.state, 0)) result = 1;
         }
@@ -247,7 +246,7 @@ int32_t ZControl::PreviewEvent(ZControl*, ZSystemEvent& event) {
     if (event.type == ZSystemEvent::KeyDown) {
         UpdateCursor();
         // A matching preview shortcut's call is queued and takes the key.
-        return onKeyboardShortcut.Post(&ZGlobalEventProcessor, ShortcutParams(this, event, 1)) ? 1 : 0;
+        return onKeyboardShortcut.Post(&ZGlobalEventProcessor, ZShortcutParams(this, event, 1)) ? 1 : 0;
     }
     if (event.type == ZSystemEvent::KeyUp) {
         UpdateCursor();

@@ -1,33 +1,15 @@
 // A framework window embedded in a host's X window under an Xvfb of the test's own, looked at by
-// the host's own X connection: it lies inside the host, a resize by the mouse changes only its
+// the host's own X connection: it lies inside the peer, a resize by the mouse changes only its
 // size, and it leaves the host again.
 
-#include "tests/gui/WindowKit.h"
-#include "tests/gui/XvfbServer.h"
-
-// Last: Xlib's macros would rename words of the headers above.
-#include <X11/Xlib.h>
+// The X11 fixture first: Xlib's macros would rename words of framework headers after it.
+#include "tests/gui/X11Fixture.h"
 
 namespace {
 
-class X11EmbeddingTest : public WindowTest {
+// The fixture's second connection is the host's own.
+class X11EmbeddingTest : public X11Fixture<X11EmbeddingTest> {
 protected:
-    void SetUp() override {
-        if (!server.Ready()) GTEST_SKIP() << "Xvfb could not be started";
-        ASSERT_TRUE(Win32SelectX11(server.Display()));
-        host = XOpenDisplay(server.Display());
-        ASSERT_NE(host, nullptr);
-        WindowTest::SetUp();
-    }
-    void TearDown() override {
-        if (!server.Ready()) return;
-        WindowTest::TearDown();
-        if (host) XCloseDisplay(host);
-        Win32CloseX11();
-    }
-    void Pump(int ms) {
-        PumpUntil([] { return false; }, ms);
-    }
     // The window's parent and its place and size there, as the host's server sees them.
     struct Geometry {
         ::Window parent = 0;
@@ -38,24 +20,21 @@ protected:
         Geometry g;
         ::Window rootWindow = 0, *children = nullptr;
         unsigned n = 0;
-        XQueryTree(host, w, &rootWindow, &g.parent, &children, &n);
+        XQueryTree(peer, w, &rootWindow, &g.parent, &children, &n);
         if (children) XFree(children);
         unsigned border = 0, depth = 0;
-        XGetGeometry(host, w, &rootWindow, &g.x, &g.y, &g.width, &g.height, &border, &depth);
+        XGetGeometry(peer, w, &rootWindow, &g.x, &g.y, &g.width, &g.height, &border, &depth);
         return g;
     }
-    static XvfbServer server;
-    Display* host = nullptr;
 };
-XvfbServer X11EmbeddingTest::server;
 
 } // namespace
 
 TEST_F(X11EmbeddingTest, AnEditorInAHostWindowIsResizedInPlaceAndLeavesIt) {
     const ::Window hostWindow =
-        XCreateSimpleWindow(host, DefaultRootWindow(host), 200, 150, 640, 480, 0, 0, 0);
-    XMapWindow(host, hostWindow);
-    XSync(host, False);
+        XCreateSimpleWindow(peer, DefaultRootWindow(peer), 200, 150, 640, 480, 0, 0, 0);
+    XMapWindow(peer, hostWindow);
+    XSync(peer, False);
     HWND wrapped = Win32WrapForeignWindow(hostWindow);
     ASSERT_NE(wrapped, nullptr);
 
@@ -90,9 +69,9 @@ TEST_F(X11EmbeddingTest, AnEditorInAHostWindowIsResizedInPlaceAndLeavesIt) {
 
     editor.EmbedInNativeWindow(nullptr);
     Pump(50);
-    EXPECT_EQ(Look(xw).parent, DefaultRootWindow(host));
+    EXPECT_EQ(Look(xw).parent, DefaultRootWindow(peer));
     EXPECT_FALSE(editor.embedded);
     editor.HideWindow();
-    XDestroyWindow(host, hostWindow);
-    XSync(host, False);
+    XDestroyWindow(peer, hostWindow);
+    XSync(peer, False);
 }

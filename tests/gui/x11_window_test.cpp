@@ -1,38 +1,15 @@
 // Framework windows through the X11 back end under an Xvfb of the test's own: the picture another
 // program sees, and a modal dialog ended by a key the X server delivers.
 
-#include "tests/gui/WindowKit.h"
-#include "tests/gui/XvfbServer.h"
+// The X11 fixture first: Xlib's macros would rename words of framework headers after it.
+#include "tests/gui/X11Fixture.h"
 
-// Last: Xlib's macros would rename words of the headers above.
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
 
-class X11WindowTest : public WindowTest {
-protected:
-    void SetUp() override {
-        if (!server.Ready()) GTEST_SKIP() << "Xvfb could not be started";
-        ASSERT_TRUE(Win32SelectX11(server.Display()));
-        peer = XOpenDisplay(server.Display());
-        ASSERT_NE(peer, nullptr);
-        WindowTest::SetUp();
-    }
-    void TearDown() override {
-        if (!server.Ready()) return;
-        WindowTest::TearDown();
-        if (peer) XCloseDisplay(peer);
-        Win32CloseX11();
-    }
-    void Pump(int ms) {
-        PumpUntil([] { return false; }, ms);
-    }
-    static XvfbServer server;
-    Display* peer = nullptr;
-};
-XvfbServer X11WindowTest::server;
+class X11WindowTest : public X11Fixture<X11WindowTest> {};
 
 namespace {
 

@@ -5,33 +5,13 @@
 #include <string>
 
 #include "gui/ZWindow.h"
-#include "tests/gui/WindowKit.h"
-#include "tests/gui/XvfbServer.h"
 
 // Last: Xlib's macros would rename words of the headers above.
-#include <X11/Xlib.h>
+#include "tests/gui/X11Fixture.h"
 
 namespace {
 
-class X11StateTest : public WindowTest {
-protected:
-    void SetUp() override {
-        if (!server.Ready()) GTEST_SKIP() << "Xvfb could not be started";
-        ASSERT_TRUE(Win32SelectX11(server.Display()));
-        peer = XOpenDisplay(server.Display());
-        ASSERT_NE(peer, nullptr);
-        WindowTest::SetUp();
-    }
-    void TearDown() override {
-        if (!server.Ready()) return;
-        WindowTest::TearDown();
-        if (peer) XCloseDisplay(peer);
-        Win32CloseX11();
-    }
-    static XvfbServer server;
-    Display* peer = nullptr;
-};
-XvfbServer X11StateTest::server;
+class X11StateTest : public X11Fixture<X11StateTest> {};
 
 TEST_F(X11StateTest, ARestoredWindowHasTheSavedGeometry) {
     const std::string folder = ::testing::TempDir() + "markup-x11-state";
