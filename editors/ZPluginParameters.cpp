@@ -12,16 +12,6 @@ void WakeGuiThread() {
     if (ZWindows* root = ZWindows::GetLiveRoot()) root->RequestEventExecution();
 }
 
-// Message 4 with the index in the first slot; the record refers to nothing it would own.
-void SendParameterChanged(ZPluginHost* host, int32_t index) {
-    if (!host || !host->interfaceFunction) return;
-    ZServiceParams params;
-    params.pairs[0] = {1, intptr_t(index)};
-    for (int32_t i = 1; i < 4; ++i)
-        params.pairs[i] = {1, 0};
-    host->Send(ZPluginParameters::ParameterChangedMessage, &params);
-}
-
 } // namespace
 
 void ZPluginParameters::ParameterChangedBy(int32_t index, intptr_t item, ZControl* control) {
@@ -33,7 +23,7 @@ void ZPluginParameters::ParameterChangedBy(int32_t index, intptr_t item, ZContro
             if (parameter.kind == ZPluginParameterInfo::KindText && ReadControlText(control, text))
                 parameter.textValue = text;
         }
-        SendParameterChanged(plugin, index);
+        plugin->NotifyParameterChanged(index);
     }
     ParameterChanged(index);
     ZOnPluginParameterChangedParams params;

@@ -6,7 +6,6 @@
 // panel; the two refreshes and the panel's own parameter-changed operation only record what was
 // asked, in place of re-reading the bound control and repainting, and the text of a text
 // parameter's control comes through ReadControlText until the edit control exists.
-// Unfinished: the effect messages are sent from here until the plug-in host's own senders land.
 
 #include <cstdint>
 #include <vector>
@@ -33,8 +32,6 @@ public:
     static constexpr uint32_t ParameterTag = 0x54495050;
     // The tag under which the plug-in's notification record holds the panel.
     static constexpr uint32_t PanelTag = 0x74506445;
-    // The effect message that tells a parameter changed.
-    static constexpr int32_t ParameterChangedMessage = 4;
 
     // Refreshes the control bound to description index d.
     void UpdateParameterControl(int32_t d) { updatedControls.push_back(d); }

@@ -86,6 +86,13 @@ void ZAudioPluginHostSync::UpdateRate() {
     rateFactor = std::ldexp(1.0, GetLengthIndex() - 7) * TypeMultipliers[GetTypeIndex()];
 }
 
+void ZAudioPluginHostSync::OnSettingChanged(ZOnNotifyParams* record) {
+    UpdateRate();
+    ZOnNotifyParams notify;
+    if (record) static_cast<ZEventParams&>(notify) = *record;
+    changeEvent.Call(notify);
+}
+
 double ZAudioPluginHostSync::GetPhaseOffset() {
     return phaseInfo_ ? phaseInfo_->v.real.value : 0.0;
 }

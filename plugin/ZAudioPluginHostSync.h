@@ -58,6 +58,18 @@ public:
     // "Enabled", "Length" (index - 7, always written), "Type", "Phase"; loading ends with UpdateRate.
     void Store(const ZStoreArchive& archive);
 
+    // Bound to the change events of the synchronisation panel's controls and to the click of its
+    // "enabled" caption button: the rate is recomputed from the current settings, then the change
+    // event is called at once with the incoming sender, so its handlers see the control that
+    // changed. Any record that starts with the common fields will do.
+    void OnSettingChanged(ZOnNotifyParams* record);
+    template <class P>
+    void OnSettingChangedBy(P* record) {
+        ZOnNotifyParams notify;
+        static_cast<ZEventParams&>(notify) = *record;
+        OnSettingChanged(&notify);
+    }
+
     // The current length and type indexes, limited to their lists.
     int32_t GetLengthIndex() const;
     int32_t GetTypeIndex() const;

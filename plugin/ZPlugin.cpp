@@ -337,6 +337,34 @@ intptr_t ZPluginHost::Send(int32_t message, ZServiceParams* params) {
     return interfaceFunction(effectHandle, message, params);
 }
 
+namespace {
+
+// A record whose first slot refers to the argument; the rest refer to nothing.
+void SendWithArgument(ZPluginHost& host, int32_t message, intptr_t argument) {
+    if (!host.interfaceFunction) return;
+    ZServiceParams params;
+    params.pairs[0] = {1, argument};
+    for (int32_t i = 1; i < 4; ++i)
+        params.pairs[i] = {1, 0};
+    host.Send(message, &params);
+}
+
+} // namespace
+
+void ZPluginHost::NotifyParameterChanged(int32_t index) {
+    SendWithArgument(*this, 4, intptr_t(index));
+}
+
+void ZPluginHost::OpenEditor(void* editorRecord) {
+    editorOpen = true;
+    SendWithArgument(*this, 5, reinterpret_cast<intptr_t>(editorRecord));
+}
+
+void ZPluginHost::CloseEditor(void* editorRecord) {
+    editorOpen = false;
+    SendWithArgument(*this, 6, reinterpret_cast<intptr_t>(editorRecord));
+}
+
 intptr_t ZAudioEffectPluginHost::HostCallback(intptr_t hostHandle, int32_t message, ZServiceParams* params) {
     auto* host = reinterpret_cast<ZPluginHost*>(hostHandle);
     return host ? host->HandleEffectMessage(message, params) : -1;

@@ -215,6 +215,16 @@ public:
     // Sends a message to the effect (-1 without an interface function).
     intptr_t Send(int32_t message, ZServiceParams* params);
 
+    // The effect messages of the editor side, each with its argument in the first slot and the
+    // other three slots empty (the record owns nothing); nothing is sent without an interface
+    // function, and the effect's answer is not used. Message 4: parameter index changed.
+    void NotifyParameterChanged(int32_t index);
+    // Sets the editor-open flag, then message 5 with the caller's editor record (its first field
+    // is the control the effect builds its editor controls in).
+    void OpenEditor(void* editorRecord);
+    // Clears the editor-open flag, then message 6 with the editor record.
+    void CloseEditor(void* editorRecord);
+
     ZEffectInterfaceFunction interfaceFunction = nullptr;
     intptr_t effectHandle = 0;
     ZString libraryPath;
@@ -227,6 +237,7 @@ public:
     uint8_t flag = 1;
     ZString texts[8];
     bool ownsEffect = false; // set by a creation through a system
+    bool editorOpen = false; // between OpenEditor and CloseEditor, whether or not an effect listened
 };
 
 class ZAudioEffectPluginHost : public ZPluginHost {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
@@ -161,3 +162,45 @@ TEST(HostSync, LoadedValues) {
 }
 
 } // namespace
+
+namespace {
+
+class SyncListener : public ZEventTarget {
+public:
+    void OnChange(ZOnNotifyParams* p) {
+        senders.push_back(p->sender);
+        rates.push_back(sync->rateFactor);
+    }
+    ZAudioPluginHostSync* sync = nullptr;
+    std::vector<ZObject*> senders;
+    std::vector<double> rates;
+};
+
+} // namespace
+
+// A changed setting recomputes the rate before the change event runs, which sees the control
+// that changed; a caption button's click record serves as well.
+TEST(HostSync, ASettingChangeRecomputesTheRateThenTellsWhoChangedIt) {
+    ZAudioPluginHostSync s;
+    SyncListener listener;
+    listener.sync = &s;
+    s.changeEvent.AddHandler(&listener, &SyncListener::OnChange);
+    ZEvent<ZOnNotifyParams> lengthChanged;
+    lengthChanged.AddHandler(&s, &ZAudioPluginHostSync::OnSettingChanged);
+    ZEvent<ZOnItemParams<int32_t>> enabledClicked;
+    enabledClicked.AddHandler(&s, &ZAudioPluginHostSync::OnSettingChangedBy<ZOnItemParams<int32_t>>);
+
+    ZEventTarget lengthControl, enabledButton;
+    s.lengthInfo_->v.choice.value = 10; // 1 / 8
+    ZOnNotifyParams length;
+    length.sender = &lengthControl;
+    lengthChanged.Call(length);
+    s.typeInfo_->v.choice.value = 1;
+    ZOnItemParams<int32_t> click;
+    click.sender = &enabledButton;
+    click.item = 3;
+    enabledClicked.Call(click);
+
+    EXPECT_EQ(listener.senders, (std::vector<ZObject*>{&lengthControl, &enabledButton}));
+    EXPECT_EQ(listener.rates, (std::vector<double>{8.0, 12.0}));
+}
