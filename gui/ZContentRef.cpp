@@ -190,6 +190,15 @@ ZContentRef::ZContentRef(ZBitmap* bitmap, int32_t tintColorIndex, uint8_t option
     data.imageOption = option;
 }
 
+ZContentRef::ZContentRef(const ZString& text, ZBitmap* bitmap, int32_t tintColorIndex, uint8_t option)
+    : ZContentRef(bitmap, tintColorIndex, option) {
+    Detach().SetText(text);
+}
+
+ZContentRef::ZContentRef(const ZString& text, ZBitmap* bitmap, uint8_t option) : ZContentRef(bitmap, option) {
+    Detach().SetText(text);
+}
+
 ZContentRef::ZContentRef(const ZContentRef& other) noexcept : block_(other.block_) {
     if (block_) block_->uses.fetch_add(1, std::memory_order_relaxed);
 }

@@ -169,6 +169,10 @@ public:
     ZContentRef(ZContentIcon icon, uint8_t option);
     ZContentRef(ZContentStdBitmap bitmap, uint8_t option);
     ZContentRef(ZBitmap* bitmap, int32_t tintColorIndex, uint8_t option);
+    // A text beside a bitmap (not owned) drawn in the tint colour (the keys of the on-screen
+    // keyboard), or drawn as it is (the entries of the editors' context menus).
+    ZContentRef(const ZString& text, ZBitmap* bitmap, int32_t tintColorIndex, uint8_t option);
+    ZContentRef(const ZString& text, ZBitmap* bitmap, uint8_t option);
 
     ZContentRef(const ZContentRef& other) noexcept;
     ZContentRef(ZContentRef&& other) noexcept;
