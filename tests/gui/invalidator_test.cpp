@@ -92,6 +92,27 @@ TEST_F(InvalidatorTest, ADestroyedInvalidatorsQueuedCallNeverRuns) {
     EXPECT_TRUE(control.invalidated.empty());
 }
 
+// Unregistering takes the invalidator out of the thread's visits without deleting it: its marks
+// wait until it is registered again. One that was never registered throws and changes nothing.
+TEST_F(InvalidatorTest, AnUnregisteredInvalidatorStaysAliveAndIsNotVisited) {
+    RecordingControl control;
+    control.sizeX = 10;
+    control.sizeY = 10;
+    ZControlInvalidatorThread& thread = ZControlInvalidatorThread::Get();
+    ZControlInvalidator invalidator(&control);
+    const int32_t registered = thread.GetCount();
+    thread.Unregister(&invalidator);
+    EXPECT_EQ(thread.GetCount(), registered - 1);
+    invalidator.InvalidateAll();
+    EXPECT_FALSE(PumpUntil([&] { return !control.invalidated.empty(); }, 200)) << "four visits passed";
+    EXPECT_TRUE(invalidator.IsMarked());
+    EXPECT_THROW(thread.Unregister(&invalidator), ZException);
+    EXPECT_EQ(thread.GetCount(), registered - 1);
+    thread.Register(&invalidator);
+    ASSERT_TRUE(PumpUntil([&] { return !control.invalidated.empty(); }));
+    EXPECT_EQ(control.invalidated[0], (ZRect{0, 0, 9, 9}));
+}
+
 TEST_F(InvalidatorTest, DetachingUnderTheLockWhileMarksArrive) {
     RecordingControl control;
     control.sizeX = 10;
