@@ -1,6 +1,6 @@
-// Building a 300-control tree from markup against parsing the same document alone; looking up
-// a tag that exists and one that does not; writing and reading the state file of a window with
-// 50 saved sub-controls.
+// Building a 301-control tree from markup (parsed, built and torn down; and built alone) against
+// parsing the same document alone; looking up a tag that exists and one that does not; writing and
+// reading the state file of a window with 50 saved sub-controls.
 
 #include <filesystem>
 #include <string>
@@ -60,6 +60,22 @@ void BM_LoadMarkupTree(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadMarkupTree)->Unit(benchmark::kMillisecond);
+
+// The tree built from an item parsed beforehand, its teardown left out of the time.
+void BM_BuildMarkupTreeOnly(benchmark::State& state) {
+    ZInstallControlMarkupTags();
+    ZXmlItem item;
+    ParseInto(TreeText(), item);
+    for (auto _ : state) {
+        auto* root = new ZPanel(nullptr, ZString("root"), false);
+        root->LoadFromXml(item);
+        benchmark::DoNotOptimize(root->GetChildren().size());
+        state.PauseTiming();
+        delete root;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildMarkupTreeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_FindCreator(benchmark::State& state) {
     ZInstallControlMarkupTags();
