@@ -17,7 +17,7 @@ std::atomic<int32_t (*)(int32_t, const ZString&)> NameHook{nullptr};
 bool Read(ZXmlItem& item, const char* key, ZString& text) {
     const ZString name(key);
     if (!item.HasAttribute(name)) return false;
-    text = item.GetAttribute(name, ZString());
+    text = item.GetAttribute(); // the attribute the search just found
     return true;
 }
 
