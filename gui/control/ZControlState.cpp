@@ -33,6 +33,20 @@ int32_t ReadInt(ZXmlItem& item, const char* key, int32_t fallback) {
     return int32_t(ZString::ToInt64(item.GetAttribute(name, ZString()), 10));
 }
 
+// Whether the name can head an element of the state file that reads back as that name: not
+// empty, no blank or control character, none of < > " / ! =, and no leading "?" (which would
+// open a declaration).
+bool IsElementName(const ZString& name) {
+    const int32_t length = name.GetLength();
+    if (length == 0 || name[0] == u'?') return false;
+    for (int32_t i = 0; i < length; ++i) {
+        const char16_t c = name[i];
+        if (c <= 32 || c == u'<' || c == u'>' || c == u'"' || c == u'/' || c == u'!' || c == u'=')
+            return false;
+    }
+    return true;
+}
+
 ZWindowSystemMSWindows* BackEndOf() {
     ZWindows* root = ZWindows::GetLiveRoot();
     return root ? root->GetWindowSystem() : nullptr;
@@ -116,10 +130,12 @@ bool ZControl::SaveState(ZXmlItem& item) {
     }
     if (saveSubControlState) {
         // Children that share a name share an item: a child that writes nothing removes the item
-        // only when no earlier child of this save wrote into it.
+        // only when no earlier child of this save wrote into it. A child whose name (a markup
+        // id) cannot be an element name stays out: written, it would leave a file that no
+        // window reads again.
         std::vector<ZXmlItem*> kept;
         for (ZControl* child : GetChildren()) {
-            if (!child->enableSaveState) continue;
+            if (!child->enableSaveState || !IsElementName(child->GetName())) continue;
             ZXmlItem* sub = item.GetOrAddSubItem(child->GetName());
             if (child->SaveState(*sub)) {
                 written = true;

@@ -348,6 +348,39 @@ TEST_F(WindowStateTest, FileNamesStayInsideTheStateFolder) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/../../x.winstate"));
 }
 
+// Sub-control names come from markup ids: a name the file cannot hold as an element name (empty,
+// with a blank or one of < > " / ! =, or starting with "?") keeps that control out of the state,
+// and the window's own keys and its other sub-controls still go into a file it reads back.
+TEST_F(WindowStateTest, SubControlsWhoseNamesCannotBeElementNamesTakeNoPart) {
+    const char* const odd[] = {"", "a b", "tab\tname", "x/y", "x=y", "x<y", "x>y", "x\"y", "x!", "!x", "?x"};
+    const auto build = [&](ZWindow& w, int32_t value) {
+        w.saveWindowPos = w.saveSubControlState = true;
+        std::vector<Keyed*> children{new Keyed(&w, "first", value)};
+        for (const char* name : odd) {
+            children.push_back(new Keyed(&w, "odd", value));
+            children.back()->name = ZString::Copy8Bit(name); // an empty one too, as id="" makes it
+        }
+        children.push_back(new Keyed(&w, "last-1_x?", value));
+        return children;
+    };
+    for (int32_t save = 0; save < 2; ++save) {
+        ZWindow w(nullptr, ZString("Odd"), ZString("Odd"));
+        build(w, 4 + save);
+        Place(w, 30 + save, 40, 70, 80);
+        w.ReadWindowRect(true);
+        w.SaveStateToFile();
+    }
+    ZWindow w(nullptr, ZString("Odd"), ZString("Odd"));
+    const std::vector<Keyed*> children = build(w, 0);
+    w.LoadStateFromFile();
+    EXPECT_TRUE(Reported.empty()) << (Reported.empty() ? "" : Reported[0]);
+    EXPECT_EQ(w.posX, 31);
+    EXPECT_EQ(children.front()->loaded, 5);
+    EXPECT_EQ(children.back()->loaded, 5);
+    for (size_t i = 1; i + 1 < children.size(); ++i)
+        EXPECT_EQ(children[i]->loaded, -2) << odd[i - 1];
+}
+
 TEST_F(WindowStateTest, UnreadableFilesAreReportedAndLeftAlone) {
     const std::string good = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ControlState windowposx=\"7\"";
     const std::pair<const char*, std::string> files[] = {
