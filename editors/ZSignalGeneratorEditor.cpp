@@ -10,9 +10,9 @@ void ZSignalGeneratorEditor::OnHarmonicChanged(ZOnNotifyParams* record) {
     params.sender = this;
     if (v % 2 == 0) {
         params.item = int32_t(v / 2);
-        harmonicLevelChanged.Call(params);
+        shapeHarmonicLevelChanged.Call(params);
     } else {
         params.item = int32_t((v - 1) / 2);
-        harmonicPhaseChanged.Call(params);
+        shapeHarmonicPhaseChanged.Call(params);
     }
 }

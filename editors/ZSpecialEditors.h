@@ -43,7 +43,8 @@ public:
 
     // Bound to the advanced window's harmonic notify event, which every harmonic tracker relays
     // its change into. The tracker's user value v (system data under tag 0) is 2k for the level
-    // of row k and 2k + 1 for its phase: the level or phase event is called at once with item k.
+    // of row k and 2k + 1 for its phase: the shape-harmonic level or phase event is called at once
+    // with item k (the advanced window's rows are the shape harmonics, not the generator's).
     // A sender that is not a control is ignored.
     void OnHarmonicChanged(ZOnNotifyParams* record);
 };

@@ -1,5 +1,5 @@
-// The signal-generator editor turns a harmonic tracker's change into the level or phase event of
-// the tracker's row.
+// The signal-generator editor turns a harmonic tracker's change into the shape-harmonic level or
+// phase event of the tracker's row.
 
 #include <vector>
 
@@ -28,8 +28,8 @@ public:
 TEST(HarmonicTrackers, TheUserValueChoosesTheEventAndTheRow) {
     ZSignalGeneratorEditor editor;
     Listener listener;
-    editor.harmonicLevelChanged.AddHandler(&listener, &Listener::OnLevel);
-    editor.harmonicPhaseChanged.AddHandler(&listener, &Listener::OnPhase);
+    editor.shapeHarmonicLevelChanged.AddHandler(&listener, &Listener::OnLevel);
+    editor.shapeHarmonicPhaseChanged.AddHandler(&listener, &Listener::OnPhase);
     // The advanced window's relay: the editor's handler bound to the harmonic notify event.
     ZEvent<ZOnNotifyParams> relay;
     relay.AddHandler(&editor, &ZSignalGeneratorEditor::OnHarmonicChanged);

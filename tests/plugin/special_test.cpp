@@ -9,6 +9,7 @@
 
 #include "core/ZRandomState.h"
 #include "editors/ZSpecialEditors.h"
+#include "gui/ZControl.h"
 #include "shell/ZSignalGeneratorObject.h"
 #include "shell/objects/ZADSR.h"
 #include "shell/objects/ZEnvelope.h"
@@ -395,4 +396,36 @@ TEST(ParamSpecial, EnvelopeEditorRefresh) {
     e.SetValue(1, 0.3, false);
     EXPECT_EQ(counter.calls, 1);
     f.envelopeEditor = nullptr;
+}
+
+// A tracker of the advanced window's harmonic rows (user value 2k level, 2k + 1 phase) moves the
+// shape harmonic of its row on the host, never a harmonic of the harmonics generator.
+TEST(ParamSpecial, AdvancedWindowTrackersAutomateTheShapeHarmonicOfTheirRow) {
+    Fixture f;
+    RecordingHost host;
+    f.plugin.SetHostAdapter(&host);
+    ShapeHarmonics shape;
+    Harmonics harmonics;
+    f.Bind(shape);
+    f.Bind(harmonics);
+    shape.first = 100;
+    harmonics.first = 300;
+    ZSignalGeneratorEditor editor;
+    f.generatorEditor = &editor;
+    shape.AttachEditor();
+    harmonics.AttachEditor();
+    // The advanced window's harmonic notify event, which every tracker relays into.
+    ZEvent<ZOnNotifyParams> relayed;
+    relayed.AddHandler(&editor, &ZSignalGeneratorEditor::OnHarmonicChanged);
+    for (const intptr_t userValue : {7, 6, 0, 13}) {
+        ZControl tracker(nullptr, ZString("tracker"));
+        tracker.GetSystemData().Set(0, 1, userValue);
+        ZOnNotifyParams changed;
+        changed.sender = &tracker;
+        host.sent.clear();
+        relayed.Call(changed);
+        ASSERT_EQ(host.sent.size(), 1u) << userValue;
+        EXPECT_EQ(host.sent[0].first, 100 + userValue) << userValue;
+    }
+    f.generatorEditor = nullptr;
 }
