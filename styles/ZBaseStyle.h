@@ -83,10 +83,10 @@ public:
     bool HasResources() const { return resources_ != nullptr; }
 
     int32_t GetMetric(int32_t index) override;
-    ZBitmap* GetStdIcon(int32_t index) override;
-    ZBitmap* GetStdBitmap(int32_t index) override;
-    // The font of a standard font index; the state plays no part in the base style.
-    ZFont* GetFont(int32_t fontIndex, uint8_t state) override;
+    // The table entries of an index; the control and state play no part in the base style.
+    ZBitmap* GetIcon(int32_t index, ZControl* control, uint8_t state) override;
+    ZBitmap* GetStdBitmap(int32_t index, ZControl* control, uint8_t state) override;
+    ZFont* GetFont(int32_t fontIndex, ZControl* control, uint8_t state) override;
     // The cursor of a standard cursor index; the control and state play no part in the base style.
     ZCursor* GetCursor(int32_t index, ZControl* control, uint8_t state) override;
 
@@ -125,7 +125,7 @@ public:
     // The larger of the type's default and minimal sizes; 0 x 0 outside the types.
     ZPoint GetDefaultSize(ZControl* control) override;
     // Width 0 (kept) and the caption bar's height, or both vertical borders without a caption.
-    ZPoint GetCollapsedSize(ZControl* control) override;
+    void GetCollapsedSize(ZControl* control, int32_t& width, int32_t& height) override;
     // The borders of a control type's element (which: 0 content, 1 client); none in a style
     // without elements.
     virtual void GetElementBorders(int32_t controlType, int32_t which, int32_t& borderX, int32_t& borderY);

@@ -185,7 +185,7 @@ void ZTexturedStyle::PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* c, con
     // The text colour fades with the state like the control's colours.
     const ZColor color = FadeByState(v.textColor, state);
 
-    ZFont* font = GetFont(v.font, state);
+    ZFont* font = GetFont(v.font, c, state);
     if (!font) return;
     const int32_t width = v.centerText != 0 ? font->GetTextWidth(c->caption) : 0;
     const ZRect box = CenterCaptionBox(full, free, width, v.centerText != 0);

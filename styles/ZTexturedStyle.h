@@ -128,7 +128,7 @@ public:
     int32_t GetCaptionBarHeight(int32_t controlType, int32_t captionType, bool metricFrame) override;
     void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override;
     // Width 0 (kept) and the caption variant's height plus the vertical border, else both borders.
-    ZPoint GetCollapsedSize(ZControl* control) override;
+    void GetCollapsedSize(ZControl* control, int32_t& width, int32_t& height) override;
     // The caption variant a control type draws for a caption type (a switcher takes the edit's);
     // null when the type has none or the caption type is not 1 to 3.
     const ZTexturedCaption* GetCaptionVariant(int32_t controlType, int32_t captionType) const;
