@@ -17,6 +17,7 @@
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
 #include "controls/ZTabSet.h"
+#include "controls/ZTracker.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -55,6 +56,7 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZKnob>("knob");
     loader.AddControl<ZSplitter>("splitter", [](ZControl* p) { return new ZSplitter(p, ZString(), false); });
     loader.AddControl<ZDirectoryTreeControl>("directorytree");
+    loader.AddControl<ZTracker>("tracker");
     loader.AddControl<ZFileListBox>("filelistbox");
 }
 
