@@ -16,6 +16,7 @@
 
 class ZAlphaMask;
 class ZBitmap;
+class ZCaptionButton;
 class ZControl;
 class ZCursor;
 class ZDrawerToZBitmap;
@@ -80,6 +81,13 @@ public:
     // The control gives up this style (a new style, or the control goes away).
     virtual void ReleaseStyleData(ZControl* control) {}
     virtual void OnControlDestroyed(ZControl* control) {}
+
+    // Shows the style's configuration window modally over the owner; true when the style was
+    // changed (nothing and false in the base).
+    virtual bool CreateConfigurationWindow(ZControl* owner) { return false; }
+    // The control the style made for a caption button of a control, or null (the first argument
+    // is not read).
+    virtual ZControl* GetControlData(ZControl* control, ZCaptionButton* captionButton) { return nullptr; }
 
     // --- Look-ups, geometry and item drawing of the styles ---
     // The text shadow alpha a drawer made for the control takes.
