@@ -18,6 +18,8 @@
 #include "controls/ZSplitter.h"
 #include "controls/ZTabSet.h"
 #include "controls/ZTracker.h"
+#include "controls/list/ZListBox.h"
+#include "controls/tree/ZTreeControl.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -58,6 +60,8 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZDirectoryTreeControl>("directorytree");
     loader.AddControl<ZTracker>("tracker");
     loader.AddControl<ZFileListBox>("filelistbox");
+    loader.AddControl<ZListBox>("listbox");
+    loader.AddControl<ZTreeControl>("treecontrol");
 }
 
 struct Installer {
