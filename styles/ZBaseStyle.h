@@ -69,6 +69,10 @@ public:
     // Writes the loaded main colours ("maincolor0" to "maincolor3") and the scale factors
     // ("ResizeX", "ResizeY") into the settings.
     virtual void SaveSettings(ZXmlItem& settings);
+    // Shows the base configuration window modally over the owner; true when it changed the style.
+    bool CreateConfigurationWindow(ZControl* owner) override;
+    // Where main colour i (0 to 3) lives; the configuration window's colour buttons are bound to it.
+    ZColor* GetMainColorTarget(int32_t index) { return &mainColors_[index]; }
     // The style folder text when set; else the common application data's "ZStyles".
     virtual ZString GetStyleFolder();
     // Replaces the standard style folder (empty: the standard one again).
@@ -154,6 +158,7 @@ public:
     ZContentRendering GetContentRendering(int32_t type) const { return contentRendering_[type]; }
 
 protected:
+    friend class ZBaseStyleConfiguration;
     // The definition root of the loaded resources.
     ZXmlItem& GetDefinition();
     ZPoint& DefaultTypeSize(int32_t type) { return defaultSizes_[type]; }

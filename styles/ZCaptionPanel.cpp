@@ -18,6 +18,34 @@ using Handler = void (Instance::*)(ZOnClickParams*);
 // The gap left before a caption button that asks for one.
 constexpr int32_t CaptionButtonGap = 8;
 
+// Kept on the panel and on each made button ('CSBG', owned): whichever goes first, the pointers
+// to it are cleared, so that the panel or a made button deleted with its parent's children is
+// never deleted a second time or laid out again.
+constexpr uint32_t GuardTag = uint32_t('C') | uint32_t('S') << 8 | uint32_t('B') << 16 | uint32_t('G') << 24;
+
+struct PanelGuard : ZObject {
+    explicit PanelGuard(Instance* owner) : instance(owner) {}
+    ~PanelGuard() override {
+        instance->panel = nullptr;
+        instance->closeButton = instance->minimizeButton = instance->maximizeButton = nullptr;
+        instance->helpButton = instance->collapseButton = nullptr;
+        instance->placedCount = 0;
+    }
+    Instance* instance;
+};
+
+struct MadeButtonGuard : ZObject {
+    explicit MadeButtonGuard(ZTexturedStyle::SpecialCaptionButtonTag* owner) : tag(owner) {}
+    ~MadeButtonGuard() override { tag->button = nullptr; }
+    ZTexturedStyle::SpecialCaptionButtonTag* tag;
+};
+
+template <class G, class T>
+void Guard(ZControl* control, T* owner) {
+    control->GetSystemData().Set(GuardTag, ZTagTable<16>::Owned,
+                                 reinterpret_cast<intptr_t>(static_cast<ZObject*>(new G(owner))));
+}
+
 bool HasButton(ZControl* control, uint8_t bit) {
     return (control->captionButtons & bit) != 0;
 }
@@ -66,11 +94,21 @@ ZContentRef Icon(int32_t icon) {
 
 ZTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(ZControl* captioned, ZTexturedStyle*)
     : control(captioned) {
-    panel = new ZPanel(captioned, ZString("CaptionPanel"), false);
+    MakePanel();
+}
+
+ZTexturedStyle::ControlCaptionInstance::~ControlCaptionInstance() {
+    // A panel still there (the control's children go after its tags) no longer points here.
+    if (panel) panel->GetSystemData().Release(GuardTag);
+}
+
+void ZTexturedStyle::ControlCaptionInstance::MakePanel() {
+    panel = new ZPanel(control, ZString("CaptionPanel"), false);
     // Over the caption strip, outside the control's layouts and minimal sizes.
     panel->overlay = true;
     panel->useDefaultSize = false;
     panel->onLeftDoubleClick.AddHandler(this, &ControlCaptionInstance::OnPanelDoubleClick);
+    Guard<PanelGuard>(panel, this);
 }
 
 void ZTexturedStyle::ControlCaptionInstance::OnPanelDoubleClick(ZOnClickParams*) {
@@ -110,7 +148,7 @@ void ZTexturedStyle::ControlCaptionInstance::OnCaptionButtonClick(ZOnClickParams
 }
 
 ZTexturedStyle::SpecialCaptionButtonTag::~SpecialCaptionButtonTag() {
-    delete button;
+    delete button; // its guard clears the pointer on the way
 }
 
 // --- The style's side ---
@@ -135,6 +173,7 @@ void ZTexturedStyle::OnControlPlaced(ZControl* control) {
 }
 
 void ZTexturedStyle::LayOutCaption(ZControl* control, ControlCaptionInstance& instance) {
+    if (!instance.panel) instance.MakePanel(); // deleted with the control's children
     ZPanel* bar = instance.panel;
     const ZTexturedCaption* v = GetCaptionVariant(control->controlType, control->captionType);
     if (control->captionType == 0 || !v) {
@@ -184,6 +223,7 @@ void ZTexturedStyle::LayOutCaption(ZControl* control, ControlCaptionInstance& in
                     &Instance::OnCaptionButtonClick, &Instance::OnCaptionButtonClick, gap);
         ZButton* made = tag->button;
         ZTagTable<16>& data = made->GetSystemData();
+        if (!data.Lookup(GuardTag)) Guard<MadeButtonGuard>(made, tag);
         if (data.Lookup(ZCaptionButton::ControlTag) != reinterpret_cast<intptr_t>(cb)) {
             data.Release(ZCaptionButton::ControlTag);
             data.Set(ZCaptionButton::ControlTag, ZTagTable<16>::Plain, reinterpret_cast<intptr_t>(cb));

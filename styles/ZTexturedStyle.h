@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/ZString.h"
 #include "styles/ZBaseStyle.h"
@@ -123,6 +124,9 @@ public:
     class ControlCaptionInstance : public ZEventTarget {
     public:
         ControlCaptionInstance(ZControl* control, ZTexturedStyle* style);
+        ~ControlCaptionInstance() override;
+        // A new caption panel on the control.
+        void MakePanel();
         ZPanel* panel = nullptr;
         ZButton* closeButton = nullptr;
         ZButton* minimizeButton = nullptr;
@@ -169,6 +173,11 @@ public:
     void SelectStyle(const ZXmlItem& settings) override;
     // The base settings and "Style", the name of the file loaded.
     void SaveSettings(ZXmlItem& settings) override;
+    // Shows the textured configuration window modally over the owner; true when it changed the
+    // style.
+    bool CreateConfigurationWindow(ZControl* owner) override;
+    // The base names of the style folder's style files, sorted.
+    std::vector<ZString> ListStyleNames();
     // The style folder text when set; else the user's "ZTexturedStyles" when it exists, else the
     // common one.
     ZString GetStyleFolder() override;

@@ -46,6 +46,8 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
         "knob",      "splitter",   "directorytree", "filelistbox"};
     // Value controls
     tags.insert(tags.end(), {"tracker"});
+    // List boxes and trees
+    tags.insert(tags.end(), {"listbox", "treecontrol"});
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.
