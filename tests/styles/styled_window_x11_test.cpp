@@ -1,9 +1,10 @@
 // The styled window of styled_window_test.cpp shown through the X11 back end under an Xvfb of
 // the test's own: what another program of that server sees equals the reviewed headless picture.
 
-// The X11 fixture first: Xlib's macros would rename words of framework headers after it.
-#include "tests/gui/X11Fixture.h"
+// The framework's headers before the X11 fixture: Xlib's macros would rename their words.
 #include "tests/styles/StyledWindowKit.h"
+
+#include "tests/gui/X11Fixture.h"
 
 #include <X11/Xutil.h>
 
