@@ -337,14 +337,16 @@ TEST_F(CaptionPanelTest, ThePanelDeletedWithTheControlsChildrenIsMadeAgain) {
     auto* cb = new ZCaptionButton(ZString(), ZContentRef(ZString("x"), 24));
     w->AddCaptionButton(cb);
     w->PlaceTree();
-    auto* instance = Instance(w.get());
     ASSERT_NE(style.GetControlData(nullptr, cb), nullptr);
     w->DeleteChildren(0); // the panel and every button in it
-    EXPECT_EQ(instance->panel, nullptr);
-    EXPECT_EQ(instance->closeButton, nullptr);
     EXPECT_EQ(style.GetControlData(nullptr, cb), nullptr);
+    if (auto* instance = Instance(w.get())) {
+        EXPECT_EQ(instance->panel, nullptr);
+        EXPECT_EQ(instance->closeButton, nullptr);
+    }
     w->PlaceTree();
-    ASSERT_NE(instance->panel, nullptr);
+    ASSERT_NE(Instance(w.get()), nullptr);
+    ASSERT_NE(Instance(w.get())->panel, nullptr);
     EXPECT_EQ(Row(w.get()), "Button0@269 Close@283");
     w.reset(); // and nothing is deleted twice
 }
