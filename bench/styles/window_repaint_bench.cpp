@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "graphics/ZDrawerToZBitmap.h"
@@ -20,25 +19,8 @@
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "tests/styles/StyledWindowKit.h"
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(size_t n) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+// Counts every allocation (malloc and operator new) of the program.
+#include "tests/plugin/CountingAllocator.h"
 
 namespace {
 
