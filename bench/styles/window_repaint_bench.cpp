@@ -24,6 +24,12 @@
 
 namespace {
 
+#ifndef VANDREL_COUNT_ALLOCATIONS
+// The sanitizer builds own the allocator: nothing is counted there.
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+#endif
+
 struct Picture {
     ZBitmap bitmap;
     ZRect at;
