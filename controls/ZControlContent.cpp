@@ -2,6 +2,28 @@
 
 #include "controls/ZBorrowedDrawer.h"
 #include "graphics/ZDrawer.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "io/ZXmlItem.h"
+
+namespace {
+// "SCFL" in memory order, and its temporary-inversion bit.
+constexpr uint32_t StyleFlagsTag =
+    uint32_t('S') | uint32_t('C') << 8 | uint32_t('F') << 16 | uint32_t('L') << 24;
+constexpr uint32_t TemporaryInversionBit = 2;
+} // namespace
+
+bool ZGetTemporaryInversion(ZControl* control) {
+    return (uint32_t(control->GetSystemData().Lookup(StyleFlagsTag)) & TemporaryInversionBit) != 0;
+}
+
+void ZSetTemporaryInversion(ZControl* control, bool on) {
+    ZTagTable<16>& data = control->GetSystemData();
+    const uint32_t old = uint32_t(data.Lookup(StyleFlagsTag));
+    const uint32_t flags = on ? (old | TemporaryInversionBit) : (old & ~TemporaryInversionBit);
+    if (flags == old) return;
+    data.Release(StyleFlagsTag);
+    if (flags) data.Set(StyleFlagsTag, ZTagTable<16>::Plain, intptr_t(flags));
+}
 
 ZControlContent::~ZControlContent() = default;
 
@@ -63,4 +85,39 @@ int32_t ZControlContent::ComputePlasticSize(int32_t axis, int32_t size) {
     const ZContentData& data = content_.Get() ? *content_.Get() : empty;
     if (axis != 0) return data.GetWidthForHeight(content_, drawer, size);
     return data.GetHeightForWidth(content_, drawer, size, nullptr);
+}
+
+void ZControlContent::Paint(ZDrawerToZBitmap& drawer) {
+    if (!ZGetTemporaryInversion(this)) {
+        ZControl::Paint(drawer);
+        return;
+    }
+    ZColor color = drawer.GetColor(1);
+    color.r = uint8_t(255 - color.r);
+    color.g = uint8_t(255 - color.g);
+    color.b = uint8_t(255 - color.b);
+    color.a = uint8_t(color.a * (drawer.GetContentAlpha() + 1) / 256);
+    const ZRect r = GetRect();
+    drawer.FillRectangle({0, 0, r.right - r.left, r.bottom - r.top}, color, ZColorOp::Alphablend);
+}
+
+void ZControlContent::PaintContent(ZDrawerToZBitmap& drawer) {
+    ZWindowLock window(this, false);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    const ZContentRef content = GetContent();
+    const ZRect rect = GetContentRect();
+    if (const ZContentData* data = content.Get()) {
+        data->Draw(content, drawer, rect);
+    } else {
+        ZContentData empty;
+        empty.Draw(content, drawer, rect);
+    }
+}
+
+void ZControlContent::LoadFromXml(ZXmlItem& item) {
+    ZControl::LoadFromXml(item);
+    ZWindowLock window(this, true);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    content_.LoadFromXml(item);
+    AdjustContent(content_);
 }

@@ -13,6 +13,13 @@
 
 class ZDrawer;
 
+// The temporary inversion a control sets while it paints a pressed or selected part: the style
+// then gives the control's colours inverted in brightness. It is the bit the style keeps in the
+// control's system data under "SCFL".
+// Unfinished: moves into the control core as a field of ZControl with the style's other flags.
+bool ZGetTemporaryInversion(ZControl* control);
+void ZSetTemporaryInversion(ZControl* control, bool on);
+
 // The natural size of a content, the empty content's for no record.
 ZPoint ZContentNaturalSize(const ZContentRef& content, ZDrawer& drawer);
 
@@ -39,6 +46,15 @@ public:
     // Axis 0: the height the content needs at the given width; any other axis: the width it
     // needs at the given height.
     int32_t ComputePlasticSize(int32_t axis, int32_t size) override;
+
+    // The style's picture, or, while the temporary inversion is on, one flat rectangle over the
+    // whole control in the inverse of colour 1 (alpha times the content alpha).
+    void Paint(ZDrawerToZBitmap& drawer) override;
+    // Under the window's read lock and the content lock: GetContent drawn into the content
+    // rectangle.
+    void PaintContent(ZDrawerToZBitmap& drawer) override;
+    // The common attributes, then the content's ("text", "stml", "icon", "alignment", ...).
+    void LoadFromXml(ZXmlItem& item) override;
 
 protected:
     // Called after the content was replaced, with the control's handle, under the content lock.

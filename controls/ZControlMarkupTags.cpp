@@ -17,6 +17,9 @@
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
 #include "controls/ZTabSet.h"
+#include "controls/ZTracker.h"
+#include "controls/list/ZListBox.h"
+#include "controls/tree/ZTreeControl.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -55,7 +58,10 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZKnob>("knob");
     loader.AddControl<ZSplitter>("splitter", [](ZControl* p) { return new ZSplitter(p, ZString(), false); });
     loader.AddControl<ZDirectoryTreeControl>("directorytree");
+    loader.AddControl<ZTracker>("tracker");
     loader.AddControl<ZFileListBox>("filelistbox");
+    loader.AddControl<ZListBox>("listbox");
+    loader.AddControl<ZTreeControl>("treecontrol");
 }
 
 struct Installer {

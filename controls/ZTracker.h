@@ -1,21 +1,43 @@
 #pragma once
-// The tracker: a value (or a range of two values) shown as a selected part of a track, with an
-// optional value button at its right end.
+// The tracker: a horizontal slider over a value, or over an interval of a value and a maximum
+// value, with the value's text in a typed-entry area at its right end where the style has one.
 //
-// Unfinished: what the style's picture reads only; the value binding, markup, input and the
-// pointer come with the value controls.
+// A left drag puts the value at the pointer, a right drag the maximum value (a right click on a
+// single value resets it); Ctrl or the middle button drags in steps; Shift or a click in the
+// entry area types the value; Alt aims the wheel, the keys and step drags at the maximum value.
 
-#include "controls/ZControlContent.h"
+#include "controls/value/ZControlValue.h"
 
-class ZTracker : public ZControlContent {
+class ZTracker : public ZControlValue {
 public:
-    ZTracker() { controlType = 9; }
-    ZTracker(ZControl* parent, const ZString& name) : ZControlContent(parent, name) { controlType = 9; }
+    // A tracker without a value (its picture alone).
+    ZTracker() : ZTracker(nullptr, ZString()) {}
+    // Control type 9, bits 4 and 5 cleared, bit 6 set, highlighted under the mouse, layout ratio
+    // y 0, the style's default size.
+    ZTracker(ZControl* parent, const ZString& name, ZValue* value = nullptr, bool ownsValue = false,
+             ZValue* maxValue = nullptr, bool ownsMaxValue = false);
 
-    // The value's position from 0 to 1; a range tracker shows [value, secondValue].
+    int32_t OnEvent(ZSystemEvent& event) override;
+    int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
+    uint8_t GetFillFlags() override { return 1; }
+    void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
+
+    // The point (control coordinates) lies in the style's typed-entry area.
+    bool IsInEntryArea(int32_t x, int32_t y);
+
+    // What the style's picture shows, kept by Actualise: the value's position from 0 to 1 (an
+    // interval shows [value, secondValue]) and whether the value button is shown.
     double value = 0;
     double secondValue = 0;
     bool range = false;
-    // The control shows its value button where the style has one.
     bool showsValueButton = false;
+
+protected:
+    void OnShown() override;
+
+private:
+    // The style's position of a column, not clamped.
+    double PositionAt(int32_t x);
+    bool TypingAsked(const ZSystemEvent& event, int32_t x, int32_t y);
 };

@@ -19,6 +19,8 @@ struct Script {
     std::deque<ZDialogScript::Shown> shown;
     ZDialogScript::ProgressObserver observer;
     std::vector<ZProgressWindow*> progress;
+    std::deque<Answer> fileAnswers;
+    std::deque<ZDialogScript::FileDialogShown> fileDialogs;
 };
 
 Script& TheScript() {
@@ -74,6 +76,8 @@ void ZDialogScript::Reset() {
     s.questions.clear();
     s.shown.clear();
     s.observer = nullptr;
+    s.fileAnswers.clear();
+    s.fileDialogs.clear();
 }
 
 void ZDialogScript::SetProgressObserver(ProgressObserver observer) {
@@ -125,4 +129,36 @@ void ZDialogScript::ProgressRepainted(ZProgressWindow& window) {
         observer = s.observer;
     }
     if (observer) observer(window);
+}
+
+void ZDialogScript::AnswerFileDialog(const ZString& path) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.fileAnswers.push_back(Answer{true, path});
+}
+
+void ZDialogScript::CancelFileDialog() {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.fileAnswers.push_back(Answer{false, ZString()});
+}
+
+std::vector<ZDialogScript::FileDialogShown> ZDialogScript::TakeFileDialogs() {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    std::vector<FileDialogShown> result(s.fileDialogs.begin(), s.fileDialogs.end());
+    s.fileDialogs.clear();
+    return result;
+}
+
+bool ZDialogScript::TakeFileAnswer(const FileDialogShown& shown, ZString& path) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    if (s.fileDialogs.size() >= MaxRecords) s.fileDialogs.pop_front();
+    s.fileDialogs.push_back(shown);
+    if (s.fileAnswers.empty()) return false;
+    Answer answer = s.fileAnswers.front();
+    s.fileAnswers.pop_front();
+    if (answer.ok) path = answer.text;
+    return answer.ok;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/ZString.h"
@@ -50,4 +51,21 @@ public:
     static bool TakeQuestionAnswer();
     static void ProgressShown(ZProgressWindow* window, bool shown);
     static void ProgressRepainted(ZProgressWindow& window);
+
+    // File dialogs
+    struct FileDialogShown {
+        ZString name;
+        ZString caption;
+        bool save = false;
+        std::vector<std::pair<ZString, ZString>> filters; // description, extension
+    };
+    // The next file dialog is confirmed with this path.
+    static void AnswerFileDialog(const ZString& path);
+    // The next file dialog is cancelled. A dialog with no answer queued is cancelled as well.
+    static void CancelFileDialog();
+    // The file dialogs shown since the last call, oldest first (at most the last 256); Reset
+    // drops them with the queued answers.
+    static std::vector<FileDialogShown> TakeFileDialogs();
+    // Used by the file dialog: records it and takes its answer (false when cancelled).
+    static bool TakeFileAnswer(const FileDialogShown& shown, ZString& path);
 };

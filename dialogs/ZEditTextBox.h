@@ -1,15 +1,18 @@
 #pragma once
-// The modal single-line text prompt.
+// The text prompts: a modal single-line prompt that returns the text, and a non-blocking one that
+// hands the text to a handler of its string event.
 //
-// Unfinished: without a window system the prompt is answered by ZDialogScript (a prompt with no
-// answer queued is cancelled); the window comes with the dialog windows (on gui/).
+// Unfinished: without a window system the prompts are answered by ZDialogScript (a prompt with no
+// answer queued is cancelled); the dialog window with its edit, keyboard and buttons comes with
+// the dialog windows (on gui/).
 
 #include <cstdint>
 
+#include "core/ZCharFilter.h"
+#include "core/ZEvent.h"
 #include "core/ZString.h"
 #include "gui/ZContentRef.h"
-
-class ZControl;
+#include "gui/ZControl.h"
 
 // Shows the prompt over the parent with text as the editable text. True, and the edited text in
 // text, when closed with OK; false and text unchanged otherwise. flag, filter and option choose the
@@ -17,3 +20,51 @@ class ZControl;
 bool ZEditTextBox(const ZContentRef& prompt, ZString& text, ZControl* parent = nullptr,
                   const ZString& caption = ZString(), bool flag = false, int32_t filter = 0,
                   int32_t option = 0);
+
+// The text prompt's dialog: the prompt content, the text being edited, OK and (when asked for)
+// Cancel, the window's caption, the filter typed text must pass and the password mask. Closing it
+// with OK calls the string event's handlers at once with the text.
+class ZEditTextDialog : public ZControl {
+public:
+    ZEditTextDialog(ZControl* owner, const ZContentRef& prompt, const ZString& text, bool cancel,
+                    const ZString& caption, const ZCharFilter::Interface* filter, bool password);
+    ~ZEditTextDialog() override;
+
+    // The window's close callback, then, when the modal result is OK, the string event with the
+    // editor's text (called, not posted).
+    void OnClose() override;
+    // Ends the prompt as its buttons would: OK (1) with the given text, or Cancel (2).
+    void Accept(const ZString& text);
+    void Cancel();
+
+    ZContentRef prompt;
+    ZString editorText;
+    bool hasCancel = false;
+    ZString windowCaption;
+    const ZCharFilter::Interface* filter = nullptr;
+    bool password = false;
+    ZControl* promptOwner = nullptr;
+    ZEvent<ZOnStringParams> onString;
+};
+
+// The non-blocking single-line prompt: the dialog made on the heap (the caller owns it), the
+// handler added to its string event, the dialog shown over the owner. Answered from the script:
+// a queued answer closes it at once with OK and that text; a cancelled answer, or none, with
+// Cancel.
+ZEditTextDialog* ZEditTextBoxNonBlocking(const ZContentRef& prompt, const ZString& text,
+                                         const ZEvent<ZOnStringParams>::Record& handler, bool cancel,
+                                         ZControl* owner, const ZString& caption,
+                                         const ZCharFilter::Interface* filter, bool password);
+
+// The same with a method of a target as the handler.
+template <class T>
+ZEditTextDialog* ZEditTextBoxNonBlocking(const ZContentRef& prompt, const ZString& text, T* target,
+                                         void (T::*method)(ZOnStringParams*), bool cancel, ZControl* owner,
+                                         const ZString& caption, const ZCharFilter::Interface* filter,
+                                         bool password) {
+    ZEvent<ZOnStringParams>::Record record;
+    record.target = target;
+    record.method = ZMethodPointer::From(method);
+    record.invoker = &ZInvokeBoundMethod<ZEventTarget, T, ZOnStringParams*>;
+    return ZEditTextBoxNonBlocking(prompt, text, record, cancel, owner, caption, filter, password);
+}

@@ -6,11 +6,11 @@
 #include "core/ZException.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindowSystemHooks.h"
+#include "gui/control/ZStyle.h"
 #include "gui/events/ZControlInvalidator.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WindowEmulation.h"
-#include "gui/control/ZStyle.h"
 
 namespace {
 
@@ -183,6 +183,22 @@ bool ZWindows::HasWindow(ZControl* window) {
 int32_t ZWindows::GetWindowCount() {
     std::lock_guard<std::mutex> guard(windowsLock_);
     return int32_t(windows_.size());
+}
+
+void ZWindows::RestyleWindows(ZStyle* style) {
+    if (!style) style = defaultStyle_;
+    if (!style) return;
+    std::vector<ZControl*> windows;
+    {
+        std::lock_guard<std::mutex> guard(windowsLock_);
+        windows = windows_;
+    }
+    for (ZControl* window : windows) {
+        // A window that went away while an earlier one was restyled is skipped.
+        if (!HasWindow(window)) continue;
+        ZStyle* own = window->GetOwnStyle();
+        if ((own ? own : defaultStyle_) == style) window->RestyleAndRefresh();
+    }
 }
 
 void ZWindows::ArmMouseIgnore() {

@@ -92,6 +92,11 @@ public:
 
     ZForceExecuteEventsThread& GetForceExecuteThread() { return forceThread_; }
 
+    // Every registered window whose style (its own, else this root's default style) is the style
+    // given (the default style for null) forgets its detected minimal sizes, is laid out again
+    // and repainted. Nothing happens for null without a default style. GUI thread.
+    void RestyleWindows(ZStyle* style = nullptr);
+
 private:
     ZWindowsModule* module_;
     ZStyle* defaultStyle_;

@@ -56,7 +56,7 @@ ZBaseStyle::~ZBaseStyle() {
 }
 
 ZStyleResources& ZBaseStyle::GetResources() {
-    if (!resources_) ZThrow(ZTranslate("Style resources have not been loaded."));
+    if (!resources_) ZThrow(ZString("Style resources have not been loaded.")); // as written, not translated
     return *resources_;
 }
 
@@ -93,11 +93,11 @@ int32_t ZBaseStyle::GetMetric(int32_t index) {
     return metrics_[index];
 }
 
-ZBitmap* ZBaseStyle::GetStdIcon(int32_t index) {
+ZBitmap* ZBaseStyle::GetIcon(int32_t index, ZControl*, uint8_t) {
     return index >= 0 && index < ZStdIconCount ? &icons_[index] : nullptr;
 }
 
-ZBitmap* ZBaseStyle::GetStdBitmap(int32_t index) {
+ZBitmap* ZBaseStyle::GetStdBitmap(int32_t index, ZControl*, uint8_t) {
     return index >= 0 && index < ZStdBitmapCount ? &stdBitmaps_[index] : nullptr;
 }
 
@@ -132,7 +132,7 @@ void ZBaseStyle::ReadImages(ZXmlItem& definition) {
     }
 }
 
-ZFont* ZBaseStyle::GetFont(int32_t fontIndex, uint8_t state) {
+ZFont* ZBaseStyle::GetFont(int32_t fontIndex, ZControl*, uint8_t) {
     return fontIndex >= 0 && fontIndex < ZStdFontCount ? &fonts_[fontIndex] : nullptr;
 }
 

@@ -69,6 +69,10 @@ public:
     // Writes the loaded main colours ("maincolor0" to "maincolor3") and the scale factors
     // ("ResizeX", "ResizeY") into the settings.
     virtual void SaveSettings(ZXmlItem& settings);
+    // Shows the base configuration window modally over the owner; true when it changed the style.
+    bool CreateConfigurationWindow(ZControl* owner) override;
+    // Where main colour i (0 to 3) lives; the configuration window's colour buttons are bound to it.
+    ZColor* GetMainColorTarget(int32_t index) { return &mainColors_[index]; }
     // The style folder text when set; else the common application data's "ZStyles".
     virtual ZString GetStyleFolder();
     // Replaces the standard style folder (empty: the standard one again).
@@ -83,10 +87,10 @@ public:
     bool HasResources() const { return resources_ != nullptr; }
 
     int32_t GetMetric(int32_t index) override;
-    ZBitmap* GetStdIcon(int32_t index) override;
-    ZBitmap* GetStdBitmap(int32_t index) override;
-    // The font of a standard font index; the state plays no part in the base style.
-    ZFont* GetFont(int32_t fontIndex, uint8_t state) override;
+    // The table entries of an index; the control and state play no part in the base style.
+    ZBitmap* GetIcon(int32_t index, ZControl* control, uint8_t state) override;
+    ZBitmap* GetStdBitmap(int32_t index, ZControl* control, uint8_t state) override;
+    ZFont* GetFont(int32_t fontIndex, ZControl* control, uint8_t state) override;
     // The cursor of a standard cursor index; the control and state play no part in the base style.
     ZCursor* GetCursor(int32_t index, ZControl* control, uint8_t state) override;
 
@@ -125,7 +129,7 @@ public:
     // The larger of the type's default and minimal sizes; 0 x 0 outside the types.
     ZPoint GetDefaultSize(ZControl* control) override;
     // Width 0 (kept) and the caption bar's height, or both vertical borders without a caption.
-    ZPoint GetCollapsedSize(ZControl* control) override;
+    void GetCollapsedSize(ZControl* control, int32_t& width, int32_t& height) override;
     // The borders of a control type's element (which: 0 content, 1 client); none in a style
     // without elements.
     virtual void GetElementBorders(int32_t controlType, int32_t which, int32_t& borderX, int32_t& borderY);
@@ -154,6 +158,7 @@ public:
     ZContentRendering GetContentRendering(int32_t type) const { return contentRendering_[type]; }
 
 protected:
+    friend class ZBaseStyleConfiguration;
     // The definition root of the loaded resources.
     ZXmlItem& GetDefinition();
     ZPoint& DefaultTypeSize(int32_t type) { return defaultSizes_[type]; }

@@ -126,13 +126,16 @@ ZPoint ZBaseStyle::GetDefaultSize(ZControl* control) {
     return {std::max(size.x, minimal.x), std::max(size.y, minimal.y)};
 }
 
-ZPoint ZBaseStyle::GetCollapsedSize(ZControl* control) {
-    if (HasCaption(control))
-        return {0, GetCaptionBarHeight(control->controlType, control->captionType,
-                                       ZHasStyleFlag(control, ZStyleFlagMetricFrame))};
+void ZBaseStyle::GetCollapsedSize(ZControl* control, int32_t& width, int32_t& height) {
+    width = 0;
+    if (HasCaption(control)) {
+        height = GetCaptionBarHeight(control->controlType, control->captionType,
+                                     ZHasStyleFlag(control, ZStyleFlagMetricFrame));
+        return;
+    }
     int32_t bx, by;
     GetElementBorders(control->controlType, 1, bx, by);
-    return {0, 2 * by};
+    height = 2 * by;
 }
 
 // --- The textured style ---
@@ -203,10 +206,12 @@ void ZTexturedStyle::GetClientRect(ZControl* control, ZRect& content, ZRect& cli
     }
 }
 
-ZPoint ZTexturedStyle::GetCollapsedSize(ZControl* control) {
+void ZTexturedStyle::GetCollapsedSize(ZControl* control, int32_t& width, int32_t& height) {
     int32_t bx, by;
     GetElementBorders(control->controlType, 1, bx, by);
+    width = 0;
     if (const ZTexturedCaption* caption = GetCaptionVariant(control->controlType, control->captionType))
-        return {0, caption->captionHeight + by};
-    return {0, 2 * by};
+        height = caption->captionHeight + by;
+    else
+        height = 2 * by;
 }

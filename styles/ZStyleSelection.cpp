@@ -125,3 +125,12 @@ void ZTexturedStyle::SaveSettings(ZXmlItem& settings) {
     ZBaseStyle::SaveSettings(settings);
     settings.SetAttribute(ZString("Style"), styleName_);
 }
+
+std::vector<ZString> ZTexturedStyle::ListStyleNames() {
+    ZStringList files;
+    ListStyleFiles(GetStyleFolder(), files);
+    std::vector<ZString> names;
+    for (int32_t i = 0; i < files.GetCount(); ++i)
+        names.push_back(ZFile::GetBaseName(files[i]));
+    return names;
+}

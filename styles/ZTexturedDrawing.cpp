@@ -14,6 +14,7 @@
 #include "controls/ZTracker.h"
 #include "core/ZArray.h"
 #include "gui/ZControl.h"
+#include "gui/control/ZPanel.h"
 #include "gui/control/ZRenderer.h"
 #include "styles/ZStyleControlFlags.h"
 #include "styles/ZTexturedStyle.h"
@@ -176,16 +177,25 @@ void ZTexturedStyle::PaintFramed(ZDrawerToZBitmap& drawer, ZControl* c,
 void ZTexturedStyle::PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* c, const ZTexturedCaption& v,
                                       int32_t w, uint8_t state) {
     if (c->caption.IsEmpty()) return;
-    // Unfinished: the caption panel gives the whole caption F and what its buttons leave free C;
-    // until the caption panel exists both are the caption strip inside the variant's borders.
-    const ZRect full{v.contentLeftBorder, v.topBorder + v.captionTextOffset, w - 1 - v.contentRightBorder,
-                     v.topBorder + v.captionHeight - 1 + v.captionTextOffset};
-    const ZRect free = full;
+    // The caption panel gives the whole caption F (its full client rectangle) and what its
+    // buttons leave free C (its content rectangle), both moved by the panel's position and the
+    // text offset; a control not yet placed has no panel and both are the caption strip.
+    ZRect full{v.contentLeftBorder, v.topBorder + v.captionTextOffset, w - 1 - v.contentRightBorder,
+               v.topBorder + v.captionHeight - 1 + v.captionTextOffset};
+    ZRect free = full;
+    if (const ControlCaptionInstance* instance = GetCaptionInstance(c); instance && instance->panel) {
+        const ZPanel* bar = instance->panel;
+        const int32_t dx = bar->posX, dy = bar->posY + v.captionTextOffset;
+        full = ZRect{bar->fullClientRect.left + dx, bar->fullClientRect.top + dy,
+                     bar->fullClientRect.right + dx, bar->fullClientRect.bottom + dy};
+        free = ZRect{bar->contentRect.left + dx, bar->contentRect.top + dy, bar->contentRect.right + dx,
+                     bar->contentRect.bottom + dy};
+    }
 
     // The text colour fades with the state like the control's colours.
     const ZColor color = FadeByState(v.textColor, state);
 
-    ZFont* font = GetFont(v.font, state);
+    ZFont* font = GetFont(v.font, c, state);
     if (!font) return;
     const int32_t width = v.centerText != 0 ? font->GetTextWidth(c->caption) : 0;
     const ZRect box = CenterCaptionBox(full, free, width, v.centerText != 0);

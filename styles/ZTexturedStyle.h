@@ -4,13 +4,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/ZString.h"
 #include "styles/ZBaseStyle.h"
 #include "styles/ZTexturedElement.h"
 
+class ZButton;
 class ZDrawer;
+class ZPanel;
 class ZRenderer_ZBitmap;
+struct ZOnClickParams;
 
 // What a style says of itself.
 struct ZStyleDescription {
@@ -107,12 +111,73 @@ public:
     // records read before it keep their new contents.
     void LoadStyle(ZWindows* root) override;
 
+    // --- The caption panel ---
+    // The tags the style keeps on controls and caption buttons ('CCDE' on a captioned control:
+    // its caption instance; 'CSBC' on a caption button: the button made for it; both owned).
+    static constexpr uint32_t CaptionInstanceTag =
+        uint32_t('C') | uint32_t('C') << 8 | uint32_t('D') << 16 | uint32_t('E') << 24;
+    static constexpr uint32_t SpecialButtonTag =
+        uint32_t('C') | uint32_t('S') << 8 | uint32_t('B') << 16 | uint32_t('C') << 24;
+    // The caption of a captioned control: a frameless panel over the caption strip (lying over
+    // the control, outside its layouts) holding the standard buttons, made when first shown, and
+    // the buttons made for the control's caption buttons.
+    class ControlCaptionInstance : public ZEventTarget {
+    public:
+        ControlCaptionInstance(ZControl* control, ZTexturedStyle* style);
+        ~ControlCaptionInstance() override;
+        // A new caption panel on the control.
+        void MakePanel();
+        ZPanel* panel = nullptr;
+        ZButton* closeButton = nullptr;
+        ZButton* minimizeButton = nullptr;
+        ZButton* maximizeButton = nullptr;
+        ZButton* helpButton = nullptr;
+        ZButton* collapseButton = nullptr;
+        int32_t placedCount = 0;
+        ZControl* control;
+
+        // A double click on the panel: a collapsible control collapses or expands; a top window
+        // with the Maximize button is maximised or restored.
+        void OnPanelDoubleClick(ZOnClickParams* click);
+        void OnClose(ZOnClickParams* click);
+        void OnMaximize(ZOnClickParams* click);
+        void OnMinimize(ZOnClickParams* click);
+        void OnCollapse(ZOnClickParams* click);
+        // Help; with Ctrl, Alt and Shift held the window's documentation instead.
+        void OnHelp(ZOnClickParams* click);
+        // With Ctrl, Alt and Shift held a picture of the window.
+        void OnHelpRight(ZOnClickParams* click);
+        // A button made for a caption button: its switched state into the caption button, whose
+        // click event fires.
+        void OnCaptionButtonClick(ZOnClickParams* click);
+    };
+    // Kept on a caption button: the button made for it (null until made), deleted with the tag.
+    class SpecialCaptionButtonTag : public ZObject {
+    public:
+        ~SpecialCaptionButtonTag() override;
+        ZButton* button = nullptr;
+    };
+    // The base step, then the caption layout of a control whose type and caption type have a
+    // caption (or that had one: caption type 0 hides the panel and keeps its buttons).
+    void OnControlPlaced(ZControl* control) override;
+    // Deletes the buttons made for the control's caption buttons, the panel and the instance.
+    void OnControlDestroyed(ZControl* control) override;
+    // The button made for the caption button, or null.
+    ZControl* GetControlData(ZControl* control, ZCaptionButton* captionButton) override;
+    // The control's caption instance, or null.
+    static ControlCaptionInstance* GetCaptionInstance(ZControl* control);
+
     // Chooses the style file named by the settings' "Style" among the style folder's files (the
     // name is only ever matched against the files listed there), falls back to "Default", then to
     // the first file, loads it and lays the user's settings over it.
     void SelectStyle(const ZXmlItem& settings) override;
     // The base settings and "Style", the name of the file loaded.
     void SaveSettings(ZXmlItem& settings) override;
+    // Shows the textured configuration window modally over the owner; true when it changed the
+    // style.
+    bool CreateConfigurationWindow(ZControl* owner) override;
+    // The base names of the style folder's style files, sorted.
+    std::vector<ZString> ListStyleNames();
     // The style folder text when set; else the user's "ZTexturedStyles" when it exists, else the
     // common one.
     ZString GetStyleFolder() override;
@@ -128,7 +193,7 @@ public:
     int32_t GetCaptionBarHeight(int32_t controlType, int32_t captionType, bool metricFrame) override;
     void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override;
     // Width 0 (kept) and the caption variant's height plus the vertical border, else both borders.
-    ZPoint GetCollapsedSize(ZControl* control) override;
+    void GetCollapsedSize(ZControl* control, int32_t& width, int32_t& height) override;
     // The caption variant a control type draws for a caption type (a switcher takes the edit's);
     // null when the type has none or the caption type is not 1 to 3.
     const ZTexturedCaption* GetCaptionVariant(int32_t controlType, int32_t captionType) const;
@@ -249,6 +314,7 @@ private:
                      int32_t w, int32_t h, uint8_t state);
     void PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* control, const ZTexturedCaption& caption,
                           int32_t w, uint8_t state);
+    void LayOutCaption(ZControl* control, ControlCaptionInstance& instance);
     // The tracker shows its value button at this width.
     bool ShowsValueButton(ZControl* control, int32_t width) const;
     void PaintTracker(ZDrawer& drawer, ZControl* control, const ZTexturedValueElement& element, ZRect rect,

@@ -52,9 +52,7 @@ void ZControl::ComputeLayout() {
     if (ZStyle* style = GetStyle())
         for (ZControl* child : children_)
             if (child->collapsed) {
-                const ZPoint folded = style->GetCollapsedSize(child);
-                child->collapsedSizeX = folded.x;
-                child->collapsedSizeY = folded.y;
+                style->GetCollapsedSize(child, child->collapsedSizeX, child->collapsedSizeY);
             }
     const ZRect content = contentRect;
     ZRect client = clientRect;

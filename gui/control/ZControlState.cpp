@@ -193,7 +193,8 @@ void ZControl::LoadState(ZXmlItem& item) {
                 if (ws) {
                     ZPoint size{sizeX, sizeY};
                     if (collapsed) {
-                        const ZPoint folded = GetStyle() ? GetStyle()->GetCollapsedSize(this) : ZPoint{0, 0};
+                        ZPoint folded{0, 0};
+                        if (GetStyle()) GetStyle()->GetCollapsedSize(this, folded.x, folded.y);
                         if (folded.x) size.x = folded.x;
                         if (folded.y) size.y = folded.y;
                     }

@@ -34,7 +34,7 @@ void ZControl::GetColor(ZColor& color, int32_t colorIndex) {
 
 ZFont* ZControl::GetFont() {
     ZStyle* style = GetStyle();
-    return style ? style->GetFont(fontIndex, GetState()) : nullptr;
+    return style ? style->GetFont(fontIndex, this, GetState()) : nullptr;
 }
 
 void ZControl::SetFont(int32_t index) {

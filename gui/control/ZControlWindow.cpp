@@ -66,9 +66,7 @@ void ZControl::RefreshWindow() {
     }
     ZStyle* style = GetStyle();
     if (collapsed && style) {
-        const ZPoint size = style->GetCollapsedSize(this);
-        collapsedSizeX = size.x;
-        collapsedSizeY = size.y;
+        style->GetCollapsedSize(this, collapsedSizeX, collapsedSizeY);
     }
     BuildTabOrder();
     if (!sizesAdapted) {

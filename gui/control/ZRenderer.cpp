@@ -38,17 +38,17 @@ uint8_t ZDrawerUsingStyle::GetState() {
 }
 
 ZBitmap* ZDrawerUsingStyle::GetIcon(int32_t index) {
-    return style_ ? style_->GetStdIcon(index) : nullptr;
+    return style_ ? style_->GetIcon(index, control_, GetState()) : nullptr;
 }
 
 ZBitmap* ZDrawerUsingStyle::GetStdBitmap(int32_t index) {
-    return style_ ? style_->GetStdBitmap(index) : nullptr;
+    return style_ ? style_->GetStdBitmap(index, control_, GetState()) : nullptr;
 }
 
 ZFont* ZDrawerUsingStyle::GetFont(int32_t index) {
     if (!style_) return nullptr;
     if (index == -1) index = control_ ? control_->fontIndex : 0;
-    return style_->GetFont(index, GetState());
+    return style_->GetFont(index, control_, GetState());
 }
 
 ZColor ZDrawerUsingStyle::GetColor(int32_t index) {

@@ -16,6 +16,7 @@
 
 class ZAlphaMask;
 class ZBitmap;
+class ZCaptionButton;
 class ZControl;
 class ZCursor;
 class ZDrawerToZBitmap;
@@ -32,11 +33,12 @@ public:
 
     // Loads the style's definition for the root (the base gives its renderer the root).
     virtual void LoadStyle(ZWindows* root) { controlRenderer.Initialize(root); }
-    // The standard icon and the standard bitmap of an index; null when the style has none.
-    virtual ZBitmap* GetStdIcon(int32_t index) { return nullptr; }
-    virtual ZBitmap* GetStdBitmap(int32_t index) { return nullptr; }
-    // The font of a font index for a control state; null when the style has no font table.
-    virtual ZFont* GetFont(int32_t fontIndex, uint8_t state) { return nullptr; }
+    // The standard icon and the standard bitmap of an index for a control in a state; null when
+    // the style has none.
+    virtual ZBitmap* GetIcon(int32_t index, ZControl* control, uint8_t state) { return nullptr; }
+    virtual ZBitmap* GetStdBitmap(int32_t index, ZControl* control, uint8_t state) { return nullptr; }
+    // The font of a font index for a control in a state; null when the style has no font table.
+    virtual ZFont* GetFont(int32_t fontIndex, ZControl* control, uint8_t state) { return nullptr; }
     // The colour of a colour index for a control in a state (black in the base).
     virtual void GetControlColor(ZColor& color, int32_t colorIndex, ZControl* control, uint8_t state) {
         color = ZColor(0, 0, 0, 255);
@@ -57,7 +59,7 @@ public:
     // The default size of the control's type, {0, 0} when the style has none.
     virtual ZPoint GetDefaultSize(ZControl* control) { return {0, 0}; }
     // The size a collapsed control shrinks to; 0 in a direction keeps the control's own size.
-    virtual ZPoint GetCollapsedSize(ZControl* control) { return {0, 0}; }
+    virtual void GetCollapsedSize(ZControl* control, int32_t& width, int32_t& height) { width = height = 0; }
     // Pixels that follow the user's size setting (truncating); the base scales by 1.
     virtual int32_t ScaleX(int32_t pixels) const { return pixels; }
     virtual int32_t ScaleY(int32_t pixels) const { return pixels; }
@@ -79,6 +81,13 @@ public:
     // The control gives up this style (a new style, or the control goes away).
     virtual void ReleaseStyleData(ZControl* control) {}
     virtual void OnControlDestroyed(ZControl* control) {}
+
+    // Shows the style's configuration window modally over the owner; true when the style was
+    // changed (nothing and false in the base).
+    virtual bool CreateConfigurationWindow(ZControl* owner) { return false; }
+    // The control the style made for a caption button of a control, or null (the first argument
+    // is not read).
+    virtual ZControl* GetControlData(ZControl* control, ZCaptionButton* captionButton) { return nullptr; }
 
     // --- Look-ups, geometry and item drawing of the styles ---
     // The text shadow alpha a drawer made for the control takes.

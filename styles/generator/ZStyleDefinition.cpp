@@ -145,7 +145,7 @@ public:
                      {"contentbottomborder", "2"},
                      {"contentleftborder", "2"},
                      {"contentrightborder", "2"},
-                     {"captiontextoffset", "4"},
+                     {"captiontextoffset", "0"},
                      {"backgroundundercaption", "0"},
                      {"centertext", i == 0 ? "0" : "1"},
                      {"changecolortomain0", l.name == "Silver" ? "90" : "0"},
@@ -348,7 +348,14 @@ void ZBuildStyleFile(const ZStyleLook& l, const ZStyleFonts& fonts, ZStyleFileBu
         ZStylePainter::Dial(ring, l, size, 2);
         w.Picture(dial, "image", name + "_image", body);
         w.Picture(dial, "selector", name + "_selector", pointer);
-        w.Picture(dial, "valuebutton", name + "_valuebutton", ring);
+        if (knob) {
+            w.Picture(dial, "valuebutton", name + "_valuebutton", ring);
+        } else {
+            // A rotator keeps its value button's height free below the dial; these rotators show
+            // no value strip, so the dial is centred in the whole control.
+            w.Element(dial, "valuebutton", name + "_valuebutton", {},
+                      {{"normal", nullptr, {{"width", "0"}, {"height", "0"}, {"color", "00000000"}}, {}}});
+        }
     }
 
     for (const bool vertical : {false, true}) {

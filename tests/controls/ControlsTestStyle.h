@@ -34,7 +34,7 @@ public:
     ZFont fonts[2];
     CountingRenderer renderer;
 
-    ZFont* GetFont(int32_t index, uint8_t) override { return &fonts[index == 1 ? 1 : 0]; }
+    ZFont* GetFont(int32_t index, ZControl*, uint8_t) override { return &fonts[index == 1 ? 1 : 0]; }
     int32_t GetMetric(int32_t index) override {
         const auto it = metrics.find(index);
         return it == metrics.end() ? 0 : it->second;

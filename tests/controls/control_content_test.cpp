@@ -63,26 +63,27 @@ TEST(ControlContent, AButtonShowsItsSwitchedContentWhileSwitchedOn) {
     bool bound = false;
     button.BindSwitched(&bound);
     bound = true;
-    EXPECT_EQ(button.GetContent().Get(), face.Get()) << "no switched content yet";
+    // The button keeps a centred copy of its own.
+    EXPECT_EQ(StmlUtf8(button.GetContent().GetText()), "face") << "no switched content yet";
+    EXPECT_EQ(button.GetContent().Get()->alignment, 0);
+    EXPECT_EQ(face.Get()->alignment, ZContentData::LeftTop) << "the shared record is left alone";
     const int32_t before = button.GetInvalidateCount();
     button.SetSwitchedContent(on);
     EXPECT_GT(button.GetInvalidateCount(), before);
     EXPECT_TRUE(button.options & ZButton::ShowSwitchedContent);
-    EXPECT_EQ(on.GetUseCount(), 2);
-    EXPECT_EQ(button.GetContent().Get(), on.Get());
+    EXPECT_EQ(StmlUtf8(button.GetContent().GetText()), "on");
     bound = false;
-    EXPECT_EQ(button.GetContent().Get(), face.Get());
+    EXPECT_EQ(StmlUtf8(button.GetContent().GetText()), "face");
     // A second switched content replaces the first and releases it.
     ZContentRef other(ZString("other"), 24);
     button.SetSwitchedContent(other);
-    EXPECT_EQ(on.GetUseCount(), 1);
     bound = true;
-    EXPECT_EQ(button.GetContent().Get(), other.Get());
+    EXPECT_EQ(StmlUtf8(button.GetContent().GetText()), "other");
     button.options = 0;
-    EXPECT_EQ(button.GetContent().Get(), face.Get()) << "the option is off";
+    EXPECT_EQ(StmlUtf8(button.GetContent().GetText()), "face") << "the option is off";
     button.BindSwitched(nullptr);
     button.options = ZButton::ShowSwitchedContent;
-    EXPECT_EQ(button.GetContent().Get(), face.Get()) << "its own switch state is off";
+    EXPECT_EQ(StmlUtf8(button.GetContent().GetText()), "face") << "its own switch state is off";
 }
 
 TEST(ControlContent, SizesByKindAndAxisThroughTheLentDrawer) {

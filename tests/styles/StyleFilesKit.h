@@ -72,9 +72,9 @@ inline void ForEachElement(ZTexturedStyle& s,
 // Every picture of a loaded style: icons, bitmaps, cursors, check icons and element pictures.
 inline void ForEachPicture(ZTexturedStyle& s, const std::function<void(const std::string&, ZBitmap&)>& f) {
     for (int32_t i = 0; i < ZStdIconCount; ++i)
-        f("icon" + std::to_string(i), *s.GetStdIcon(i));
+        f("icon" + std::to_string(i), *s.GetIcon(i, nullptr, 0));
     for (int32_t i = 0; i < ZStdBitmapCount; ++i)
-        f("bitmap" + std::to_string(i), *s.GetStdBitmap(i));
+        f("bitmap" + std::to_string(i), *s.GetStdBitmap(i, nullptr, 0));
     for (int32_t i = 0; i < ZStdCursorCount; ++i)
         f("cursor" + std::to_string(i), *s.GetCursor(i, nullptr, 0)->GetBitmap());
     f("checkicon.on", s.checkIconOn);

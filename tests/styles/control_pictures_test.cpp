@@ -107,7 +107,9 @@ void DrawSheet(ZBitmap& sheet) {
         style.LoadStyle(nullptr);
         int32_t y = 4;
         for (Sample& s : samples) {
-            style.OnControlPlaced(s.control.get());
+            // Placed as a window places its controls: a caption gets its panel.
+            s.control->SetStyle(&style);
+            s.control->PlaceTree();
             for (int32_t column = 0; column < 4; ++column) {
                 *s.state = states[column];
                 ZBitmap picture(s.width, s.height);
@@ -118,6 +120,11 @@ void DrawSheet(ZBitmap& sheet) {
                 target.BitBlt({x, y, x + s.width - 1, y + s.height - 1}, picture, 0, 0, 255, ZColorOp::Copy);
             }
             y += s.height + 4;
+        }
+        // The style goes: the controls give up what it made for them.
+        for (Sample& s : samples) {
+            style.OnControlDestroyed(s.control.get());
+            s.control->SetStyle(nullptr);
         }
     }
 }

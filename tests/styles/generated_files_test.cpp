@@ -54,7 +54,7 @@ TEST(GeneratedStyles, EachLoadsWhole) {
         });
         EXPECT_GT(pictures, 53 + 5 + 14 + 3 + 60);
         for (int32_t i = 0; i < ZStdFontCount; ++i) {
-            ZFont* font = style.GetFont(i, 0);
+            ZFont* font = style.GetFont(i, nullptr, 0);
             EXPECT_TRUE(font->IsOpen()) << i;
             EXPECT_GT(font->GetRequestedHeight(), 0) << i;
             EXPECT_GT(font->GetLineHeight(), 0) << i;
@@ -221,7 +221,7 @@ TEST(GeneratedStyles, ARootWithoutAStyleLoadsTheFileBesideTheModule) {
     auto* style = dynamic_cast<ZTexturedStyle*>(root->GetDefaultStyle());
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->GetRoot(), root);
-    EXPECT_GT(style->GetStdIcon(0)->GetWidth(), 1);
+    EXPECT_GT(style->GetIcon(0, nullptr, 0)->GetWidth(), 1);
     EXPECT_EQ(Text(style->GetResources().GetIndex().GetAttribute("maincolor0", "")), "3C6EB4FF");
     delete root;
 }

@@ -23,13 +23,13 @@ struct Before {
     explicit Before(ZTexturedStyle& style) : style(&style) {
         resources = &style.GetResources();
         for (int32_t i = 0; i < ZStdFontCount; ++i)
-            lineHeights.push_back(style.GetFont(i, 0)->GetLineHeight());
+            lineHeights.push_back(style.GetFont(i, nullptr, 0)->GetLineHeight());
     }
     void ExpectKept(const std::string& what) {
         EXPECT_EQ(&style->GetResources(), resources) << what;
         for (int32_t i = 0; i < ZStdFontCount; ++i) {
-            ASSERT_TRUE(style->GetFont(i, 0)->IsOpen()) << what << " font " << i;
-            EXPECT_EQ(style->GetFont(i, 0)->GetLineHeight(), lineHeights[size_t(i)]) << what << " font " << i;
+            ASSERT_TRUE(style->GetFont(i, nullptr, 0)->IsOpen()) << what << " font " << i;
+            EXPECT_EQ(style->GetFont(i, nullptr, 0)->GetLineHeight(), lineHeights[size_t(i)]) << what << " font " << i;
         }
     }
     ZTexturedStyle* style;
@@ -152,7 +152,7 @@ TEST(StyleFilesRobustness, DamagedPicturesAndFonts) {
         EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), c.message);
         // The fonts keep their faces, and the good file loads over what was read.
         for (int32_t i = 0; i < ZStdFontCount; ++i)
-            EXPECT_TRUE(style.GetFont(i, 0)->IsOpen()) << i;
+            EXPECT_TRUE(style.GetFont(i, nullptr, 0)->IsOpen()) << i;
         LoadResources(style, file);
         EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), "");
     }

@@ -46,17 +46,17 @@ TEST_F(StyleFonts, FacesInOrderThenTheEmbeddedFont) {
         "<large1 id=\"font\"/><large2 id=\"font\"/><large3 id=\"font\" spacebetweenchars=\"2\"/></fonts>";
     ZBaseStyle style;
     LoadStyle(style, d);
-    ZFont* normal = style.GetFont(0, 0);
+    ZFont* normal = style.GetFont(0, nullptr, 0);
     EXPECT_TRUE(normal->IsOpen());
     EXPECT_DOUBLE_EQ(normal->GetRequestedHeight(), 25);
-    EXPECT_DOUBLE_EQ(style.GetFont(1, 0)->GetRequestedHeight(), 12.5);
+    EXPECT_DOUBLE_EQ(style.GetFont(1, nullptr, 0)->GetRequestedHeight(), 12.5);
     // A face without its own height takes the item's, scaled a second time.
-    EXPECT_DOUBLE_EQ(style.GetFont(2, 0)->GetRequestedHeight(), 9 * 1.25 * 1.25);
-    EXPECT_DOUBLE_EQ(style.GetFont(3, 0)->GetRequestedHeight(), 15);
+    EXPECT_DOUBLE_EQ(style.GetFont(2, nullptr, 0)->GetRequestedHeight(), 9 * 1.25 * 1.25);
+    EXPECT_DOUBLE_EQ(style.GetFont(3, nullptr, 0)->GetRequestedHeight(), 15);
     // Without its own item the last large font is the one before it at three times the factor.
-    EXPECT_DOUBLE_EQ(style.GetFont(7, 0)->GetRequestedHeight(), 108 * 1.25);
-    EXPECT_EQ(style.GetFont(7, 0)->GetCharSpacing(), 2);
-    EXPECT_EQ(style.GetFont(6, 0)->GetCharSpacing(), 2);
+    EXPECT_DOUBLE_EQ(style.GetFont(7, nullptr, 0)->GetRequestedHeight(), 108 * 1.25);
+    EXPECT_EQ(style.GetFont(7, nullptr, 0)->GetCharSpacing(), 2);
+    EXPECT_EQ(style.GetFont(6, nullptr, 0)->GetCharSpacing(), 2);
 }
 
 TEST_F(StyleFonts, Errors) {
@@ -79,16 +79,16 @@ TEST_F(StyleFonts, Errors) {
     // A font FreeType cannot open ends the reading and leaves the font loaded before it.
     ZBaseStyle style;
     LoadStyle(style, Definition{});
-    const int32_t lineHeight = style.GetFont(0, 0)->GetLineHeight();
+    const int32_t lineHeight = style.GetFont(0, nullptr, 0)->GetLineHeight();
     LoadResources(style, StyleFile(badFont));
     EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), "Invalid file contents. Invalid font file format.");
-    EXPECT_TRUE(style.GetFont(0, 0)->IsOpen());
-    EXPECT_EQ(style.GetFont(0, 0)->GetLineHeight(), lineHeight);
+    EXPECT_TRUE(style.GetFont(0, nullptr, 0)->IsOpen());
+    EXPECT_EQ(style.GetFont(0, nullptr, 0)->GetLineHeight(), lineHeight);
     // So does a font with no installed face and no embedded one: the old face stays.
     LoadResources(style, StyleFile(noId));
     EXPECT_EQ(Message([&] { style.LoadStyle(nullptr); }), "Could not find required attribute (id).");
-    EXPECT_TRUE(style.GetFont(0, 0)->IsOpen());
-    EXPECT_EQ(style.GetFont(0, 0)->GetLineHeight(), lineHeight);
+    EXPECT_TRUE(style.GetFont(0, nullptr, 0)->IsOpen());
+    EXPECT_EQ(style.GetFont(0, nullptr, 0)->GetLineHeight(), lineHeight);
 }
 
 // Embedded fonts never scan the installed fonts; the first face lookup scans them once.
@@ -132,9 +132,9 @@ TEST_F(StyleFonts, SizeRetryEnds) {
         "<small id=\"font\"/><large1 id=\"font\"/><large2 id=\"font\"/><large3 id=\"font\"/></fonts>";
     ZBaseStyle style;
     LoadStyle(style, d);
-    EXPECT_TRUE(style.GetFont(0, 0)->IsOpen());
-    EXPECT_NE(style.GetFont(0, 0)->GetRequestedHeight(), 12) << "the face took the size";
-    EXPECT_TRUE(style.GetFont(1, 0)->IsOpen());
+    EXPECT_TRUE(style.GetFont(0, nullptr, 0)->IsOpen());
+    EXPECT_NE(style.GetFont(0, nullptr, 0)->GetRequestedHeight(), 12) << "the face took the size";
+    EXPECT_TRUE(style.GetFont(1, nullptr, 0)->IsOpen());
 }
 
 TEST_F(StyleFonts, Cursors) {

@@ -30,16 +30,16 @@ void LoadStyle(ZBaseStyle& style, const std::string& attributes, const std::vect
 TEST(StyleImages, MissingIconIsTransparentStandIn) {
     ZBaseStyle style;
     LoadStyle(style, "", {{"iconleft", Tga(3, 2, 1, 2, 3, 255)}, {"bitmapno", Tga(5, 4, 0, 0, 0, 255)}});
-    ZBitmap* left = style.GetStdIcon(0);
+    ZBitmap* left = style.GetIcon(0, nullptr, 0);
     EXPECT_EQ(left->GetWidth(), 3);
     EXPECT_EQ(left->GetHeight(), 2);
     EXPECT_EQ(left->GetRow(1)[2], ZColor(1, 2, 3, 255));
-    ZBitmap* help = style.GetStdIcon(ZStdIconHelp);
+    ZBitmap* help = style.GetIcon(ZStdIconHelp, nullptr, 0);
     ASSERT_EQ(help->GetWidth(), 1);
     ASSERT_EQ(help->GetHeight(), 1);
     EXPECT_EQ(help->GetRow(0)[0], ZColor(0, 0, 0, 0));
-    EXPECT_EQ(style.GetStdBitmap(1)->GetWidth(), 5);
-    EXPECT_EQ(style.GetStdBitmap(4)->GetWidth(), 1);
+    EXPECT_EQ(style.GetStdBitmap(1, nullptr, 0)->GetWidth(), 5);
+    EXPECT_EQ(style.GetStdBitmap(4, nullptr, 0)->GetWidth(), 1);
 }
 
 TEST(StyleImages, IconsFollowTheScaleFactors) {
@@ -56,7 +56,7 @@ TEST(StyleImages, IconsFollowTheScaleFactors) {
         SCOPED_TRACE(c.factors);
         ZBaseStyle style;
         LoadStyle(style, c.factors, {{"iconsave", Tga(14, 14, 9, 9, 9, 255)}});
-        ZBitmap* save = style.GetStdIcon(23);
+        ZBitmap* save = style.GetIcon(23, nullptr, 0);
         EXPECT_EQ(save->GetWidth(), c.width);
         EXPECT_EQ(save->GetHeight(), c.height);
     }
@@ -66,12 +66,12 @@ TEST(StyleImages, InvertKeepsAlphaAndReloadRefills) {
     ZBaseStyle style;
     LoadStyle(style, "inverticons=\"1\"",
               {{"ICONPHONE", Tga(2, 2, 255, 255, 255, 128)}, {"bitmapyes", Tga(1, 1, 255, 255, 255, 128)}});
-    EXPECT_EQ(style.GetStdIcon(52)->GetRow(0)[1], ZColor(0, 0, 0, 128));
-    EXPECT_EQ(style.GetStdBitmap(0)->GetRow(0)[0], ZColor(255, 255, 255, 128));
+    EXPECT_EQ(style.GetIcon(52, nullptr, 0)->GetRow(0)[1], ZColor(0, 0, 0, 128));
+    EXPECT_EQ(style.GetStdBitmap(0, nullptr, 0)->GetRow(0)[0], ZColor(255, 255, 255, 128));
     // A second load with another file refills the same bitmaps.
     LoadStyle(style, "invertbitmaps=\"1\"", {{"bitmapyes", Tga(1, 1, 255, 255, 255, 128)}});
-    EXPECT_EQ(style.GetStdIcon(52)->GetWidth(), 1);
-    EXPECT_EQ(style.GetStdBitmap(0)->GetRow(0)[0], ZColor(0, 0, 0, 128));
+    EXPECT_EQ(style.GetIcon(52, nullptr, 0)->GetWidth(), 1);
+    EXPECT_EQ(style.GetStdBitmap(0, nullptr, 0)->GetRow(0)[0], ZColor(0, 0, 0, 128));
 }
 
 } // namespace

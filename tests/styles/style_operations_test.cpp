@@ -212,14 +212,20 @@ TEST(StyleGeometry, WindowRectanglesCaptionAndFrame) {
 
 TEST(StyleGeometry, CollapsedMinimalAndDefaultSizes) {
     GeometryStyle g;
+    // Both sizes are written, also the width the collapsed control keeps (0).
+    auto collapsed = [&g](ZControl* c) {
+        ZPoint size{-99, -99};
+        g.style.GetCollapsedSize(c, size.x, size.y);
+        return size;
+    };
     ZControl panel;
     panel.controlType = ZControlTypePanel;
     panel.captionType = 2;
-    ZPoint size = g.style.GetCollapsedSize(&panel); // the caption's height, its top border left out
+    ZPoint size = collapsed(&panel); // the caption's height, its top border left out
     EXPECT_EQ(size.x, 0);
     EXPECT_EQ(size.y, 25);
     panel.captionType = 0;
-    EXPECT_EQ(g.style.GetCollapsedSize(&panel).y, 12);
+    EXPECT_EQ(collapsed(&panel).y, 12);
 
     // A captioned switcher takes the edit's caption for its collapsed size, not for its client.
     ZControl switcher;
@@ -228,7 +234,7 @@ TEST(StyleGeometry, CollapsedMinimalAndDefaultSizes) {
     switcher.sizeX = 50;
     switcher.sizeY = 40;
     EXPECT_EQ(g.style.GetCaptionBarHeight(ZControlTypeSwitcher, 2, false), 0);
-    EXPECT_EQ(g.style.GetCollapsedSize(&switcher).y, 15);
+    EXPECT_EQ(collapsed(&switcher).y, 15);
     ZRect content, client;
     g.style.GetClientRect(&switcher, content, client);
     EXPECT_EQ(client.top, 0);

@@ -89,6 +89,12 @@ TEST(TexturedElements, ReadAndInherit) {
              EXPECT_EQ(normal.images[0]->fill.colorizeWithSaturation, 1);
              EXPECT_EQ(normal.images[0]->fill.hFill, ZBitmapFill::Stretch);
          }},
+        {"a state without pictures has no first picture size",
+         El("e", "", "<normal width=\"7\" height=\"3\"/>"),
+         [](const ZTexturedElement& e) {
+             EXPECT_EQ(e.GetFirstImageSize().x, 0);
+             EXPECT_EQ(e.GetFirstImageSize().y, 0);
+         }},
         {"an element operation reaches every state; a state's own stays its own",
          El("e", "op=\"Add\"", "<normal/><focused op=\"Copy\"/><hl/>"),
          [](const ZTexturedElement& e) {

@@ -26,7 +26,7 @@ public:
     void GetControlColor(ZColor& color, int32_t index, ZControl*, uint8_t state) override {
         color = ColorOf(0xFF000000u | uint32_t(index) << 8 | state);
     }
-    ZFont* GetFont(int32_t index, uint8_t) override { return index < 3 ? &fonts[index] : nullptr; }
+    ZFont* GetFont(int32_t index, ZControl*, uint8_t) override { return index < 3 ? &fonts[index] : nullptr; }
     ZCursor* GetCursor(int32_t code, ZControl*, uint8_t state) override {
         asked.push_back({code, state});
         return &cursors[code];

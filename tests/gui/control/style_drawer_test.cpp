@@ -18,7 +18,7 @@ namespace {
 class TableStyle : public ZStyle {
 public:
     ZFont fonts[8];
-    ZFont* GetFont(int32_t index, uint8_t) override {
+    ZFont* GetFont(int32_t index, ZControl*, uint8_t) override {
         return index >= 0 && index < 8 ? &fonts[index] : nullptr;
     }
     int32_t GetMetric(int32_t index) override { return index == 10 ? 230 : index == 11 ? 77 : 0; }

@@ -39,11 +39,15 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
     InstallTags();
     const Loader& loader = Loader::Instance();
     EXPECT_TRUE(loader.IsRegistered());
-    const std::vector<std::string> tags = {
+    std::vector<std::string> tags = {
         "grid",      "top",        "left",          "right",        "bottom",      "corner",
         "vertical",  "horizontal", "overlay",       "occupyborder", "control",     "panel",
         "container", "button",     "checkbox",      "tabset",       "progressbar", "scrollbar",
         "knob",      "splitter",   "directorytree", "filelistbox"};
+    // Value controls
+    tags.insert(tags.end(), {"tracker"});
+    // List boxes and trees
+    tags.insert(tags.end(), {"listbox", "treecontrol"});
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.

@@ -50,7 +50,10 @@ public:
     int32_t ScaleX(int32_t pixels) const override { return pixels * scalePercent / 100; }
     int32_t ScaleY(int32_t pixels) const override { return pixels * scalePercent / 100; }
     ZPoint GetDefaultSize(ZControl*) override { return defaultSize; }
-    ZPoint GetCollapsedSize(ZControl*) override { return collapsedSize; }
+    void GetCollapsedSize(ZControl*, int32_t& width, int32_t& height) override {
+        width = collapsedSize.x;
+        height = collapsedSize.y;
+    }
     void GetWindowShape(ZControl*, ZAlphaMask& mask) override {
         if (shape.empty()) return;
         mask.SetSize(shapeWidth, shapeHeight);

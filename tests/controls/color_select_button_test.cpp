@@ -1,0 +1,47 @@
+// The colour select button: where its colour lives, what binding and choosing a colour repaint
+// and announce.
+
+#include <gtest/gtest.h>
+
+#include "controls/ZColorSelectButton.h"
+#include "core/ZEventTarget.h"
+
+namespace {
+
+struct ChangeCounter : ZEventTarget {
+    void OnChange(ZOnNotifyParams*) { ++changes; }
+    int32_t changes = 0;
+};
+
+TEST(ColorSelectButton, BoundCopiedOrOwnColourAndTheChangeOfAChoice) {
+    ZColor outside(1, 2, 3, 255);
+    ZColorSelectButton button(nullptr, ZString("color"), ZBoundValue<ZColor>(&outside));
+    EXPECT_EQ(button.GetColor(), outside);
+    ChangeCounter counter;
+    button.onChange.AddHandler(&counter, &ChangeCounter::OnChange);
+
+    // A choice is written where the colour lives and announced.
+    button.SetColor(ZColor(9, 8, 7, 255));
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(outside, ZColor(9, 8, 7, 255));
+    EXPECT_EQ(counter.changes, 1);
+
+    // A copied value goes into the own colour; the outside one is left.
+    const int32_t repaints = button.GetInvalidateCount();
+    button.BindColor(ZBoundValue<ZColor>(ZColor(4, 5, 6, 255)));
+    EXPECT_EQ(button.GetColor(), ZColor(4, 5, 6, 255));
+    EXPECT_EQ(outside, ZColor(9, 8, 7, 255));
+    EXPECT_EQ(button.GetInvalidateCount(), repaints + 1);
+    button.SetColor(ZColor(0, 0, 0, 255));
+    EXPECT_EQ(outside, ZColor(9, 8, 7, 255));
+
+    // The same binding again changes nothing and repaints nothing; empty keeps the own colour.
+    button.BindColor(ZBoundValue<ZColor>());
+    EXPECT_EQ(button.GetColor(), ZColor(0, 0, 0, 255));
+    EXPECT_EQ(button.GetInvalidateCount(), repaints + 2) << "the choice repainted, the empty binding did not";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(counter.changes, 2);
+    EXPECT_EQ(button.onChange.GetPendingCount(), 0) << "binding announces nothing";
+}
+
+} // namespace
