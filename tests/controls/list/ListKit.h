@@ -183,3 +183,56 @@ inline std::string Names(RowList& list) {
         out += Text(list.GetItem(i)->name) + (i + 1 < list.GetItemCount() ? " " : "");
     return out;
 }
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "controls/ZControlMarkupTags.h"
+#include "gui/ZWindow.h"
+#include "gui/markup/ZXmlLoader.h"
+#include "io/ZMemoryStream.h"
+#include "io/ZXmlItem.h"
+
+inline std::unique_ptr<ZXmlItem> ParseXml(const std::string& text) {
+    auto item = std::make_unique<ZXmlItem>();
+    ZMemoryStream stream;
+    stream.Write(text.data(), int32_t(text.size()));
+    stream.Seek(0, 0);
+    EXPECT_TRUE(item->LoadFromStream(stream)) << text;
+    return item;
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Window states in a folder of the test's own, which is also its XDG_DATA_HOME.
+class StateTest : public ListTest {
+protected:
+    void SetUp() override {
+        ListTest::SetUp();
+        folder = ::testing::TempDir() + "list-state-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        ZSetWindowStateFolder(ZString::Copy8Bit(folder.c_str()));
+        ZInstallControlMarkupTags();
+        ZControl::ZXmlLoader::RegisterAll();
+    }
+    void TearDown() override {
+        ZSetWindowStateFolder(ZString());
+        std::filesystem::remove_all(folder);
+        ListTest::TearDown();
+    }
+    void WriteState(const char* window, const std::string& text) {
+        std::ofstream(folder + "/" + window + ".winstate", std::ios::binary) << text;
+    }
+    std::string ReadState(const char* window) { return ReadText(folder + "/" + window + ".winstate"); }
+    std::string folder;
+};
