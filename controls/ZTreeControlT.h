@@ -208,7 +208,7 @@ public:
         {
             ZWindowLock lock(this, true);
             for (I* ancestor = item->parent; ancestor; ancestor = ancestor->parent)
-                SetBits(ancestor->Flags(), OpenBit, on ? OpenBit : 0);
+                SetBits(ancestor->Flags(), OpenBit, on ? uint32_t(OpenBit) : 0u);
         }
         Invalidate();
     }
@@ -574,7 +574,7 @@ public:
             const int32_t check = ZItemInt(element, "check", 0);
             if (check >= 0 && check <= 2) SetBits(item->Flags(), ZItemCheckMask, uint32_t(check));
         }
-        SetBits(item->Flags(), OpenBit, ZItemInt(element, "open", 0) != 0 ? OpenBit : 0);
+        SetBits(item->Flags(), OpenBit, ZItemInt(element, "open", 0) != 0 ? uint32_t(OpenBit) : 0u);
         for (ZXmlItem* sub : element.GetSubItems()) {
             if (ZString::CompareNoCase(sub->Name(), ZString("item")) != 0) continue;
             const int32_t index = FindChildByName(item, ZItemText(*sub, "id"));
