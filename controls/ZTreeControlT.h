@@ -242,11 +242,10 @@ public:
             if (!item || item->GetChildCount() == 0) return;
             if (item->Flags() & OpenBit) {
                 SetBits(item->Flags(), OpenBit, 0);
-                for (I* a = selected ? selected->parent : nullptr; a; a = a->parent)
-                    if (a == item) {
-                        selected = item;
-                        break;
-                    }
+                if (IsInside(selected, item)) selected = item;
+                // A top row inside the closed branch would show hidden items: the branch's item
+                // takes its place.
+                if (IsInside(firstVisible, item)) firstVisible = item;
             } else {
                 item->Flags() |= OpenBit;
                 EnsureVisible(item->GetChild(item->GetChildCount() - 1));
@@ -693,6 +692,13 @@ protected:
 
 private:
     void OnScrollBarChangedEvent(ZOnNotifyParams*) { OnScrollBarChanged(); }
+
+    // The item lies in the branch below the ancestor (the walk up from its parent meets it).
+    static bool IsInside(I* item, I* ancestor) {
+        for (I* a = item ? item->parent : nullptr; a; a = a->parent)
+            if (a == ancestor) return true;
+        return false;
+    }
 
     static void EmptyElement(ZXmlItem& element) {
         while (element.GetAttributeCount() > 0)

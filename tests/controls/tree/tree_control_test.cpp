@@ -70,6 +70,20 @@ TEST_F(TreeControl, ClosingOverTheSelectionMovesItQuietly) {
     EXPECT_EQ(t.posted.Run().open, 1) << "an item without children does not open";
 }
 
+// Closing a branch whose children fill the top rows (the item itself scrolled out of view, as
+// after the wheel or Enter on an item above the view) never leaves hidden items in the rows.
+TEST_F(TreeControl, ClosingABranchThatHoldsTheTopRowShowsTheBranchItemOnTop) {
+    Tree t(WithRoot(R"(showroot="1")"));
+    t.tree->ToggleOpen(t.At({0}));
+    t.tree->SetFirstVisibleItem(t.At({0, 1}));
+    EXPECT_EQ(t.Rows(), "a2 a3 b");
+    t.tree->ToggleOpen(t.At({0}));
+    EXPECT_EQ(t.tree->firstVisible, t.At({0}));
+    EXPECT_EQ(t.Rows(), "a b c");
+    EXPECT_EQ(t.tree->firstVisibleRow, 1);
+    EXPECT_EQ(t.tree->scrollBar->GetPosition(), 1);
+}
+
 TEST_F(TreeControl, OpeningNearTheBottomShowsTheChildrenButKeepsTheItem) {
     // Three rows: root a b, then a opens its three children.
     Tree t(WithRoot(R"(showroot="1")"));
