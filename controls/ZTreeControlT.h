@@ -642,7 +642,9 @@ public:
         LoadItemState(root, element);
         SetSelectedItem(FindItemByPath(element, ZString("selected")), true);
         I* first = FindItemByPath(element, ZString("firstvisible"));
-        if (first != root || (options & ShowRoot)) firstVisible = first;
+        // A saved top row inside a branch the state leaves closed is not taken: the rows would
+        // show hidden items.
+        if ((first != root || (options & ShowRoot)) && GetRowOfItem(first) >= 0) firstVisible = first;
     }
     void DescribeControl(ZXmlItem& item) override {
         ZWindowLock lock(this, false);

@@ -111,7 +111,7 @@ TEST_F(TreeMarkup, AShownRootThatIsSelectedStillSavesWhatIsOpenOrChecked) {
 }
 
 TEST_F(TreeMarkup, LoadingResolvesPathsToTheFirstOfTwoNamesAndToTheDeepestItemReached) {
-    WriteState("Paths", R"(<ControlState><tree>
+    WriteState("Paths", R"(<ControlState><tree open="1">
   <selected><item id="cold"/><item id="Other"/><item id="Nowhere"/></selected>
   <firstvisible><item id="Warm"/><item id="Gone"/></firstvisible>
   <item id="Cold" open="1" check="5"/><item id="Warm" open="yes"/>
@@ -126,6 +126,13 @@ TEST_F(TreeMarkup, LoadingResolvesPathsToTheFirstOfTwoNamesAndToTheDeepestItemRe
     EXPECT_FALSE(tree->root->GetChild(0)->flags & 0x10) << "\"yes\" reads as 0";
     EXPECT_EQ(tree->selected, firstCold) << "\"Other\" is not a child of the first \"Cold\"";
     EXPECT_EQ(tree->firstVisible, tree->root->GetChild(0));
+
+    // A top row saved inside a branch that the state leaves closed is not taken.
+    WriteState("Paths",
+               R"(<ControlState><tree open="1"><firstvisible><item id="Warm"/><item id="Pad"/></firstvisible>
+</tree></ControlState>)");
+    w.LoadStateFromFile();
+    EXPECT_EQ(tree->GetFirstVisibleItem(), tree->root);
 
     // Without a "selected" element the root is selected, and posted.
     WriteState("Paths", R"(<ControlState><tree/></ControlState>)");
