@@ -1,8 +1,10 @@
 #pragma once
 // A tree of folders below one root folder, whose items give their paths relative to the root.
 //
-// Unfinished: the item tree, the root's "Root" content and the relative paths only; reading the
-// folders, changing the root, showing and expanding the items come with the standard controls.
+// The rows, keys and state are the tree control's; each item shows its folder name.
+//
+// Unfinished: reading the folders, changing the root, removing items and the root's "Root"
+// content in its row come with the directory tree's own issue.
 
 #include <cstdint>
 #include <memory>

@@ -723,6 +723,8 @@ private:
         return ZString::CompareNoCase(a->GetIdentity(), b->GetIdentity()) > 0;
     }
 
+protected:
+    // The steps of OnEvent, for derived lists that replace some of them.
     // A press, or a hovering move with selectonmove.
     int32_t OnPress(ZSystemEvent& event) {
         itemsDragged = false;

@@ -208,7 +208,7 @@ public:
         {
             ZWindowLock lock(this, true);
             for (I* ancestor = item->parent; ancestor; ancestor = ancestor->parent)
-                SetBits(ancestor->Flags(), OpenBit, on ? OpenBit : 0);
+                SetBits(ancestor->Flags(), OpenBit, on ? uint32_t(OpenBit) : 0u);
         }
         Invalidate();
     }
@@ -242,11 +242,10 @@ public:
             if (!item || item->GetChildCount() == 0) return;
             if (item->Flags() & OpenBit) {
                 SetBits(item->Flags(), OpenBit, 0);
-                for (I* a = selected ? selected->parent : nullptr; a; a = a->parent)
-                    if (a == item) {
-                        selected = item;
-                        break;
-                    }
+                if (IsInside(selected, item)) selected = item;
+                // A top row inside the closed branch would show hidden items: the branch's item
+                // takes its place.
+                if (IsInside(firstVisible, item)) firstVisible = item;
             } else {
                 item->Flags() |= OpenBit;
                 EnsureVisible(item->GetChild(item->GetChildCount() - 1));
@@ -574,7 +573,7 @@ public:
             const int32_t check = ZItemInt(element, "check", 0);
             if (check >= 0 && check <= 2) SetBits(item->Flags(), ZItemCheckMask, uint32_t(check));
         }
-        SetBits(item->Flags(), OpenBit, ZItemInt(element, "open", 0) != 0 ? OpenBit : 0);
+        SetBits(item->Flags(), OpenBit, ZItemInt(element, "open", 0) != 0 ? uint32_t(OpenBit) : 0u);
         for (ZXmlItem* sub : element.GetSubItems()) {
             if (ZString::CompareNoCase(sub->Name(), ZString("item")) != 0) continue;
             const int32_t index = FindChildByName(item, ZItemText(*sub, "id"));
@@ -643,7 +642,9 @@ public:
         LoadItemState(root, element);
         SetSelectedItem(FindItemByPath(element, ZString("selected")), true);
         I* first = FindItemByPath(element, ZString("firstvisible"));
-        if (first != root || (options & ShowRoot)) firstVisible = first;
+        // A saved top row inside a branch the state leaves closed is not taken: the rows would
+        // show hidden items.
+        if ((first != root || (options & ShowRoot)) && GetRowOfItem(first) >= 0) firstVisible = first;
     }
     void DescribeControl(ZXmlItem& item) override {
         ZWindowLock lock(this, false);
@@ -693,6 +694,13 @@ protected:
 
 private:
     void OnScrollBarChangedEvent(ZOnNotifyParams*) { OnScrollBarChanged(); }
+
+    // The item lies in the branch below the ancestor (the walk up from its parent meets it).
+    static bool IsInside(I* item, I* ancestor) {
+        for (I* a = item ? item->parent : nullptr; a; a = a->parent)
+            if (a == ancestor) return true;
+        return false;
+    }
 
     static void EmptyElement(ZXmlItem& element) {
         while (element.GetAttributeCount() > 0)

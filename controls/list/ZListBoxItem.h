@@ -14,7 +14,7 @@ class ZXmlItem;
 // What an item carries for its owner: nothing, a pointer it does not own (kind 1) or an object
 // it owns and deletes (kind 2). The pointer is pointer-sized.
 struct ZItemUserData {
-    enum : int32_t { None = 0, Borrowed = 1, Owned = 2 };
+    enum : int32_t { NoData = 0, Borrowed = 1, Owned = 2 };
     ZItemUserData() = default;
     ~ZItemUserData() { Clear(); }
     ZItemUserData(const ZItemUserData&) = delete;
@@ -33,10 +33,10 @@ struct ZItemUserData {
     }
     void Clear() {
         if (kind == Owned) delete static_cast<ZObject*>(data);
-        kind = None;
+        kind = NoData;
         data = nullptr;
     }
-    int32_t kind = None;
+    int32_t kind = NoData;
     void* data = nullptr;
 };
 

@@ -173,9 +173,11 @@ TEST(TreeRows, ClearRootDestroysOnlyOwnedItems) {
         tree.SetOption(ZTreeControlT<ZDirectoryTreeDynamic>::OwnsRoot, false);
         tree.root = borrowed;
         tree.selected = borrowed->children[0].get();
+        const int32_t before = tree.GetInvalidateCount();
         tree.ClearRoot();
         EXPECT_EQ(tree.root, nullptr);
         EXPECT_EQ(tree.selected, nullptr);
+        EXPECT_GT(tree.GetInvalidateCount(), before) << "the emptied tree is repainted";
     }
     EXPECT_EQ(Ascii(borrowed->children[0]->name), "child");
     delete borrowed;

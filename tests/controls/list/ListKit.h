@@ -26,7 +26,7 @@ constexpr uint32_t BoxFrame = 0xFF404040;
 class ListStyle : public ControlsTestStyle {
 public:
     ListStyle() {
-        metrics = {{6, 20}, {7, 10}, {8, 20}, {9, 10}, {19, 20}};
+        metrics = {{6, 20}, {7, 10}, {8, 20}, {9, 10}, {10, 255}, {11, 128}, {19, 20}};
         defaultSize = {10, 10};
     }
     void DrawItemSelection(ZControl*, ZDrawerToZBitmap& d, const ZRect& r, uint8_t flags,
@@ -182,4 +182,95 @@ inline std::string Names(RowList& list) {
     for (int32_t i = 0; i < list.GetItemCount(); ++i)
         out += Text(list.GetItem(i)->name) + (i + 1 < list.GetItemCount() ? " " : "");
     return out;
+}
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "controls/ZControlMarkupTags.h"
+#include "gui/ZWindow.h"
+#include "gui/markup/ZXmlLoader.h"
+#include "io/ZMemoryStream.h"
+#include "io/ZXmlItem.h"
+
+inline std::unique_ptr<ZXmlItem> ParseXml(const std::string& text) {
+    auto item = std::make_unique<ZXmlItem>();
+    ZMemoryStream stream;
+    stream.Write(text.data(), int32_t(text.size()));
+    stream.Seek(0, 0);
+    EXPECT_TRUE(item->LoadFromStream(stream)) << text;
+    return item;
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Window states in a folder of the test's own, which is also its XDG_DATA_HOME.
+class StateTest : public ListTest {
+protected:
+    void SetUp() override {
+        ListTest::SetUp();
+        folder = ::testing::TempDir() + "list-state-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        ZSetWindowStateFolder(ZString::Copy8Bit(folder.c_str()));
+        ZInstallControlMarkupTags();
+        ZControl::ZXmlLoader::RegisterAll();
+    }
+    void TearDown() override {
+        ZSetWindowStateFolder(ZString());
+        std::filesystem::remove_all(folder);
+        ListTest::TearDown();
+    }
+    void WriteState(const char* window, const std::string& text) {
+        std::ofstream(folder + "/" + window + ".winstate", std::ios::binary) << text;
+    }
+    std::string ReadState(const char* window) { return ReadText(folder + "/" + window + ".winstate"); }
+    std::string folder;
+};
+
+#include "gui/control/ZRenderer.h"
+
+// The control's content painted through a drawer of its style on white, as the window's paint
+// pass draws it.
+template <class C>
+ZBitmap PaintPicture(C& control) {
+    ZBitmap picture;
+    picture.SetSize(control.sizeX, control.sizeY);
+    ZDrawerUsingStyle drawer(&control, control.GetStyle(), &picture);
+    drawer.SetClipRect({0, 0, control.sizeX - 1, control.sizeY - 1});
+    drawer.FillRectangle({0, 0, control.sizeX - 1, control.sizeY - 1}, ColorOf(0xFFFFFFFF), ZColorOp::Copy);
+    control.PaintContent(drawer);
+    return picture;
+}
+
+inline int CountDifferences(ZBitmap& a, ZBitmap& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return -1;
+    int differ = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            const ZColor p = a.GetRow(y)[x], q = b.GetRow(y)[x];
+            differ += p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a;
+        }
+    return differ;
+}
+
+// The picture against its reviewed golden (VANDREL_UPDATE_GOLDENS=1 writes it anew).
+inline void ExpectGolden(ZBitmap& picture, const std::string& relative) {
+    const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/controls/" + relative;
+    if (std::getenv("VANDREL_UPDATE_GOLDENS")) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        picture.SavePNGFile(ZString::Copy8Bit(path.c_str()));
+    }
+    ZBitmap golden;
+    golden.LoadPNGFile(ZString::Copy8Bit(path.c_str()));
+    EXPECT_EQ(CountDifferences(picture, golden), 0) << path;
 }

@@ -255,3 +255,29 @@ TEST_F(ListTemplate, AThousandWrappedItemsLayOutAndScroll) {
 }
 
 } // namespace
+
+namespace {
+
+// Selected items filled, the current one framed, check boxes at the item margin; a disabled
+// item and one without a check box; the partly shown last row cut at the client's bottom.
+TEST_F(ListTemplate, ItemsAsDrawn) {
+    ZListBox list(nullptr, ZString("drawn"));
+    list.options |= ZListBox::MultiSelect | ZListBox::ItemChecks;
+    const char* texts[] = {"On", "Grayed", "Plain", "Off", "Cut"};
+    const uint8_t flags[] = {0x2D, 0x26, 0x04, 0x20, 0x24};
+    for (int i = 0; i < 5; ++i) {
+        auto* item = new ZListBoxItem(ZContentRef(ZString(texts[i]), 24));
+        item->flags = flags[i];
+        list.AddItem(item);
+    }
+    Lay(list, 90, 90);
+    list.SetSelected(1, false);
+    ZBitmap picture = PaintPicture(list);
+    EXPECT_EQ(picture.GetRow(10)[40].b, 0xA0) << "item 0 is selected";
+    EXPECT_EQ(picture.GetRow(30)[40].b, 0xFF) << "item 1 is current, not selected";
+    EXPECT_EQ(picture.GetRow(20)[0].r, 0xFF) << "its frame";
+    EXPECT_EQ(picture.GetRow(85)[40].r, 0xFF) << "nothing below the client";
+    ExpectGolden(picture, "list/golden/list_items.png");
+}
+
+} // namespace

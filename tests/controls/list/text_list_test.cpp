@@ -68,4 +68,42 @@ TEST_F(TextList, AnEmptyListHasNoItemsToShowOrSelect) {
     EXPECT_EQ(ZListBoxItem().flags, 0x24);
 }
 
+// Counts the owned objects alive.
+struct Counted : ZObject {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+
+TEST_F(TextList, OwnedUserDataGoesWithItsItemOrItsReplacement) {
+    {
+        ZStringListBox list(nullptr, ZString("data"));
+        ZStringListBoxItem* a = list.AddText(ZString("a"));
+        a->userData.SetOwned(new Counted);
+        a->userData.SetOwned(new Counted);
+        EXPECT_EQ(Counted::alive, 1) << "the first object went when the second came";
+        int borrowed = 7;
+        a->userData.SetPointer(&borrowed);
+        EXPECT_EQ(Counted::alive, 0);
+        EXPECT_EQ(a->userData.kind, ZItemUserData::Borrowed);
+        EXPECT_EQ(a->userData.data, &borrowed);
+        list.AddText(ZString("b"))->userData.SetOwned(new Counted);
+        list.AddText(ZString("c"))->userData.SetOwned(new Counted);
+        list.RemoveItem(1);
+        EXPECT_EQ(Counted::alive, 1);
+    }
+    EXPECT_EQ(Counted::alive, 0) << "the list deleted its items and their objects";
+    // A list whose item list is lent keeps its hands off the items.
+    ZList<ZStringListBoxItem, 2> lent;
+    lent.Add(new ZStringListBoxItem(ZString("kept")));
+    {
+        ZStringListBox list(nullptr, ZString("borrowing"));
+        list.SetOption(ZStringListBox::OwnsItems, false);
+        list.items = &lent;
+        list.Actualise();
+        EXPECT_EQ(list.GetItemCount(), 1);
+    }
+    EXPECT_EQ(Text(lent[0]->text), "kept");
+}
+
 } // namespace
