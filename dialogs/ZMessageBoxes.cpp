@@ -1,5 +1,6 @@
 #include "dialogs/ZMessageBoxes.h"
 
+#include "controls/edit/ZEditErrors.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZDialogScript.h"
 #include "gui/ZControl.h"
@@ -20,9 +21,17 @@ bool AskThroughQuestionBox(const ZContentRef& message, ZControl* parent, bool de
     return ZQuestionBox(message, parent, defaultYes);
 }
 
-// The window system asks its questions (confirming a close) through the question box.
+void ShowEditError(const ZString& message, ZControl* parent) {
+    ZErrorBox(ZContentRef(message, 24), parent);
+}
+
+// The window system asks its questions (confirming a close) through the question box, and the
+// edits show their clipboard failures in the error box.
 struct QuestionHookInstaller {
-    QuestionHookInstaller() { ZSetQuestionHook(&AskThroughQuestionBox); }
+    QuestionHookInstaller() {
+        ZSetQuestionHook(&AskThroughQuestionBox);
+        ZSetEditErrorHook(&ShowEditError);
+    }
 } InstallQuestionHook;
 
 } // namespace
