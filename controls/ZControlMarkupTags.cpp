@@ -17,6 +17,8 @@
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
 #include "controls/ZTabSet.h"
+#include "controls/list/ZListBox.h"
+#include "controls/tree/ZTreeControl.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -56,6 +58,8 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZSplitter>("splitter", [](ZControl* p) { return new ZSplitter(p, ZString(), false); });
     loader.AddControl<ZDirectoryTreeControl>("directorytree");
     loader.AddControl<ZFileListBox>("filelistbox");
+    loader.AddControl<ZListBox>("listbox");
+    loader.AddControl<ZTreeControl>("treecontrol");
 }
 
 struct Installer {

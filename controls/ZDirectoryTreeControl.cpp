@@ -20,8 +20,32 @@ ZDirectoryTreeControl::ZDirectoryTreeControl(ZControl* parent, const ZString& na
     MakeRoot();
 }
 
-ZDirectoryTreeControl::~ZDirectoryTreeControl() {
-    delete root;
+// The tree deletes its own root.
+ZDirectoryTreeControl::~ZDirectoryTreeControl() = default;
+
+int32_t ZDirectoryTreeDynamic::IndexInParent() const {
+    if (!parent) return -1;
+    for (size_t i = 0; i < parent->children.size(); ++i)
+        if (parent->children[i].get() == this) return int32_t(i);
+    return -1;
+}
+
+ZDirectoryTreeDynamic* ZDirectoryTreeDynamic::GetNextSibling() const {
+    const int32_t index = IndexInParent();
+    if (index < 0 || index + 1 >= parent->GetChildCount()) return nullptr;
+    return parent->GetChild(index + 1);
+}
+
+ZDirectoryTreeDynamic* ZDirectoryTreeDynamic::GetPreviousSibling() const {
+    const int32_t index = IndexInParent();
+    return index > 0 ? parent->GetChild(index - 1) : nullptr;
+}
+
+int32_t ZDirectoryTreeDynamic::GetDepth() const {
+    int32_t depth = 0;
+    for (const ZDirectoryTreeDynamic* i = parent; i; i = i->parent)
+        ++depth;
+    return depth;
 }
 
 void ZDirectoryTreeControl::MakeRoot() {

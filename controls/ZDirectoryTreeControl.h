@@ -10,6 +10,7 @@
 
 #include "controls/ZTreeControlT.h"
 #include "core/ZString.h"
+#include "gui/ZContentRef.h"
 
 // An item of the directory tree: a folder name below its parent.
 struct ZDirectoryTreeDynamic {
@@ -29,6 +30,20 @@ struct ZDirectoryTreeDynamic {
     int32_t iconIndex = -1;
 
     ZDirectoryTreeDynamic* Add(const ZString& childName);
+
+    // What the tree control reads of its items.
+    uint32_t& Flags() { return state; }
+    int32_t GetChildCount() const { return int32_t(children.size()); }
+    ZDirectoryTreeDynamic* GetChild(int32_t index) const { return children[size_t(index)].get(); }
+    ZDirectoryTreeDynamic* GetNextSibling() const;
+    ZDirectoryTreeDynamic* GetPreviousSibling() const;
+    int32_t GetDepth() const;
+    ZString GetName() const { return name; }
+    ZContentRef GetContent() const { return ZContentRef(name, 24); }
+
+private:
+    // The item's place among its parent's children (-1 for the root).
+    int32_t IndexInParent() const;
 };
 
 class ZDirectoryTreeControl : public ZTreeControlT<ZDirectoryTreeDynamic> {

@@ -15,12 +15,14 @@ namespace {
 struct Row {
     ZString name;
     bool marker = false;
-    bool checkable = false;
+    uint8_t flags = 0x24;
     int32_t height = 20;
     int32_t Measure(ZControl*, int32_t, bool) const { return height; }
+    ZContentRef GetContent(ZControl*, uint8_t) const { return ZContentRef(name, 24); }
+    ZString GetIdentity() const { return name; }
 };
 
-using List = ZListBoxT<Row>;
+using List = ZListBoxT<ZList<Row, 2>>;
 
 // A list of n rows of height 20 in a view of the given height.
 void Fill(List& list, int32_t n, int32_t viewHeight, int32_t itemHeight, int32_t columns) {
@@ -32,7 +34,7 @@ void Fill(List& list, int32_t n, int32_t viewHeight, int32_t itemHeight, int32_t
     }
     list.contentRect = {0, 0, 99, viewHeight - 1};
     list.itemHeight = itemHeight;
-    list.fixedHeight = true;
+    list.options |= List::FixedItemHeight;
     list.columnCount = columns;
 }
 
@@ -43,22 +45,22 @@ TEST(ListScrolling, FixedRowsInOneAndSeveralColumns) {
     for (const Case& c : {Case{1, 3, 4, 9, 3}, Case{3, 9, 12, 12, 9}}) {
         List list(nullptr, ZString("list"));
         Fill(list, 10, 70, 20, c.columns);
-        list.UpdateScrollState();
+        list.UpdateScrollBar();
         EXPECT_EQ(list.fullyVisibleCount, c.fully) << c.columns;
-        EXPECT_EQ(list.shownCount, c.shown) << c.columns;
-        EXPECT_EQ(list.rowsPerColumn, 3);
+        EXPECT_EQ(list.visibleCount, c.shown) << c.columns;
+        EXPECT_EQ(list.visibleRows, 3);
         EXPECT_EQ(list.scrollBar->GetMaximum(), c.maximum) << c.columns;
         EXPECT_EQ(list.scrollBar->GetPage(), c.page) << c.columns;
     }
     // Exactly fitting rows show no partial row.
     List exact(nullptr, ZString("exact"));
     Fill(exact, 10, 60, 20, 1);
-    exact.UpdateScrollState();
-    EXPECT_EQ(exact.shownCount, 3);
+    exact.UpdateScrollBar();
+    EXPECT_EQ(exact.visibleCount, 3);
     // No items: nothing shown and a disabled bar.
     List empty(nullptr, ZString("empty"));
-    empty.UpdateScrollState();
-    EXPECT_EQ(empty.shownCount, 0);
+    empty.UpdateScrollBar();
+    EXPECT_EQ(empty.visibleCount, 0);
     EXPECT_EQ(empty.fullyVisibleCount, 0);
     EXPECT_FALSE(empty.scrollBar->enabled);
 }
@@ -70,7 +72,7 @@ TEST(ListScrolling, SetFirstVisiblePastTheEndShowsTheLastPage) {
     for (const Case& c : {Case{1, 50, 7}, Case{1, 4, 4}, Case{1, -3, 0}, Case{3, 50, 3}, Case{3, 2, 0}}) {
         List list(nullptr, ZString("list"));
         Fill(list, 10, 70, 20, c.columns);
-        list.UpdateScrollState();
+        list.UpdateScrollBar();
         list.SetFirstVisible(c.index);
         EXPECT_EQ(list.firstVisible, c.expected) << c.columns << " " << c.index;
         EXPECT_EQ(list.scrollBar->GetPosition(), c.expected) << c.columns << " " << c.index;
@@ -81,7 +83,7 @@ TEST(ListScrolling, MeasuredItemsScrolledToTheEndFillTheViewBackwards) {
     List list(nullptr, ZString("list"));
     Fill(list, 10, 70, 0, 1);
     list.firstVisible = 9;
-    list.UpdateScrollState();
+    list.UpdateScrollBar();
     EXPECT_EQ(list.firstVisible, 7);
     EXPECT_EQ(list.fullyVisibleCount, 3);
     EXPECT_EQ(list.MeasureItemHeight(0), 20);
@@ -89,15 +91,15 @@ TEST(ListScrolling, MeasuredItemsScrolledToTheEndFillTheViewBackwards) {
     // From the top nothing moves; the fourth row is partly shown.
     List top(nullptr, ZString("top"));
     Fill(top, 10, 70, 0, 1);
-    top.UpdateScrollState();
+    top.UpdateScrollBar();
     EXPECT_EQ(top.firstVisible, 0);
     EXPECT_EQ(top.fullyVisibleCount, 3);
-    EXPECT_EQ(top.shownCount, 4);
+    EXPECT_EQ(top.visibleCount, 4);
     // Two columns of measured items: the last start that still holds the end.
     List two(nullptr, ZString("two"));
     Fill(two, 10, 70, 0, 2);
     two.firstVisible = 8;
-    two.UpdateScrollState();
+    two.UpdateScrollBar();
     EXPECT_EQ(two.firstVisible, 4);
     EXPECT_EQ(two.fullyVisibleCount, 6);
 }
@@ -136,10 +138,11 @@ TEST(ScrollBarDirection, TypeAndRatios) {
 TEST(TreeRows, ItemRectanglesAndOpeningAncestors) {
     ZDirectoryTreeControl tree(nullptr, ZString("tree"));
     tree.contentRect = {2, 3, 101, 62};
-    tree.rowHeight = 20;
+    tree.itemHeight = 20;
     ZDirectoryTreeDynamic* a = tree.root->Add(ZString("a"));
     ZDirectoryTreeDynamic* b = a->Add(ZString("b"));
     ZDirectoryTreeDynamic* c = tree.root->Add(ZString("c"));
+    tree.Relayout(); // three whole rows
     ZRect rect{9, 9, 9, 9};
     EXPECT_EQ(tree.GetItemRect(b, rect), -1) << "a is closed";
     EXPECT_EQ(rect.left, 9);
@@ -152,7 +155,9 @@ TEST(TreeRows, ItemRectanglesAndOpeningAncestors) {
     EXPECT_TRUE(a->state & ZDirectoryTreeDynamic::Open);
     EXPECT_FALSE(b->state & ZDirectoryTreeDynamic::Open) << "the item itself is left alone";
     EXPECT_EQ(tree.GetItemRect(b, rect), 2);
-    EXPECT_EQ(tree.GetItemRect(c, rect), -1) << "below the view";
+    EXPECT_EQ(tree.GetItemRect(c, rect), 3) << "the row below the whole rows still counts";
+    ZDirectoryTreeDynamic* d = tree.root->Add(ZString("d"));
+    EXPECT_EQ(tree.GetItemRect(d, rect), -1) << "below the view";
     tree.firstVisible = a;
     EXPECT_EQ(tree.GetItemRect(tree.root, rect), -1);
     EXPECT_EQ(tree.GetItemRect(c, rect), 2);
@@ -165,7 +170,7 @@ TEST(TreeRows, ClearRootDestroysOnlyOwnedItems) {
     borrowed->Add(ZString("child"));
     {
         ZTreeControlT<ZDirectoryTreeDynamic> tree(nullptr, ZString("tree"));
-        tree.ownsItems = false;
+        tree.SetOption(ZTreeControlT<ZDirectoryTreeDynamic>::OwnsRoot, false);
         tree.root = borrowed;
         tree.selected = borrowed->children[0].get();
         tree.ClearRoot();
@@ -199,7 +204,7 @@ TEST(TreeRows, SetRootReplacesTheRoot) {
     ZDirectoryTreeDynamic a(ZString("a"), false, false);
     ZDirectoryTreeDynamic b(ZString("b"), false, false);
     Tree borrowing(nullptr, ZString("borrowing"));
-    borrowing.ownsItems = false;
+    borrowing.SetOption(Tree::OwnsRoot, false);
     borrowing.SetRoot(&a);
     borrowing.selected = &a;
     borrowing.SetRoot(&b);
