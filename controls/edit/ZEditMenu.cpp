@@ -1,6 +1,7 @@
 // The edit's context menu: Copy, Paste, Cut and Clear, each enabled by what the edit allows.
 
 #include "controls/edit/ZEdit.h"
+#include "controls/menu/ZMenu.h"
 #include "core/ZTranslate.h"
 #include "values/ZEnumNames.h"
 
@@ -45,9 +46,25 @@ void ZEdit::OnContextMenuItem(int32_t value) {
 }
 
 void ZEdit::ShowContextMenu() {
-    // Unfinished: the menu itself opens once the popup menu exists.
+    ContextItem items[ContextItemCount];
+    GetContextMenuItems(items);
+    DeleteContextMenu();
+    contextMenu_ = new ZMenu(nullptr, ZString());
+    ownsContextMenu_ = true;
+    for (const ContextItem& c : items) {
+        ZMenuItem* item = ZCreateMenuItem(c.text, c.icon, c.value);
+        if (!c.enabled) item->flags &= uint8_t(~ZItemEnabled);
+        contextMenu_->AddItem(item);
+    }
+    contextMenu_->onClose.AddHandler(this, &ZEdit::OnContextMenuClosed);
+    contextMenu_->Show(this);
+}
+
+void ZEdit::OnContextMenuClosed(ZOnNotifyParams*) {
+    if (contextMenu_) OnContextMenuItem(contextMenu_->GetChosenValue());
 }
 
 void ZEdit::DeleteContextMenu() {
+    if (contextMenu_ && ownsContextMenu_) delete contextMenu_;
     contextMenu_ = nullptr;
 }

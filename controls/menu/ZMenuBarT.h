@@ -313,7 +313,7 @@ private:
         r = style ? style->GetMetric(MetricRight) : 0;
         o = style ? style->GetMetric(MetricOverlap) : 0;
     }
-    void PostMenuEvent(M* menu, ZObject* item) {
+    void PostMenuEvent(M* menu, const void* item) {
         ZOnMenuParams params;
         params.sender = this;
         params.value1 = reinterpret_cast<intptr_t>(menu);
