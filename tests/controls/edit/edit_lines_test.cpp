@@ -165,7 +165,7 @@ TEST_F(EditLines, PaintsTextSelectionCaretAndHint) {
 
     // A 30-character word wrapped at 10: the caret at 10 is drawn once, at the end of line 0.
     ZEdit* word = Make("", 6 * 10 + 1, 40, true);
-    word->SetText(ZString(std::string(30, 'w').c_str()));
+    word->SetText(ZString::Copy8Bit(std::string(30, 'w').c_str()));
     word->SetCursorPos(10);
     word->ShowCaret();
     Painted w = paint(word);
