@@ -91,7 +91,7 @@ public:
     }
     ~ZMenuBarT() override {
         SetOpenIndex(-1);
-        items.Clear(true);
+        items.Clear();
     }
 
     // Appends an entry under the window lock; the bar owns it.

@@ -124,6 +124,15 @@ public:
         this->SetSize(outerW, outerH);
     }
 
+    // --- State ---
+    // A menu keeps nothing of its items: the base keys only, and loading clears every item's
+    // check and selection.
+    bool SaveState(ZXmlItem& item) override { return ZControl::SaveState(item); }
+    void LoadState(ZXmlItem& item) override {
+        ZControl::LoadState(item);
+        this->ClearChecksAndSelection();
+    }
+
     // --- Painting ---
     void DrawItemContent(ZDrawerToZBitmap& drawer, const ZContentRef& content, const ZRect& rect,
                          uint8_t state, int32_t index) override {

@@ -228,6 +228,22 @@ TEST_F(MenuTest, AnItemTallerThanTheScreenStillGetsARow) {
     EXPECT_GT(h, 0);
 }
 
+TEST_F(MenuTest, AMenuSavesNothingOfItsItemsAndLoadingClearsThem) {
+    ZMenu menu(nullptr, ZString("Menu"));
+    Add(menu, "ab", 1);
+    Add(menu, "cd", 2);
+    menu.SetSelected(1, false);
+    menu.GetItem(0)->flags |= ZItemSelected | 1;
+    ZXmlItem state;
+    menu.SaveState(state);
+    EXPECT_FALSE(state.HasAttribute(ZString("selected")));
+    EXPECT_EQ(state.GetSubItemCount(), 0);
+    state.SetAttribute(ZString("selected"), "ab");
+    menu.LoadState(state);
+    EXPECT_EQ(menu.GetItem(0)->flags & (ZItemSelected | ZItemCheckMask), 0);
+    EXPECT_EQ(menu.currentItem, 1) << "nothing restored";
+}
+
 TEST_F(MenuTest, IconRowsTitleRowsAndSeparators) {
     ZMenu menu(nullptr, ZString("Menu"));
     menu.AddItem(ZCreateMenuItem(ZString("ab"), ZStdIconSave, 1));
