@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "controls/menu/ZMenu.h"
 #include "io/ZClipboard.h"
 #include "io/ZXmlItem.h"
 #include "platform/win32/Clipboard.h"
@@ -301,6 +302,39 @@ TEST_F(EditInput, ContextMenuItemsAndTheirActions) {
     EXPECT_EQ(Str(e->GetText()), "");
     e->OnContextMenuItem(-1);
     EXPECT_EQ(Changes(), 2);
+}
+
+TEST_F(EditInput, TheRightButtonOpensTheContextMenuAndItsChoiceActs) {
+    ZEdit* e = Make("abcdef", 200, 12);
+    e->SetSelection(0, 2);
+    e->SetOption(ZEdit::ReadOnly, false);
+    e->rightPressed = true;
+    EXPECT_EQ(Mouse(e, ZSystemEvent::RightButtonUp, 5, 5), 1);
+    ZMenu* menu = e->GetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsVisible());
+    ASSERT_EQ(menu->GetItemCount(), 4);
+    const bool enabled[] = {true, true, true, true};
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(bool(menu->GetItem(i)->flags & ZItemEnabled), enabled[i]) << i;
+        EXPECT_EQ(menu->GetItem(i)->commandId, i);
+    }
+    // Choosing Clear empties the edit once the menu has closed.
+    menu->SetSelected(3, false);
+    menu->ActivateCurrentItem();
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_FALSE(menu->IsVisible());
+    EXPECT_EQ(Str(e->GetText()), "");
+    EXPECT_EQ(Changes(), 1);
+    // A second menu replaces the first; closing without a choice changes nothing.
+    e->SetText(ZString("kept"));
+    e->rightPressed = true;
+    Mouse(e, ZSystemEvent::RightButtonUp, 5, 5);
+    ASSERT_NE(e->GetContextMenu(), nullptr);
+    e->GetContextMenu()->Cancel();
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Str(e->GetText()), "kept");
+    EXPECT_EQ(Changes(), 0);
 }
 
 TEST_F(EditInput, MouseClicksDragsAndDoubleClicks) {
