@@ -2,6 +2,7 @@
 // inside and outside the chain, columns and placement on small monitors, and the menu markup.
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "controls/menu/ZMenu.h"
@@ -19,6 +20,8 @@ public:
         icon.SetSize(10, 10);
         icon.FillSolid({0, 0, 9, 9}, ColorOf(0xFF008000));
     }
+    // Light text on the test style's dark window.
+    void GetControlColor(ZColor& color, int32_t, ZControl*, uint8_t) override { color = ColorOf(0xFFE0E0C0); }
     ZBitmap* GetStdIcon(int32_t index) override {
         asked.push_back(index);
         return &icon;
@@ -50,7 +53,8 @@ class MenuTest : public EditTest {
 protected:
     void SetUp() override {
         EditTest::SetUp();
-        style.metrics = {{6, 12}};
+        // Rows of 12, icon cells 10 pixels wide ("maxstdiconsizex"), pictures opaque while enabled.
+        menuStyle.metrics = {{6, 12}, {10, 255}, {11, 128}, {19, 10}, {20, 10}};
         ZGlobalWindows = nullptr;
         delete window;
         delete root;
@@ -347,6 +351,46 @@ TEST_F(MenuTest, TheMenuBarOpensRealMenusAndTheirChoicePostsTheMenuEvent) {
     EXPECT_EQ(seen.p[0].value1, reinterpret_cast<intptr_t>(menu));
     EXPECT_EQ(seen.p[0].value2, reinterpret_cast<intptr_t>(menu->GetItem(0)));
     delete bar;
+}
+
+TEST_F(MenuTest, AMenuOfIconRowsMatchesTheReviewedGolden) {
+    // The test font draws M, a, b, c, d; the style's icons are green squares, the submenu
+    // arrow among them.
+    ZMenu menu(nullptr, ZString("Menu"));
+    menu.AddItem(ZCreateMenuItem(ZString("Mad"), ZStdIconSave, 1));
+    menu.AddSeparator();
+    ZMenuItem* off = ZCreateMenuItem(ZString("cab"), -1, 2);
+    off->flags &= uint8_t(~ZItemEnabled);
+    menu.AddItem(off);
+    auto* sub = new ZMenu(nullptr, ZString("Sub"));
+    Add(*sub, "ab", 7);
+    menu.AddItemWithSubmenu(ZCreateMenuItem(ZString("dab"), ZStdIconLoad, 3), sub, true);
+    Win32InputMouseMove(40, 40);
+    menu.Show(window);
+    window->ProcessPendingMessages();
+    menu.UpdateWindow();
+    ZBitmap shown;
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(Win32ReadWindowScreen(static_cast<HWND>(ws->GetNativeHandle(&menu)), pixels, width, height));
+    shown.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            shown.GetRow(y)[x] = ColorOf(pixels[size_t(y * width + x)]);
+    const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/controls/menu/golden/menu.png";
+    if (std::getenv("VANDREL_UPDATE_GOLDENS")) shown.SavePNGFile(ZString(path.c_str()));
+    ZBitmap golden;
+    golden.LoadPNGFile(ZString(path.c_str()));
+    ASSERT_EQ(golden.GetWidth(), width);
+    ASSERT_EQ(golden.GetHeight(), height);
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const ZColor a = golden.GetRow(y)[x], b = shown.GetRow(y)[x];
+            differ += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differ, 0);
+    menu.Close(ZControl::ModalCancel);
 }
 
 } // namespace
