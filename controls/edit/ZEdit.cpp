@@ -10,21 +10,11 @@
 #include "controls/ZScrollBar.h"
 #include "controls/edit/ZKeyIcons.h"
 #include "controls/edit/ZKeyboardControl.h"
+#include "controls/list/ZListBoxSupport.h"
 #include "graphics/ZFont.h"
 #include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
-
-namespace {
-
-bool ReadInt(ZXmlItem& item, const char* key, int32_t& value) {
-    const ZString name(key);
-    if (!item.HasAttribute(name)) return false;
-    value = int32_t(ZString::ToInt64(item.GetAttribute(name, ZString()), 10));
-    return true;
-}
-
-} // namespace
 
 ZEdit::ZEdit(ZControl* parent, const ZString& name, const ZString& text, bool keyboardButton)
     : ZControl(parent, name), text_(text) {
@@ -249,19 +239,19 @@ void ZEdit::LoadFromXml(ZXmlItem& item) {
     ZControl::LoadFromXml(item);
     ZWindowLock lock(this, true);
     int32_t value = 0;
-    if (ReadInt(item, "wraplines", value)) SetOption(WrapOption, value != 0);
-    if (ReadInt(item, "readonly", value)) SetOption(ReadOnly, value != 0);
-    if (ReadInt(item, "multiline", value)) SetOption(MultiLine, value != 0);
-    if (ReadInt(item, "centertext", value)) SetOption(CenterText, value != 0);
-    if (ReadInt(item, "maxlength", value)) SetMaxLength(value);
+    if (ZReadItemInt(item, "wraplines", value)) SetOption(WrapOption, value != 0);
+    if (ZReadItemInt(item, "readonly", value)) SetOption(ReadOnly, value != 0);
+    if (ZReadItemInt(item, "multiline", value)) SetOption(MultiLine, value != 0);
+    if (ZReadItemInt(item, "centertext", value)) SetOption(CenterText, value != 0);
+    if (ZReadItemInt(item, "maxlength", value)) SetMaxLength(value);
     const ZString textKey("text");
     if (item.HasAttribute(textKey)) SetText(item.GetAttribute(textKey, ZString()));
-    if (ReadInt(item, "cursorpos", value)) SetCursorPos(value);
+    if (ZReadItemInt(item, "cursorpos", value)) SetCursorPos(value);
     const ZString show = item.GetAttribute(ZString("showchar"), ZString());
     if (!show.IsEmpty()) SetShowChar(show.GetChar(0));
     int32_t start = selectionStart, end = selectionEnd;
-    const bool hasStart = ReadInt(item, "selectionstart", start);
-    const bool hasEnd = ReadInt(item, "selectionend", end);
+    const bool hasStart = ZReadItemInt(item, "selectionstart", start);
+    const bool hasEnd = ZReadItemInt(item, "selectionend", end);
     if (hasStart || hasEnd) SetSelection(start, end);
     const ZString filterKey("filter");
     if (item.HasAttribute(filterKey)) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/edit/ZEdit.h"
@@ -13,7 +17,9 @@
 #include "dialogs/ZMessageBoxes.h"
 #include "gui/ZWindow.h"
 #include "gui/control/ZRenderer.h"
+#include "platform/win32/WindowEmulation.h"
 #include "tests/controls/ControlsTestStyle.h"
+#include "tests/controls/edit/ClipboardHolder.h"
 #include "tests/gui/GuiTestKit.h"
 
 // The controls style with black text, light edits and a slanted font of its own for index 2.
@@ -112,6 +118,38 @@ inline ZString Z(const std::u16string& text) {
     for (char16_t c : text)
         s += c;
     return s;
+}
+
+// The screen of a top-level window as a bitmap (rows from the top, height rows at most); empty
+// when it has none.
+inline ZBitmap ScreenOf(HWND hwnd, int height = 1 << 20) {
+    std::vector<uint32_t> pixels;
+    int width = 0, full = 0;
+    ZBitmap shown;
+    if (!Win32ReadWindowScreen(hwnd, pixels, width, full)) return shown;
+    height = std::min(height, full);
+    shown.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            shown.GetRow(y)[x] = ColorOf(pixels[size_t(y * width + x)]);
+    return shown;
+}
+
+// Pixels that differ from the reviewed golden at tests/controls/<name> (-1: another size);
+// VANDREL_UPDATE_GOLDENS writes the picture there first, to be opened and judged.
+inline int DifferFromGolden(ZBitmap& shown, const std::string& name) {
+    const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/controls/" + name;
+    if (std::getenv("VANDREL_UPDATE_GOLDENS")) shown.SavePNGFile(ZString::Copy8Bit(path.c_str()));
+    ZBitmap golden;
+    golden.LoadPNGFile(ZString::Copy8Bit(path.c_str()));
+    if (golden.GetWidth() != shown.GetWidth() || golden.GetHeight() != shown.GetHeight()) return -1;
+    int differ = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x) {
+            const ZColor a = golden.GetRow(y)[x], b = shown.GetRow(y)[x];
+            differ += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    return differ;
 }
 
 // Counts the posts of an event.

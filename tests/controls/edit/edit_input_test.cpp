@@ -246,21 +246,11 @@ TEST_F(EditInput, APasswordIsNeverCopiedNorSaved) {
 TEST_F(EditInput, AFailingClipboardShowsTheErrorBoxAndLeavesTheText) {
     ZEdit* e = Make("abc", 200, 12);
     Key(e, 65, Ctrl);
-    // Another thread holds the clipboard open.
-    std::atomic<bool> opened{false}, release{false};
-    std::thread holder([&] {
-        OpenClipboard(nullptr);
-        opened = true;
-        while (!release)
-            std::this_thread::yield();
-        CloseClipboard();
-    });
-    while (!opened)
-        std::this_thread::yield();
-    Key(e, 67, Ctrl);
-    Key(e, 86, Ctrl);
-    release = true;
-    holder.join();
+    {
+        ClipboardHolder holder;
+        Key(e, 67, Ctrl);
+        Key(e, 86, Ctrl);
+    }
     EXPECT_EQ(Str(e->GetText()), "abc");
     EXPECT_EQ(Changes(), 0);
     const auto shown = ZDialogScript::TakeShown();

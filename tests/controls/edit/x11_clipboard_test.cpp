@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "gui/ZWindow.h"
 #include "platform/win32/Clipboard.h"
 #include "tests/controls/ControlsTestStyle.h"
+#include "tests/controls/edit/ClipboardHolder.h"
 #include "tests/gui/X11Fixture.h"
 
 #include <X11/Xatom.h>
@@ -170,16 +172,7 @@ TEST_F(EditClipboardX11, AFailingClipboardShowsARealErrorBox) {
     ZEdit* e = EditIn(w, "abc");
     Pump(50);
     Key(e, 'A', ZControl::Ctrl);
-    std::atomic<bool> opened{false}, release{false};
-    std::thread holder([&] {
-        OpenClipboard(nullptr);
-        opened = true;
-        while (!release)
-            std::this_thread::yield();
-        CloseClipboard();
-    });
-    while (!opened)
-        std::this_thread::yield();
+    auto holder = std::make_unique<ClipboardHolder>();
     const int32_t failures = Win32GetIdleFailures();
     ZControl* box = nullptr;
     std::string caption;
@@ -199,8 +192,7 @@ TEST_F(EditClipboardX11, AFailingClipboardShowsARealErrorBox) {
         Win32InputKey(VK_ESCAPE, false);
     });
     Key(e, 'C', ZControl::Ctrl);
-    release = true;
-    holder.join();
+    holder.reset();
     Win32ClearIdleSteps();
     EXPECT_EQ(Win32GetIdleFailures(), failures) << "the box was closed by Escape";
     ASSERT_NE(box, nullptr);

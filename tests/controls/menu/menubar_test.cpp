@@ -204,25 +204,9 @@ TEST_F(MenuBarTest, TheOpenEntryIsPaintedLastAndMatchesTheGolden) {
     boxes.order.clear();
     window->MarkForRepaint();
     window->UpdateWindow();
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    ASSERT_TRUE(Win32ReadWindowScreen(static_cast<HWND>(ws->GetNativeHandle(window)), pixels, width, height));
-    ZBitmap shown(width, 40);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < width; ++x)
-            shown.GetRow(y)[x] = ColorOf(pixels[size_t(y * width + x)]);
-    const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/controls/menu/golden/menubar.png";
-    if (std::getenv("VANDREL_UPDATE_GOLDENS")) shown.SavePNGFile(ZString(path.c_str()));
-    ZBitmap golden;
-    golden.LoadPNGFile(ZString(path.c_str()));
-    ASSERT_EQ(golden.GetWidth(), width);
-    int differ = 0;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < width; ++x) {
-            const ZColor a = golden.GetRow(y)[x], b = shown.GetRow(y)[x];
-            differ += a.r != b.r || a.g != b.g || a.b != b.b;
-        }
-    EXPECT_EQ(differ, 0);
+    ZBitmap shown = ScreenOf(static_cast<HWND>(ws->GetNativeHandle(window)), 40);
+    ASSERT_GT(shown.GetWidth(), 0);
+    EXPECT_EQ(DifferFromGolden(shown, "menu/golden/menubar.png"), 0);
     bar->SetStyle(nullptr);
 }
 
