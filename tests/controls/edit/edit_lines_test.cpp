@@ -175,6 +175,34 @@ TEST_F(EditLines, PaintsTextSelectionCaretAndHint) {
     word->HideCaret();
 }
 
+uint32_t FakeNow = 0;
+uint32_t FakeClock() {
+    return FakeNow;
+}
+
+TEST_F(EditLines, TheCaretBlinksEvery200MsOfTheWindowSystemsClockWhileFocused) {
+    FakeNow = 1000;
+    Win32SetClockHook(&FakeClock);
+    ZEdit* other = Make("other", 60, 12);
+    ZEdit* e = Make("abc", 60, 12);
+    e->SetFocus();
+    ASSERT_TRUE(e->IsCaretShown());
+    std::vector<bool> phases;
+    for (int32_t step = 0; step < 4; ++step) {
+        FakeNow += 200;
+        const bool before = e->IsCaretShown();
+        PumpUntil([&] { return e->IsCaretShown() != before; }, 500);
+        phases.push_back(e->IsCaretShown());
+    }
+    EXPECT_EQ(phases, (std::vector<bool>{false, true, false, true}));
+    other->SetFocus();
+    EXPECT_FALSE(e->IsCaretShown()) << "hidden with the focus";
+    FakeNow += 400;
+    PumpUntil([] { return false; }, 30);
+    EXPECT_FALSE(e->IsCaretShown()) << "and the timer stopped";
+    Win32SetClockHook(nullptr);
+}
+
 TEST_F(EditLines, SecondWrapAfterAResizeAndScrollBars) {
     ZEdit* e = Make("", 6 * 5 + 1, 17, true);
     e->SetText(ZString("aaaaabbbbbcccccddddd"));
