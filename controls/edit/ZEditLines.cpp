@@ -23,6 +23,18 @@ int32_t CharIndexAt(ZFont* font, const ZString& text, int32_t offset) {
     return font->GetTextLineWidths(text, offset, nullptr);
 }
 
+// The characters of the next line from start (the font's fit: up to and including the last break
+// character before the width, a line feed at once), measured on a piece of the text that grows
+// until the line ends inside it, so a long text is not copied once per line.
+int32_t FitLine(ZFont* font, const ZString& text, int32_t start, int32_t rest, int32_t width) {
+    int32_t piece = std::min(rest, std::max(256, width + 64));
+    for (;;) {
+        const int32_t b = font->GetTextWrapFit(text.Mid(start, piece), width, nullptr);
+        if (b < piece || piece == rest) return b;
+        piece = std::min(rest, piece * 2);
+    }
+}
+
 } // namespace
 
 void ZEdit::WrapLines() {
@@ -42,8 +54,7 @@ void ZEdit::WrapLines() {
         int32_t a = 0;
         while (a < length) {
             const int32_t n = length - a;
-            const ZString rest = text.Mid(a);
-            int32_t b = font ? font->GetTextWrapFit(rest, width, nullptr) : n;
+            int32_t b = font ? FitLine(font, text, a, n, width) : n;
             // A width narrower than the next character still moves on: one character a line.
             if (b <= 0) b = 1;
             const int32_t start = a;

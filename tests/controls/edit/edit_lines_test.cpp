@@ -43,6 +43,11 @@ TEST_F(EditLines, WrappingBuildsTheLineTable) {
          false,
          {{0, 11}, {12, 2}, {15, 0}}},
         {"an empty text has one empty line", u"", 100, true, {{0, 0}}},
+        {"a line longer than one measured piece",
+         std::u16string(700, u'x') + u" ab",
+         6 * 600 + 1,
+         true,
+         {{0, 600}, {600, 103}}},
     };
     for (const Case& c : cases) {
         ZEdit* e = Make("", c.width, 40, true);
