@@ -18,7 +18,9 @@
 #include "controls/ZSplitter.h"
 #include "controls/ZTabSet.h"
 #include "controls/ZTracker.h"
+#include "controls/edit/ZComboEdit.h"
 #include "controls/list/ZListBox.h"
+#include "controls/menu/ZMenu.h"
 #include "controls/tree/ZTreeControl.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
@@ -60,6 +62,13 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZDirectoryTreeControl>("directorytree");
     loader.AddControl<ZTracker>("tracker");
     loader.AddControl<ZFileListBox>("filelistbox");
+    loader.AddControl<ZEdit>("edit", [](ZControl* p) { return new ZEdit(p, ZString(), ZString(), true); });
+    loader.AddControl<ZMultiLineEdit>(
+        "multilineedit", [](ZControl* p) { return new ZMultiLineEdit(p, ZString(), ZString(), true); });
+    loader.AddControl<ZComboEdit>("comboedit",
+                                  [](ZControl* p) { return new ZComboEdit(p, ZString(), ZString()); });
+    loader.AddControl<ZMenu>("menu", [](ZControl* p) { return new ZMenu(p, ZString()); });
+    loader.AddControl<ZMenuBar>("menubar");
     loader.AddControl<ZListBox>("listbox");
     loader.AddControl<ZTreeControl>("treecontrol");
 }

@@ -1,0 +1,69 @@
+#include "controls/edit/ZComboEdit.h"
+
+#include "controls/ZButton.h"
+#include "controls/ZControlDescription.h"
+#include "gui/layout/ZLayout.h"
+#include "io/ZXmlItem.h"
+
+namespace {
+enum : int32_t { KeyUp = 38, KeyDown = 40, IconDown = 3 };
+} // namespace
+
+ZComboEdit::ZComboEdit(ZControl* parent, const ZString& name, const ZString& text)
+    : ZEdit(parent, name, text, true), menu_(nullptr, ZString()) {
+    AddMenuButton();
+}
+
+ZComboEdit::~ZComboEdit() {
+    menuButton_ = nullptr;
+}
+
+void ZComboEdit::AddMenuButton() {
+    menuButton_ = new ZButton(this, ZString("Menu"));
+    menuButton_->SetContentQuiet(ZContentRef(ZContentIcon{IconDown}, 0));
+    menuButton_->onLeftClick.AddHandler(this, &ZComboEdit::ShowMenu);
+    menu_.onClose.AddHandler(this, &ZComboEdit::OnMenuItem);
+    (new ZLayoutRight(this))->AddControl(menuButton_);
+}
+
+int32_t ZComboEdit::SetItems(const std::vector<ZString>& texts) {
+    menu_.RemoveAllItems();
+    for (const ZString& text : texts)
+        menu_.AddItem(new MenuItem(text));
+    return menu_.GetItemCount();
+}
+
+void ZComboEdit::ShowMenu(ZOnClickParams*) {
+    menu_.Show(this);
+}
+
+void ZComboEdit::OnMenuItem(ZOnNotifyParams*) {
+    MenuItem* chosen = menu_.GetChosenItem();
+    if (!chosen || menu_.GetChosenValue() < 0) return;
+    SetText(chosen->text);
+}
+
+void ZComboEdit::LoadFromXml(ZXmlItem& item) {
+    ZEdit::LoadFromXml(item);
+    ZXmlItem* items = item.GetOrAddSubItem(ZString("items"));
+    std::vector<ZString> texts;
+    for (ZXmlItem* sub : items->GetSubItems())
+        if (ZString::CompareNoCase(sub->Name(), ZString("item")) == 0)
+            texts.push_back(sub->GetRequiredAttribute(ZString("text")));
+    SetItems(texts);
+}
+
+void ZComboEdit::DescribeControl(ZXmlItem& item) {
+    ZDescribeControlType(*this, item, ZControlDescriptionKind::ComboEdit, false);
+}
+
+int32_t ZComboEdit::OnEvent(ZSystemEvent& event) {
+    if (event.key == KeyUp || event.key == KeyDown) {
+        if (event.type == ZSystemEvent::KeyDown) {
+            ShowMenu();
+            return 1;
+        }
+        if (event.type == ZSystemEvent::KeyUp) return 1;
+    }
+    return ZEdit::OnEvent(event);
+}

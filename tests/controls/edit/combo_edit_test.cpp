@@ -1,0 +1,131 @@
+// The combo edit: proposals from markup, choosing them, the keys that open the menu, and the
+// markup creators of the edits.
+
+#include "controls/ZButton.h"
+#include "controls/ZControlMarkupTags.h"
+#include "controls/edit/ZComboEdit.h"
+#include "core/ZException.h"
+#include "gui/markup/ZXmlLoader.h"
+#include "io/ZXmlItem.h"
+#include "platform/win32/WinUser.h"
+#include "tests/controls/edit/EditKit.h"
+
+namespace {
+
+class ComboTest : public EditTest {
+protected:
+    ZComboEdit* MakeCombo(const char* text) {
+        auto* c = new ZComboEdit(window, ZString("Combo"), ZString(text));
+        c->posX = 4;
+        c->posY = 20;
+        c->sizeX = 120;
+        c->sizeY = 14;
+        c->useDefaultSize = false;
+        c->onChange.AddHandler(&changes, &Counter::Hit);
+        window->ShowWindow();
+        window->RefreshWindow();
+        return c;
+    }
+    static ZXmlItem* Items(ZXmlItem& markup, std::initializer_list<const char*> texts) {
+        ZXmlItem* items = markup.AddSubItem(ZString("items"));
+        for (const char* t : texts) {
+            ZXmlItem* i = items->AddSubItem(ZString("item"));
+            if (t) i->SetAttribute(ZString("text"), t);
+        }
+        return items;
+    }
+};
+
+std::vector<std::string> Proposals(ZComboEdit& c) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < c.GetMenu().GetItemCount(); ++i)
+        out.push_back(Str(c.GetMenu().GetItem(i)->text));
+    return out;
+}
+
+TEST_F(ComboTest, MarkupGivesTheProposalsInOrderAndAMissingTextFails) {
+    ZComboEdit* c = MakeCombo("");
+    ZXmlItem markup;
+    Items(markup, {"one", "two", "three"});
+    c->LoadFromXml(markup);
+    EXPECT_EQ(Proposals(*c), (std::vector<std::string>{"one", "two", "three"}));
+    ASSERT_NE(c->GetMenuButton(), nullptr);
+    EXPECT_NE(c->GetKeyboardButton(), nullptr) << "a combo edit has the keyboard button too";
+
+    ZXmlItem bad;
+    Items(bad, {"one", nullptr});
+    try {
+        c->LoadFromXml(bad);
+        ADD_FAILURE() << "no exception";
+    } catch (const ZException& e) {
+        EXPECT_EQ(Str(e.GetMessage()), "Could not find required attribute (text).");
+    }
+    ZXmlItem none;
+    c->LoadFromXml(none);
+    EXPECT_TRUE(Proposals(*c).empty()) << "no items: no proposals";
+}
+
+TEST_F(ComboTest, ChoosingSetsTheTextWithoutAChangeAndEscapeChangesNothing) {
+    ZComboEdit* c = MakeCombo("abc");
+    c->SetItems({ZString("ABC"), ZString("second")});
+    Win32InputMouseMove(300, 300);
+    // Up opens the menu; Escape closes it unchanged.
+    EXPECT_EQ(Key(c, 38), 1);
+    EXPECT_TRUE(c->GetMenu().IsVisible());
+    EXPECT_EQ(c->GetCursorPos(), 0) << "Up never moves the cursor";
+    Key(&c->GetMenu(), 0x1B);
+    EXPECT_FALSE(c->GetMenu().IsVisible());
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Str(c->GetText()), "abc");
+    // A proposal differing only in case leaves the text.
+    Key(c, 40);
+    Key(&c->GetMenu(), 13);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Str(c->GetText()), "abc");
+    // Another proposal replaces it and posts no change; typing afterwards does.
+    Key(c, 40);
+    c->GetMenu().SetSelected(1, false);
+    Key(&c->GetMenu(), 13);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Str(c->GetText()), "second");
+    EXPECT_EQ(Changes(), 0);
+    c->SetCursorPos(6);
+    Type(c, u"x");
+    EXPECT_EQ(Str(c->GetText()), "secondx");
+    EXPECT_EQ(Changes(), 1);
+    // Space types a space and leaves the menu closed.
+    Key(c, 32);
+    Type(c, u" ");
+    EXPECT_EQ(Str(c->GetText()), "secondx ");
+    EXPECT_FALSE(c->GetMenu().IsVisible());
+}
+
+TEST_F(ComboTest, TheMarkupCreatorsMakeEditsWithTheirOptions) {
+    ZInstallControlMarkupTags();
+    ZControl::ZXmlLoader::RegisterAll();
+    const struct {
+        const char* tag;
+        bool multi, combo;
+    } cases[] = {{"edit", false, false}, {"multilineedit", true, false}, {"comboedit", false, true}};
+    for (const auto& c : cases) {
+        ZControl::ZXmlLoader::Creator* creator = ZControl::ZXmlLoader::FindCreator(ZString(c.tag));
+        ASSERT_NE(creator, nullptr) << c.tag;
+        ZXmlItem markup;
+        markup.SetAttribute(ZString("text"), "typed");
+        if (c.combo) Items(markup, {"p1", "p2"});
+        const size_t before = window->GetChildren().size();
+        creator->Create(window, markup, false);
+        ASSERT_EQ(window->GetChildren().size(), before + 1) << c.tag;
+        auto* e = dynamic_cast<ZEdit*>(window->GetChildren().back());
+        ASSERT_NE(e, nullptr) << c.tag;
+        EXPECT_EQ(Str(e->GetText()), "typed") << c.tag;
+        EXPECT_EQ(e->IsMultiLine(), c.multi) << c.tag;
+        EXPECT_EQ(e->GetFillFlags(), c.multi ? 3 : 1) << c.tag;
+        EXPECT_NE(e->GetKeyboardButton(), nullptr) << c.tag;
+        if (c.combo) EXPECT_EQ(Proposals(*dynamic_cast<ZComboEdit*>(e)).size(), 2u);
+    }
+    EXPECT_NE(ZControl::ZXmlLoader::FindCreator(ZString("menu")), nullptr);
+    EXPECT_NE(ZControl::ZXmlLoader::FindCreator(ZString("menubar")), nullptr);
+}
+
+} // namespace

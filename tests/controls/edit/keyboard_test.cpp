@@ -1,0 +1,178 @@
+// The on-screen keyboard: its blocks per filter, the caps options, the key handlers and the
+// pop-up keyboard of an edit.
+
+#include "controls/ZButton.h"
+#include "controls/edit/ZKeyIcons.h"
+#include "controls/edit/ZKeyboardControl.h"
+#include "graphics/ZAlphaMask.h"
+#include "tests/controls/edit/EditKit.h"
+
+namespace {
+
+using Keyboard = EditTest;
+
+// Presses a key as a click would (its click handlers run).
+void Press(ZKeyboardControl& k, const char* name) {
+    ZButton* key = k.FindKey(ZString(name));
+    ASSERT_NE(key, nullptr) << name;
+    ZOnClickParams p;
+    p.sender = key;
+    key->onLeftClick.Call(p);
+}
+
+bool Enabled(ZKeyboardControl& k, const char* name) {
+    ZButton* key = k.FindKey(ZString(name));
+    return key && key->enabled;
+}
+
+TEST_F(Keyboard, BlocksFollowTheFilter) {
+    const struct Case {
+        const char* what;
+        const ZCharFilter::Interface* filter;
+        bool multi;
+        bool letters, digits, punctuation, tab;
+    } cases[] = {
+        {"everything", nullptr, false, true, true, true, false},
+        {"letters", &ZCharFilter::LettersFilter::Instance, false, true, false, false, false},
+        {"integers", &ZCharFilter::IntegerFilter::Instance, false, false, true, false, false},
+        {"floats", &ZCharFilter::FloatFilter::Instance, false, false, true, false, false},
+        {"hexadecimal", &ZCharFilter::IntegerHexaFilter::Instance, false, true, true, false, false},
+        {"several lines", nullptr, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        ZKeyboardControl k(window, ZString("Keyboard"), c.filter, c.multi);
+        EXPECT_EQ(k.FindKey(ZString("Q")) != nullptr, c.letters) << c.what;
+        EXPECT_EQ(k.FindKey(ZString("7")) != nullptr, c.digits) << c.what;
+        EXPECT_EQ(k.FindKey(ZString("@")) != nullptr, c.punctuation) << c.what;
+        EXPECT_EQ(k.FindKey(ZString("Tab")) != nullptr, c.tab) << c.what;
+        EXPECT_EQ(k.FindKey(ZString("Enter")) != nullptr, c.tab) << c.what;
+        EXPECT_NE(k.FindKey(ZString("BackSpace")), nullptr) << c.what;
+        EXPECT_NE(k.FindKey(ZString("Delete")), nullptr) << c.what;
+    }
+    ZKeyboardControl integer(window, ZString("Keyboard"), &ZCharFilter::IntegerFilter::Instance, false);
+    EXPECT_FALSE(Enabled(integer, ".")) << "no point in an integer";
+    EXPECT_TRUE(Enabled(integer, "-"));
+    ZKeyboardControl real(window, ZString("Keyboard"), &ZCharFilter::FloatFilter::Instance, false);
+    EXPECT_TRUE(Enabled(real, "."));
+    ZKeyboardControl hexa(window, ZString("Keyboard"), &ZCharFilter::IntegerHexaFilter::Instance, false);
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const char name[2] = {c, 0};
+        EXPECT_EQ(Enabled(hexa, name), c <= 'F') << c;
+    }
+}
+
+TEST_F(Keyboard, CapitalsFollowTheCapsOptionAndTheTextBeforeTheCursor) {
+    ZEdit* e = Make("", 200, 12);
+    ZKeyboardControl k(window, ZString("Keyboard"), nullptr, false);
+    k.target = e;
+    EXPECT_EQ(k.GetCapsMode(), ZKeyboardControl::AutoCaps) << "automatic capitals start selected";
+    for (const char* key : {"H", "I", "."})
+        Press(k, key);
+    Press(k, "Spacebar");
+    for (const char* key : {"Y", "O", "1", "U"})
+        Press(k, key);
+    EXPECT_EQ(Str(e->GetText()), "Hi. Yo1u")
+        << "a capital at the start and after a sentence, small after a digit";
+    // In mid-text the character before the insertion point decides.
+    e->SetText(ZString("ab. cd"));
+    e->SetCursorPos(4);
+    e->ClearSelection();
+    EXPECT_EQ(k.CharacterFor(u'X'), u'X');
+    e->SetCursorPos(5);
+    EXPECT_EQ(k.CharacterFor(u'X'), u'x');
+    e->SetSelection(4, 6);
+    EXPECT_EQ(k.CharacterFor(u'X'), u'X') << "before the selection's first character";
+
+    e->SetText(ZString());
+    k.SetCapsMode(ZKeyboardControl::CapsLock);
+    for (const char* key : {"A", "B", "3", "?"})
+        Press(k, key);
+    k.SetCapsMode(ZKeyboardControl::NoCaps);
+    for (const char* key : {"C", "D", "4", "!"})
+        Press(k, key);
+    EXPECT_EQ(Str(e->GetText()), "AB3?cd4!");
+    EXPECT_EQ(Changes(), 16) << "every key posted the change";
+}
+
+TEST_F(Keyboard, SpecialKeysEditTheTarget) {
+    ZEdit* multi = Make("", 200, 40, true);
+    ZKeyboardControl k(window, ZString("Keyboard"), nullptr, true);
+    k.target = multi;
+    k.SetCapsMode(ZKeyboardControl::NoCaps);
+    Press(k, "A");
+    Press(k, "Tab");
+    Press(k, "B");
+    Press(k, "Enter");
+    Press(k, "C");
+    EXPECT_EQ(Str(multi->GetText()), "a\tb\nc");
+    Press(k, "BackSpace");
+    multi->SetCursorPos(0);
+    Press(k, "Delete");
+    EXPECT_EQ(Str(multi->GetText()), "\tb\n");
+}
+
+TEST_F(Keyboard, TheKeyIconsAreMasksOfTheirOwn) {
+    for (const uint8_t* data : {ZEnterKeyIcon, ZBackspaceKeyIcon, ZKeyboardButtonIcon}) {
+        ZAlphaMask mask;
+        mask.LoadFromData(data, 544);
+        EXPECT_EQ(mask.GetWidth(), 32);
+        EXPECT_EQ(mask.GetHeight(), 16);
+        int32_t covered = 0;
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 32; ++x)
+                covered += mask.GetValue(x, y) > 127;
+        EXPECT_GT(covered, 20) << "a glyph is drawn";
+    }
+}
+
+TEST_F(Keyboard, ThePopUpMirrorsTheEditStaysOnScreenAndCopiesBackOnEscape) {
+    Win32SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 560}}});
+    auto* e = new ZEdit(window, ZString("Edit"), ZString("start"), true);
+    e->posX = 4;
+    e->posY = 20;
+    e->sizeX = 200;
+    e->sizeY = 14;
+    e->useDefaultSize = false;
+    e->onChange.AddHandler(&changes, &Counter::Hit);
+    ASSERT_NE(e->GetKeyboardButton(), nullptr);
+    // Near the right bottom corner of the work area.
+    ws->SetRect(window, {560, 500, 560 + 239, 500 + 59});
+    window->ShowWindow();
+    window->RefreshWindow();
+    e->SetCursorPos(5);
+    e->ShowKeyboard();
+    ZKeyboardControl* k = e->GetKeyboardWindow();
+    ASSERT_NE(k, nullptr);
+    ZEdit* mirror = e->GetMirrorEdit();
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(Str(mirror->GetText()), "start");
+    EXPECT_EQ(k->target, mirror);
+    EXPECT_TRUE(k->IsVisible());
+    const ZRect r = k->GetRect();
+    const int32_t width = r.right - r.left + 1, height = r.bottom - r.top + 1;
+    EXPECT_GE(width, k->minSizeX) << "never shrunk";
+    EXPECT_GE(height, k->minSizeY);
+    const ZPoint at = k->GetScreenPosition();
+    EXPECT_LE(at.x + width - 1, 800);
+    EXPECT_LE(at.y + height - 1, 560);
+    EXPECT_GE(at.x, 0);
+    EXPECT_GE(at.y, 0);
+    // Typing goes into the mirror; the edit changes when the pop-up closes.
+    Press(*k, "X");
+    EXPECT_EQ(Str(mirror->GetText()), "startx");
+    EXPECT_EQ(Str(e->GetText()), "start");
+    Changes();
+    ZSystemEvent escape;
+    escape.type = ZSystemEvent::KeyDown;
+    escape.key = 0x1B;
+    mirror->OnEvent(escape);
+    EXPECT_FALSE(k->IsVisible());
+    EXPECT_EQ(Str(e->GetText()), "startx");
+    EXPECT_EQ(Changes(), 1);
+    // A second pop-up replaces the first.
+    e->ShowKeyboard();
+    EXPECT_NE(e->GetMirrorEdit(), nullptr);
+    e->GetKeyboardWindow()->Close();
+}
+
+} // namespace

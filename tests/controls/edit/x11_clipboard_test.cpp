@@ -1,0 +1,207 @@
+// Copy and paste between edits and another program through the X11 CLIPBOARD selection, on an
+// Xvfb of the suite's own.
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "controls/edit/ZEdit.h"
+#include "dialogs/ZDialogScript.h"
+#include "dialogs/ZMessageBoxes.h"
+#include "gui/ZWindow.h"
+#include "platform/win32/Clipboard.h"
+#include "tests/controls/ControlsTestStyle.h"
+#include "tests/controls/edit/ClipboardHolder.h"
+#include "tests/gui/X11Fixture.h"
+
+#include <X11/Xatom.h>
+
+namespace {
+
+// Another program: its own connection and window, which asks for the clipboard's text or owns
+// the clipboard with a text of its own, on a thread.
+class Program {
+public:
+    explicit Program(const char* display) : display_(XOpenDisplay(display)) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+        property_ = XInternAtom(display_, "PROGRAM_DATA", False);
+        XSync(display_, False);
+    }
+    ~Program() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    void Request() {
+        thread_ = std::thread([this] {
+            XConvertSelection(display_, clipboard_, utf8_, property_, window_, CurrentTime);
+            XFlush(display_);
+            while (!stop_ && !done) {
+                while (XPending(display_)) {
+                    XEvent e;
+                    XNextEvent(display_, &e);
+                    if (e.type != SelectionNotify || !e.xselection.property) continue;
+                    Atom type;
+                    int format;
+                    unsigned long count, after;
+                    unsigned char* bytes = nullptr;
+                    XGetWindowProperty(display_, window_, property_, 0, 1 << 20, True, AnyPropertyType, &type,
+                                       &format, &count, &after, &bytes);
+                    if (bytes) {
+                        received.assign(reinterpret_cast<char*>(bytes), count);
+                        XFree(bytes);
+                    }
+                    done = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    void Own(const std::string& text) {
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        XSync(display_, False);
+        thread_ = std::thread([this, text] {
+            while (!stop_) {
+                while (XPending(display_)) {
+                    XEvent e;
+                    XNextEvent(display_, &e);
+                    if (e.type != SelectionRequest) continue;
+                    const XSelectionRequestEvent& r = e.xselectionrequest;
+                    XEvent n{};
+                    n.xselection.type = SelectionNotify;
+                    n.xselection.requestor = r.requestor;
+                    n.xselection.selection = r.selection;
+                    n.xselection.target = r.target;
+                    n.xselection.property = r.property;
+                    if (r.target == XInternAtom(display_, "TARGETS", False)) {
+                        Atom list[1] = {utf8_};
+                        XChangeProperty(display_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                                        reinterpret_cast<unsigned char*>(list), 1);
+                    } else if (r.target == utf8_) {
+                        XChangeProperty(display_, r.requestor, r.property, utf8_, 8, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(text.data()),
+                                        int(text.size()));
+                    } else {
+                        n.xselection.property = 0;
+                    }
+                    XSendEvent(display_, r.requestor, False, NoEventMask, &n);
+                    XFlush(display_);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    std::string received;
+    std::atomic<bool> done{false};
+
+private:
+    Display* display_;
+    ::Window window_;
+    Atom clipboard_, utf8_, property_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class EditClipboardX11 : public X11Fixture<EditClipboardX11> {
+protected:
+    ZEdit* EditIn(ZWindow& w, const char* text) {
+        auto* e = new ZEdit(&w, ZString("Edit"), ZString(text), false);
+        e->posX = 4;
+        e->posY = 20;
+        e->sizeX = 150;
+        e->sizeY = 14;
+        e->useDefaultSize = false;
+        w.ShowWindow();
+        return e;
+    }
+    static void Key(ZControl* c, int32_t key, uint8_t state) {
+        ZSystemEvent e;
+        e.type = ZSystemEvent::KeyDown;
+        e.key = key;
+        e.state = state;
+        c->OnEvent(e);
+    }
+};
+
+TEST_F(EditClipboardX11, CopyAndPasteGoThroughTheClipboardSelection) {
+    ZWindow first(nullptr, ZString("First"), ZString("First"));
+    Place(first, 10, 10, 200, 60);
+    ZWindow second(nullptr, ZString("Second"), ZString("Second"));
+    Place(second, 10, 100, 200, 60);
+    ZEdit* from = EditIn(first, "copied from an edit");
+    ZEdit* to = EditIn(second, "");
+    Pump(50);
+
+    // Copied in one window, another program reads it from CLIPBOARD.
+    Key(from, 'A', ZControl::Ctrl);
+    Key(from, 'C', ZControl::Ctrl);
+    {
+        Program program(server.Display());
+        program.Request();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!program.done && std::chrono::steady_clock::now() < end)
+            Pump(5);
+        EXPECT_TRUE(program.done);
+        EXPECT_EQ(program.received, "copied from an edit");
+    }
+    // What the other program puts on CLIPBOARD is pasted into the edit of the second window,
+    // its line break turned into a space on one line.
+    {
+        Program program(server.Display());
+        program.Own("from\nthe program");
+        Key(to, 'V', ZControl::Ctrl);
+    }
+    EXPECT_EQ(Ascii(to->GetText()), "from the program");
+    EXPECT_EQ(to->GetCursorPos(), 16);
+}
+
+TEST_F(EditClipboardX11, AFailingClipboardShowsARealErrorBox) {
+    // Linking the message boxes installs the error box the edits report through.
+    static auto* volatile errorBox = &ZErrorBox;
+    (void)errorBox;
+    ZDialogScript::Reset();
+    ControlsTestStyle measured; // with fonts, so that the box has a size to grow to
+    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    w.SetStyle(&measured);
+    Place(w, 10, 10, 200, 60);
+    ZEdit* e = EditIn(w, "abc");
+    Pump(50);
+    Key(e, 'A', ZControl::Ctrl);
+    auto holder = std::make_unique<ClipboardHolder>();
+    const int32_t failures = Win32GetIdleFailures();
+    ZControl* box = nullptr;
+    std::string caption;
+    ZPoint size{0, 0};
+    Win32AddIdleStep([&] {
+        box = ws->GetForegroundControl();
+        if (box) {
+            caption = Ascii(box->GetCaption());
+            size = {box->sizeX, box->sizeY};
+        }
+        if (const char* path = std::getenv("VANDREL_SAVE_ERROR_BOX")) {
+            ZBitmap shot;
+            if (box && ReadScreen(static_cast<HWND>(ws->GetNativeHandle(box)), shot))
+                shot.SavePNGFile(ZString(path));
+        }
+        Win32InputKey(VK_ESCAPE, true);
+        Win32InputKey(VK_ESCAPE, false);
+    });
+    Key(e, 'C', ZControl::Ctrl);
+    holder.reset();
+    Win32ClearIdleSteps();
+    EXPECT_EQ(Win32GetIdleFailures(), failures) << "the box was closed by Escape";
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box, &w) << "a window of its own was shown";
+    EXPECT_EQ(caption, "Error");
+    EXPECT_GT(size.y, 30) << "grown to its content";
+    const auto shown = ZDialogScript::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Ascii(e->GetText()), "abc");
+}
+
+} // namespace
