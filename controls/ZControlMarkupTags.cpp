@@ -17,7 +17,9 @@
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
 #include "controls/ZTabSet.h"
+#include "controls/ZRotator.h"
 #include "controls/ZTracker.h"
+#include "controls/value/ZSwitcher.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -57,6 +59,8 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZSplitter>("splitter", [](ZControl* p) { return new ZSplitter(p, ZString(), false); });
     loader.AddControl<ZDirectoryTreeControl>("directorytree");
     loader.AddControl<ZTracker>("tracker");
+    loader.AddControl<ZRotator>("rotator");
+    loader.AddControl<ZSwitcher>("switcher");
     loader.AddControl<ZFileListBox>("filelistbox");
 }
 

@@ -389,3 +389,58 @@ int32_t ZControlValue::HandleValueKeys(const ZSystemEvent& event, bool onMax) {
         StepBy(key == Left || key == Down ? -1 : 1, onMax);
     return 1;
 }
+
+int32_t ZControlValue::HandleDialEvent(ZSystemEvent& event, bool typingPoint) {
+    constexpr int32_t KeyBack = 0x08, KeyEscape = 0x1B;
+    const bool typing = (flags & TypingEnabled) && typingPoint;
+    switch (event.type) {
+    case ZSystemEvent::LeftButtonDown:
+    case ZSystemEvent::LeftButtonDoubleClick: {
+        if (typing) return 1;
+        const ZPoint p = LocalPoint(event);
+        BeginRelativeDrag(p.x, p.y, false);
+        return 1;
+    }
+    case ZSystemEvent::RightButtonDown:
+        ResetToDefault();
+        return 1;
+    case ZSystemEvent::LeftButtonUp:
+        if (!leftPressed) break;
+        if (!(flags & RelativeDrag) && typing) EditAsText(false);
+        flags = uint8_t(flags & ~RelativeDrag);
+        return 1;
+    case ZSystemEvent::MouseMove: {
+        if (!(flags & RelativeDrag)) break;
+        const ZPoint p = LocalPoint(event);
+        RelativeDragMove(p.x, p.y, (event.state & Ctrl) || middlePressed ? 1 : 4, false);
+        return 1;
+    }
+    case ZSystemEvent::MouseWheel:
+        StepBy(ZSystemEvent::GetWheelSteps(event.wheelDelta));
+        return 1;
+    case ZSystemEvent::KeyDown:
+        if (event.key == KeyEscape || event.key == KeyBack) {
+            if (!(flags & RelativeDrag)) break;
+            RestoreSavedPosition();
+            return 1;
+        }
+        if (int32_t r = HandleValueKeys(event, false)) return r;
+        break;
+    case ZSystemEvent::KeyUp:
+        if (event.key == KeyEscape || event.key == KeyBack) {
+            if (flags & RelativeDrag) return 1;
+            break;
+        }
+        if (int32_t r = HandleValueKeys(event, false)) return r;
+        break;
+    default:
+        break;
+    }
+    return ZControlContent::OnEvent(event);
+}
+
+int32_t ZControlValue::DialCursor(bool typingPoint) {
+    if ((flags & TypingEnabled) && typingPoint) return CursorLink;
+    if (flags & RelativeDrag) return CursorHollow;
+    return CursorArrowUpDown;
+}

@@ -45,7 +45,7 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
         "container", "button",     "checkbox",      "tabset",       "progressbar", "scrollbar",
         "knob",      "splitter",   "directorytree", "filelistbox"};
     // Value controls
-    tags.insert(tags.end(), {"tracker"});
+    tags.insert(tags.end(), {"tracker", "rotator", "switcher"});
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.
