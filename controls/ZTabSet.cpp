@@ -4,6 +4,7 @@
 
 #include "controls/ZBorrowedDrawer.h"
 #include "controls/ZControlContent.h"
+#include "io/ZXmlItem.h"
 
 namespace {
 // The style metrics of a tab's edges and of the overlap of neighbouring tabs.
@@ -66,4 +67,22 @@ int32_t ZTabSet::PreviewEvent(ZControl*, ZSystemEvent& event) {
     if (event.type == ZSystemEvent::KeyUp)
         return page->onKeyboardShortcut.HasShortcut(event.key, event.state) ? 1 : 0;
     return 0;
+}
+
+bool ZTabSet::SaveState(ZXmlItem& item) {
+    ZWindowLock lock(this, false);
+    ZControl::SaveState(item);
+    item.SetAttribute(ZString("selected"), selected);
+    return true;
+}
+
+void ZTabSet::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    const ZString key("selected");
+    if (!item.HasAttribute(key)) return;
+    const int64_t read = ZString::ToInt64(item.GetAttribute(key, ZString()), 10);
+    const int64_t last = std::max<int64_t>(int64_t(tabs.size()) - 1, 0);
+    selected = int32_t(std::clamp<int64_t>(read, 0, last));
+    Invalidate();
 }
