@@ -77,7 +77,9 @@ void ZKnob::GetContentSize(int32_t& width, int32_t& height) {
 void ZKnob::PaintContent(ZDrawerToZBitmap& drawer) {
     ZWindowLock window(this, false);
     std::lock_guard<std::recursive_mutex> hold(GetContentLock());
-    const ZRect r = GetContentRect();
+    // Right of the dial, a square of the control's height.
+    ZRect r = GetContentRect();
+    r.left = std::max(r.left, sizeY);
     if (r.right < r.left || r.bottom < r.top) return;
     const int32_t middle = r.top + (r.bottom - r.top + 1) / 2;
     if (const ZContentData* label = label_.Get()) {
