@@ -22,23 +22,25 @@ ZControl* AddKnob(ZControl* panel, const ZContentRef& label, const ZString& name
     return knob;
 }
 
+// A labelled row of the last grid: the label in the first column, the control in the second.
+template <class C>
+ZControl* AddRow(ZControl* panel, const ZContentRef& label, const ZString& name, ZValue* value, bool owns) {
+    auto* control = new C(panel, name, value, owns);
+    panel->AddLabeledControl(label.GetText(), control);
+    return control;
+}
+
 } // namespace
 
 ZControl* ZControl::AddValueControl(int32_t kind, ZContentRef label, const ZString& name, ZValue* value,
                                     bool ownsValue) {
     switch (kind) {
-    case 0: {
-        auto* tracker = new ZTracker(this, name, value, ownsValue);
-        AddLabeledControl(label.GetText(), tracker);
-        return tracker;
-    }
+    case 0:
+        return AddRow<ZTracker>(this, label, name, value, ownsValue);
     case 1:
         return AddKnob(this, label, name, value, ownsValue);
-    case 2: {
-        auto* button = new ZValueButton(this, name, value, ownsValue);
-        AddLabeledControl(label.GetText(), button);
-        return button;
-    }
+    case 2:
+        return AddRow<ZValueButton>(this, label, name, value, ownsValue);
     default:
         return nullptr;
     }
@@ -48,16 +50,10 @@ ZControl* ZControl::AddValueControlCompact(int32_t kind, ZContentRef label, cons
                                            ZValue* value, bool ownsValue) {
     switch (kind) {
     case 0:
-    case 1: {
-        auto* tracker = new ZTracker(this, name, value, ownsValue);
-        AddLabeledControl(label.GetText(), tracker);
-        return tracker;
-    }
-    case 2: {
-        auto* button = new ZValueButton(this, name, value, ownsValue);
-        AddLabeledControl(label.GetText(), button);
-        return button;
-    }
+    case 1:
+        return AddRow<ZTracker>(this, label, name, value, ownsValue);
+    case 2:
+        return AddRow<ZValueButton>(this, label, name, value, ownsValue);
     default:
         return nullptr;
     }

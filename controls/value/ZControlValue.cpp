@@ -390,8 +390,16 @@ int32_t ZControlValue::HandleValueKeys(const ZSystemEvent& event, bool onMax) {
     return 1;
 }
 
-int32_t ZControlValue::HandleDialEvent(ZSystemEvent& event, bool typingPoint) {
+int32_t ZControlValue::HandleDragKeys(const ZSystemEvent& event, bool onMax, uint8_t dragBits) {
     constexpr int32_t KeyBack = 0x08, KeyEscape = 0x1B;
+    if (event.key != KeyEscape && event.key != KeyBack) return HandleValueKeys(event, onMax);
+    if (event.type == ZSystemEvent::KeyUp) return (flags & RelativeDrag) ? 1 : 0;
+    if (event.type != ZSystemEvent::KeyDown || !(flags & dragBits)) return 0;
+    RestoreSavedPosition();
+    return 1;
+}
+
+int32_t ZControlValue::HandleDialEvent(ZSystemEvent& event, bool typingPoint) {
     const bool typing = (flags & TypingEnabled) && typingPoint;
     switch (event.type) {
     case ZSystemEvent::LeftButtonDown:
@@ -419,19 +427,8 @@ int32_t ZControlValue::HandleDialEvent(ZSystemEvent& event, bool typingPoint) {
         StepBy(ZSystemEvent::GetWheelSteps(event.wheelDelta));
         return 1;
     case ZSystemEvent::KeyDown:
-        if (event.key == KeyEscape || event.key == KeyBack) {
-            if (!(flags & RelativeDrag)) break;
-            RestoreSavedPosition();
-            return 1;
-        }
-        if (int32_t r = HandleValueKeys(event, false)) return r;
-        break;
     case ZSystemEvent::KeyUp:
-        if (event.key == KeyEscape || event.key == KeyBack) {
-            if (flags & RelativeDrag) return 1;
-            break;
-        }
-        if (int32_t r = HandleValueKeys(event, false)) return r;
+        if (int32_t r = HandleDragKeys(event, false, RelativeDrag)) return r;
         break;
     default:
         break;

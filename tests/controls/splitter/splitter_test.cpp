@@ -11,9 +11,9 @@
 #include "controls/ZControlMarkupTags.h"
 #include "controls/ZSplitter.h"
 #include "graphics/ZDrawerToZBitmap.h"
-#include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 #include "tests/controls/ControlsTestStyle.h"
+#include "tests/gui/markup/MarkupKit.h"
 
 namespace {
 
@@ -45,15 +45,6 @@ std::vector<double> Sizes(const Lines& lines) {
     for (const ZSplitter::Line& l : lines)
         out.push_back(l.size);
     return out;
-}
-
-std::unique_ptr<ZXmlItem> Parse(const std::string& text) {
-    auto root = std::make_unique<ZXmlItem>();
-    ZMemoryStream stream;
-    stream.Write(text.data(), int32_t(text.size()));
-    stream.Seek(0, 0);
-    EXPECT_TRUE(root->LoadFromStream(stream)) << text;
-    return root;
 }
 
 ZSystemEvent Mouse(int32_t type, int32_t x, int32_t y) {

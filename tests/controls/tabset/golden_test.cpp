@@ -2,7 +2,6 @@
 // (the selected tab one layer darker, its text inverted), with an indicator on and off, in the
 // scrolling and the fit-all mode.
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,42 +10,12 @@
 #include "controls/ZTabSet.h"
 #include "graphics/ZBitmap.h"
 #include "gui/control/ZRenderer.h"
-#include "io/ZStdFileStream.h"
-#include "styles/ZTexturedStyle.h"
+#include "tests/controls/value/SilverKit.h"
 
 namespace {
 
-std::unique_ptr<ZTexturedStyle> Silver() {
-    auto style = std::make_unique<ZTexturedStyle>();
-    ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/Silver.zrf").c_str()),
-                      ZStdFileStream::OpenRead);
-    style->LoadResources(in);
-    style->LoadStyle(nullptr);
-    return style;
-}
-
-void ExpectGolden(ZBitmap& sheet, const std::string& name) {
-    const std::string golden = std::string(VANDREL_SOURCE_DIR) + "/tests/controls/tabset/golden/" + name;
-    if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
-        sheet.SavePNGFile(ZString::Copy8Bit(golden.c_str()));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    const std::string saved = ::testing::TempDir() + name;
-    sheet.SavePNGFile(ZString::Copy8Bit(saved.c_str()));
-    ZBitmap mine, expected;
-    mine.LoadPNGFile(ZString::Copy8Bit(saved.c_str()));
-    expected.LoadPNGFile(ZString::Copy8Bit(golden.c_str()));
-    ASSERT_EQ(expected.GetWidth(), sheet.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), sheet.GetHeight());
-    int32_t differing = 0;
-    for (int32_t y = 0; y < sheet.GetHeight(); ++y)
-        for (int32_t x = 0; x < sheet.GetWidth(); ++x)
-            differing += !(expected.GetRow(y)[x] == mine.GetRow(y)[x]);
-    EXPECT_EQ(differing, 0) << "pixels differ from " << golden << " (this run's sheet: " << saved << ")";
-}
-
 TEST(TabSetPictures, StyledAndLayeredTabsWithIndicators) {
-    std::unique_ptr<ZTexturedStyle> style = Silver();
+    std::unique_ptr<ZTexturedStyle> style = LoadSilver();
     const ZColor ground(0x80, 0x80, 0x84, 0xFF);
     ZBitmap sheet(248, 4 * 26 + 4);
     sheet.Fill(ground);
@@ -78,7 +47,7 @@ TEST(TabSetPictures, StyledAndLayeredTabsWithIndicators) {
             target.BitBlt({4, y, 4 + tabs.sizeX - 1, y + tabs.sizeY - 1}, picture, 0, 0, 255, ZColorOp::Copy);
             y += 26;
         }
-    ExpectGolden(sheet, "tabsets.png");
+    ExpectControlsGolden(sheet, "tabset/golden", "tabsets.png");
 }
 
 } // namespace

@@ -14,9 +14,9 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/control/ZRenderer.h"
-#include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 #include "tests/controls/ControlsTestStyle.h"
+#include "tests/gui/markup/MarkupKit.h"
 
 namespace {
 
@@ -45,15 +45,6 @@ public:
         items.push_back({{x1, y1, x2, y2}, selected});
     }
 };
-
-std::unique_ptr<ZXmlItem> Parse(const std::string& text) {
-    auto root = std::make_unique<ZXmlItem>();
-    ZMemoryStream stream;
-    stream.Write(text.data(), int32_t(text.size()));
-    stream.Seek(0, 0);
-    EXPECT_TRUE(root->LoadFromStream(stream)) << text;
-    return root;
-}
 
 ZSystemEvent Event(int32_t type, int32_t x, int32_t y, int32_t key = 0) {
     ZSystemEvent e;
