@@ -200,6 +200,14 @@ TEST_F(ValueControls, TheSwitcherStepsWithItsButtonsKeysAndWheelAndOpensItsMenu)
     EXPECT_EQ(MenuProbe::shown, 1);
     EXPECT_EQ(IndexOf(*switcher), 0);
     EXPECT_EQ(Send(*switcher, Key(ZSystemEvent::KeyUp, KeyEnter)), 1);
+    // A click on "Up" reaches the switcher through the button's click event.
+    ZButton* up = switcher->GetUpButton();
+    up->sizeX = up->sizeY = 10;
+    const ZRect at = up->GetWindowRect();
+    Send(*up, Mouse(ZSystemEvent::LeftButtonDown, at.left + 2, at.top + 2));
+    Send(*up, Mouse(ZSystemEvent::LeftButtonUp, at.left + 2, at.top + 2));
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(IndexOf(*switcher), 1);
     // A continuous value has no menu: Enter is passed on.
     auto plain = Make<ZSwitcher>(new RealValue(ZBoundValue<double>(0.5), 0.0, 1.0));
     EXPECT_EQ(Send(*plain, Key(ZSystemEvent::KeyDown, KeyEnter)), 0);
