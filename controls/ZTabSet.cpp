@@ -487,7 +487,7 @@ void ZTabSet::LoadFromXml(ZXmlItem& item) {
         const ZString size("size");
         const int64_t width =
             sub->HasAttribute(size) ? ZString::ToInt64(sub->GetAttribute(size, ZString()), 10) : 0;
-        AddTab(content, nullptr, int32_t(std::clamp<int64_t>(width, 0, 1 << 20)));
+        AddTab(content, nullptr, int32_t(width));
     }
 }
 
