@@ -17,11 +17,13 @@
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
 #include "controls/ZTabSet.h"
+#include "controls/ZRotator.h"
 #include "controls/ZTracker.h"
 #include "controls/edit/ZComboEdit.h"
 #include "controls/list/ZListBox.h"
 #include "controls/menu/ZMenu.h"
 #include "controls/tree/ZTreeControl.h"
+#include "controls/value/ZSwitcher.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -61,6 +63,8 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZSplitter>("splitter", [](ZControl* p) { return new ZSplitter(p, ZString(), false); });
     loader.AddControl<ZDirectoryTreeControl>("directorytree");
     loader.AddControl<ZTracker>("tracker");
+    loader.AddControl<ZRotator>("rotator");
+    loader.AddControl<ZSwitcher>("switcher");
     loader.AddControl<ZFileListBox>("filelistbox");
     loader.AddControl<ZEdit>("edit", [](ZControl* p) { return new ZEdit(p, ZString(), ZString(), true); });
     loader.AddControl<ZMultiLineEdit>(

@@ -7,8 +7,6 @@
 #include "controls/ZCheckBox.h"
 #include "controls/ZScrollBar.h"
 #include "controls/ZSelector.h"
-#include "controls/ZSplitter.h"
-#include "controls/ZTabSet.h"
 #include "controls/ZZoomer.h"
 #include "core/ZFormat.h"
 #include "io/ZXmlItem.h"
@@ -34,10 +32,6 @@ bool ReadReal(ZXmlItem& item, const ZString& name, double& value) {
 void ReadSelected(ZXmlItem& item, size_t count, int32_t& selected) {
     int32_t index = selected;
     if (ReadInt(item, "selected", index) && index >= 0 && size_t(index) < count) selected = index;
-}
-
-ZString LineKey(const char* pattern, size_t index) {
-    return ZFormat(pattern).Arg(int64_t(index)).ToString();
 }
 
 } // namespace
@@ -112,44 +106,5 @@ void ZSelector::LoadState(ZXmlItem& item) {
     ZWindowLock lock(this, true);
     ZControl::LoadState(item);
     ReadSelected(item, items.size(), selected);
-    Invalidate();
-}
-
-bool ZTabSet::SaveState(ZXmlItem& item) {
-    ZWindowLock lock(this, false);
-    ZControl::SaveState(item);
-    item.SetAttribute(ZString("selected"), selected);
-    return true;
-}
-
-void ZTabSet::LoadState(ZXmlItem& item) {
-    ZWindowLock lock(this, true);
-    ZControl::LoadState(item);
-    ReadSelected(item, tabs.size(), selected);
-    Invalidate();
-}
-
-bool ZSplitter::SaveState(ZXmlItem& item) {
-    ZWindowLock lock(this, true);
-    ZControl::SaveState(item);
-    for (size_t i = 0; i < rows.size(); ++i)
-        item.SetAttribute(LineKey("row{0}", i), rows[i].size);
-    for (size_t i = 0; i < columns.size(); ++i)
-        item.SetAttribute(LineKey("columns{0}", i), columns[i].size);
-    return true;
-}
-
-void ZSplitter::LoadState(ZXmlItem& item) {
-    ZWindowLock lock(this, true);
-    ZControl::LoadState(item);
-    // Weights divide the splitter among its lines: only positive ones are taken.
-    auto read = [&item](const char* pattern, std::vector<Line>& lines) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            double weight = lines[i].size;
-            if (ReadReal(item, LineKey(pattern, i), weight) && weight > 0) lines[i].size = weight;
-        }
-    };
-    read("row{0}", rows);
-    read("columns{0}", columns);
     Invalidate();
 }

@@ -1,16 +1,24 @@
 #pragma once
-// The rotator: a value shown as the direction of a dial.
-//
-// Unfinished: what the style's picture reads only; the value binding, markup, input and the
-// pointer come with the value controls.
+// The rotator: a value shown as the direction of a dial. Dragged up and down in steps (four a
+// pixel, one with Ctrl or the middle button), reset by a right click, typed into with Shift.
 
-#include "controls/ZControlContent.h"
+#include "controls/value/ZControlValue.h"
 
-class ZRotator : public ZControlContent {
+class ZRotator : public ZControlValue {
 public:
-    ZRotator() { controlType = 10; }
-    ZRotator(ZControl* parent, const ZString& name) : ZControlContent(parent, name) { controlType = 10; }
+    // A rotator without a value (its picture alone).
+    ZRotator() : ZRotator(nullptr, ZString()) {}
+    // Control type 10, bit 4 cleared, layout ratios 0 (it keeps its size), the style's default size.
+    ZRotator(ZControl* parent, const ZString& name, ZValue* value = nullptr, bool ownsValue = false);
 
-    // The value's position from 0 to 1.
+    int32_t OnEvent(ZSystemEvent& event) override;
+    int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
+    void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
+
+    // The value's position from 0 to 1 the style's dial shows, kept by Actualise.
     double value = 0;
+
+protected:
+    void OnShown() override;
 };

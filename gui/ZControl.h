@@ -21,6 +21,7 @@
 #include "gui/control/ZSystemEvent.h"
 
 class ZStyle;
+class ZValue;
 template <class T>
 class ZArray;
 class ZBitmap;
@@ -756,6 +757,19 @@ private:
     int32_t chosenCursor_ = -1;
     std::atomic<int32_t> modalResult_{0};
     ZTagTable<16> systemData_;
+
+    // Value controls
+public:
+    // Adds one labelled value control for the value to this panel and returns it (null for an
+    // unknown kind; the label reference is released either way): kind 0 a tracker and kind 2 a
+    // value button, each a labelled row of the last grid; kind 1 a knob carrying the label,
+    // spanning both columns of the last layout (a new two-column grid without one) so that it
+    // takes a whole row. Built by the standard controls, which callers link.
+    ZControl* AddValueControl(int32_t kind, ZContentRef label, const ZString& name, ZValue* value,
+                              bool ownsValue);
+    // The same with trackers for kinds 0 and 1 and a value button for kind 2.
+    ZControl* AddValueControlCompact(int32_t kind, ZContentRef label, const ZString& name, ZValue* value,
+                                     bool ownsValue);
 };
 
 // Gives a drawer the control borrowed from its style's renderer back when the scope ends.

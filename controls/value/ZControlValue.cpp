@@ -389,3 +389,55 @@ int32_t ZControlValue::HandleValueKeys(const ZSystemEvent& event, bool onMax) {
         StepBy(key == Left || key == Down ? -1 : 1, onMax);
     return 1;
 }
+
+int32_t ZControlValue::HandleDragKeys(const ZSystemEvent& event, bool onMax, uint8_t dragBits) {
+    constexpr int32_t KeyBack = 0x08, KeyEscape = 0x1B;
+    if (event.key != KeyEscape && event.key != KeyBack) return HandleValueKeys(event, onMax);
+    if (event.type == ZSystemEvent::KeyUp) return (flags & RelativeDrag) ? 1 : 0;
+    if (event.type != ZSystemEvent::KeyDown || !(flags & dragBits)) return 0;
+    RestoreSavedPosition();
+    return 1;
+}
+
+int32_t ZControlValue::HandleDialEvent(ZSystemEvent& event, bool typingPoint) {
+    const bool typing = (flags & TypingEnabled) && typingPoint;
+    switch (event.type) {
+    case ZSystemEvent::LeftButtonDown:
+    case ZSystemEvent::LeftButtonDoubleClick: {
+        if (typing) return 1;
+        const ZPoint p = LocalPoint(event);
+        BeginRelativeDrag(p.x, p.y, false);
+        return 1;
+    }
+    case ZSystemEvent::RightButtonDown:
+        ResetToDefault();
+        return 1;
+    case ZSystemEvent::LeftButtonUp:
+        if (!leftPressed) break;
+        if (!(flags & RelativeDrag) && typing) EditAsText(false);
+        flags = uint8_t(flags & ~RelativeDrag);
+        return 1;
+    case ZSystemEvent::MouseMove: {
+        if (!(flags & RelativeDrag)) break;
+        const ZPoint p = LocalPoint(event);
+        RelativeDragMove(p.x, p.y, (event.state & Ctrl) || middlePressed ? 1 : 4, false);
+        return 1;
+    }
+    case ZSystemEvent::MouseWheel:
+        StepBy(ZSystemEvent::GetWheelSteps(event.wheelDelta));
+        return 1;
+    case ZSystemEvent::KeyDown:
+    case ZSystemEvent::KeyUp:
+        if (int32_t r = HandleDragKeys(event, false, RelativeDrag)) return r;
+        break;
+    default:
+        break;
+    }
+    return ZControlContent::OnEvent(event);
+}
+
+int32_t ZControlValue::DialCursor(bool typingPoint) {
+    if ((flags & TypingEnabled) && typingPoint) return CursorLink;
+    if (flags & RelativeDrag) return CursorHollow;
+    return CursorArrowUpDown;
+}

@@ -131,6 +131,15 @@ protected:
     void RestoreSavedPosition();
     // End, Home, the arrow keys and their key-up; 0 for other keys.
     int32_t HandleValueKeys(const ZSystemEvent& event, bool onMax);
+    // The same, and Escape or Backspace: pressed while a drag of dragBits runs, the saved position
+    // back; released, used while a relative drag runs.
+    int32_t HandleDragKeys(const ZSystemEvent& event, bool onMax, uint8_t dragBits);
+    // The rotator's and the knob's events; typingPoint: the point types the value (Shift is held
+    // or, on a knob, it lies on the texts).
+    int32_t HandleDialEvent(ZSystemEvent& event, bool typingPoint);
+    // The pointer of a dial or value button: "link" for typing, "hollow" while dragged in steps,
+    // else "arrowud".
+    int32_t DialCursor(bool typingPoint);
     // Called at the end of Actualise with the values' positions (subclasses keep what their
     // picture shows).
     virtual void OnShown() {}

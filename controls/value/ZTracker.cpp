@@ -4,10 +4,6 @@
 #include "gui/control/ZStyle.h"
 #include "values/ZValue.h"
 
-namespace {
-constexpr int32_t KeyBack = 0x08, KeyEscape = 0x1B;
-}
-
 ZTracker::ZTracker(ZControl* parent, const ZString& name, ZValue* v, bool ownsValue, ZValue* maxValue,
                    bool ownsMaxValue)
     : ZControlValue(parent, name, v, ownsValue, maxValue, ownsMaxValue) {
@@ -123,19 +119,8 @@ int32_t ZTracker::OnEvent(ZSystemEvent& event) {
         StepBy(4 * ZSystemEvent::GetWheelSteps(event.wheelDelta), onMax);
         return 1;
     case ZSystemEvent::KeyDown:
-        if (event.key == KeyEscape || event.key == KeyBack) {
-            if (!(flags & (RelativeDrag | AbsoluteDrag))) break;
-            RestoreSavedPosition();
-            return 1;
-        }
-        if (int32_t r = HandleValueKeys(event, onMax)) return r;
-        break;
     case ZSystemEvent::KeyUp:
-        if (event.key == KeyEscape || event.key == KeyBack) {
-            if (flags & RelativeDrag) return 1;
-            break;
-        }
-        if (int32_t r = HandleValueKeys(event, onMax)) return r;
+        if (int32_t r = HandleDragKeys(event, onMax, RelativeDrag | AbsoluteDrag)) return r;
         break;
     default:
         break;

@@ -14,6 +14,7 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZTextLayout.h"
 #include "tests/controls/ControlsTestStyle.h"
+#include "values/ZValue.h"
 
 namespace {
 
@@ -53,8 +54,18 @@ TEST_F(Sizes, ColourBoxAndCheckBox) {
     EXPECT_EQ(style.renderer.returned, style.renderer.lent);
 }
 
-// The value text is measured in font 1 (2 more pixels between characters), the content in the
+// The label is measured in font 1 (2 more pixels between characters), the value's content in the
 // control's own font; the larger of each side wins.
+// A value that shows a given content.
+class ShownValue : public ZValue {
+public:
+    explicit ShownValue(const ZContentRef& content) : content_(content) {}
+    ZContentRef GetDisplayContent() const override { return content_; }
+
+private:
+    ZContentRef content_;
+};
+
 TEST_F(Sizes, KnobTakesTheLargerOfContentAndValueText) {
     ZBitmap tall;
     tall.SetSize(4, 30, false);
@@ -69,9 +80,9 @@ TEST_F(Sizes, KnobTakesTheLargerOfContentAndValueText) {
     };
     ASSERT_GT(cases[0].width, 4 * 6);
     for (const Case& c : cases) {
-        ZKnob knob;
-        knob.SetContent(c.content);
-        knob.SetValueContent(Text(c.value));
+        ShownValue shown(c.content);
+        ZKnob knob(nullptr, ZString("knob"), &shown, false);
+        knob.SetLabel(Text(c.value));
         const int32_t before = knob.GetInvalidateCount();
         const ZPoint size = Measure(knob);
         EXPECT_EQ(size.x, c.width) << c.value;

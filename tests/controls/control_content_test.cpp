@@ -136,7 +136,7 @@ TEST(ControlContent, AFailingMeasureGivesTheDrawerBack) {
     Label label;
     ZKnob knob;
     label.SetContent(content);
-    knob.SetValueContent(content);
+    knob.SetLabel(content);
     for (ZControlContent* control :
          {static_cast<ZControlContent*>(&label), static_cast<ZControlContent*>(&knob)}) {
         control->SetStyle(&style);
@@ -174,8 +174,7 @@ TEST(ControlContent, MeasuringTakesTheWindowLockBeforeTheContentLock) {
     LockWatched<ZControlContent> label(&window, ZString("label"));
     LockWatched<ZKnob> knob(&window, ZString("knob"));
     label.SetContent(ZContentRef(ZString("aaa"), 24));
-    knob.SetContent(ZContentRef(ZString("aaa"), 24));
-    knob.SetValueContent(ZContentRef(ZString("aaaa"), 24));
+    knob.SetLabel(ZContentRef(ZString("aaaa"), 24));
 
     struct Case {
         const char* name;

@@ -255,15 +255,20 @@ public:
 
 TEST(TabSet, PointerOverTabsAndKeysForTheSelectedPage) {
     ZCursor* cursor = nullptr;
+    // Edges of 1 and an overlap of 4: tabs 28 and 32 wide span 0..29 and 26..59.
+    ControlsTestStyle style;
+    style.metrics = {{12, 1}, {13, 1}, {14, 4}};
     ZTabSet tabs(nullptr, ZString("tabs"));
     Page page(nullptr, ZString("page"));
     ZKeyboardShortcut ctrlS;
     ctrlS.keyCode = 'S';
     ctrlS.modifiers = ZKeyboardShortcut::Control;
     page.onKeyboardShortcut.AddHandler(&page, &Page::OnShortcut, ctrlS);
+    tabs.SetStyle(&style);
+    tabs.contentRect = {0, 0, 59, 15};
     tabs.tabs.resize(2);
-    tabs.tabs[0].rect = {0, 0, 29, 15};
-    tabs.tabs[1].rect = {28, 0, 59, 15};
+    tabs.tabs[0].width = 28;
+    tabs.tabs[1].width = 32;
     tabs.tabs[1].page = &page;
     EXPECT_EQ(tabs.TabAtPoint(28, 0), 0) << "the first tab holding the point";
     EXPECT_EQ(tabs.TabAtPoint(59, 15), 1);

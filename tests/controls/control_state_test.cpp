@@ -132,7 +132,7 @@ TEST(ControlState, FiguresAControlCannotTakeAreLeftOut) {
     EXPECT_DOUBLE_EQ(tree.zoomer->GetMinimum(), 0.0);
     EXPECT_DOUBLE_EQ(tree.zoomer->GetMaximum(), 1.0);
     EXPECT_EQ(tree.selector->selected, 1);
-    EXPECT_EQ(tree.tabs->selected, 1);
+    EXPECT_EQ(tree.tabs->selected, 0); // a tab set clamps the saved index into its tabs
     EXPECT_DOUBLE_EQ(tree.splitter->rows[0].size, 100.0);
     EXPECT_DOUBLE_EQ(tree.splitter->rows[1].size, 100.0);
     EXPECT_DOUBLE_EQ(tree.splitter->columns[1].size, 100.0);

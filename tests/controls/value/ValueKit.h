@@ -49,6 +49,12 @@ public:
         return index_ != before;
     }
     bool StepBy(int32_t n) override { return SetStep(index_ + n); }
+    bool Step(int32_t n, int32_t) override { return SetStep(index_ + n); }
+    bool ParseText(const ZString& text) override {
+        for (size_t i = 0; i < texts_.size(); ++i)
+            if (ZString::CompareNoCase(text, ZString(texts_[i].c_str())) == 0) return SetStep(int32_t(i));
+        return false;
+    }
     bool SetToDefault() override { return SetStep(default_); }
     int32_t Index() const { return index_; }
 

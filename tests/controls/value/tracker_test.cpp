@@ -7,22 +7,13 @@
 #include "controls/ZControlMarkupTags.h"
 #include "controls/ZTracker.h"
 #include "dialogs/ZEditTextBox.h"
-#include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 #include "tests/controls/value/ValueKit.h"
+#include "tests/gui/markup/MarkupKit.h"
 #include "values/ZEnumNames.h"
 #include "values/ZValueEnum.h"
 
 namespace {
-
-std::unique_ptr<ZXmlItem> Parse(const std::string& text) {
-    auto root = std::make_unique<ZXmlItem>();
-    ZMemoryStream stream;
-    stream.Write(text.data(), int32_t(text.size()));
-    stream.Seek(0, 0);
-    EXPECT_TRUE(root->LoadFromStream(stream)) << text;
-    return root;
-}
 
 struct TrackerTest : ::testing::Test {
     void SetUp() override { ZDialogScript::Reset(); }

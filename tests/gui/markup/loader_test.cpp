@@ -45,9 +45,11 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
         "container", "button",     "checkbox",      "tabset",       "progressbar", "scrollbar",
         "knob",      "splitter",   "directorytree", "filelistbox"};
     // Value controls
-    tags.insert(tags.end(), {"tracker"});
+    tags.insert(tags.end(), {"tracker", "rotator", "switcher"});
     // List boxes and trees
     tags.insert(tags.end(), {"listbox", "treecontrol"});
+    // Edits and menus
+    tags.insert(tags.end(), {"edit", "multilineedit", "comboedit", "menu", "menubar"});
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.
