@@ -10,6 +10,7 @@
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
+#include "editors/grapheditor/ZGraphEditor.h"
 
 class ZEnvelope;
 
@@ -63,5 +64,3 @@ public:
     ZEnvelope* envelope = nullptr;
     ZEnvelope* GetEnvelope() const { return envelope; }
 };
-
-class ZGraphEditor : public ZEnvelopeEditorBase {};
