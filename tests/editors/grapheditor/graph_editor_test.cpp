@@ -95,6 +95,12 @@ TEST(GraphBase, PaintPassesAndInputDispatch) {
 
     f.Paint();
     EXPECT_EQ(log, (std::vector<std::string>{"paint c", "paint a", "paint passive", "paint top"}));
+    // The graph with its own painter is painted by that child control only.
+    log.clear();
+    ZBitmap target(f.editor.sizeX, f.editor.sizeY);
+    ZDrawerUsingStyle painterDrawer(own.overlayPainter, &f.style, &target);
+    own.overlayPainter->PaintContent(painterDrawer);
+    EXPECT_EQ(log, (std::vector<std::string>{"paint own"}));
 
     // Both c and a answer: only the earlier one, a, is asked after the ones that may not take it.
     log.clear();
