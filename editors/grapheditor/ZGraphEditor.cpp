@@ -59,9 +59,8 @@ ZGraphEditor::ZGraphEditor(ZControl* parent, const ZString& name) : ZControl(par
 }
 
 ZGraphEditor::~ZGraphEditor() {
+    // The graphs may be gone already: the list is only forgotten.
     ZWindowLock lock(this, true);
-    for (ZGraph* graph : graphs_)
-        if (graph->overlayPainter && graph->overlayPainter->editor == this) graph->overlayPainter = nullptr;
     graphs_.clear();
 }
 
