@@ -257,6 +257,38 @@ void ZGraphEditor::PaintValueHint(ZDrawer& drawer, const ZString& text, ZColor c
     DrawValueHint(drawer, box, text, font, background, textColor);
 }
 
+void ZGraphEditor::PaintGridLines(ZDrawer& drawer, const ZAxisRenderer::Layout& layout, bool vertical,
+                                  int32_t subdivisions, std::vector<double>& grid, ZColor major,
+                                  ZColor minor) {
+    const ZRect& a = graphArea;
+    // A line across the graph area at a pixel of the axis: a column for the x axis, a row for y.
+    auto line = [&](int32_t at, ZColor color) {
+        drawer.FillRectangle(vertical ? ZRect{at, a.top, at, a.bottom} : ZRect{a.left, at, a.right, at},
+                             color, Blend);
+    };
+    const size_t n = layout.labels.size();
+    for (size_t i = 1; i + 1 < n; ++i) {
+        line(int32_t(layout.labels[i]->pixelPosition), major);
+        grid.push_back(layout.labels[i]->position);
+    }
+    if (layout.showTicks) {
+        for (const auto& tick : layout.ticks) {
+            line(int32_t(tick.pixel), minor);
+            grid.push_back(tick.position);
+        }
+        return;
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const int32_t p = int32_t(layout.labels[i]->pixelPosition);
+        const int32_t q = int32_t(layout.labels[i + 1]->pixelPosition);
+        const double pa = layout.labels[i]->position, pb = layout.labels[i + 1]->position;
+        for (int32_t k = 1; k < subdivisions; ++k) {
+            line(p + (k * (q - p)) / subdivisions, minor);
+            grid.push_back(pa + k * (pb - pa) / subdivisions);
+        }
+    }
+}
+
 void ZGraphEditor::PaintAxisX(ZDrawer& drawer, ZColor axisColor, ZColor major, ZColor minor) {
     const ZRect& a = graphArea;
     const ZRect& c = clientRect;
@@ -273,30 +305,7 @@ void ZGraphEditor::PaintAxisX(ZDrawer& drawer, ZColor axisColor, ZColor major, Z
                 drawer.AlignedTextOut(font, label->rect.left, label->rect.top, label->rect.right,
                                       label->rect.bottom, label->text.GetText(), label->text.GetTextFlags(),
                                       axisColor, Blend);
-        const size_t n = layout.labels.size();
-        for (size_t i = 1; i + 1 < n; ++i) {
-            const int32_t px = int32_t(layout.labels[i]->pixelPosition);
-            drawer.FillRectangle(ZRect{px, a.top, px, a.bottom}, major, Blend);
-            gridX.push_back(layout.labels[i]->position);
-        }
-        if (layout.showTicks) {
-            for (const auto& tick : layout.ticks) {
-                const int32_t px = int32_t(tick.pixel);
-                drawer.FillRectangle(ZRect{px, a.top, px, a.bottom}, minor, Blend);
-                gridX.push_back(tick.position);
-            }
-        } else {
-            for (size_t i = 0; i + 1 < n; ++i) {
-                const int32_t p = int32_t(layout.labels[i]->pixelPosition);
-                const int32_t q = int32_t(layout.labels[i + 1]->pixelPosition);
-                const double pa = layout.labels[i]->position, pb = layout.labels[i + 1]->position;
-                for (int32_t k = 1; k < xSubdivisions; ++k) {
-                    const int32_t px = p + (k * (q - p)) / xSubdivisions;
-                    drawer.FillRectangle(ZRect{px, a.top, px, a.bottom}, minor, Blend);
-                    gridX.push_back(pa + k * (pb - pa) / xSubdivisions);
-                }
-            }
-        }
+        PaintGridLines(drawer, layout, true, xSubdivisions, gridX, major, minor);
         return;
     }
     const int32_t width = a.right - a.left + 1;
@@ -341,30 +350,7 @@ void ZGraphEditor::PaintAxisY(ZDrawer& drawer, ZColor axisColor, ZColor major, Z
             drawer.AlignedTextOut(font, label->rect.left, label->rect.top, label->rect.right,
                                   label->rect.bottom, label->text.GetText(), align, axisColor, Blend);
         if (right) return;
-        const size_t n = layout.labels.size();
-        for (size_t i = 1; i + 1 < n; ++i) {
-            const int32_t py = int32_t(layout.labels[i]->pixelPosition);
-            drawer.FillRectangle(ZRect{a.left, py, a.right, py}, major, Blend);
-            gridY.push_back(layout.labels[i]->position);
-        }
-        if (layout.showTicks) {
-            for (const auto& tick : layout.ticks) {
-                const int32_t py = int32_t(tick.pixel);
-                drawer.FillRectangle(ZRect{a.left, py, a.right, py}, minor, Blend);
-                gridY.push_back(tick.position);
-            }
-        } else {
-            for (size_t i = 0; i + 1 < n; ++i) {
-                const int32_t p = int32_t(layout.labels[i]->pixelPosition);
-                const int32_t q = int32_t(layout.labels[i + 1]->pixelPosition);
-                const double pa = layout.labels[i]->position, pb = layout.labels[i + 1]->position;
-                for (int32_t k = 1; k < ySubdivisions; ++k) {
-                    const int32_t py = p + (k * (q - p)) / ySubdivisions;
-                    drawer.FillRectangle(ZRect{a.left, py, a.right, py}, minor, Blend);
-                    gridY.push_back(pa + k * (pb - pa) / ySubdivisions);
-                }
-            }
-        }
+        PaintGridLines(drawer, layout, false, ySubdivisions, gridY, major, minor);
         return;
     }
     const int32_t height = a.bottom - a.top + 1;

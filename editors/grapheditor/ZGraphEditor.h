@@ -155,6 +155,10 @@ public:
 
 private:
     void PaintAxisX(ZDrawer& drawer, ZColor axis, ZColor major, ZColor minor);
+    // The grid of a laid-out axis: major lines at the inner labels, then the renderer's ticks or
+    // the subdivisions between labels; every line's position goes into grid.
+    void PaintGridLines(ZDrawer& drawer, const ZAxisRenderer::Layout& layout, bool vertical,
+                        int32_t subdivisions, std::vector<double>& grid, ZColor major, ZColor minor);
     void PaintAxisY(ZDrawer& drawer, ZColor axis, ZColor major, ZColor minor, bool right);
     static double Snap(std::vector<double>& grid, bool& prepared, double value);
 
