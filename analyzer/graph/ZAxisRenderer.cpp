@@ -45,7 +45,9 @@ void ZAxisRendererList::LayoutLabels(ZDrawer& drawer, const ZRect& axis, bool ho
     for (Label* label : labels) {
         label->visiblePosition =
             zoomed ? (label->position - visibleStart) / (visibleEnd - visibleStart) : label->position;
-        const ZTextLayout::Size size = ZTextLayout::Measure(font, label->text.GetText());
+        // Without a font a label takes no room.
+        const ZTextLayout::Size size =
+            font ? ZTextLayout::Measure(font, label->text.GetText()) : ZTextLayout::Size{0, 0};
         label->size = horizontal ? size.width : size.height;
         label->pixelPosition = axisStart + label->visiblePosition * (axisEnd - axisStart);
     }

@@ -250,6 +250,7 @@ void ZGraphEditor::DrawValueHint(ZDrawer& drawer, const ZRect& box, const ZStrin
 
 void ZGraphEditor::PaintValueHint(ZDrawer& drawer, const ZString& text, ZColor color) {
     ZFont* font = drawer.GetFont(-1);
+    if (!font) return;
     const ZTextLayout::Size size = ZTextLayout::Measure(font, text);
     const ZRect box = PlaceValueHint(mouse_, size.width + 8, size.height + 8);
     ZColor background, textColor;

@@ -221,3 +221,23 @@ TEST(AxisLabelSets, TextsAndPositions) {
 }
 
 } // namespace
+
+namespace {
+
+// A drawer without fonts (a style that has none for the index).
+class FontlessDrawer : public ZDrawerToZBitmap {
+public:
+    ZFont* GetFont(int32_t) override { return nullptr; }
+};
+
+TEST(AxisLayout, WithoutAFontLabelsTakeNoRoom) {
+    ZAxisRendererPercents percents(0, 100, 25);
+    FontlessDrawer drawer;
+    ZAxisRenderer::Layout layout;
+    percents.LayoutLabels(drawer, ZRect{0, 0, 100, 10}, true, layout, {}, 0, 1);
+    ASSERT_EQ(layout.labels.size(), 5u);
+    EXPECT_EQ(layout.labels[2]->size, 0);
+    EXPECT_EQ(layout.labels[2]->rect.left, 50);
+}
+
+} // namespace
