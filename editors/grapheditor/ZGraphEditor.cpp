@@ -482,6 +482,8 @@ int32_t ZGraphEditor::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
 bool ZGraphEditor::SaveState(ZXmlItem& item) {
     bool written = ZControl::SaveState(item);
     for (size_t i = 0; i < graphs_.size(); ++i) {
+        // A second save into the same item replaces what the first one wrote.
+        item.RemoveSubItems(GraphItemName(i));
         ZXmlItem* sub = item.AddSubItem(GraphItemName(i));
         if (graphs_[i]->Save(*sub)) written = true;
     }
@@ -491,6 +493,10 @@ bool ZGraphEditor::SaveState(ZXmlItem& item) {
 void ZGraphEditor::LoadState(ZXmlItem& item) {
     ZWindowLock lock(this, true);
     ZControl::LoadState(item);
+    // The zoom bars always cover the unit range: a state file's own range is not taken, its view
+    // is fitted into 0..1.
+    for (ZZoomer* z : {zoomerX_, zoomerY_})
+        z->SetView(0, 1, z->GetStart(), z->GetSize());
     for (size_t i = 0; i < graphs_.size(); ++i)
         if (ZXmlItem* sub = item.FindSubItem(GraphItemName(i))) graphs_[i]->Load(*sub);
     UpdateFromZoom();

@@ -297,3 +297,58 @@ TEST(GraphEditorGlue, ValueHintIsDrawnAfterTheGraphsAndClearedEachPaint) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GraphEditorState, SecondSaveIntoOneItemKeepsOneItemPerGraph) {
+    EditorFixture f;
+    std::vector<std::string> log;
+    RecordingGraph graph("old", &log);
+    f.editor.AddGraph(&graph, false);
+    ZXmlItem state;
+    state.SetName(ZString("state"));
+    f.editor.SaveState(state);
+    graph.name = "new";
+    f.editor.SaveState(state);
+    int32_t items = 0;
+    for (int32_t i = 0; i < state.GetSubItemCount(); ++i)
+        items += Utf8(state.GetSubItemAt(i)->GetName()) == "graph0";
+    EXPECT_EQ(items, 1);
+
+    EditorFixture g;
+    RecordingGraph loaded("x", &log);
+    g.editor.AddGraph(&loaded, false);
+    g.editor.LoadState(state);
+    EXPECT_EQ(loaded.loaded, "new");
+}
+
+TEST(GraphEditorState, ZoomBarRangesFromAStateFileStayOnTheUnitRange) {
+    struct Case {
+        const char *minimum, *maximum, *position, *size;
+        double start, width;
+    };
+    for (const Case& c :
+         {Case{"0", "1000", "500", "10", 0, 1}, Case{"-1e300", "1e300", "5e299", "1e299", 0, 1},
+          Case{"0", "1", "0.25", "0.5", 0.25, 0.5}, Case{"0", "4", "0.5", "0.25", 0.5, 0.25}}) {
+        EditorFixture f;
+        // As markup with "savesubcontrolstate" and the zoom bars' "enablesavestate" sets it.
+        f.editor.saveSubControlState = true;
+        f.editor.GetZoomerX()->enableSaveState = true;
+        ZXmlItem state;
+        state.SetName(ZString("state"));
+        ZXmlItem* zoomer = state.AddSubItem(ZString("ZoomerX"));
+        zoomer->SetAttribute(ZString("mmin"), ZString(c.minimum));
+        zoomer->SetAttribute(ZString("mmax"), ZString(c.maximum));
+        zoomer->SetAttribute(ZString("pos"), ZString(c.position));
+        zoomer->SetAttribute(ZString("pagesize"), ZString(c.size));
+        f.editor.LoadState(state);
+        EXPECT_EQ(f.editor.GetZoomerX()->GetMinimum(), 0) << c.maximum;
+        EXPECT_EQ(f.editor.GetZoomerX()->GetMaximum(), 1) << c.maximum;
+        EXPECT_GE(f.editor.visibleX[0], 0) << c.maximum;
+        EXPECT_LE(f.editor.visibleX[1], 1) << c.maximum;
+        EXPECT_NEAR(f.editor.visibleX[1] - f.editor.visibleX[0], c.width, 1e-12) << c.maximum;
+        EXPECT_NEAR(f.editor.visibleX[0], c.start, 1e-12) << c.maximum;
+    }
+}
+
+} // namespace
