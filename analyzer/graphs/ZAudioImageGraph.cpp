@@ -30,6 +30,11 @@ double Shape(double v, int32_t mode) {
     }
 }
 
+// A sample as drawn: a value that is no number (a float file can hold them) is silence.
+inline double Level(float v) {
+    return v == v ? double(v) : 0.0;
+}
+
 } // namespace
 
 void ZDrawWaveform(const ZAudioSample& sample, ZBitmap& bitmap, bool vertical, int64_t first, int64_t last,
@@ -70,10 +75,11 @@ void ZDrawWaveform(const ZAudioSample& sample, ZBitmap& bitmap, bool vertical, i
                 const int64_t end = (int64_t(i) + 1) * n / T;
                 double lo = 0, hi = 0;
                 if (end > start) {
-                    lo = hi = data[start];
+                    lo = hi = Level(data[start]);
                     for (int64_t k = start + 1; k < end; ++k) {
-                        lo = std::min(lo, double(data[k]));
-                        hi = std::max(hi, double(data[k]));
+                        const double v = Level(data[k]);
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
                     }
                 }
                 start = end;
@@ -92,12 +98,12 @@ void ZDrawWaveform(const ZAudioSample& sample, ZBitmap& bitmap, bool vertical, i
             }
         } else if (n == 1) {
             // One sample: a single point in the middle of the time axis.
-            const int32_t a = pixel(Shape(std::clamp(double(data[0]), -1.0, 1.0), mode));
+            const int32_t a = pixel(Shape(std::clamp(Level(data[0]), -1.0, 1.0), mode));
             span(T / 2, a, a, color);
         } else {
             bitmap.SetPen(vertical ? ZPoint{amp / 2, T - 1} : ZPoint{0, amp / 2});
             for (int64_t j = 0; j < n; ++j) {
-                const int32_t a = pixel(Shape(std::clamp(double(data[j]), -1.0, 1.0), mode));
+                const int32_t a = pixel(Shape(std::clamp(Level(data[j]), -1.0, 1.0), mode));
                 const int32_t t = int32_t((vertical ? (n - 1 - j) : j) * T / (n - 1));
                 bitmap.LineToWithAlpha(vertical ? ZPoint{a, t} : ZPoint{t, a}, color, Strength);
             }

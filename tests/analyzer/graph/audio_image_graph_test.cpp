@@ -184,3 +184,36 @@ TEST(AudioImageGraph, RendersAtTheAreaSizeAndOnlyWithASource) {
 }
 
 } // namespace
+
+namespace {
+
+// Float audio files can hold values that are no number: they are drawn as silence.
+TEST(Waveform, SamplesThatAreNoNumberDrawAsSilence) {
+    struct Case {
+        int32_t frames, width;
+    };
+    for (const Case& c : {Case{1000, 100}, Case{10, 100}}) {
+        ZAudioSample withNaN, withZero;
+        auto wave = [&](bool nan) {
+            return [&, nan](int32_t, int32_t i) {
+                if (i == 0 || i == c.frames / 2) return nan ? NAN : 0.0f;
+                return float(std::sin(i * 0.7));
+            };
+        };
+        Fill(withNaN, 1, c.frames, wave(true));
+        Fill(withZero, 1, c.frames, wave(false));
+        for (const bool vertical : {false, true}) {
+            ZBitmap a = Blank(c.width, 60), b = Blank(c.width, 60);
+            for (int32_t mode : {0, 3}) {
+                ZDrawWaveform(withNaN, a, vertical, 0, c.frames - 1, mode ? 0 : -1, 1, A, B, mode);
+                ZDrawWaveform(withZero, b, vertical, 0, c.frames - 1, mode ? 0 : -1, 1, A, B, mode);
+            }
+            for (int32_t y = 0; y < 60; ++y)
+                for (int32_t x = 0; x < c.width; ++x)
+                    ASSERT_EQ(a.GetRow(y)[x].GetValue(), b.GetRow(y)[x].GetValue())
+                        << c.frames << " frames, vertical " << vertical << " at " << x << "," << y;
+        }
+    }
+}
+
+} // namespace
