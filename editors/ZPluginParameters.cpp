@@ -14,6 +14,19 @@ void WakeGuiThread() {
 
 } // namespace
 
+void ZPluginParameters::ReleasePlugin() {
+    ZWindowLock lock(controlsParent, true);
+    updatedControls.clear();
+    changedParameters.clear();
+    if (!plugin) return;
+    if (controlsParent) controlsParent->DeleteChildren(0);
+    // Only the panel's own entry goes: a record that names another panel keeps it.
+    if (pluginRecord && pluginRecord->Lookup(PanelTag) == reinterpret_cast<intptr_t>(this))
+        pluginRecord->Release(PanelTag);
+    pluginRecord = nullptr;
+    plugin = nullptr;
+}
+
 void ZPluginParameters::ParameterChangedBy(int32_t index, intptr_t item, ZControl* control) {
     if (plugin) {
         ZPluginDescription* description = plugin->description;

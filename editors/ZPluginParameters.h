@@ -33,6 +33,15 @@ public:
     // The tag under which the plug-in's notification record holds the panel.
     static constexpr uint32_t PanelTag = 0x74506445;
 
+    // Releases what the panel holds of its plug-in.
+    ~ZPluginParameters() override { ReleasePlugin(); }
+
+    // Called when the panel gets another plug-in or is destroyed: under the window lock the
+    // panel's lists and buffers are emptied; with a plug-in attached, the generated controls are
+    // deleted, the plug-in's record no longer names the panel and the plug-in is forgotten.
+    // Unfinished: telling the plug-in its editor closed comes with the host's editor messages.
+    void ReleasePlugin();
+
     // Refreshes the control bound to description index d.
     void UpdateParameterControl(int32_t d) { updatedControls.push_back(d); }
     // Re-places and repaints the whole panel.
@@ -54,6 +63,11 @@ public:
     virtual bool ReadControlText(ZControl* control, ZString& text) { return false; }
 
     ZPluginHost* plugin = nullptr; // not owned; null while no plug-in is attached
+    // The container of the controls built for the plug-in's parameters (not owned: the panel's
+    // control tree holds it and outlives the panel's own part).
+    ZControl* controlsParent = nullptr;
+    // The plug-in's notification record, which names the panel under PanelTag.
+    ZTagTable<8>* pluginRecord = nullptr;
     // Posted through the global processor.
     ZEvent<ZOnPluginParameterChangedParams> onParameterChange;
     ZEvent<ZOnItemParams<intptr_t>> onChange;

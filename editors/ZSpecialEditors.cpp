@@ -1,8 +1,45 @@
 #include "editors/ZSpecialEditors.h"
 
+#include "core/ZString.h"
 #include "shell/objects/ZEnvelope.h"
 
 void ZEnvelopeEditorBase::ShowWholeEnvelope(const ZEnvelope* envelope) {
     firstVisiblePoint = 0;
     lastVisiblePoint = envelope ? envelope->GetPointCount() - 1 : -1;
+}
+
+const char* const ZADSREditor::ValueNames[ZADSR::ValueCount] = {
+    "Delay",   "Attack",    "Hold",         "Decay",       "Release",
+    "Sustain", "Smoothing", "Attack shape", "Decay shape", "Release shape"};
+
+void ZADSREditor::Place() {
+    for (int32_t i = 0; i < ZADSR::ValueCount; ++i)
+        bindings[i] = adsr ? &adsr->values[i] : &ownValues[i];
+    Actualise();
+}
+
+void ZADSREditor::OnValueChange(ZOnNotifyParams*) {
+    ZOnNotifyParams params;
+    params.sender = this;
+    changed.Call(params);
+    if (adsr) adsr->UpdateEnvelope();
+    Actualise();
+}
+
+double* ZADSREditor::GetBinding(const ZString& name) const {
+    for (int32_t i = 0; i < ZADSR::ValueCount; ++i)
+        if (ZString::CompareNoCase(name, ZString(ValueNames[i])) == 0) return bindings[i];
+    return nullptr;
+}
+
+void ZEnvelopeEditor::CopyBack(ZOnNotifyParams*) {
+    if (!edited || edited == &working) return;
+    edited->points = working.points;
+    edited->xMin = working.xMin;
+    edited->xMax = working.xMax;
+    edited->yMin = working.yMin;
+    edited->yMax = working.yMax;
+    edited->DrawingMode = working.DrawingMode;
+    edited->SnapToGridX = working.SnapToGridX;
+    edited->SnapToGridY = working.SnapToGridY;
 }

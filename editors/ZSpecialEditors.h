@@ -10,8 +10,11 @@
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
+#include "editors/grapheditor/ZGraphEditor.h"
+#include "shell/objects/ZADSR.h"
+#include "shell/objects/ZEnvelope.h"
 
-class ZEnvelope;
+class ZSignalGenerator;
 
 using ZItemEvent = ZEvent<ZOnItemParams<int32_t>, ZHandlerNoAdditionals>;
 using ZNotifyEvent = ZEvent<ZOnNotifyParams, ZHandlerNoAdditionals>;
@@ -47,11 +50,46 @@ public:
     // with item k (the advanced window's rows are the shape harmonics, not the generator's).
     // A sender that is not a control is ignored.
     void OnHarmonicChanged(ZOnNotifyParams* record);
+    // The values of the editor's four trackers, in order.
+    // Unfinished: plain values until the editor's tracker controls exist.
+    enum Tracker : int32_t { ShapeTracker = 0, EnvelopeDepthTracker, StepDepthTracker, SmoothnessTracker };
+    double trackerValues[4] = {5, 0, 0, 0};
+
+    // Bound to the trackers' change: the four values go into the generator's shape position,
+    // custom-shape depth, step depth and smoothness; the wave table is rendered anew, the view
+    // repainted and the editor's change posted.
+    void OnTrackersChange(ZOnNotifyParams* params);
+    // Bound to the change of the editor's envelope graph: render, repaint, post the change.
+    void OnGraphChange(ZOnNotifyParams* params);
+
+    ZSignalGenerator* generator = nullptr; // edited in place, not owned; null: nothing to edit
+
+private:
+    void GeneratorChanged();
 };
 
+// The ADSR panel: its value controls show the edited ADSR's settings.
 class ZADSREditor : public ZSpecialEditorBase {
 public:
     ZNotifyEvent changed;
+
+    // The value controls' names, by the ADSR's value index.
+    static const char* const ValueNames[ZADSR::ValueCount];
+
+    // Binds every value control to the ADSR's field of its name, or without an ADSR to its own
+    // storage; then the placement and the display refresh.
+    // Unfinished: the bindings are the places the value controls will show; the controls and
+    // the base placement come with the editors' owner.
+    void Place();
+    // Bound to the value controls' change: the panel's change is called at once, then the ADSR's
+    // curve is rebuilt and the display refreshed.
+    void OnValueChange(ZOnNotifyParams* params);
+    // Where the control of that name shows its value; null for a name that is no control here.
+    double* GetBinding(const ZString& name) const;
+
+    ZADSR* adsr = nullptr; // not owned
+    double* bindings[ZADSR::ValueCount] = {};
+    double ownValues[ZADSR::ValueCount] = {};
 };
 
 // An editor of envelope points: a visible point range that refreshing resets to the whole envelope.
@@ -64,11 +102,23 @@ public:
     void ShowWholeEnvelope(const ZEnvelope* envelope);
 };
 
+// The envelope editor window edits a working copy; its own change event is bound to CopyBack,
+// which hands the copy over to the edited envelope.
+// Unfinished: the window and its graph come with the editors' owner.
+class ZEnvelopeEditor : public ZSpecialEditorBase {
+public:
+    ZNotifyEvent changed;
+    // Copies the working envelope's points, ranges, drawing mode and snap switches into the
+    // edited envelope.
+    void CopyBack(ZOnNotifyParams* params);
+
+    ZEnvelope working;
+    ZEnvelope* edited = nullptr; // not owned; null: nothing to copy into
+};
+
 // The envelope graph: edits a ZEnvelope and is itself edited by a ZGraphEditor.
 class ZEnvelopeGraph : public ZEnvelopeEditorBase {
 public:
     ZEnvelope* envelope = nullptr;
     ZEnvelope* GetEnvelope() const { return envelope; }
 };
-
-class ZGraphEditor : public ZEnvelopeEditorBase {};

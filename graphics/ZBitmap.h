@@ -255,6 +255,12 @@ public:
     // one. 0 x 0 leaves the image as a plain-memory copy.
     void Resize(int32_t width, int32_t height);
 
+    // A one-pixel run from y1 to y2 of column x (or from x1 to x2 of row y), either order,
+    // clipped: each pixel blended toward the colour by strength (0..255) and its alpha set to
+    // (strength x 255 + 255) / 256.
+    void DrawVerticalSpan(int32_t x, int32_t y1, int32_t y2, ZColor color, uint8_t strength);
+    void DrawHorizontalSpan(int32_t x1, int32_t y, int32_t x2, ZColor color, uint8_t strength);
+
     // The integer pen of MoveTo and LineTo.
     ZPoint GetPen() const { return ZPoint{penX_, penY_}; }
     void SetPen(ZPoint p) {

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "analyzer/ZAreasGraphStore.h"
-#include "analyzer/ZLineGraphVerticalLogFrequency.h"
+#include "analyzer/graphs/ZAreasGraph.h"
+#include "analyzer/graphs/ZLineGraph.h"
 #include "core/ZEventTarget.h"
 #include "core/ZLock.h"
 #include "equalizer/engine/TorvaneSectionStage.h"

@@ -334,7 +334,7 @@ TEST(BandModel, AreasElementIsKeptAsRead) {
     areas->SetAttribute("RowHeight", 31);
     ZXmlItem* area = areas->AddSubItem("Item");
     area->SetAttribute("Name", "Vocals");
-    area->AddSubItem("point")->SetAttribute("x", 2.5);
+    area->AddSubItem("Min")->SetAttribute("value", 2.5);
     auto e = Engine();
     e->Store(ZStoreArchive(ZStoreArchive::Load, &doc.root));
 
@@ -345,7 +345,9 @@ TEST(BandModel, AreasElementIsKeptAsRead) {
     EXPECT_EQ(Utf8(Attr(*out, "RowHeight")), "31");
     ASSERT_EQ(out->GetSubItemCount(), 1);
     EXPECT_EQ(Utf8(Attr(*out->GetSubItemAt(0), "Name")), "Vocals");
-    EXPECT_EQ(Utf8(Attr(*out->GetSubItemAt(0)->GetSubItemAt(0), "x")), "2.5");
+    ZXmlItem* minimum = out->GetSubItemAt(0)->FindSubItem("Min");
+    ASSERT_NE(minimum, nullptr);
+    EXPECT_EQ(Utf8(Attr(*minimum, "value")), "2.5");
 }
 
 TEST(BandModel, ValueQShowsAndReadsTheShownQ) {

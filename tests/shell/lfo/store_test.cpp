@@ -55,7 +55,7 @@ const char* const FreshItem = R"XML(<LFO0 CurrentPresetIndex="0" Mode="Normal">
 						<Harmonics/>
 					</point>
 				</Graph>
-				<Areas/>
+				<Areas MaximizeRows="1"/>
 			</SideChainEq>
 		</Advanced>
 	</Envelope>

@@ -1,0 +1,28 @@
+#include "core/ZLock.h"
+#include "editors/ZSpecialEditors.h"
+#include "shell/ZSignalGenerator.h"
+
+void ZSignalGeneratorEditor::OnTrackersChange(ZOnNotifyParams*) {
+    if (!generator) return;
+    {
+        // The audio thread copies the settings under the same lock.
+        ZSynchronizerGuard guard(generator->lock);
+        generator->shape = trackerValues[ShapeTracker];
+        generator->customMorph = trackerValues[EnvelopeDepthTracker];
+        generator->stepAmount = trackerValues[StepDepthTracker];
+        generator->smoothness = trackerValues[SmoothnessTracker];
+    }
+    GeneratorChanged();
+}
+
+void ZSignalGeneratorEditor::OnGraphChange(ZOnNotifyParams*) {
+    if (generator) GeneratorChanged();
+}
+
+void ZSignalGeneratorEditor::GeneratorChanged() {
+    generator->UpdateWaveTable();
+    RefreshView();
+    ZOnNotifyParams params;
+    params.sender = this;
+    generatorChanged.Post(&ZGlobalEventProcessor, params);
+}

@@ -1,0 +1,519 @@
+#include "editors/grapheditor/ZGraphEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/ZZoomer.h"
+#include "core/ZFormat.h"
+#include "graphics/ZDrawer.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "graphics/ZFont.h"
+#include "graphics/ZTextLayout.h"
+#include "gui/layout/ZLayout.h"
+#include "io/ZXmlItem.h"
+#include "values/ZFormatUnits.h"
+
+namespace {
+
+constexpr ZColorOp Blend = ZColorOp::Alphablend;
+// The font of axis labels and value texts.
+constexpr int32_t LabelFont = 3;
+
+ZColor WithAlpha(ZColor c, int32_t alpha) {
+    c.a = uint8_t(std::clamp(alpha, 0, 255));
+    return c;
+}
+
+ZColor Inverted(ZColor c) {
+    return ZColor(uint8_t(255 - c.r), uint8_t(255 - c.g), uint8_t(255 - c.b), c.a);
+}
+
+int32_t RoundHalfUp(double v) {
+    return int32_t(std::floor(v + 0.5));
+}
+
+bool IsEmpty(const ZRect& r) {
+    return r.right < r.left || r.bottom < r.top;
+}
+
+ZString GraphItemName(size_t index) {
+    ZString name("graph");
+    name += ZString::FromInt64(int64_t(index));
+    return name;
+}
+
+} // namespace
+
+ZGraphEditor::ZGraphEditor(ZControl* parent, const ZString& name) : ZControl(parent, name) {
+    controlType = TypeControl;
+    // The zoom bars: the x bar along the bottom, the y bar on the right.
+    auto* corner = new ZLayoutCorner(this);
+    zoomerX_ = new ZZoomer(this, ZString("ZoomerX"));
+    zoomerY_ = new ZZoomer(this, ZString("ZoomerY"));
+    for (ZZoomer* z : {zoomerX_, zoomerY_}) {
+        z->minimalSize = 1e-8;
+        z->SetView(0, 1, 0, 1);
+    }
+    corner->GetBottom().AddControl(zoomerX_);
+    corner->GetRight().AddControl(zoomerY_);
+}
+
+ZGraphEditor::~ZGraphEditor() {
+    // The graphs may be gone already: the list is only forgotten.
+    ZWindowLock lock(this, true);
+    graphs_.clear();
+}
+
+void ZGraphEditor::AddGraph(ZGraph* graph, bool takeRanges) {
+    ZWindowLock lock(this, true);
+    graphs_.push_back(graph);
+    if (takeRanges && graphs_.size() == 1) graph->GetRanges(fullX[0], fullX[1], fullY[0], fullY[1]);
+    if (graph->TestFlag(ZGraph::FlagOwnPainter))
+        graph->overlayPainter = new ZGraph::ZOverlayPainter(this, graph);
+    graph->Attach(*this);
+    Invalidate();
+}
+
+ZRect ZGraphEditor::GetMargins() const {
+    return ZRect{(editorFlags & FlagLabelsLeft) ? 41 : 5, 5, (editorFlags & FlagLabelsRight) ? 41 : 5,
+                 (editorFlags & FlagLabelsX) ? 17 : 5};
+}
+
+void ZGraphEditor::GetContentSize(int32_t& width, int32_t& height) {
+    const ZRect m = GetMargins();
+    width = xLabelSpacing + m.left + m.right;
+    height = m.top + m.bottom + 30;
+}
+
+void ZGraphEditor::GetMinimalContentSize(int32_t& width, int32_t& height) {
+    GetContentSize(width, height);
+    width += 96;
+    height += 96;
+}
+
+void ZGraphEditor::Place() {
+    ZWindowLock lock(this, true);
+    ZControl::Place();
+    const ZRect m = GetMargins();
+    const ZRect& c = clientRect;
+    graphArea = ZRect{c.left + m.left, c.top + m.top, c.right - m.right, c.bottom - m.bottom};
+    frameRect = ZRect{graphArea.left - 1, graphArea.top - 1, graphArea.right + 1, graphArea.bottom + 1};
+    overlayRect = ZRect{graphArea.left - 2, c.top, c.right, graphArea.bottom + 2};
+    zoomerX_->SetVisible((editorFlags & FlagZoomX) != 0);
+    zoomerY_->SetVisible((editorFlags & FlagZoomY) != 0);
+    for (ZGraph* graph : graphs_) {
+        graph->Attach(*this);
+        if (ZGraph::ZOverlayPainter* painter = graph->overlayPainter) {
+            painter->posX = overlayRect.left;
+            painter->posY = overlayRect.top;
+            painter->sizeX = std::max(0, overlayRect.right - overlayRect.left + 1);
+            painter->sizeY = std::max(0, overlayRect.bottom - overlayRect.top + 1);
+        }
+    }
+}
+
+double ZGraphEditor::ToX(double px) const {
+    const double w = graphArea.right - graphArea.left;
+    return visibleX[0] + (visibleX[1] - visibleX[0]) * (w != 0 ? (px - graphArea.left) / w : 0);
+}
+
+double ZGraphEditor::ToY(double py) const {
+    const double h = graphArea.bottom - graphArea.top;
+    return visibleY[0] + (visibleY[1] - visibleY[0]) * (h != 0 ? (graphArea.bottom - py) / h : 0);
+}
+
+int32_t ZGraphEditor::PixelOfX(double x) const {
+    const double span = visibleX[1] - visibleX[0];
+    if (span == 0) return graphArea.left;
+    return RoundHalfUp(graphArea.left + (x - visibleX[0]) * (graphArea.right - graphArea.left) / span);
+}
+
+int32_t ZGraphEditor::PixelOfY(double y) const {
+    const double span = visibleY[1] - visibleY[0];
+    if (span == 0) return graphArea.bottom;
+    return RoundHalfUp(graphArea.bottom - (y - visibleY[0]) * (graphArea.bottom - graphArea.top) / span);
+}
+
+void ZGraphEditor::UpdateFromZoom() {
+    visibleX[0] = zoomerX_->GetStart();
+    visibleX[1] = zoomerX_->GetStart() + zoomerX_->GetSize();
+    visibleY[0] = 1 - zoomerY_->GetStart() - zoomerY_->GetSize();
+    visibleY[1] = 1 - zoomerY_->GetStart();
+    Actualise();
+    for (ZGraph* graph : graphs_)
+        graph->Attach(*this);
+}
+
+void ZGraphEditor::ZoomInAt(int32_t x, int32_t y) {
+    if (editorFlags & FlagZoomX) zoomerX_->ZoomInAt(ToX(x));
+    if (editorFlags & FlagZoomY) zoomerY_->ZoomInAt(1 - ToY(y));
+    UpdateFromZoom();
+}
+
+void ZGraphEditor::ZoomOutAt(int32_t x, int32_t y) {
+    if (editorFlags & FlagZoomX) zoomerX_->ZoomOutAt(ToX(x));
+    if (editorFlags & FlagZoomY) zoomerY_->ZoomOutAt(1 - ToY(y));
+    UpdateFromZoom();
+}
+
+void ZGraphEditor::ShowWholeEnvelope(const ZEnvelope*) {
+    zoomerX_->ZoomDefault();
+    zoomerY_->ZoomDefault();
+    UpdateFromZoom();
+}
+
+void ZGraphEditor::SetXFormatter(ValueFormatter formatter) {
+    xFormatter_ = formatter ? formatter : DefaultValueText;
+}
+void ZGraphEditor::SetYFormatter(ValueFormatter formatter) {
+    yFormatter_ = formatter ? formatter : DefaultValueText;
+}
+void ZGraphEditor::SetY2Formatter(ValueFormatter formatter) {
+    y2Formatter_ = formatter ? formatter : DefaultValueText;
+}
+void ZGraphEditor::SetFormatPoint(PointFormatter formatter) {
+    pointFormatter_ = formatter ? formatter : DefaultFormatPoint;
+}
+
+ZString ZGraphEditor::DefaultValueText(ZGraphEditor&, double value) {
+    return ZFormatPercent(value);
+}
+
+ZString ZGraphEditor::DefaultFormatPoint(ZGraphEditor& editor, double x, double y) {
+    ZString text = editor.FormatX(x);
+    text += "\n";
+    text += editor.FormatY(y);
+    return text;
+}
+
+ZString ZGraphEditor::DecibelText(ZGraphEditor&, double value) {
+    return ZFormat("{0+.2} dB").Arg(value).ToString();
+}
+
+ZString ZGraphEditor::LogFrequencyText(ZGraphEditor&, double value) {
+    return ZFormatFrequencyLog10(value);
+}
+
+double ZGraphEditor::Snap(std::vector<double>& grid, bool& prepared, double value) {
+    if (grid.empty()) return value;
+    if (!prepared) {
+        grid.push_back(0);
+        grid.push_back(1);
+        std::sort(grid.begin(), grid.end());
+        prepared = true;
+    }
+    const auto upper = std::lower_bound(grid.begin(), grid.end(), value);
+    if (upper == grid.begin()) return *upper;
+    if (upper == grid.end()) return grid.back();
+    const double b = *upper;
+    const double a = *(upper - 1);
+    return value - a < b - value ? a : b;
+}
+
+double ZGraphEditor::SnapX(double x) {
+    return Snap(gridX, gridXPrepared, x);
+}
+double ZGraphEditor::SnapY(double y) {
+    return Snap(gridY, gridYPrepared, y);
+}
+
+void ZGraphEditor::SetValueHint(const ZString& text, ZColor color) {
+    valueHint_ = text;
+    valueHintColor_ = color;
+}
+
+void ZGraphEditor::HintColors(ZColor given, ZColor style1, ZColor& background, ZColor& text) {
+    background = given.a != 0 ? given : Inverted(style1);
+    const uint32_t l = (19595u * uint32_t(255 - background.r) + 38469u * uint32_t(255 - background.g) +
+                        7471u * uint32_t(255 - background.b)) /
+                       65536u;
+    text = ZColor(uint8_t(l), uint8_t(l), uint8_t(l), 255);
+}
+
+ZRect ZGraphEditor::PlaceValueHint(ZPoint mouse, int32_t width, int32_t height) const {
+    const ZRect& c = clientRect;
+    int32_t left = mouse.x + 12;
+    if (left + width - 1 > c.right) left = mouse.x - 4 - width;
+    int32_t top = mouse.y - 4 - height;
+    if (top < c.top) top = mouse.y + 20;
+    left = std::max(left, c.left);
+    return ZRect{left, top, left + width - 1, top + height - 1};
+}
+
+void ZGraphEditor::DrawValueHint(ZDrawer& drawer, const ZRect& box, const ZString& text, ZFont* font,
+                                 ZColor background, ZColor textColor) {
+    drawer.FillRectangle(box, background, Blend);
+    drawer.Rectangle(box, textColor, Blend);
+    drawer.AlignedTextOut(font, box.left + 2, box.top + 2, box.right - 2, box.bottom - 2, text, 1 | 8,
+                          textColor, Blend);
+}
+
+void ZGraphEditor::PaintValueHint(ZDrawer& drawer, const ZString& text, ZColor color) {
+    ZFont* font = drawer.GetFont(-1);
+    if (!font) return;
+    const ZTextLayout::Size size = ZTextLayout::Measure(font, text);
+    const ZRect box = PlaceValueHint(mouse_, size.width + 8, size.height + 8);
+    ZColor background, textColor;
+    HintColors(color, drawer.GetColor(1), background, textColor);
+    DrawValueHint(drawer, box, text, font, background, textColor);
+}
+
+void ZGraphEditor::PaintGridLines(ZDrawer& drawer, const ZAxisRenderer::Layout& layout, bool vertical,
+                                  int32_t subdivisions, std::vector<double>& grid, ZColor major,
+                                  ZColor minor) {
+    const ZRect& a = graphArea;
+    // A line across the graph area at a pixel of the axis: a column for the x axis, a row for y.
+    auto line = [&](int32_t at, ZColor color) {
+        drawer.FillRectangle(vertical ? ZRect{at, a.top, at, a.bottom} : ZRect{a.left, at, a.right, at},
+                             color, Blend);
+    };
+    const size_t n = layout.labels.size();
+    for (size_t i = 1; i + 1 < n; ++i) {
+        line(int32_t(layout.labels[i]->pixelPosition), major);
+        grid.push_back(layout.labels[i]->position);
+    }
+    if (layout.showTicks) {
+        for (const auto& tick : layout.ticks) {
+            line(int32_t(tick.pixel), minor);
+            grid.push_back(tick.position);
+        }
+        return;
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const int32_t p = int32_t(layout.labels[i]->pixelPosition);
+        const int32_t q = int32_t(layout.labels[i + 1]->pixelPosition);
+        const double pa = layout.labels[i]->position, pb = layout.labels[i + 1]->position;
+        for (int32_t k = 1; k < subdivisions; ++k) {
+            line(p + (k * (q - p)) / subdivisions, minor);
+            grid.push_back(pa + k * (pb - pa) / subdivisions);
+        }
+    }
+}
+
+void ZGraphEditor::PaintAxisX(ZDrawer& drawer, ZColor axisColor, ZColor major, ZColor minor) {
+    const ZRect& a = graphArea;
+    const ZRect& c = clientRect;
+    ZFont* font = drawer.GetFont(LabelFont);
+    const bool labels = (editorFlags & FlagLabelsX) != 0;
+    const ZRect strip{a.left, a.bottom + 1, a.right, c.bottom};
+    if (bottomAxis && visibleX[1] - visibleX[0] > 0.1) {
+        ZAxisRenderer::Layout layout;
+        bottomAxis->LayoutLabels(drawer, strip, true, layout, ZAxisRenderer::Options{10, LabelFont},
+                                 visibleX[0], visibleX[1]);
+        ZDrawerClipScope clip(drawer, ZRect{a.left, a.top, a.right, c.bottom}, true);
+        if (labels)
+            for (const auto* label : layout.labels)
+                drawer.AlignedTextOut(font, label->rect.left, label->rect.top, label->rect.right,
+                                      label->rect.bottom, label->text.GetText(), label->text.GetTextFlags(),
+                                      axisColor, Blend);
+        PaintGridLines(drawer, layout, true, xSubdivisions, gridX, major, minor);
+        return;
+    }
+    const int32_t width = a.right - a.left + 1;
+    if (labels) {
+        drawer.AlignedTextOut(font, strip.left, strip.top, strip.right, strip.bottom,
+                              FormatX(FullX(visibleX[0])), 24, axisColor, Blend);
+        drawer.AlignedTextOut(font, strip.left, strip.top, strip.right, strip.bottom,
+                              FormatX(FullX(visibleX[1])), 24 | 2, axisColor, Blend);
+        const int32_t n = xLabelSpacing > 0 ? width / xLabelSpacing : 0;
+        for (int32_t k = 1; k < n; ++k) {
+            const int32_t px = a.left + (k * width) / n;
+            const double v = visibleX[0] + (visibleX[1] - visibleX[0]) * k / n;
+            drawer.AlignedTextOut(font, px - 60, strip.top, px + 60, strip.bottom, FormatX(FullX(v)), 25,
+                                  axisColor, Blend);
+        }
+    }
+    if (xLabelSpacing <= 0 || yLabelSpacing <= 0) return;
+    const int32_t m = std::max(1, xLabelSpacing / yLabelSpacing);
+    const int32_t count = (width / xLabelSpacing) * m * xSubdivisions;
+    for (int32_t k = 1; k < count; ++k) {
+        const int32_t px = a.left + (k * width) / count;
+        drawer.FillRectangle(ZRect{px, a.top, px, a.bottom}, k % xSubdivisions == 0 ? major : minor, Blend);
+    }
+}
+
+void ZGraphEditor::PaintAxisY(ZDrawer& drawer, ZColor axisColor, ZColor major, ZColor minor, bool right) {
+    const ZRect& a = graphArea;
+    const ZRect& c = clientRect;
+    ZFont* font = drawer.GetFont(LabelFont);
+    ZAxisRenderer* renderer = right ? rightAxis : leftAxis;
+    const ZRect strip =
+        right ? ZRect{a.right + 4, a.top, c.right, a.bottom} : ZRect{c.left, a.top, a.left - 4, a.bottom};
+    const uint8_t align = right ? 24 : 24 | 2;
+    if (renderer && visibleY[1] - visibleY[0] > 0.1) {
+        ZAxisRenderer::Layout layout;
+        renderer->LayoutLabels(drawer, strip, false, layout, ZAxisRenderer::Options{10, LabelFont},
+                               visibleY[0], visibleY[1]);
+        ZDrawerClipScope clip(
+            drawer,
+            right ? ZRect{a.right, a.top, c.right, a.bottom} : ZRect{c.left, a.top, a.right, a.bottom}, true);
+        for (const auto* label : layout.labels)
+            drawer.AlignedTextOut(font, label->rect.left, label->rect.top, label->rect.right,
+                                  label->rect.bottom, label->text.GetText(), align, axisColor, Blend);
+        if (right) return;
+        PaintGridLines(drawer, layout, false, ySubdivisions, gridY, major, minor);
+        return;
+    }
+    const int32_t height = a.bottom - a.top + 1;
+    if (editorFlags & (right ? FlagLabelsRight : FlagLabelsLeft)) {
+        auto text = [&](double v) {
+            return right ? FormatYRight(rightY[0] + (rightY[1] - rightY[0]) * v) : FormatY(FullY(v));
+        };
+        drawer.AlignedTextOut(font, strip.left, strip.top, strip.right, strip.bottom, text(visibleY[0]),
+                              (align & 3) | 4 | 16, axisColor, Blend);
+        drawer.AlignedTextOut(font, strip.left, strip.top, strip.right, strip.bottom, text(visibleY[1]),
+                              (align & 3) | 16, axisColor, Blend);
+        const int32_t n = yLabelSpacing > 0 ? height / yLabelSpacing : 0;
+        for (int32_t k = 1; k < n; ++k) {
+            const int32_t py = a.bottom - (k * height) / n;
+            const double v = visibleY[0] + (visibleY[1] - visibleY[0]) * k / n;
+            drawer.AlignedTextOut(font, strip.left, py - 10, strip.right, py + 10, text(v), align, axisColor,
+                                  Blend);
+        }
+    }
+    if (right || xLabelSpacing <= 0 || yLabelSpacing <= 0) return;
+    const int32_t m = std::max(1, yLabelSpacing / xLabelSpacing);
+    const int32_t count = (height / yLabelSpacing) * m * ySubdivisions;
+    for (int32_t k = 1; k < count; ++k) {
+        const int32_t py = a.bottom - (k * height) / count;
+        drawer.FillRectangle(ZRect{a.left, py, a.right, py}, k % ySubdivisions == 0 ? major : minor, Blend);
+    }
+}
+
+void ZGraphEditor::PaintContent(ZDrawerToZBitmap& drawer) {
+    const ZRect& a = graphArea;
+    if (IsEmpty(a)) return;
+    ZColor style1;
+    GetColor(style1, 1);
+    const int32_t a1 = style1.a + 1;
+    const ZColor axisColor = WithAlpha(style1, (a1 * 150) >> 8);
+    const ZColor major = WithAlpha(Inverted(style1), (a1 * 120) >> 8);
+    const ZColor minor = WithAlpha(Inverted(style1), (a1 * 50) >> 8);
+
+    if (editorFlags & FlagAxisLines) {
+        if (editorFlags & FlagLabelsX)
+            drawer.FillRectangle(ZRect{a.left, a.bottom, a.right, a.bottom}, axisColor, Blend);
+        if (editorFlags & (FlagLabelsLeft | FlagLabelsRight))
+            drawer.FillRectangle(ZRect{a.left, a.top, a.left, a.bottom}, axisColor, Blend);
+    }
+    gridX.clear();
+    gridY.clear();
+    gridXPrepared = gridYPrepared = false;
+    PaintAxisX(drawer, axisColor, major, minor);
+    PaintAxisY(drawer, axisColor, major, minor, false);
+    if (rightAxis || (editorFlags & FlagLabelsRight)) PaintAxisY(drawer, axisColor, major, minor, true);
+
+    valueHint_ = ZString();
+    valueHintColor_ = ZColor();
+    bool onTop = false;
+    for (auto it = graphs_.rbegin(); it != graphs_.rend(); ++it) {
+        ZGraph* g = *it;
+        if (!g->IsVisible() || g->TestFlag(ZGraph::FlagOwnPainter)) continue;
+        if (g->TestFlag(ZGraph::FlagOnTop)) {
+            onTop = true;
+            continue;
+        }
+        g->Paint(*this, drawer);
+    }
+    if (onTop)
+        for (auto it = graphs_.rbegin(); it != graphs_.rend(); ++it) {
+            ZGraph* g = *it;
+            if (g->IsVisible() && !g->TestFlag(ZGraph::FlagOwnPainter) && g->TestFlag(ZGraph::FlagOnTop))
+                g->Paint(*this, drawer);
+        }
+
+    if (!valueHint_.IsEmpty()) {
+        PaintValueHint(drawer, valueHint_, valueHintColor_);
+    } else if ((editorFlags & FlagCoordinates) && mouseInside_ && mouse_.x >= a.left && mouse_.x <= a.right &&
+               mouse_.y >= a.top && mouse_.y <= a.bottom) {
+        PaintValueHint(drawer, FormatPoint(FullX(ToX(mouse_.x)), FullY(ToY(mouse_.y))), drawer.GetColor(1));
+    }
+    if (editorFlags & FlagZoomDrag)
+        drawer.DrawSelectionRectangle(PixelOfX(dragAnchor[0]), PixelOfY(dragAnchor[1]),
+                                      PixelOfX(dragCorner[0]), PixelOfY(dragCorner[1]), 7);
+}
+
+int32_t ZGraphEditor::OnEvent(ZSystemEvent& original) {
+    ZSystemEvent event = original;
+    event.x -= windowPosX;
+    event.y -= windowPosY;
+    if (event.IsMouse()) {
+        mouse_ = ZPoint{event.x, event.y};
+        mouseInside_ = event.type != ZSystemEvent::MouseLeave;
+        if (event.type == ZSystemEvent::MouseMove && (editorFlags & FlagCoordinates)) Invalidate();
+    }
+    // Unfinished: the Alt gestures (zoom rectangle, pan, Alt double clicks) for the editors' owner.
+
+    if (!IsEmpty(graphArea)) {
+        ZWindowLock lock(this, false);
+        for (ZGraph* graph : graphs_) {
+            if (!graph->IsActive()) continue;
+            const int32_t used = graph->OnMouse(*this, event);
+            if (used) {
+                if (event.type != ZSystemEvent::KeyDown && event.type != ZSystemEvent::KeyUp &&
+                    event.type != ZSystemEvent::Character)
+                    ZControl::OnEvent(original);
+                return used;
+            }
+        }
+    }
+    if (event.type == ZSystemEvent::MouseWheel) {
+        if (ZSystemEvent::GetWheelSteps(event.wheelDelta) < 0)
+            ZoomOutAt(event.x, event.y);
+        else
+            ZoomInAt(event.x, event.y);
+        return 1;
+    }
+    // Unfinished: the arrow keys and the digit zooms for the editors' owner.
+    return ZControl::OnEvent(original);
+}
+
+int32_t ZGraphEditor::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
+    if (editorFlags & FlagPanDrag) return 9;
+    if (editorFlags & FlagZoomDrag) return 2;
+    for (ZGraph* graph : graphs_) {
+        if (!graph->IsActive()) continue;
+        const int32_t c = graph->GetCursor(*this, x, y, 0);
+        if (c != -1) return c;
+    }
+    return ZControl::GetCursorAt(x, y, cursor);
+}
+
+bool ZGraphEditor::SaveState(ZXmlItem& item) {
+    bool written = ZControl::SaveState(item);
+    for (size_t i = 0; i < graphs_.size(); ++i) {
+        // A second save into the same item replaces what the first one wrote.
+        item.RemoveSubItems(GraphItemName(i));
+        ZXmlItem* sub = item.AddSubItem(GraphItemName(i));
+        if (graphs_[i]->Save(*sub)) written = true;
+    }
+    return written;
+}
+
+void ZGraphEditor::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    // The zoom bars always cover the unit range: a state file's own range is not taken, its view
+    // is fitted into 0..1.
+    for (ZZoomer* z : {zoomerX_, zoomerY_})
+        z->SetView(0, 1, z->GetStart(), z->GetSize());
+    for (size_t i = 0; i < graphs_.size(); ++i)
+        if (ZXmlItem* sub = item.FindSubItem(GraphItemName(i))) graphs_[i]->Load(*sub);
+    UpdateFromZoom();
+}
+
+ZGraph::ZOverlayPainter::ZOverlayPainter(ZGraphEditor* editor, ZGraph* graph)
+    : ZControl(editor, ZString()), graph(graph), editor(editor) {
+    controlType = 1;
+    clickTransparent = true;
+    ignoresMouse = true;
+    passive = true;
+    overlay = true;
+    useDefaultSize = false;
+}
+
+void ZGraph::ZOverlayPainter::PaintContent(ZDrawerToZBitmap& drawer) {
+    // The graph draws in the editor's coordinates.
+    ZDrawer shifted(&drawer, -posX, -posY);
+    graph->Paint(*editor, shifted);
+}

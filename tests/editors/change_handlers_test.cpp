@@ -1,0 +1,211 @@
+// The handlers that keep an ADSR, a signal generator, an envelope and a plug-in consistent with
+// the editors that show them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/ZEventTarget.h"
+#include "editors/ZPluginParameters.h"
+#include "editors/ZSpecialEditors.h"
+#include "gui/ZControl.h"
+#include "plugin/ZPlugin.h"
+#include "shell/ZSignalGenerator.h"
+
+namespace {
+
+struct Counter : ZEventTarget {
+    int32_t calls = 0;
+    int32_t updatesSeen = -1; // the ADSR's rebuild count when the change arrived
+    ZADSR* adsr = nullptr;
+    void OnChange(ZOnNotifyParams*) {
+        ++calls;
+        if (adsr) updatesSeen = adsr->updateEnvelopeCalls;
+    }
+};
+
+TEST(ADSREditor, PlaceBindsTheControlsToTheADSROrToTheirOwnStorage) {
+    ZADSREditor editor;
+    editor.Place();
+    struct Case {
+        const char* name;
+        int32_t index;
+    };
+    const Case cases[] = {{"Delay", ZADSR::Delay},
+                          {"Attack", ZADSR::Attack},
+                          {"Attack shape", ZADSR::AttackShape},
+                          {"Hold", ZADSR::Hold},
+                          {"Decay", ZADSR::Decay},
+                          {"Decay shape", ZADSR::DecayShape},
+                          {"Release", ZADSR::Release},
+                          {"Release shape", ZADSR::ReleaseShape},
+                          {"Sustain", ZADSR::Sustain},
+                          {"Smoothing", ZADSR::Smoothing}};
+    for (const Case& c : cases)
+        EXPECT_EQ(editor.GetBinding(ZString(c.name)), &editor.ownValues[c.index]) << c.name;
+    EXPECT_EQ(editor.GetBinding(ZString("Volume")), nullptr);
+
+    // A second placement with an ADSR moves every control onto the ADSR's own fields.
+    ZADSR adsr;
+    editor.adsr = &adsr;
+    const int32_t refreshes = editor.actualiseCalls;
+    editor.Place();
+    for (const Case& c : cases)
+        EXPECT_EQ(editor.GetBinding(ZString(c.name)), &adsr.values[c.index]) << c.name;
+    EXPECT_EQ(editor.actualiseCalls, refreshes + 1);
+}
+
+TEST(ADSREditor, AValueChangeCallsThePanelsChangeThenRebuildsTheCurve) {
+    ZADSR adsr;
+    ZADSREditor editor;
+    editor.adsr = &adsr;
+    editor.Place();
+    Counter counter;
+    counter.adsr = &adsr;
+    editor.changed.AddHandler(&counter, &Counter::OnChange);
+    const int32_t before = adsr.updateEnvelopeCalls;
+    *editor.GetBinding(ZString("Attack")) = 0.25;
+    editor.OnValueChange(nullptr);
+    EXPECT_EQ(counter.calls, 1); // called at once, not posted
+    EXPECT_EQ(counter.updatesSeen, before);
+    EXPECT_EQ(adsr.updateEnvelopeCalls, before + 1);
+    EXPECT_EQ(adsr.values[ZADSR::Attack], 0.25);
+
+    // Without an ADSR only the change and the refresh happen.
+    ZADSREditor alone;
+    alone.Place();
+    alone.changed.AddHandler(&counter, &Counter::OnChange);
+    counter.adsr = nullptr;
+    alone.OnValueChange(nullptr);
+    EXPECT_EQ(counter.calls, 2);
+    EXPECT_EQ(alone.actualiseCalls, 2);
+}
+
+TEST(SignalGeneratorEditor, TrackersAndGraphChangesRenderTheGeneratorAndPostOneChange) {
+    ZSignalGenerator generator, reference;
+    ZSignalGeneratorEditor editor;
+    editor.generator = &generator;
+    Counter counter;
+    editor.generatorChanged.AddHandler(&counter, &Counter::OnChange);
+
+    editor.trackerValues[ZSignalGeneratorEditor::ShapeTracker] = 11.5;
+    editor.trackerValues[ZSignalGeneratorEditor::EnvelopeDepthTracker] = 0.25;
+    editor.trackerValues[ZSignalGeneratorEditor::StepDepthTracker] = 0.5;
+    editor.trackerValues[ZSignalGeneratorEditor::SmoothnessTracker] = 0.75;
+    const int32_t renders = generator.updateWaveTableCalls;
+    editor.OnTrackersChange(nullptr);
+    EXPECT_EQ(generator.shape, 11.5);
+    EXPECT_EQ(generator.customMorph, 0.25);
+    EXPECT_EQ(generator.stepAmount, 0.5);
+    EXPECT_EQ(generator.smoothness, 0.75);
+    EXPECT_EQ(generator.updateWaveTableCalls, renders + 1);
+    EXPECT_EQ(editor.refreshViewCalls, 1);
+    // The table is the one of a generator given the same settings directly.
+    reference.shape = 11.5;
+    reference.customMorph = 0.25;
+    reference.stepAmount = 0.5;
+    reference.smoothness = 0.75;
+    reference.UpdateWaveTable();
+    for (double phase : {0.0, 0.1, 0.3, 0.5, 0.77})
+        EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
+    EXPECT_EQ(counter.calls, 0); // posted, not called
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(counter.calls, 1);
+
+    editor.OnGraphChange(nullptr);
+    EXPECT_EQ(generator.updateWaveTableCalls, renders + 2);
+    EXPECT_EQ(editor.refreshViewCalls, 2);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(counter.calls, 2);
+
+    // An editor without a generator does nothing.
+    ZSignalGeneratorEditor empty;
+    empty.OnTrackersChange(nullptr);
+    empty.OnGraphChange(nullptr);
+    EXPECT_EQ(empty.refreshViewCalls, 0);
+}
+
+TEST(EnvelopeEditor, CopyBackHandsTheWorkingEnvelopeOver) {
+    ZEnvelope edited;
+    edited.AddEndPoints(0, 0);
+    ZEnvelopeEditor editor;
+    editor.edited = &edited;
+    editor.working.xMin = -2;
+    editor.working.xMax = 3;
+    editor.working.yMin = -1;
+    editor.working.yMax = 4;
+    editor.working.AddEndPoints(1, 2);
+    ZEnvelope::Point middle;
+    middle.x = 0.5;
+    middle.y = 3;
+    editor.working.points.insert(editor.working.points.begin() + 1, middle);
+    editor.working.DrawingMode = 1;
+    editor.working.SnapToGridX = 1;
+    editor.working.SnapToGridY = 1;
+    editor.changed.AddHandler(&editor, &ZEnvelopeEditor::CopyBack);
+    editor.changed.Call(ZOnNotifyParams());
+    ASSERT_EQ(edited.GetPointCount(), editor.working.GetPointCount());
+    for (int32_t i = 0; i < edited.GetPointCount(); ++i) {
+        EXPECT_EQ(edited.points[size_t(i)].x, editor.working.points[size_t(i)].x) << i;
+        EXPECT_EQ(edited.points[size_t(i)].y, editor.working.points[size_t(i)].y) << i;
+    }
+    EXPECT_EQ(edited.xMin, -2);
+    EXPECT_EQ(edited.xMax, 3);
+    EXPECT_EQ(edited.yMin, -1);
+    EXPECT_EQ(edited.yMax, 4);
+    EXPECT_EQ(edited.DrawingMode, 1);
+    EXPECT_EQ(edited.SnapToGridX, 1);
+    EXPECT_EQ(edited.SnapToGridY, 1);
+    // The copy is the edited envelope's own: a later edit of the working copy does not reach it.
+    editor.working.points[1].y = 0;
+    EXPECT_EQ(edited.points[1].y, 3);
+
+    ZEnvelopeEditor unbound;
+    unbound.CopyBack(nullptr); // nothing to copy into
+}
+
+class Host : public ZPluginHost {
+public:
+    bool Attach() override { return false; }
+};
+
+TEST(PluginParametersRelease, ReleaseDeletesTheGeneratedControlsAndForgetsThePlugin) {
+    ZControl container(nullptr, ZString("fillcontainer"));
+    Host host;
+    ZTagTable<8> record, other;
+    int32_t otherPanel = 0;
+    {
+        ZPluginParameters panel;
+        panel.plugin = &host;
+        panel.controlsParent = &container;
+        panel.pluginRecord = &record;
+        record.Set(ZPluginParameters::PanelTag, 0, reinterpret_cast<intptr_t>(&panel));
+        new ZControl(&container, ZString("p0"));
+        new ZControl(&container, ZString("p1"));
+        panel.updatedControls = {1, 2};
+        panel.changedParameters = {3};
+        ASSERT_EQ(container.GetChildren().size(), 2u);
+
+        panel.ReleasePlugin();
+        EXPECT_TRUE(container.GetChildren().empty());
+        EXPECT_EQ(record.Lookup(ZPluginParameters::PanelTag), 0);
+        EXPECT_EQ(panel.plugin, nullptr);
+        EXPECT_EQ(panel.pluginRecord, nullptr);
+        EXPECT_TRUE(panel.updatedControls.empty());
+        EXPECT_TRUE(panel.changedParameters.empty());
+
+        // Released again (as on destruction) with no plug-in: the controls of the container
+        // are no longer the panel's and stay.
+        new ZControl(&container, ZString("unrelated"));
+        panel.ReleasePlugin();
+        EXPECT_EQ(container.GetChildren().size(), 1u);
+
+        // A record naming another panel keeps that panel; the destructor releases the plug-in.
+        panel.plugin = &host;
+        panel.pluginRecord = &other;
+        other.Set(ZPluginParameters::PanelTag, 0, reinterpret_cast<intptr_t>(&otherPanel));
+    }
+    EXPECT_TRUE(container.GetChildren().empty());
+    EXPECT_EQ(other.Lookup(ZPluginParameters::PanelTag), reinterpret_cast<intptr_t>(&otherPanel));
+}
+
+} // namespace
