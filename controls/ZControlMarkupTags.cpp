@@ -16,7 +16,9 @@
 #include "controls/ZProgressBar.h"
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
+#include "controls/ZStatic.h"
 #include "controls/ZTabSet.h"
+#include "controls/ZZoomer.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -46,6 +48,11 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZPanel>("panel", [](ZControl* p) { return new ZPanel(p, ZString(), true); });
     loader.AddControl<ZContainer>("container", [](ZControl* p) { return GroupingContainer(p); });
     loader.AddControl<ZButton>("button", WithEmptyText<ZButton>);
+    loader.AddControl<ZStatic>("static", WithEmptyText<ZStatic>);
+    loader.AddControl<ZStaticMultiLine>(
+        "multilinestatic", [](ZControl* p) { return new ZStaticMultiLine(p, ZString(), ZString(), 24); });
+    loader.AddControl<ZRepeaterButton>("repeaterbutton", WithEmptyText<ZRepeaterButton>);
+    loader.AddControl<ZZoomer>("zoomer", [](ZControl* p) { return new ZZoomer(p, ZString()); });
     loader.AddControl<ZCheckBox>("checkbox", WithEmptyText<ZCheckBox>);
     loader.AddControl<ZTabSet>("tabset");
     loader.AddControl<ZProgressBar>("progressbar",

@@ -43,7 +43,8 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
         "grid",      "top",        "left",          "right",        "bottom",      "corner",
         "vertical",  "horizontal", "overlay",       "occupyborder", "control",     "panel",
         "container", "button",     "checkbox",      "tabset",       "progressbar", "scrollbar",
-        "knob",      "splitter",   "directorytree", "filelistbox"};
+        "knob",      "splitter",   "directorytree", "filelistbox",
+        "static", "multilinestatic", "repeaterbutton", "zoomer"};
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.
