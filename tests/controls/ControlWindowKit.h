@@ -19,13 +19,20 @@ public:
         const auto it = metrics.find(index);
         return it == metrics.end() ? 0 : it->second;
     }
+    // A corner of every control's shape that is transparent (own coordinates; none when empty).
+    ZRect transparentCorner{0, 0, -1, -1};
+    bool IsInsideVisibleArea(ZControl* control, int32_t x, int32_t y) override {
+        const ZRect& t = transparentCorner;
+        if (x >= t.left && x <= t.right && y >= t.top && y <= t.bottom) return false;
+        return TestStyle::IsInsideVisibleArea(control, x, y);
+    }
     void GetControlColor(ZColor& color, int32_t index, ZControl*, uint8_t) override {
         const auto it = colors.find(index);
         color = ColorOf(0xFF000000u | (it == colors.end() ? 0u : it->second));
     }
 };
 
-// A drawer of a control that records its rectangle fills (and draws nothing).
+// A drawer of a control that records its rectangle and gradient fills (and draws nothing).
 class FillRecorder : public ZDrawerUsingStyle {
 public:
     FillRecorder(ZControl* control, ZStyle* style) : ZDrawerUsingStyle(control, style, &target_) {
@@ -36,9 +43,19 @@ public:
         ZColor color;
         ZColorOp op;
     };
+    struct Gradient {
+        ZRect rect;
+        ZColor from, to;
+        int32_t direction;
+    };
     std::vector<Fill> fills;
+    std::vector<Gradient> gradients;
     void FillRectangle(const ZRect& rect, ZColor color, ZColorOp op) override {
         fills.push_back({rect, color, op});
+    }
+    void FillRectangleGradient(const ZRect& rect, ZColor from, ZColor to, int32_t direction,
+                               ZColorOp) override {
+        gradients.push_back({rect, from, to, direction});
     }
 
 private:
