@@ -48,7 +48,11 @@ void ZScroller::Place() {
         return;
     }
     const int32_t width = std::max(container_->minSizeX, clientWidth);
-    const int32_t height = std::max(container_->minSizeY, clientHeight);
+    int32_t height = std::max(container_->minSizeY, clientHeight);
+    // A plastic content (a wrapped text) needs the height of its width.
+    ZControl* overlay = container_->GetOverlayControl();
+    if (overlay && overlay->plastic && overlay->visible)
+        height = std::max(height, overlay->GetSideLayoutSize(0, withHorizontal ? width : clientWidth));
     if (withHorizontal) {
         if (clientWidth < width)
             horizontal_->SetRange(0, width, horizontal_->GetPosition(), clientWidth, false);

@@ -20,10 +20,10 @@ public:
     ZScroller(ZControl* parent, const ZString& name, uint8_t barFlags, int32_t type = TypeEmpty);
 
     // With a visible bar, the container is at least as large as the client rectangle and as its
-    // own minimal size; a bar whose axis needs scrolling gets the container's extent as its range
-    // and the client's as its page, and shifts the container from the client rectangle's corner
-    // by its position; a bar whose axis needs none is reset (disabled). Without a bar on an axis
-    // the container is as large as the client and stands at its corner.
+    // own minimal size (a plastic overlay content: the height it needs at that width); a bar whose axis needs
+    // scrolling gets the container's extent as its range and the client's as its page, and shifts the
+    // container from the client rectangle's corner by its position; a bar whose axis needs none is reset
+    // (disabled). Without a bar on an axis the container is as large as the client and stands at its corner.
     void Place() override;
     // Along an axis without a visible bar the container's minimal size; else as given.
     void GetContentSize(int32_t& width, int32_t& height) override;
