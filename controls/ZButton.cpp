@@ -33,6 +33,7 @@ ZButton::ZButton(ZControl* parent, const ZString& name, const ZContentRef& conte
     controlType = TypeButton;
     showsHover = true;
     if (content.Get()) SetContentQuiet(content);
+    SetDefaultSize();
 }
 
 ZButton::ZButton(ZControl* parent, const ZString& name, int32_t kind) : ZButton(parent, name) {

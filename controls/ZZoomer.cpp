@@ -45,8 +45,6 @@ ZZoomer::ZZoomer(ZControl* parent, const ZString& name, int32_t direction, doubl
 
 void ZZoomer::MakeChildren(int32_t direction, uint8_t buttons) {
     const bool horizontal = direction == 1;
-    // The buttons stand at the right end of a horizontal zoomer, at the bottom of a vertical one.
-    ZLayout* side = horizontal ? static_cast<ZLayout*>(new ZLayoutRight(this)) : new ZLayoutBottom(this);
     struct Made {
         uint8_t bit;
         const char* name;
@@ -59,6 +57,8 @@ void ZZoomer::MakeChildren(int32_t direction, uint8_t buttons) {
     bar_->useParentHelp = true;
     bar_->onChange.AddHandler(this, &ZZoomer::OnBarChanged);
     SetOverlayControl(bar_);
+    // The buttons are squares as thick as the bar.
+    const int32_t side = horizontal ? bar_->sizeY : bar_->sizeX;
     for (const Made& m : made) {
         if (!(buttons & m.bit)) continue;
         auto* b = new ZButton(this, ZString(m.name), ZContentRef(ZContentIcon{m.icon}, 0));
@@ -66,9 +66,14 @@ void ZZoomer::MakeChildren(int32_t direction, uint8_t buttons) {
         b->useParentHelp = true;
         b->tabStop = false;
         b->SetControlType(ZButton::TypeFlat);
+        b->useDefaultSize = false;
+        b->sizeX = b->sizeY = side;
         b->layoutRatioX = 0;
         b->layoutRatioY = 0;
-        side->AddControl(b);
+        // One side layout each: the first made stands at the end, the later ones before it.
+        ZLayout* layout =
+            horizontal ? static_cast<ZLayout*>(new ZLayoutRight(this)) : new ZLayoutBottom(this);
+        layout->AddControl(b);
         this->*m.field = b;
     }
 }

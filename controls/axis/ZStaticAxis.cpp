@@ -43,6 +43,11 @@ void ZStaticAxis::PaintContent(ZDrawerToZBitmap& drawer) {
             }
             if (side == 0) label->text.Detach().alignment = 2; // "right,center"
         }
-        if (const ZContentData* data = label->text.Get()) data->Draw(label->text, drawer, label->rect);
+        if (const ZContentData* data = label->text.Get()) {
+            // The layout measured the bare text: the content's borders go around its rectangle.
+            const ZPoint b = data->GetBorders(drawer);
+            const ZRect& t = label->rect;
+            data->Draw(label->text, drawer, {t.left - b.x, t.top - b.y, t.right + b.x, t.bottom + b.y});
+        }
     }
 }

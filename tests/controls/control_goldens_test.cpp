@@ -1,0 +1,263 @@
+// The controls of this folder as the generated "Default" and "Silver" styles show them in a
+// window painted through its back buffer: one row per control, one column per state (normal,
+// highlighted, pressed, disabled, switched or checked), and a 600 x 580 dialog read from markup
+// with a selector, a viewer and the OK/Cancel bar; each compared with the reviewed picture.
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analyzer/graph/ZAxisRenderer.h"
+#include "controls/ZButton.h"
+#include "controls/ZButtonBars.h"
+#include "controls/ZCheckBox.h"
+#include "controls/ZControlMarkupTags.h"
+#include "controls/ZPanelGradient.h"
+#include "controls/ZProgressBar.h"
+#include "controls/ZScrollBar.h"
+#include "controls/ZScroller.h"
+#include "controls/ZSelector.h"
+#include "controls/ZStatic.h"
+#include "controls/ZZoomer.h"
+#include "controls/axis/ZStaticAxis.h"
+#include "gui/layout/ZLayout.h"
+#include "gui/markup/ZXmlLoader.h"
+#include "io/ZStdFileStream.h"
+#include "io/ZXmlItem.h"
+#include "styles/ZTexturedStyle.h"
+#include "tests/gui/WindowKit.h"
+
+namespace {
+
+// A control shown in a fixed state.
+template <class Base>
+class Stated : public Base {
+public:
+    using Base::Base;
+    uint8_t state = 1;
+    uint8_t GetState() override { return state; }
+};
+
+constexpr uint8_t States[] = {1, 1 | 4, 1 | 4 | 8, 0, 1 | 8};
+constexpr int32_t Cell = 120, Gap = 6;
+
+class ControlGoldensTest : public GuiTest {
+protected:
+    void Look(const char* file) {
+        ZInstallControlMarkupTags();
+        ZControl::ZXmlLoader::RegisterAll();
+        ZGlobalWindows = nullptr;
+        delete root;
+        ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/" + file).c_str()),
+                          ZStdFileStream::OpenRead);
+        style.LoadResources(in);
+        root = new ZWindows(nullptr, &style, nullptr);
+        ZGlobalWindows = root;
+        ws = root->GetWindowSystem();
+    }
+    // The root comes with the look (a root without a style would look for the module's file).
+    void SetUp() override {
+        Win32ResetInput();
+        Win32ResetMonitors();
+        Win32SetIdleLimitMS(2000);
+    }
+    static void Put(ZControl& c, int32_t x, int32_t y, int32_t w, int32_t h) {
+        c.posX = x;
+        c.posY = y;
+        c.sizeX = w;
+        c.sizeY = h;
+    }
+    // Shows the window at its size and reads what reached the screen.
+    ZBitmap Shoot(ZControl& window, int32_t width, int32_t height) {
+        ws->SetRect(&window, {20, 20, 20 + width - 1, 20 + height - 1});
+        window.ShowWindow();
+        window.PlaceTree();
+        window.Invalidate();
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        ZBitmap shown;
+        EXPECT_TRUE(ReadScreen(static_cast<HWND>(ws->GetNativeHandle(&window)), shown));
+        return shown;
+    }
+    static void ExpectGolden(ZBitmap& shown, const std::string& name) {
+        const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/controls/golden/" + name;
+        if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
+            shown.SavePNGFile(ZString::Copy8Bit(path.c_str()));
+            GTEST_SKIP() << "written " << path;
+        }
+        ZBitmap golden;
+        golden.LoadPNGFile(ZString::Copy8Bit(path.c_str()));
+        ASSERT_EQ(golden.GetWidth(), shown.GetWidth()) << name;
+        ASSERT_EQ(golden.GetHeight(), shown.GetHeight()) << name;
+        int32_t differ = 0;
+        for (int32_t y = 0; y < shown.GetHeight(); ++y)
+            for (int32_t x = 0; x < shown.GetWidth(); ++x)
+                differ += !(golden.GetRow(y)[x] == shown.GetRow(y)[x]);
+        if (differ) shown.SavePNGFile(ZString::Copy8Bit((::testing::TempDir() + name).c_str()));
+        EXPECT_EQ(differ, 0) << name << " (this run's picture: " << ::testing::TempDir() + name << ")";
+    }
+
+    // Every control in every state, one row each.
+    void Sheet(const char* file, const char* golden) {
+        Look(file);
+        ZWindow window(nullptr, ZString("Sheet"), ZString("Sheet"));
+        int32_t y = Gap;
+        auto row = [&](int32_t height, auto make, int32_t width = Cell) {
+            for (int32_t column = 0; column < 5; ++column) {
+                ZControl* c = make(column, States[column]);
+                if (!c) continue;
+                Put(*c, Gap + column * (Cell + Gap), y, width, height);
+            }
+            y += height + Gap;
+        };
+        auto stated = [](auto* c, uint8_t state) {
+            c->state = state;
+            return c;
+        };
+        auto text = [](const char* t) { return ZContentRef(ZString(t), 24); };
+        row(24, [&](int32_t column, uint8_t state) {
+            auto* b = stated(new Stated<ZButton>(&window, ZString("button"), text("Button")), state);
+            if (column == 4) {
+                b->options |= ZButton::Switchable;
+                b->SetSwitchedContent(text("Switched"));
+                b->SetSwitched(true);
+            }
+            return b;
+        });
+        row(24, [&](int32_t column, uint8_t state) {
+            auto* b = stated(new Stated<ZButton>(&window, ZString("flat"), text("Flat")), state);
+            b->SetControlType(ZButton::TypeFlat);
+            b->options |= ZButton::FlatFaint;
+            return b;
+        });
+        row(24, [&](int32_t, uint8_t state) {
+            return stated(new Stated<ZButton>(&window, ZString("ok"), int32_t(ZButton::KindOk)), state);
+        });
+        for (bool radio : {false, true})
+            row(20, [&](int32_t column, uint8_t state) {
+                auto* box =
+                    stated(new Stated<ZCheckBox>(&window, ZString("box"), text(radio ? "Radio" : "Check")),
+                           uint8_t(state & ~8));
+                box->radio = radio;
+                if (column == 4) box->SetCheckState(ZCheckBoxOn);
+                if (column == 2 && !radio) box->SetCheckState(ZCheckBoxGrayed);
+                return box;
+            });
+        row(16, [&](int32_t column, uint8_t state) {
+            auto* bar = stated(new Stated<ZProgressBar>(&window, ZString("progress"), 0.0, 100.0), state);
+            bar->SetValue(column == 4 ? 100 : 40);
+            return bar;
+        });
+        row(16, [&](int32_t column, uint8_t state) {
+            return stated(
+                new Stated<ZScrollBar>(&window, ZString("h"), 1, 0, 99, column == 4 ? 80 : 30, 20, 1), state);
+        });
+        row(
+            48,
+            [&](int32_t column, uint8_t state) {
+                return stated(
+                    new Stated<ZScrollBar>(&window, ZString("v"), 2, 0, 99, column == 4 ? 90 : 20, 10, 1),
+                    state);
+            },
+            16);
+        row(20, [&](int32_t column, uint8_t state) {
+            auto* s = stated(new Stated<ZSelector>(&window, ZString("selector")), state);
+            for (const char* t : {"One", "Two", "Three"})
+                s->AddItem(text(t));
+            s->SetSelected(1, false);
+            if (column == 4) s->options |= ZSelector::ButtonLook;
+            return s;
+        });
+        row(20, [&](int32_t column, uint8_t) -> ZControl* {
+            if (column == 1 || column == 2) return nullptr;
+            auto* z = new ZZoomer(&window, ZString("zoomer"), 1, 0, 100, 7, 1);
+            if (column == 4) z->SetRange(0, 100, 30, 25, false);
+            if (column == 3) z->SetEnabled(false);
+            return z;
+        });
+        row(16, [&](int32_t column, uint8_t state) -> ZControl* {
+            if (column == 1 || column == 2) return nullptr;
+            auto* label = stated(new Stated<ZStatic>(&window, ZString("label"), text("Label")), state);
+            if (column == 4) {
+                auto* header = new ZPanelGradientBlack(&window, ZString("header"), text("Header"), false);
+                label->visible = false;
+                return header;
+            }
+            return label;
+        });
+        ZAxisRendererPercents percents(0, 100, 25);
+        row(
+            20,
+            [&](int32_t column, uint8_t) -> ZControl* {
+                if (column) return nullptr;
+                return new ZStaticAxis(&window, ZString("axis"), &percents);
+            },
+            5 * Cell + 4 * Gap);
+        window.RefreshWindow();
+        ZBitmap shown = Shoot(window, 5 * (Cell + Gap) + Gap, y + 36); // the caption and the frame
+        ExpectGolden(shown, golden);
+    }
+
+    // The dialog: markup for its body, the selector, the viewer and the OK/Cancel bar in code.
+    void Dialog(const char* file, const char* golden) {
+        Look(file);
+        ZWindow window(nullptr, ZString("Dialog"), ZString("Dialog"));
+        ZOkCancelBar::Create(&window, true);
+        ZXmlItem markup;
+        ZXmlItem* top = markup.AddSubItem(ZString("top"));
+        ZXmlItem* label = top->AddSubItem(ZString("static"));
+        label->SetAttribute(ZString("text"), "Progress of the work");
+        ZXmlItem* progress = top->AddSubItem(ZString("progressbar"));
+        progress->SetAttribute(ZString("mmin"), "0");
+        progress->SetAttribute(ZString("mmax"), "200");
+        progress->SetAttribute(ZString("value"), "130");
+        ZXmlItem* zoomer = top->AddSubItem(ZString("zoomer"));
+        zoomer->SetAttribute(ZString("vertical"), "0");
+        zoomer->SetAttribute(ZString("mmin"), "20");
+        zoomer->SetAttribute(ZString("mmax"), "20000");
+        zoomer->SetAttribute(ZString("position"), "2000");
+        zoomer->SetAttribute(ZString("pagesize"), "6000");
+        window.LoadFromXml(markup);
+        auto* selector = new ZSelector(&window, ZString("selector"));
+        for (const char* t : {"Low", "Band", "High"})
+            selector->AddItem(ZContentRef(ZString(t), 24));
+        selector->SetSelected(2, false);
+        window.GetLayouts().back()->AddControl(selector);
+        std::string help = "Help. ";
+        for (int i = 0; i < 60; ++i)
+            help +=
+                "A viewer shows the help text of the window and scrolls when it is longer than its room. ";
+        const ZContentRef content(ZString(help.c_str()), 8);
+        auto* viewer = new ZViewer(&window, ZString("viewer"), content, false);
+        auto* client = new ZLayoutClient(&window, ZLayoutClient::Vertical);
+        client->AddControl(viewer);
+        window.autoDetectMinimalSize = true;
+        window.RefreshWindow();
+        ZBitmap shown = Shoot(window, 600, 580);
+        ExpectGolden(shown, golden);
+    }
+
+    ZTexturedStyle style;
+};
+
+TEST_F(ControlGoldensTest, EveryControlInEveryStateInTheDefaultLook) {
+    Sheet("Default.zrf", "controls_default.png");
+}
+
+TEST_F(ControlGoldensTest, EveryControlInEveryStateInTheSilverLook) {
+    Sheet("Silver.zrf", "controls_silver.png");
+}
+
+TEST_F(ControlGoldensTest, AMarkupDialogInTheDefaultLook) {
+    Dialog("Default.zrf", "dialog_default.png");
+}
+
+TEST_F(ControlGoldensTest, AMarkupDialogInTheSilverLook) {
+    Dialog("Silver.zrf", "dialog_silver.png");
+}
+
+} // namespace
