@@ -26,21 +26,10 @@
 #include "io/ZStdFileStream.h"
 #include "io/ZXmlItem.h"
 #include "styles/ZTexturedStyle.h"
+#include "tests/controls/ControlSheet.h"
 #include "tests/gui/WindowKit.h"
 
 namespace {
-
-// A control shown in a fixed state.
-template <class Base>
-class Stated : public Base {
-public:
-    using Base::Base;
-    uint8_t state = 1;
-    uint8_t GetState() override { return state; }
-};
-
-constexpr uint8_t States[] = {1, 1 | 4, 1 | 4 | 8, 0, 1 | 8};
-constexpr int32_t Cell = 120, Gap = 6;
 
 class ControlGoldensTest : public GuiTest {
 protected:
@@ -105,100 +94,10 @@ protected:
     void Sheet(const char* file, const char* golden) {
         Look(file);
         ZWindow window(nullptr, ZString("Sheet"), ZString("Sheet"));
-        int32_t y = Gap;
-        auto row = [&](int32_t height, auto make, int32_t width = Cell) {
-            for (int32_t column = 0; column < 5; ++column) {
-                ZControl* c = make(column, States[column]);
-                if (!c) continue;
-                Put(*c, Gap + column * (Cell + Gap), y, width, height);
-            }
-            y += height + Gap;
-        };
-        auto stated = [](auto* c, uint8_t state) {
-            c->state = state;
-            return c;
-        };
-        auto text = [](const char* t) { return ZContentRef(ZString(t), 24); };
-        row(24, [&](int32_t column, uint8_t state) {
-            auto* b = stated(new Stated<ZButton>(&window, ZString("button"), text("Button")), state);
-            if (column == 4) {
-                b->options |= ZButton::Switchable;
-                b->SetSwitchedContent(text("Switched"));
-                b->SetSwitched(true);
-            }
-            return b;
-        });
-        row(24, [&](int32_t column, uint8_t state) {
-            auto* b = stated(new Stated<ZButton>(&window, ZString("flat"), text("Flat")), state);
-            b->SetControlType(ZButton::TypeFlat);
-            b->options |= ZButton::FlatFaint;
-            return b;
-        });
-        row(24, [&](int32_t, uint8_t state) {
-            return stated(new Stated<ZButton>(&window, ZString("ok"), int32_t(ZButton::KindOk)), state);
-        });
-        for (bool radio : {false, true})
-            row(20, [&](int32_t column, uint8_t state) {
-                auto* box =
-                    stated(new Stated<ZCheckBox>(&window, ZString("box"), text(radio ? "Radio" : "Check")),
-                           uint8_t(state & ~8));
-                box->radio = radio;
-                if (column == 4) box->SetCheckState(ZCheckBoxOn);
-                if (column == 2 && !radio) box->SetCheckState(ZCheckBoxGrayed);
-                return box;
-            });
-        row(16, [&](int32_t column, uint8_t state) {
-            auto* bar = stated(new Stated<ZProgressBar>(&window, ZString("progress"), 0.0, 100.0), state);
-            bar->SetValue(column == 4 ? 100 : 40);
-            return bar;
-        });
-        row(16, [&](int32_t column, uint8_t state) {
-            return stated(
-                new Stated<ZScrollBar>(&window, ZString("h"), 1, 0, 99, column == 4 ? 80 : 30, 20, 1), state);
-        });
-        row(
-            48,
-            [&](int32_t column, uint8_t state) {
-                return stated(
-                    new Stated<ZScrollBar>(&window, ZString("v"), 2, 0, 99, column == 4 ? 90 : 20, 10, 1),
-                    state);
-            },
-            16);
-        row(20, [&](int32_t column, uint8_t state) {
-            auto* s = stated(new Stated<ZSelector>(&window, ZString("selector")), state);
-            for (const char* t : {"One", "Two", "Three"})
-                s->AddItem(text(t));
-            s->SetSelected(1, false);
-            if (column == 4) s->options |= ZSelector::ButtonLook;
-            return s;
-        });
-        row(20, [&](int32_t column, uint8_t) -> ZControl* {
-            if (column == 1 || column == 2) return nullptr;
-            auto* z = new ZZoomer(&window, ZString("zoomer"), 1, 0, 100, 7, 1);
-            if (column == 4) z->SetRange(0, 100, 30, 25, false);
-            if (column == 3) z->SetEnabled(false);
-            return z;
-        });
-        row(16, [&](int32_t column, uint8_t state) -> ZControl* {
-            if (column == 1 || column == 2) return nullptr;
-            auto* label = stated(new Stated<ZStatic>(&window, ZString("label"), text("Label")), state);
-            if (column == 4) {
-                auto* header = new ZPanelGradientBlack(&window, ZString("header"), text("Header"), false);
-                label->visible = false;
-                return header;
-            }
-            return label;
-        });
         ZAxisRendererPercents percents(0, 100, 25);
-        row(
-            20,
-            [&](int32_t column, uint8_t) -> ZControl* {
-                if (column) return nullptr;
-                return new ZStaticAxis(&window, ZString("axis"), &percents);
-            },
-            5 * Cell + 4 * Gap);
+        const ZPoint size = BuildControlSheet(window, percents);
         window.RefreshWindow();
-        ZBitmap shown = Shoot(window, 5 * (Cell + Gap) + Gap, y + 36); // the caption and the frame
+        ZBitmap shown = Shoot(window, size.x, size.y);
         ExpectGolden(shown, golden);
     }
 
