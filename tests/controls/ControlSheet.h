@@ -1,18 +1,26 @@
 #pragma once
 // A window of every control of this folder in every state: one row per control, one column per
 // state (normal, highlighted, pressed, disabled, switched or checked). The pictures of the
-// headless and the X11 back ends are taken of it.
+// headless and the X11 back ends are taken of it. And the dialog read from markup.
+
+#include <string>
 
 #include "analyzer/graph/ZAxisRenderer.h"
 #include "controls/ZButton.h"
+#include "controls/ZButtonBars.h"
 #include "controls/ZCheckBox.h"
+#include "controls/ZControlMarkupTags.h"
 #include "controls/ZPanelGradient.h"
 #include "controls/ZProgressBar.h"
 #include "controls/ZScrollBar.h"
+#include "controls/ZScroller.h"
 #include "controls/ZSelector.h"
 #include "controls/ZStatic.h"
 #include "controls/ZZoomer.h"
 #include "controls/axis/ZStaticAxis.h"
+#include "gui/layout/ZLayout.h"
+#include "gui/markup/ZXmlLoader.h"
+#include "io/ZXmlItem.h"
 
 // A control shown in a fixed state.
 template <class Base>
@@ -128,4 +136,42 @@ inline ZPoint BuildControlSheet(ZControl& window, ZAxisRendererPercents& percent
         },
         5 * Cell + 4 * Gap);
     return {5 * (Cell + Gap) + Gap, y + 36};
+}
+
+// A 600 x 580 dialog: a static, a progress bar and a zoomer read from markup (the standard
+// controls' tags installed), a selector, a viewer with a long help text and the OK/Cancel bar;
+// laid out with its minimal sizes.
+inline void BuildMarkupDialog(ZControl& window) {
+    ZInstallControlMarkupTags();
+    ZControl::ZXmlLoader::RegisterAll();
+    ZOkCancelBar::Create(&window, true);
+    ZXmlItem markup;
+    ZXmlItem* top = markup.AddSubItem(ZString("top"));
+    ZXmlItem* label = top->AddSubItem(ZString("static"));
+    label->SetAttribute(ZString("text"), "Progress of the work");
+    ZXmlItem* progress = top->AddSubItem(ZString("progressbar"));
+    progress->SetAttribute(ZString("mmin"), "0");
+    progress->SetAttribute(ZString("mmax"), "200");
+    progress->SetAttribute(ZString("value"), "130");
+    ZXmlItem* zoomer = top->AddSubItem(ZString("zoomer"));
+    zoomer->SetAttribute(ZString("vertical"), "0");
+    zoomer->SetAttribute(ZString("mmin"), "20");
+    zoomer->SetAttribute(ZString("mmax"), "20000");
+    zoomer->SetAttribute(ZString("position"), "2000");
+    zoomer->SetAttribute(ZString("pagesize"), "6000");
+    window.LoadFromXml(markup);
+    auto* selector = new ZSelector(&window, ZString("selector"));
+    for (const char* t : {"Low", "Band", "High"})
+        selector->AddItem(ZContentRef(ZString(t), 24));
+    selector->SetSelected(2, false);
+    window.GetLayouts().back()->AddControl(selector);
+    std::string help = "Help. ";
+    for (int i = 0; i < 60; ++i)
+        help += "A viewer shows the help text of the window and scrolls when it is longer than its room. ";
+    const ZContentRef content(ZString::Copy8Bit(help.c_str()), 8);
+    auto* viewer = new ZViewer(&window, ZString("viewer"), content, false);
+    auto* client = new ZLayoutClient(&window, ZLayoutClient::Vertical);
+    client->AddControl(viewer);
+    window.autoDetectMinimalSize = true;
+    window.RefreshWindow();
 }

@@ -105,37 +105,7 @@ protected:
     void Dialog(const char* file, const char* golden) {
         Look(file);
         ZWindow window(nullptr, ZString("Dialog"), ZString("Dialog"));
-        ZOkCancelBar::Create(&window, true);
-        ZXmlItem markup;
-        ZXmlItem* top = markup.AddSubItem(ZString("top"));
-        ZXmlItem* label = top->AddSubItem(ZString("static"));
-        label->SetAttribute(ZString("text"), "Progress of the work");
-        ZXmlItem* progress = top->AddSubItem(ZString("progressbar"));
-        progress->SetAttribute(ZString("mmin"), "0");
-        progress->SetAttribute(ZString("mmax"), "200");
-        progress->SetAttribute(ZString("value"), "130");
-        ZXmlItem* zoomer = top->AddSubItem(ZString("zoomer"));
-        zoomer->SetAttribute(ZString("vertical"), "0");
-        zoomer->SetAttribute(ZString("mmin"), "20");
-        zoomer->SetAttribute(ZString("mmax"), "20000");
-        zoomer->SetAttribute(ZString("position"), "2000");
-        zoomer->SetAttribute(ZString("pagesize"), "6000");
-        window.LoadFromXml(markup);
-        auto* selector = new ZSelector(&window, ZString("selector"));
-        for (const char* t : {"Low", "Band", "High"})
-            selector->AddItem(ZContentRef(ZString(t), 24));
-        selector->SetSelected(2, false);
-        window.GetLayouts().back()->AddControl(selector);
-        std::string help = "Help. ";
-        for (int i = 0; i < 60; ++i)
-            help +=
-                "A viewer shows the help text of the window and scrolls when it is longer than its room. ";
-        const ZContentRef content(ZString(help.c_str()), 8);
-        auto* viewer = new ZViewer(&window, ZString("viewer"), content, false);
-        auto* client = new ZLayoutClient(&window, ZLayoutClient::Vertical);
-        client->AddControl(viewer);
-        window.autoDetectMinimalSize = true;
-        window.RefreshWindow();
+        BuildMarkupDialog(window);
         ZBitmap shown = Shoot(window, 600, 580);
         ExpectGolden(shown, golden);
     }

@@ -89,7 +89,8 @@ TEST_F(ScrollerTest, ViewerSizes) {
     std::string words;
     for (int i = 0; i < 4000; ++i)
         words += "word ";
-    auto* large = new ZViewer(window, ZString("large"), ZContentRef(ZString(words.c_str()), 8), true);
+    auto* large =
+        new ZViewer(window, ZString("large"), ZContentRef(ZString::Copy8Bit(words.c_str()), 8), true);
     EXPECT_EQ(large->minClientSizeX, halfWidth);
     EXPECT_EQ(large->minClientSizeY, halfHeight);
     // Laid out at that size, the text needs the vertical bar.
