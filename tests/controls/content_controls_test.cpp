@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/ZColorBox.h"
 #include "controls/ZPanelGradient.h"
 #include "controls/ZProgressBar.h"
 #include "controls/ZStatic.h"
@@ -53,6 +54,29 @@ TEST_F(ContentControlsTest, LabelsShareAContentUntilOneChangesIt) {
     EXPECT_EQ(a.controlType, ZStatic::TypeStatic);
     b.MakeClickable();
     EXPECT_FALSE(b.clickTransparent || b.passive);
+}
+
+TEST_F(ContentControlsTest, ColourBoxesAndPanelsAsTheyAreBuilt) {
+    ZColorBox fixed(window, ZString("c"), ZContentRef(ZString("x"), 24), false), plain(window, ZString("p"));
+    EXPECT_EQ(fixed.layoutRatioX, 0);
+    EXPECT_EQ(plain.layoutRatioX, 100);
+    EXPECT_EQ(plain.GetContent().GetTextFlags(), 24);
+    for (ZColorBox* box : {&fixed, &plain}) {
+        EXPECT_EQ(box->controlType, 1);
+        EXPECT_TRUE(box->clickTransparent);
+        EXPECT_FALSE(box->tabStop);
+        EXPECT_EQ(box->colorIndex, 1);
+        EXPECT_EQ(box->opacity, 255);
+        EXPECT_EQ(box->sizeX, style.defaultSize.x);
+    }
+    // A panel's frame follows its constructor's two types, without a repaint.
+    ZPanel panel(window, ZString("panel"), false);
+    const int32_t repaints = panel.GetInvalidateCount();
+    panel.SetFramed(true);
+    EXPECT_EQ(panel.controlType, ZControl::TypePanel);
+    panel.SetFramed(false);
+    EXPECT_EQ(panel.controlType, ZControl::TypeEmpty);
+    EXPECT_EQ(panel.GetInvalidateCount(), repaints);
 }
 
 TEST_F(ContentControlsTest, AMultiLineLabelWrapsAndGrowsBothWays) {
