@@ -1,5 +1,6 @@
 #include "controls/ZCheckBox.h"
 
+#include "controls/ZMarkupNumbers.h"
 #include "core/ZException.h"
 #include "core/ZFormat.h"
 #include "gui/control/ZStyle.h"
@@ -13,13 +14,6 @@ constexpr int32_t EnterKey = 13;
 
 ZCheckBoxState Corrected(int32_t state) {
     return ZCheckBoxState(state > 2 ? 2 : (state < 0 ? 0 : state));
-}
-
-bool ReadInt(ZXmlItem& item, const char* key, int32_t& value) {
-    const ZString name(key);
-    if (!item.HasAttribute(name)) return false;
-    value = int32_t(ZString::ToInt64(item.GetAttribute(name, ZString()), 10));
-    return true;
 }
 
 } // namespace
@@ -131,16 +125,16 @@ int32_t ZCheckBox::GetCursorAt(int32_t, int32_t, ZCursor*&) {
 void ZCheckBox::LoadFromXml(ZXmlItem& item) {
     ZControlContent::LoadFromXml(item);
     int32_t v = 0;
-    if (ReadInt(item, "threestate", v)) {
+    if (ZReadItemInt(item, "threestate", v)) {
         {
             ZWindowLock lock(this, true);
             options = uint8_t(v ? options | ThreeState : options & ~ThreeState);
         }
         Refresh();
     }
-    if (ReadInt(item, "default", v)) defaultState = Corrected(v);
+    if (ZReadItemInt(item, "default", v)) defaultState = Corrected(v);
     // A state outside 0..2 from markup is brought into range as the constructor does.
-    if (ReadInt(item, "check", v)) BindState(ZBoundValue<ZCheckBoxState>(Corrected(v)));
+    if (ZReadItemInt(item, "check", v)) BindState(ZBoundValue<ZCheckBoxState>(Corrected(v)));
 }
 
 void ZRadioGroup::Add(ZCheckBox* box) {

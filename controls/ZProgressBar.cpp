@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ZMarkupNumbers.h"
 #include "core/ZFormat.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/ZContentRef.h"
@@ -13,15 +14,6 @@ namespace {
 // Truncated into the int range.
 int32_t Truncated(double v) {
     return int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
-bool ReadReal(ZXmlItem& item, const char* key, double& value) {
-    const ZString name(key);
-    if (!item.HasAttribute(name)) return false;
-    const double read = ZString::ToDouble(item.GetAttribute(name, ZString()));
-    if (!std::isfinite(read)) return false;
-    value = read;
-    return true;
 }
 
 } // namespace
@@ -106,7 +98,7 @@ void ZProgressBar::LoadFromXml(ZXmlItem& item) {
     ZControl::LoadFromXml(item);
     ZWindowLock window(this, true);
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    ReadReal(item, "mmin", minimum_);
-    ReadReal(item, "mmax", maximum_);
-    ReadReal(item, "value", value_);
+    ZReadItemReal(item, "mmin", minimum_);
+    ZReadItemReal(item, "mmax", maximum_);
+    ZReadItemReal(item, "value", value_);
 }

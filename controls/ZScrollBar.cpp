@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ZMarkupNumbers.h"
 #include "gui/control/ZStyle.h"
 #include "gui/control/ZSystemEvent.h"
 #include "io/ZXmlItem.h"
-
-namespace {
-
-bool ReadInt(ZXmlItem& item, const char* key, int32_t& value) {
-    const ZString name(key);
-    if (!item.HasAttribute(name)) return false;
-    value = int32_t(ZString::ToInt64(item.GetAttribute(name, ZString()), 10));
-    return true;
-}
-
-} // namespace
 
 ZScrollBar::ZScrollBar(ZControl* parent, const ZString& name, int32_t direction, int32_t minimum,
                        int32_t maximum, int32_t position, int32_t page, int32_t step)
@@ -274,11 +264,11 @@ void ZScrollBar::LoadFromXml(ZXmlItem& item) {
     ZControl::LoadFromXml(item);
     ZWindowLock lock(this, true);
     int32_t v = 1;
-    ReadInt(item, "vertical", v);
+    ZReadItemInt(item, "vertical", v);
     SetDirection(v ? 2 : 1);
-    ReadInt(item, "mmin", minimum_);
-    ReadInt(item, "mmax", maximum_);
-    ReadInt(item, "pagesize", page_);
-    ReadInt(item, "increase", step_);
-    ReadInt(item, "position", position_);
+    ZReadItemInt(item, "mmin", minimum_);
+    ZReadItemInt(item, "mmax", maximum_);
+    ZReadItemInt(item, "pagesize", page_);
+    ZReadItemInt(item, "increase", step_);
+    ZReadItemInt(item, "position", position_);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/ZButton.h"
+#include "controls/ZMarkupNumbers.h"
 #include "controls/ZScrollBar.h"
 #include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
@@ -11,15 +12,6 @@
 namespace {
 
 constexpr double Tiny = 2.3e-308;
-
-bool ReadReal(ZXmlItem& item, const char* key, double& value) {
-    const ZString name(key);
-    if (!item.HasAttribute(name)) return false;
-    const double read = ZString::ToDouble(item.GetAttribute(name, ZString()));
-    if (!std::isfinite(read)) return false;
-    value = read;
-    return true;
-}
 
 } // namespace
 
@@ -85,17 +77,17 @@ void ZZoomer::LoadFromXml(ZXmlItem& item) {
     const bool horizontal =
         item.HasAttribute(vertical) && ZString::ToInt64(item.GetAttribute(vertical, ZString()), 10) == 0;
     double minimum = minimum_, maximum = maximum_;
-    ReadReal(item, "mmin", minimum);
-    ReadReal(item, "mmax", maximum);
+    ZReadItemReal(item, "mmin", minimum);
+    ZReadItemReal(item, "mmax", maximum);
     // A reversed range is turned round before anything divides by it.
     minimum_ = std::min(minimum, maximum);
     maximum_ = std::max(minimum, maximum);
     double minimumSize = minimalSize;
     // The smallest window is above 0 and no larger than the range.
-    if (ReadReal(item, "minpagesize", minimumSize) && minimumSize > 0)
+    if (ZReadItemReal(item, "minpagesize", minimumSize) && minimumSize > 0)
         minimalSize = maximum_ > minimum_ ? std::min(minimumSize, maximum_ - minimum_) : minimumSize;
-    ReadReal(item, "pagesize", size_);
-    ReadReal(item, "position", start_);
+    ZReadItemReal(item, "pagesize", size_);
+    ZReadItemReal(item, "position", start_);
     if (!bar_) MakeChildren(horizontal ? 1 : 2, ZoomInButton | ZoomOutButton | ZoomDefaultButton);
     UpdateRange(false);
 }
