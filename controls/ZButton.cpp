@@ -1,5 +1,6 @@
 #include "controls/ZButton.h"
 
+#include "controls/ZMarkupNumbers.h"
 #include "core/ZTranslate.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/control/ZSystemEvent.h"
@@ -19,13 +20,6 @@ const StandardButton StandardButtons[] = {
     {"Ok", 29, 1}, {"Cancel", 28, 2}, {"Close", 28, 2}, {"Yes", 29, 3}, {"No", 28, 4}, {"Process", 38, 0},
 };
 
-bool ReadInt(ZXmlItem& item, const char* key, int32_t& value) {
-    const ZString name(key);
-    if (!item.HasAttribute(name)) return false;
-    value = int32_t(ZString::ToInt64(item.GetAttribute(name, ZString()), 10));
-    return true;
-}
-
 } // namespace
 
 ZButton::ZButton(ZControl* parent, const ZString& name, const ZContentRef& content)
@@ -33,6 +27,7 @@ ZButton::ZButton(ZControl* parent, const ZString& name, const ZContentRef& conte
     controlType = TypeButton;
     showsHover = true;
     if (content.Get()) SetContentQuiet(content);
+    SetDefaultSize();
 }
 
 ZButton::ZButton(ZControl* parent, const ZString& name, int32_t kind) : ZButton(parent, name) {
@@ -266,19 +261,20 @@ void ZButton::LoadFromXml(ZXmlItem& item) {
     ZControlContent::LoadFromXml(item);
     ZWindowLock lock(this, true);
     int32_t v = 0;
-    if (ReadInt(item, "switchable", v)) options = uint8_t(v ? options | Switchable : options & ~Switchable);
-    if (ReadInt(item, "unswitchable", v))
+    if (ZReadItemInt(item, "switchable", v))
+        options = uint8_t(v ? options | Switchable : options & ~Switchable);
+    if (ZReadItemInt(item, "unswitchable", v))
         options = uint8_t(v ? options | Unswitchable : options & ~Unswitchable);
-    if (ReadInt(item, "switched", v)) SetSwitched(v != 0);
-    if (ReadInt(item, "switchedvalue", v)) SetSwitchedValue(v);
-    if (ReadInt(item, "unswitchedvalue", v)) SetUnswitchedValue(v);
+    if (ZReadItemInt(item, "switched", v)) SetSwitched(v != 0);
+    if (ZReadItemInt(item, "switchedvalue", v)) SetSwitchedValue(v);
+    if (ZReadItemInt(item, "unswitchedvalue", v)) SetUnswitchedValue(v);
     const ZString modal("modalvalue");
     if (item.HasAttribute(modal))
         modalValue = ZEnumNameTable<ZModalValue>::Find(item.GetAttribute(modal, ZString()));
-    if (ReadInt(item, "showbackground", v)) SetControlType(v ? TypeButton : TypeFlat);
+    if (ZReadItemInt(item, "showbackground", v)) SetControlType(v ? TypeButton : TypeFlat);
     // An attribute with an empty name, which no markup item can carry, would make the button a
     // default one.
-    if (ReadInt(item, "", v) && v) MakeDefault();
+    if (ZReadItemInt(item, "", v) && v) MakeDefault();
 }
 
 bool ZButton::SaveState(ZXmlItem& item) {
@@ -294,10 +290,10 @@ void ZButton::LoadState(ZXmlItem& item) {
     ZControlContent::LoadState(item);
     int32_t v = 0;
     if (group_) {
-        if (ReadInt(item, "switched", v) && v) SetSwitched(true);
+        if (ZReadItemInt(item, "switched", v) && v) SetSwitched(true);
     } else if (options & Switchable) {
         v = GetSwitched() ? 1 : 0;
-        ReadInt(item, "switched", v);
+        ZReadItemInt(item, "switched", v);
         SetSwitched(v != 0);
     }
 }

@@ -36,6 +36,13 @@ public:
     ZButton() : ZButton(nullptr, ZString()) {}
     // A button showing the content (centred).
     ZButton(ZControl* parent, const ZString& name, const ZContentRef& content = ZContentRef());
+    // The same with a first handler of the click event.
+    template <class T>
+    ZButton(ZControl* parent, const ZString& name, const ZContentRef& content, T* target,
+            void (T::*handler)(ZOnClickParams*))
+        : ZButton(parent, name, content) {
+        onClick.AddHandler(target, handler);
+    }
     // A standard dialog button: "Ok" 29 1, "Cancel" 28 2, "Close" 28 2, "Yes" 29 3, "No" 28 4,
     // "Process" 38 0 (text translated, standard icon, modal value); another kind shows nothing.
     ZButton(ZControl* parent, const ZString& name, int32_t kind);

@@ -1,15 +1,26 @@
 #pragma once
 // The colour box: a content control that stands for a colour.
 //
-// Unfinished: the content size only; the colour, its drawing and its editing come with the
-// standard controls.
+// Unfinished: the construction, its fields and the content size; the swatch's drawing comes with
+// the colour controls.
 
 #include "controls/ZControlContent.h"
 
 class ZColorBox : public ZControlContent {
 public:
-    using ZControlContent::ZControlContent;
+    ZColorBox() : ZColorBox(nullptr, ZString()) {}
+    // Without stretch the box keeps its width. Control type 1, transparent to clicks, not a tab
+    // stop, colour index 1 at full opacity, the style's default size.
+    ZColorBox(ZControl* parent, const ZString& name, const ZContentRef& content, bool stretch);
+    // An empty text content (flags 24), stretching.
+    ZColorBox(ZControl* parent, const ZString& name);
 
     // (1, 1) while the content is empty, else the content's size.
     void GetContentSize(int32_t& width, int32_t& height) override;
+
+    int32_t colorIndex = 1;
+    uint8_t opacity = 255;
+    ZColor ownColor; // used instead of the index when its alpha is not 0
+    int32_t cornerRadius = 0;
+    int32_t inset = 0;
 };

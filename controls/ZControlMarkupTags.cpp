@@ -16,6 +16,7 @@
 #include "controls/ZProgressBar.h"
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
+#include "controls/ZStatic.h"
 #include "controls/ZTabSet.h"
 #include "controls/ZRotator.h"
 #include "controls/ZTracker.h"
@@ -24,6 +25,7 @@
 #include "controls/menu/ZMenu.h"
 #include "controls/tree/ZTreeControl.h"
 #include "controls/value/ZSwitcher.h"
+#include "controls/ZZoomer.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -53,6 +55,11 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZPanel>("panel", [](ZControl* p) { return new ZPanel(p, ZString(), true); });
     loader.AddControl<ZContainer>("container", [](ZControl* p) { return GroupingContainer(p); });
     loader.AddControl<ZButton>("button", WithEmptyText<ZButton>);
+    loader.AddControl<ZStatic>("static", WithEmptyText<ZStatic>);
+    loader.AddControl<ZStaticMultiLine>(
+        "multilinestatic", [](ZControl* p) { return new ZStaticMultiLine(p, ZString(), ZString(), 24); });
+    loader.AddControl<ZRepeaterButton>("repeaterbutton", WithEmptyText<ZRepeaterButton>);
+    loader.AddControl<ZZoomer>("zoomer", [](ZControl* p) { return new ZZoomer(p, ZString()); });
     loader.AddControl<ZCheckBox>("checkbox", WithEmptyText<ZCheckBox>);
     loader.AddControl<ZTabSet>("tabset");
     loader.AddControl<ZProgressBar>("progressbar",

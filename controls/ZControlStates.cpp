@@ -39,15 +39,17 @@ void ReadSelected(ZXmlItem& item, size_t count, int32_t& selected) {
 bool ZCheckBox::SaveState(ZXmlItem& item) {
     ZWindowLock lock(this, false);
     ZControl::SaveState(item);
-    item.SetAttribute(ZString("check"), checkState);
+    item.SetAttribute(ZString("check"), int32_t(GetCheckState()));
     return true;
 }
 
+// A box without the key takes its default state; a saved state outside 0..2 is brought into it.
 void ZCheckBox::LoadState(ZXmlItem& item) {
     ZWindowLock lock(this, true);
     ZControl::LoadState(item);
-    int32_t state = checkState;
-    if (ReadInt(item, "check", state) && state >= 0 && state <= 2) checkState = state;
+    int32_t state = defaultState;
+    ReadInt(item, "check", state);
+    BindState(ZBoundValue<ZCheckBoxState>(ZCheckBoxState(state > 2 ? 2 : (state < 0 ? 0 : state))));
     Invalidate();
 }
 
@@ -98,13 +100,15 @@ void ZZoomer::LoadState(ZXmlItem& item) {
 bool ZSelector::SaveState(ZXmlItem& item) {
     ZWindowLock lock(this, false);
     ZControl::SaveState(item);
-    item.SetAttribute(ZString("selected"), selected);
+    item.SetAttribute(ZString("selected"), GetSelected());
     return true;
 }
 
+// A saved index is brought into the items (SetSelected clamps it), without telling the change.
 void ZSelector::LoadState(ZXmlItem& item) {
     ZWindowLock lock(this, true);
     ZControl::LoadState(item);
-    ReadSelected(item, items.size(), selected);
-    Invalidate();
+    int32_t index = GetSelected();
+    ReadInt(item, "selected", index);
+    SetSelected(index, false);
 }

@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ZMarkupNumbers.h"
 #include "gui/control/ZStyle.h"
+#include "gui/control/ZSystemEvent.h"
+#include "io/ZXmlItem.h"
 
 ZScrollBar::ZScrollBar(ZControl* parent, const ZString& name, int32_t direction, int32_t minimum,
                        int32_t maximum, int32_t position, int32_t page, int32_t step)
     : ZControl(parent, name), minimum_(minimum), maximum_(maximum), page_(page), step_(step) {
     tabStop = false;
-    if (direction == 1) {
-        controlType = TypeHorizontal;
-        layoutRatioX = 100;
-        layoutRatioY = 0;
-    } else {
-        controlType = TypeVertical;
-        layoutRatioX = 0;
-        layoutRatioY = 100;
-    }
+    SetDirection(direction);
     position_ = position;
     SetPosition(position, false);
 }
@@ -53,12 +48,6 @@ void ZScrollBar::SetPosition(int32_t position, bool notify) {
 void ZScrollBar::Reset(bool notify) {
     SetRange(0, 100, 0, 100, notify);
     SetEnabled(false);
-}
-
-void ZScrollBar::PostChange() {
-    ZOnNotifyParams params;
-    params.sender = this;
-    onChange.Post(&ZGlobalEventProcessor, params);
 }
 
 void ZScrollBar::PlaceThumb(int32_t a, int32_t minimalLength) {
@@ -189,4 +178,97 @@ void ZScrollBar::SetDirection(int32_t direction) {
     }
     minSizeX = 0;
     minSizeY = 0;
+}
+
+void ZScrollBar::ToMinimum(bool notify) {
+    ZWindowLock lock(this, true);
+    SetPosition(minimum_, notify);
+}
+
+void ZScrollBar::ToMaximum(bool notify) {
+    ZWindowLock lock(this, true);
+    SetPosition(maximum_, notify);
+}
+
+int32_t ZScrollBar::OnEvent(ZSystemEvent& event) {
+    ZStyle* style = GetStyle();
+    switch (event.type) {
+    case ZSystemEvent::LeftButtonDown:
+    case ZSystemEvent::LeftButtonUp:
+        if (style) style->ScrollBarMouseEvent(this, event);
+        return 1;
+    case ZSystemEvent::MouseMove:
+        if (leftPressed) {
+            if (style) style->ScrollBarMouseEvent(this, event);
+            return 1;
+        }
+        break;
+    case ZSystemEvent::MouseWheel: {
+        ZWindowLock lock(this, true);
+        const int32_t d = event.wheelDelta;
+        const double notches = (d >= 120 || d <= -120) ? d / 120.0 : (d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0));
+        const double raw = notches * step_;
+        const double whole = std::floor(raw);
+        const int64_t units = int64_t(whole) + (raw - whole >= 0.5 ? 1 : 0);
+        const int64_t next =
+            controlType == TypeHorizontal ? int64_t(position_) + units : int64_t(position_) - units;
+        SetPosition(int32_t(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX)), true);
+        return 1;
+    }
+    case ZSystemEvent::KeyDown:
+        switch (event.key) {
+        case 33:
+            PageBack(true);
+            return 1;
+        case 34:
+            PageForward(true);
+            return 1;
+        case 35:
+            ToMaximum(true);
+            return 1;
+        case 36:
+            ToMinimum(true);
+            return 1;
+        case 37:
+            StepForward(true);
+            return 1; // Left raises the position
+        case 38:
+            StepBack(true);
+            return 1;
+        case 39:
+            StepBack(true);
+            return 1; // Right lowers it
+        case 40:
+            StepForward(true);
+            return 1;
+        default:
+            break;
+        }
+        break;
+    case ZSystemEvent::KeyUp:
+        if (event.key >= 33 && event.key <= 40) return 1;
+        break;
+    default:
+        break;
+    }
+    return ZControl::OnEvent(event);
+}
+
+int32_t ZScrollBar::GetCursorAt(int32_t x, int32_t y, ZCursor*&) {
+    ZWindowLock lock(this, false);
+    ZStyle* style = GetStyle();
+    return style ? style->ScrollBarHitTest(this, x, y) : 0;
+}
+
+void ZScrollBar::LoadFromXml(ZXmlItem& item) {
+    ZControl::LoadFromXml(item);
+    ZWindowLock lock(this, true);
+    int32_t v = 1;
+    ZReadItemInt(item, "vertical", v);
+    SetDirection(v ? 2 : 1);
+    ZReadItemInt(item, "mmin", minimum_);
+    ZReadItemInt(item, "mmax", maximum_);
+    ZReadItemInt(item, "pagesize", page_);
+    ZReadItemInt(item, "increase", step_);
+    ZReadItemInt(item, "position", position_);
 }

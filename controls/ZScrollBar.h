@@ -1,10 +1,8 @@
 #pragma once
-// The scroll bar: an integer range, a position and a page (the units visible at once). The
-// direction is the control type: 12 horizontal, 13 vertical.
-//
-// Unfinished: the range, the position and resetting; stepping, paging, the thumb, drawing,
-// input and markup come with the standard controls, and the change event with the
-// control core's change notification.
+// The scroll bar: an integer range, a position and a page (the units visible at once), moved by
+// steps and pages on keys and the wheel; the style draws it and handles the mouse on it. The
+// direction is the control type: 12 horizontal, 13 vertical. Changes are told through the
+// control's change event.
 
 #include <cstdint>
 
@@ -44,6 +42,20 @@ public:
     void StepForward(bool notify);
     void PageBack(bool notify);
     void PageForward(bool notify);
+    void ToMinimum(bool notify);
+    void ToMaximum(bool notify);
+    void SetStep(int32_t step) { step_ = step; }
+
+    // The style's mouse handling on the bar, the wheel (notches of 120, a smaller delta one
+    // notch; a vertical bar moves back for a positive delta, a horizontal one forward) and the
+    // keys Page Up, Page Down, End, Home, Left (forward), Up, Right (back), Down; their key-up
+    // is swallowed. Every key and wheel move notifies.
+    int32_t OnEvent(ZSystemEvent& event) override;
+    // The style's answer for the point.
+    int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
+    // "vertical" (absent: vertical), "mmin", "mmax", "pagesize", "increase", "position" (stored
+    // as it is; the range holds it at the next range update).
+    void LoadFromXml(ZXmlItem& item) override;
 
     // The thumb's first and last pixel along the bar for arrows a pixels long and a thumb at
     // least minimalLength long (the style calls it while it draws).
@@ -64,12 +76,7 @@ public:
     int32_t dragOffset = -1; // where on the thumb a drag holds it; -1 when not dragging
     bool draggingThumb = false;
 
-    // Posted (with the bar as sender) when a change is to be told.
-    ZEvent<ZOnNotifyParams> onChange;
-
 private:
-    void PostChange();
-
     int32_t minimum_;
     int32_t maximum_;
     int32_t position_ = 0;

@@ -694,6 +694,24 @@ public:
     // The state folder joined with the state file name ("" without a folder).
     ZString GetStateFilePath() const;
 
+    // Content controls
+    // A label built transparent to clicks takes them and answers the pointer itself.
+    void MakeClickable() {
+        clickTransparent = false;
+        passive = false;
+    }
+
+    // Button bars
+    // Puts one of the control's layouts first, so that it takes its edge before the others.
+    void MoveLayoutToFront(ZLayout* layout) {
+        for (size_t i = 0; i < layouts_.size(); ++i)
+            if (layouts_[i] == layout) {
+                layouts_.erase(layouts_.begin() + std::ptrdiff_t(i));
+                layouts_.insert(layouts_.begin(), layout);
+                return;
+            }
+    }
+
 protected:
     friend class ZLayout;
     friend class ZWindowsInternals;

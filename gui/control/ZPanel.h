@@ -7,6 +7,10 @@
 class ZPanel : public ZControl {
 public:
     ZPanel(ZControl* parent, const ZString& name, bool framed);
+
+    // Content controls
+    // Framed (type 3) or empty (type 0) as the constructor makes it, without repainting.
+    void SetFramed(bool framed) { controlType = framed ? TypePanel : TypeEmpty; }
 };
 
 // The same under the name the markup uses for unframed groups.

@@ -7,17 +7,31 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/ZFont.h"
 #include "gui/control/ZRenderer.h"
+#include "tests/graphics/font_test_support.h"
 #include "tests/gui/WindowKit.h"
 
-// The test style with the content alpha 255 and colour index i = 0xFF000000 | colors[i].
+// The test style with the test font, the content alpha 255 and colour index i =
+// 0xFF000000 | colors[i].
 class ControlWindowStyle : public TestStyle {
 public:
+    // The fixed-pitch test font: 6 pixels a character, 8 a line.
+    ControlWindowStyle() { fonttest::LoadFixture(font); }
+    ZFont font;
+    ZFont* GetFont(int32_t, uint8_t) override { return &font; }
     std::map<int32_t, uint32_t> colors{{0, 0x101010}, {1, 0x204080}, {3, 0xC0C0C0}, {4, 0x404040}};
     std::map<int32_t, int32_t> metrics{{10, 255}, {11, 128}};
     int32_t GetMetric(int32_t index) override {
         const auto it = metrics.find(index);
         return it == metrics.end() ? 0 : it->second;
+    }
+    // A corner of every control's shape that is transparent (own coordinates; none when empty).
+    ZRect transparentCorner{0, 0, -1, -1};
+    bool IsInsideVisibleArea(ZControl* control, int32_t x, int32_t y) override {
+        const ZRect& t = transparentCorner;
+        if (x >= t.left && x <= t.right && y >= t.top && y <= t.bottom) return false;
+        return TestStyle::IsInsideVisibleArea(control, x, y);
     }
     void GetControlColor(ZColor& color, int32_t index, ZControl*, uint8_t) override {
         const auto it = colors.find(index);
@@ -25,7 +39,7 @@ public:
     }
 };
 
-// A drawer of a control that records its rectangle fills (and draws nothing).
+// A drawer of a control that records its rectangle and gradient fills (and draws nothing).
 class FillRecorder : public ZDrawerUsingStyle {
 public:
     FillRecorder(ZControl* control, ZStyle* style) : ZDrawerUsingStyle(control, style, &target_) {
@@ -36,9 +50,19 @@ public:
         ZColor color;
         ZColorOp op;
     };
+    struct Gradient {
+        ZRect rect;
+        ZColor from, to;
+        int32_t direction;
+    };
     std::vector<Fill> fills;
+    std::vector<Gradient> gradients;
     void FillRectangle(const ZRect& rect, ZColor color, ZColorOp op) override {
         fills.push_back({rect, color, op});
+    }
+    void FillRectangleGradient(const ZRect& rect, ZColor from, ZColor to, int32_t direction,
+                               ZColorOp) override {
+        gradients.push_back({rect, from, to, direction});
     }
 
 private:

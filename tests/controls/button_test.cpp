@@ -38,6 +38,16 @@ TEST_F(ButtonTest, ASwitchableButtonClickedTwiceIsBackWithTwoNotifiesAndTwoClick
     EXPECT_EQ(counter.clicks, 2);
 }
 
+TEST_F(ButtonTest, AHandlerGivenAtConstructionHearsTheClicks) {
+    EventCounter heard;
+    auto* b = new ZButton(window, ZString("h"), ZContentRef(ZString("H"), 24), &heard, &EventCounter::Click);
+    Put(*b, 150, 20, 40, 20);
+    Lay();
+    ClickAt(160, 25);
+    EXPECT_EQ(heard.clicks, 1);
+    EXPECT_EQ(heard.senders, (std::vector<ZObject*>{b}));
+}
+
 TEST_F(ButtonTest, AReleaseOutsideClicksNothingAndEnterReleaseAlwaysClicks) {
     Mouse(ZSystemEvent::LeftButtonDown, 20, 25);
     EXPECT_TRUE(button->GetState() & 8) << "held by the mouse";

@@ -218,12 +218,12 @@ TEST(Scroller, BarsFollowTheContainer) {
     h.visible = false;
     scroller.Place();
     EXPECT_EQ(container.sizeX, 100);
-    // Without either bar nothing is placed.
+    // Without either bar the container simply takes the client.
     v.visible = false;
     container.sizeX = container.sizeY = 7;
     scroller.Place();
-    EXPECT_EQ(container.sizeX, 7);
-    EXPECT_EQ(container.sizeY, 7);
+    EXPECT_EQ(container.sizeX, 100);
+    EXPECT_EQ(container.sizeY, 50);
 }
 
 // Inside a frame of 2 pixels: the container starts at the client rectangle's corner, moved by

@@ -53,7 +53,7 @@ std::string Text(ZXmlItem& item, const char* sub, const char* key) {
 
 TEST(ControlState, KeysOfEachControlAndTheirRoundTrip) {
     Tree saved;
-    saved.check->checkState = 2;
+    saved.check->SetCheckState(ZCheckBoxGrayed);
     saved.bar->SetRange(5, 300, 120, 40, false);
     saved.zoomer->SetView(-1.0, 3.0, 0.25, 1.0 / 3.0);
     saved.selector->selected = 3;
@@ -84,7 +84,7 @@ TEST(ControlState, KeysOfEachControlAndTheirRoundTrip) {
 
     Tree loaded;
     loaded.panel.LoadState(item);
-    EXPECT_EQ(loaded.check->checkState, 2);
+    EXPECT_EQ(loaded.check->GetCheckState(), ZCheckBoxGrayed);
     EXPECT_EQ(loaded.bar->GetMinimum(), 5);
     EXPECT_EQ(loaded.bar->GetMaximum(), 300);
     EXPECT_EQ(loaded.bar->GetPosition(), 120);
@@ -101,7 +101,8 @@ TEST(ControlState, KeysOfEachControlAndTheirRoundTrip) {
 }
 
 // A state file edited by hand or saved for a differently built window: what a control cannot
-// take leaves it as it stands, and a scroll bar's figures are kept inside its range.
+// take leaves it as it stands, a check box's state and a selector's index are brought into their
+// range, and a scroll bar's figures are kept inside its range.
 TEST(ControlState, FiguresAControlCannotTakeAreLeftOut) {
     ZXmlItem item;
     auto sub = [&item](const char* name) { return item.AddSubItem(ZString(name)); };
@@ -123,15 +124,15 @@ TEST(ControlState, FiguresAControlCannotTakeAreLeftOut) {
     splitter->SetAttribute(ZString("columns2"), 60.0);
 
     Tree tree;
-    tree.check->checkState = 1;
+    tree.check->SetCheckState(ZCheckBoxOn);
     tree.selector->selected = 1;
     tree.tabs->selected = 1;
     tree.panel.LoadState(item);
-    EXPECT_EQ(tree.check->checkState, 1);
+    EXPECT_EQ(tree.check->GetCheckState(), ZCheckBoxGrayed) << "a state above 2 is grayed";
     EXPECT_EQ(tree.bar->GetPosition(), 41);
     EXPECT_DOUBLE_EQ(tree.zoomer->GetMinimum(), 0.0);
     EXPECT_DOUBLE_EQ(tree.zoomer->GetMaximum(), 1.0);
-    EXPECT_EQ(tree.selector->selected, 1);
+    EXPECT_EQ(tree.selector->GetSelected(), 3) << "an index past the items selects the last";
     EXPECT_EQ(tree.tabs->selected, 0); // a tab set clamps the saved index into its tabs
     EXPECT_DOUBLE_EQ(tree.splitter->rows[0].size, 100.0);
     EXPECT_DOUBLE_EQ(tree.splitter->rows[1].size, 100.0);
