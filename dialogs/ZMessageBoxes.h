@@ -9,6 +9,11 @@
 
 class ZControl;
 
+// The window that shows an error box (message, parent, caption), installed by the dialog windows
+// (dialogs/windows, ZInstallDialogWindows); without one the box is only recorded in the script.
+using ZErrorBoxWindow = void (*)(const ZContentRef& message, ZControl* parent, const ZString& caption);
+void ZSetErrorBoxWindow(ZErrorBoxWindow show);
+
 // An error box with one "Close" button over the parent; an empty caption becomes the translated
 // "Error".
 void ZErrorBox(const ZContentRef& message, ZControl* parent = nullptr, const ZString& caption = ZString());

@@ -1,15 +1,8 @@
 #include "controls/edit/ZEditErrors.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<ZEditErrorHook> Hook{nullptr};
-} // namespace
-
-void ZSetEditErrorHook(ZEditErrorHook hook) {
-    Hook.store(hook);
-}
+#include "dialogs/ZMessageBoxes.h"
+#include "gui/ZContentRef.h"
 
 void ZShowEditError(const ZString& message, ZControl* parent) {
-    if (ZEditErrorHook hook = Hook.load()) hook(message, parent);
+    ZErrorBox(ZContentRef(message, 24), parent);
 }

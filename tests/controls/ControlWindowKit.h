@@ -19,7 +19,7 @@ public:
     // The fixed-pitch test font: 6 pixels a character, 8 a line.
     ControlWindowStyle() { fonttest::LoadFixture(font); }
     ZFont font;
-    ZFont* GetFont(int32_t, uint8_t) override { return &font; }
+    ZFont* GetFont(int32_t, ZControl*, uint8_t) override { return &font; }
     std::map<int32_t, uint32_t> colors{{0, 0x101010}, {1, 0x204080}, {3, 0xC0C0C0}, {4, 0x404040}};
     std::map<int32_t, int32_t> metrics{{10, 255}, {11, 128}};
     int32_t GetMetric(int32_t index) override {

@@ -1,12 +1,17 @@
 // The plug-in library links this file whole: the windows it builds from markup find the standard
-// controls' tags ("panel", "button", ...) in the markup registry.
+// controls' tags ("panel", "button", ...) in the markup registry, and its message boxes show the
+// dialog windows when a display is up.
 
 #include "controls/ZControlMarkupTags.h"
+#include "dialogs/windows/ZDialogWindows.h"
 
 namespace {
 
 struct ZInstallMarkupTagsAtLoad {
-    ZInstallMarkupTagsAtLoad() { ZInstallControlMarkupTags(); }
+    ZInstallMarkupTagsAtLoad() {
+        ZInstallControlMarkupTags();
+        ZInstallDialogWindows();
+    }
 } installMarkupTagsAtLoad;
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/ZScrollBar.h"
 #include "controls/edit/ZEdit.h"
 #include "dialogs/ZDialogScript.h"
 #include "dialogs/ZMessageBoxes.h"
@@ -30,10 +31,15 @@ public:
         italic.SynthesizeStyle(false, true);
     }
     ZFont italic;
-    ZFont* GetFont(int32_t index, uint8_t state) override {
-        return index == 2 ? &italic : ControlsTestStyle::GetFont(index, state);
+    ZFont* GetFont(int32_t index, ZControl* control, uint8_t state) override {
+        return index == 2 ? &italic : ControlsTestStyle::GetFont(index, control, state);
     }
     void GetControlColor(ZColor& color, int32_t, ZControl*, uint8_t) override { color = ColorOf(0xFF000000); }
+    // Scroll bars take no room here, so that line tables are measured at the edit's own width.
+    ZPoint GetDefaultSize(ZControl* control) override {
+        if (dynamic_cast<ZScrollBar*>(control)) return {0, 0};
+        return ControlsTestStyle::GetDefaultSize(control);
+    }
     void DrawControl(ZControl* control, ZDrawerToZBitmap& drawer) override {
         if (control->controlType == ZEdit::TypeEdit) {
             const ZRect at = control->GetRect();
@@ -168,9 +174,6 @@ protected:
         ZGlobalWindows = root;
         ws = root->GetWindowSystem();
         ZDialogScript::Reset();
-        // Linking the message boxes installs the error box the edits report through.
-        static auto* volatile errorBox = &ZErrorBox;
-        (void)errorBox;
         window = new ZWindow(nullptr, ZString("EditWindow"), ZString("Edits"));
         ws->SetRect(window, {100, 100, 100 + 239, 100 + 119});
     }

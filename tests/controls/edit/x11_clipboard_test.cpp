@@ -10,6 +10,7 @@
 #include "controls/edit/ZEdit.h"
 #include "dialogs/ZDialogScript.h"
 #include "dialogs/ZMessageBoxes.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/ZWindow.h"
 #include "platform/win32/Clipboard.h"
 #include "tests/controls/ControlsTestStyle.h"
@@ -161,9 +162,8 @@ TEST_F(EditClipboardX11, CopyAndPasteGoThroughTheClipboardSelection) {
 }
 
 TEST_F(EditClipboardX11, AFailingClipboardShowsARealErrorBox) {
-    // Linking the message boxes installs the error box the edits report through.
-    static auto* volatile errorBox = &ZErrorBox;
-    (void)errorBox;
+    // The dialog windows show the error box the edits report through.
+    ZInstallDialogWindows();
     ZDialogScript::Reset();
     ControlsTestStyle measured; // with fonts, so that the box has a size to grow to
     ZWindow w(nullptr, ZString("Main"), ZString("Main"));

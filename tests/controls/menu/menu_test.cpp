@@ -22,7 +22,7 @@ public:
     }
     // Light text on the test style's dark window.
     void GetControlColor(ZColor& color, int32_t, ZControl*, uint8_t) override { color = ColorOf(0xFFE0E0C0); }
-    ZBitmap* GetStdIcon(int32_t index) override {
+    ZBitmap* GetIcon(int32_t index, ZControl*, uint8_t) override {
         asked.push_back(index);
         return &icon;
     }

@@ -36,7 +36,7 @@ public:
         bool selected;
     };
     std::vector<Item> items;
-    ZBitmap* GetStdIcon(int32_t index) override { return index == 31 ? &icon : nullptr; }
+    ZBitmap* GetIcon(int32_t index, ZControl*, uint8_t) override { return index == 31 ? &icon : nullptr; }
     void GetControlColor(ZColor& color, int32_t index, ZControl*, uint8_t) override {
         color = index == 1 ? shade : ZColor(0, 0, 0, 255);
     }

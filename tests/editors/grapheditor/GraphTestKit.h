@@ -23,7 +23,7 @@ public:
     // Colours by index; any other index is opaque grey.
     std::map<int32_t, ZColor> colors{
         {1, ZColor(20, 40, 60, 255)}, {5, ZColor(200, 30, 30, 255)}, {7, ZColor(30, 30, 200, 255)}};
-    ZFont* GetFont(int32_t, uint8_t) override { return &font; }
+    ZFont* GetFont(int32_t, ZControl*, uint8_t) override { return &font; }
     void GetControlColor(ZColor& color, int32_t index, ZControl*, uint8_t) override {
         const auto it = colors.find(index);
         color = it == colors.end() ? ZColor(128, 128, 128, 255) : it->second;
