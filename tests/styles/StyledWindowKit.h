@@ -57,12 +57,12 @@ struct Scene {
         Put(new ZButton(w, ZString("reset"), 3), 120, 16, 96, 24); // "Yes" with its icon
         auto* check = Put(new ZCheckBox(w, ZString("check")), 16, 56, 160, 20);
         check->controlType = ZControlTypeCheckbox;
-        check->checkState = 1;
+        check->SetCheckState(ZCheckBoxState(1));
         check->SetContent(ZContentRef(ZString("Oversampling"), 24));
         auto* radio = Put(new ZCheckBox(w, ZString("radio")), 16, 80, 160, 20);
         radio->controlType = ZControlTypeCheckbox;
         radio->radio = true;
-        radio->checkState = 1;
+        radio->SetCheckState(ZCheckBoxState(1));
         radio->SetContent(ZContentRef(ZString("Stereo"), 24));
         Put(new ZTracker(w, ZString("gain"), new ZValueStepPercents(ZBoundValue<double>(0.6), 0.01, 0, 1),
                          true),
