@@ -62,6 +62,10 @@ public:
     // Bound to the change of the editor's envelope graph: render, repaint, post the change.
     void OnGraphChange(ZOnNotifyParams* params);
 
+    // The value text of the shape tracker: the mix of shapes at the generator's current shape
+    // position (the given value without a generator).
+    static ZString ShapeText(ZSignalGeneratorEditor& editor, double value);
+
     ZSignalGenerator* generator = nullptr; // edited in place, not owned; null: nothing to edit
 
 private:

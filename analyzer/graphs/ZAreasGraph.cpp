@@ -169,8 +169,11 @@ void ZAreasGraphT<V>::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
 
     for (Item* item : items.items) {
         if (!item->IsShown()) continue;
+        // Far outside a deeply zoomed view a column is limited to where an integer still holds
+        // it, and the distance between two of them too.
         auto column = [&](double p) {
-            return int32_t(area.left + (area.right - area.left) * (p - vx0) / span);
+            const double x = area.left + (area.right - area.left) * (p - vx0) / span;
+            return int32_t(std::clamp(x, -double(1 << 29), double(1 << 29)));
         };
         int32_t x1 = column(item->minimum.Get01());
         int32_t x2 = column(item->maximum.Get01());

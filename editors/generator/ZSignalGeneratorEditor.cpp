@@ -1,6 +1,7 @@
 #include "core/ZLock.h"
 #include "editors/ZSpecialEditors.h"
 #include "shell/ZSignalGenerator.h"
+#include "values/ZFormatUnits.h"
 
 void ZSignalGeneratorEditor::OnTrackersChange(ZOnNotifyParams*) {
     if (!generator) return;
@@ -25,4 +26,8 @@ void ZSignalGeneratorEditor::GeneratorChanged() {
     ZOnNotifyParams params;
     params.sender = this;
     generatorChanged.Post(&ZGlobalEventProcessor, params);
+}
+
+ZString ZSignalGeneratorEditor::ShapeText(ZSignalGeneratorEditor& editor, double value) {
+    return ZFormatSignalGeneratorShape(editor.generator ? editor.generator->shape : value);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "core/ZBuffer.h"
 
 #include "core/ZEventTarget.h"
 #include "editors/ZPluginParameters.h"
@@ -10,8 +13,14 @@
 #include "gui/ZControl.h"
 #include "plugin/ZPlugin.h"
 #include "shell/ZSignalGenerator.h"
+#include "values/ZFormatUnits.h"
 
 namespace {
+
+std::string Utf8Of(const ZString& text) {
+    const ZBuffer bytes = text.ToUTF8();
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+}
 
 struct Counter : ZEventTarget {
     int32_t calls = 0;
@@ -117,11 +126,17 @@ TEST(SignalGeneratorEditor, TrackersAndGraphChangesRenderTheGeneratorAndPostOneC
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(counter.calls, 2);
 
+    // The shape text follows the generator's shape position, not the value it is handed.
+    EXPECT_EQ(Utf8Of(ZSignalGeneratorEditor::ShapeText(editor, 2.5)),
+              Utf8Of(ZFormatSignalGeneratorShape(11.5)));
+
     // An editor without a generator does nothing.
     ZSignalGeneratorEditor empty;
     empty.OnTrackersChange(nullptr);
     empty.OnGraphChange(nullptr);
     EXPECT_EQ(empty.refreshViewCalls, 0);
+    EXPECT_EQ(Utf8Of(ZSignalGeneratorEditor::ShapeText(empty, 2.5)),
+              Utf8Of(ZFormatSignalGeneratorShape(2.5)));
 }
 
 TEST(EnvelopeEditor, CopyBackHandsTheWorkingEnvelopeOver) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analyzer/graphs/ZAreasGraph.h"
+#include "controls/ZZoomer.h"
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 #include "tests/editors/grapheditor/GraphTestKit.h"
@@ -244,6 +245,30 @@ TEST(AreasGraph, EqualizerDocumentsLoadAndSaveBackUnchanged) {
         EXPECT_EQ(Written(*areas), before) << entry.path();
     }
     EXPECT_GT(documents, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Zoomed in as far as the zoom bars go, an area that spans the view still covers it, and one
+// beside the view stays beside it.
+TEST(AreasGraph, DeepZoomKeepsAreasAcrossAndBesideTheView) {
+    AreasFixture f;
+    f.graph.maximizeRows = 0;
+    AddItem(f.graph, "Across", std::log10(20.0), std::log10(20000.0), 0);
+    AddItem(f.graph, "Right", std::log10(15000.0), std::log10(20000.0), 1);
+    f.editor.GetZoomerX()->SetView(0, 1, 0.5, 1e-8);
+    f.editor.UpdateFromZoom();
+    const Drawn d = f.Draw();
+    const ZRect& area = f.editor.graphArea;
+    ASSERT_EQ(d.fills.size(), 2u);
+    EXPECT_LE(d.fills[0].left, area.left);
+    EXPECT_GE(d.fills[0].right, area.right);
+    EXPECT_GT(d.fills[1].left, area.right);
+    // The real drawer clips those rectangles and texts.
+    const ZBitmap picture = f.Paint();
+    EXPECT_NE(picture.GetRow(area.bottom - 2)[area.left + 2].GetValue(), 0xFFFFFFFFu);
 }
 
 } // namespace
