@@ -80,6 +80,18 @@ void ZSplitter::SetCellControl(int32_t column, int32_t row, ZControl* control) {
     rows[size_t(row)].size = control->layoutRatioY;
 }
 
+void ZSplitter::ForgetRemovedControls() {
+    // A control deleted or moved away by the window's code is no longer among the children: its
+    // cell becomes empty.
+    const std::vector<ZControl*>& children = GetChildren();
+    for (Cell& cell : cells) {
+        if (!cell.control || std::find(children.begin(), children.end(), cell.control) != children.end())
+            continue;
+        cell.control = nullptr;
+        cell.minimalWidth = cell.minimalHeight = 1;
+    }
+}
+
 void ZSplitter::ComputeMinimalSizes() {
     ZWindowLock lock(this, true);
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -98,6 +110,7 @@ void ZSplitter::ComputeMinimalSizes() {
 
 void ZSplitter::GetContentSize(int32_t& width, int32_t& height) {
     ZWindowLock lock(this, true);
+    ForgetRemovedControls();
     ComputeMinimalSizes();
     int64_t w = 0, h = 0;
     for (const Line& c : columns)
@@ -111,7 +124,8 @@ void ZSplitter::GetContentSize(int32_t& width, int32_t& height) {
 }
 
 uint8_t ZSplitter::GetFillFlags() {
-    ZWindowLock lock(this, false);
+    ZWindowLock lock(this, true);
+    ForgetRemovedControls();
     uint8_t bits = 0;
     for (const Cell& cell : cells) {
         if (!cell.control || !cell.control->IsVisible()) continue;
@@ -192,6 +206,7 @@ void ZSplitter::Place() {
     const int32_t c = ColumnSeparatorSize(), d = RowSeparatorSize();
     const int32_t columnCount = int32_t(columns.size()), rowCount = int32_t(rows.size());
     if (columnCount == 0 || rowCount == 0) return;
+    ForgetRemovedControls();
     ComputeMinimalSizes();
     DistributeSizes(clientRect.right - clientRect.left + 1 - c * (columnCount - 1), columns);
     DistributeSizes(clientRect.bottom - clientRect.top + 1 - d * (rowCount - 1), rows);

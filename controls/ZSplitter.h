@@ -95,6 +95,8 @@ public:
     int32_t grabY = 0;
 
 private:
+    // Empties the cells whose control is no longer a child of the splitter.
+    void ForgetRemovedControls();
     int32_t ColumnSeparatorSize();
     int32_t RowSeparatorSize();
 };

@@ -10,6 +10,7 @@
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
+#include "gui/win32/ZLiveControls.h"
 #include "io/ZXmlItem.h"
 
 namespace {
@@ -44,6 +45,13 @@ ZButton* ScrollButton(ZTabSet* tabs, ZLayout* layout, const char* name, int32_t 
     button->tabStop = false;
     layout->AddControl(button);
     return button;
+}
+
+// The tab's page, or null; a page the window's code has deleted since counts as none (the tabs
+// do not own their pages).
+ZControl* LivePage(ZTabSet::Tab& tab) {
+    if (tab.page && !ZLiveControls::Find(reinterpret_cast<intptr_t>(tab.page))) tab.page = nullptr;
+    return tab.page;
 }
 
 bool Inside(const ZRect& r, int32_t x, int32_t y) {
@@ -254,8 +262,8 @@ void ZTabSet::Actualise() {
         ClampSelected();
         const int32_t chosen = GetSelected();
         for (int32_t i = 0; i < int32_t(tabs.size()); ++i)
-            if (i != chosen && tabs[size_t(i)].page) tabs[size_t(i)].page->SetVisible(false);
-        if (ZControl* page = tabs[size_t(chosen)].page) page->SetVisible(true);
+            if (ZControl* page = LivePage(tabs[size_t(i)]); page && i != chosen) page->SetVisible(false);
+        if (ZControl* page = LivePage(tabs[size_t(chosen)])) page->SetVisible(true);
         EnsureTabVisible(chosen);
         UpdateScrollButtons();
     });
@@ -434,7 +442,7 @@ int32_t ZTabSet::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
 int32_t ZTabSet::PreviewEvent(ZControl*, ZSystemEvent& event) {
     const int32_t chosen = GetSelected();
     if (chosen < 0 || chosen >= int32_t(tabs.size())) return 0;
-    ZControl* page = tabs[size_t(chosen)].page;
+    ZControl* page = LivePage(tabs[size_t(chosen)]);
     if (!page) return 0;
     if (event.type == ZSystemEvent::KeyDown) {
         return page->onKeyboardShortcut.Post(&ZGlobalEventProcessor, ZShortcutParams(page, event, 0)) ? 1 : 0;

@@ -7,6 +7,7 @@
 // an outside flag toggled by a click on its icon without selecting the tab.
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "core/ZEvent.h"
@@ -110,7 +111,8 @@ public:
     using ContextMenuPresenter = int32_t (*)(ZTabSet& tabSet, const ZString& menuName);
     static void SetContextMenuPresenter(ContextMenuPresenter presenter);
 
-    std::vector<Tab> tabs;
+    // Appending keeps the earlier records where they are: the record AddTab returned stays valid.
+    std::deque<Tab> tabs;
     // The own selected index; GetSelected reads the int in use (this one unless bound).
     int32_t selected = 0;
     int32_t hotTab = -1;

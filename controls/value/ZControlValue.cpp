@@ -8,6 +8,7 @@
 #include "core/ZTranslate.h"
 #include "dialogs/ZEditTextBox.h"
 #include "gui/markup/ZXmlLoader.h"
+#include "gui/win32/ZLiveControls.h"
 #include "io/ZXmlItem.h"
 #include "values/ZValue.h"
 
@@ -327,6 +328,8 @@ void ZControlValue::ShowValuesMenu() {
     const ValuesMenu menu = ArrangeValuesMenu();
     if (!Presenter) return;
     const int32_t answer = Presenter(*this, menu);
+    // While the menu ran, the window may have closed and deleted this control.
+    if (!ZLiveControls::Find(reinterpret_cast<intptr_t>(this))) return;
     if (menu.grouped) {
         if (answer >= 100) ApplyStep(answer - 100);
     } else if (answer >= 0) {

@@ -243,3 +243,36 @@ TEST(SplitterState, SavedWeightsComeBackExactlyAndUnusableOnesKeepTheWeight) {
 }
 
 } // namespace
+
+namespace {
+
+// A cell's control deleted by the window's code (a view replaced) leaves its cell empty: placing,
+// measuring and asking the fill flags never reach the deleted control.
+TEST(SplitterCells, ADeletedCellControlLeavesItsCellEmpty) {
+    SplitterStyle style;
+    ZSplitter s(nullptr, ZString("s"));
+    s.SetStyle(&style);
+    s.SetGridSize(2, 1);
+    ZControl left(&s, ZString("l"));
+    auto* right = new ZControl(&s, ZString("r"));
+    right->minSizeX = 60;
+    right->keepMinimalSize = true;
+    s.SetCellControl(0, 0, &left);
+    s.SetCellControl(1, 0, right);
+    s.sizeX = 404;
+    s.sizeY = 50;
+    s.Place();
+    ASSERT_EQ(s.columns[1].minimum, 61);
+    delete right;
+    EXPECT_EQ(s.GetFillFlags(), 3) << "the left control alone stretches";
+    s.Place();
+    EXPECT_EQ(s.GetCell(1, 0).control, nullptr);
+    EXPECT_EQ(s.columns[1].minimum, 2) << "an empty cell counts 1 by 1";
+    int32_t w = 0, h = 0;
+    s.GetContentSize(w, h);
+    EXPECT_EQ(w, left.minSizeX + 1 + 2 + 4);
+    EXPECT_EQ(s.GetCell(0, 0).control, &left);
+    EXPECT_EQ(left.sizeX, 200);
+}
+
+} // namespace

@@ -291,6 +291,40 @@ TEST_F(TabSetTest, OnlyTheSelectedPageIsShownAndActualiseDoesNotReenter) {
     EXPECT_EQ(a.hidden, 1) << "hidden once, the nested re-layout did nothing";
 }
 
+// The record AddTab returns is where the caller hangs the tab's indicator: it stays that tab's
+// record while more tabs are added.
+TEST_F(TabSetTest, ATabRecordStaysValidWhileMoreTabsAreAdded) {
+    Make({});
+    bool flag = true;
+    ZTabSet::Tab& first = tabs->AddTab(ZContentRef(), nullptr, 20, 7);
+    for (int32_t i = 0; i < 40; ++i)
+        tabs->AddTab(ZContentRef(), nullptr, 20);
+    first.indicator = &flag;
+    EXPECT_EQ(tabs->tabs[0].indicator, &flag);
+    EXPECT_EQ(tabs->tabs[0].value, 7);
+}
+
+// A page deleted by the window's code while its tab set lives counts as no page: selecting its
+// tab, re-laying out and keys sent to the selected page never reach the deleted control.
+TEST_F(TabSetTest, ADeletedPageCountsAsNoPage) {
+    Make({});
+    ZControl a(nullptr, ZString("a"));
+    auto* b = new ZControl(nullptr, ZString("b"));
+    tabs->AddTab(ZContentRef(), &a, 20);
+    tabs->AddTab(ZContentRef(), b, 20);
+    tabs->Actualise();
+    ASSERT_FALSE(b->IsVisible());
+    delete b;
+    tabs->SetSelected(ZBoundValue<int32_t>(1), false);
+    EXPECT_EQ(tabs->GetSelected(), 1);
+    EXPECT_EQ(tabs->tabs[1].page, nullptr);
+    EXPECT_FALSE(a.IsVisible());
+    ZSystemEvent key = Event(ZSystemEvent::KeyDown, 0, 0, KeyLeft);
+    EXPECT_EQ(tabs->PreviewEvent(nullptr, key), 0);
+    tabs->SetSelected(ZBoundValue<int32_t>(0), false);
+    EXPECT_TRUE(a.IsVisible());
+}
+
 TEST_F(TabSetTest, MarkupReadsFitAllAndTheItems) {
     ZInstallControlMarkupTags();
     ZTabSet t(nullptr, ZString("t"));

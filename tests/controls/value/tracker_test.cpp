@@ -194,11 +194,11 @@ TEST_F(TrackerTest, MouseWheelAndKeys) {
         {Mouse(ZSystemEvent::LeftButtonDown, 30, 5), 300, 1}, // absolute: the value at the pointer
         {Mouse(ZSystemEvent::MouseMove, 42, 9), 420, 1},      // follows
         {Key(ZSystemEvent::KeyDown, KeyEscape), 500, 1},      // back to what it was at the press
-        {Mouse(ZSystemEvent::MouseMove, 50, 9), 500, 1},      // the drag goes on until the release
-        {Mouse(ZSystemEvent::LeftButtonUp, 50, 9), 500, 1},
-        {Mouse(ZSystemEvent::MouseMove, 60, 9), 500, 0},         // no drag: passed on
-        {Mouse(ZSystemEvent::MouseWheel, 5, 5, 0, 240), 508, 1}, // four steps a notch
-        {Mouse(ZSystemEvent::MouseWheel, 5, 5, 0, -30), 504, 1},
+        {Mouse(ZSystemEvent::MouseMove, 55, 9), 550, 1},      // the drag goes on until the release
+        {Mouse(ZSystemEvent::LeftButtonUp, 55, 9), 550, 1},
+        {Mouse(ZSystemEvent::MouseMove, 60, 9), 550, 0},         // no drag: passed on
+        {Mouse(ZSystemEvent::MouseWheel, 5, 5, 0, 240), 558, 1}, // four steps a notch
+        {Mouse(ZSystemEvent::MouseWheel, 5, 5, 0, -30), 554, 1},
         {Key(ZSystemEvent::KeyDown, KeyEnd), 1000, 1},
         {Key(ZSystemEvent::KeyDown, KeyLeft), 999, 1},
         {Key(ZSystemEvent::KeyDown, KeyHome), 0, 1},

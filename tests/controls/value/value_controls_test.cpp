@@ -178,6 +178,28 @@ TEST_F(ValueControls, ManyStepsSharingAFirstWordOpenAGroupedWindowMenu) {
     EXPECT_EQ(MenuProbe::shown, 2);
 }
 
+// The window menu runs modally: the window of the control may close meanwhile and delete it.
+// What the menu answers then is dropped, and the value (not owned here) stays as it was.
+TEST_F(ValueControls, AControlDeletedWhileItsValuesMenuIsOpenTakesNoAnswer) {
+    std::vector<std::string> texts = {"Sine a", "Sine b", "Sine c", "Sine d", "Sine e"};
+    for (const std::string& n : Numbered(20, 5))
+        texts.push_back(n);
+    for (const bool grouped : {true, false}) {
+        SCOPED_TRACE(grouped);
+        StepsValue value(grouped ? texts : Numbered(5));
+        ZValueButton* button = Make<ZValueButton>(nullptr).release();
+        button->SetValue(&value, false);
+        button->flags |= ZControlValue::MenuMode;
+        ZControlValue::SetValuesMenuPresenter(
+            [](ZControlValue& control, const ZControlValue::ValuesMenu& menu) {
+                delete &control;
+                return menu.grouped ? 100 + 3 : 3;
+            });
+        button->ShowValuesMenu();
+        EXPECT_EQ(value.Index(), 0);
+    }
+}
+
 TEST_F(ValueControls, TheSwitcherStepsWithItsButtonsKeysAndWheelAndOpensItsMenu) {
     auto switcher = Make<ZSwitcher>(new StepsValue(Numbered(5), 2));
     Changes changes(*switcher);
