@@ -244,8 +244,9 @@ public:
                 SetBits(item->Flags(), OpenBit, 0);
                 if (IsInside(selected, item)) selected = item;
                 // A top row inside the closed branch would show hidden items: the branch's item
-                // takes its place.
-                if (IsInside(firstVisible, item)) firstVisible = item;
+                // takes its place. The hidden root hides nothing and never stands in a row.
+                if (IsInside(firstVisible, item) && (item != root || (options & ShowRoot)))
+                    firstVisible = item;
             } else {
                 item->Flags() |= OpenBit;
                 EnsureVisible(item->GetChild(item->GetChildCount() - 1));

@@ -84,6 +84,18 @@ TEST_F(TreeControl, ClosingABranchThatHoldsTheTopRowShowsTheBranchItemOnTop) {
     EXPECT_EQ(t.tree->scrollBar->GetPosition(), 1);
 }
 
+// A state whose selected item is gone selects the hidden root; Enter then closes it, which
+// hides nothing (its children are the top level) and must not put it in the top row.
+TEST_F(TreeControl, ClosingTheHiddenRootKeepsTheTopLevelInTheRows) {
+    Tree t(WithRoot(R"(showroot="0")"));
+    t.tree->LoadState(*ParseXml(R"(<s open="1"><selected><item id="gone"/></selected></s>)"));
+    ASSERT_EQ(t.tree->selected, t.tree->root);
+    t.Send(ListTest::Key(ZSystemEvent::KeyDown, 0x0D));
+    EXPECT_FALSE(t.tree->root->flags & 0x10);
+    EXPECT_EQ(t.tree->firstVisible, t.At({0}));
+    EXPECT_EQ(t.Rows(), "a b c");
+}
+
 TEST_F(TreeControl, OpeningNearTheBottomShowsTheChildrenButKeepsTheItem) {
     // Three rows: root a b, then a opens its three children.
     Tree t(WithRoot(R"(showroot="1")"));
