@@ -240,16 +240,20 @@ public:
         {
             ZWindowLock lock(this, true);
             if (!item || item->GetChildCount() == 0) return;
+            const bool hiddenRoot = item == root && !(options & ShowRoot);
             if (item->Flags() & OpenBit) {
                 SetBits(item->Flags(), OpenBit, 0);
                 if (IsInside(selected, item)) selected = item;
                 // A top row inside the closed branch would show hidden items: the branch's item
-                // takes its place.
-                if (IsInside(firstVisible, item)) firstVisible = item;
+                // takes its place. The hidden root hides nothing and never stands in a row.
+                if (IsInside(firstVisible, item) && !hiddenRoot) firstVisible = item;
             } else {
                 item->Flags() |= OpenBit;
-                EnsureVisible(item->GetChild(item->GetChildCount() - 1));
-                EnsureVisible(item);
+                // The hidden root's children are shown whether it is open or not.
+                if (!hiddenRoot) {
+                    EnsureVisible(item->GetChild(item->GetChildCount() - 1));
+                    EnsureVisible(item);
+                }
             }
             Actualise();
         }

@@ -88,7 +88,7 @@ struct Posted : ZEventTarget {
         list.onItemsDragged.AddHandler(this, &Posted::Dragged);
         list.onDragFinished.AddHandler(this, &Posted::Finished);
     }
-    // Runs what was posted; the counts from before are forgotten first.
+    // Runs what was posted; the counts keep adding up until Clear.
     Posted& Run() {
         ZGlobalEventProcessor.ExecuteEvents();
         return *this;

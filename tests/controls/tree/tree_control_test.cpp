@@ -84,6 +84,23 @@ TEST_F(TreeControl, ClosingABranchThatHoldsTheTopRowShowsTheBranchItemOnTop) {
     EXPECT_EQ(t.tree->scrollBar->GetPosition(), 1);
 }
 
+// A state whose selected item is gone selects the hidden root; Enter then closes or opens it,
+// which hides or shows nothing (its children are the top level) and must not move the rows.
+TEST_F(TreeControl, ClosingTheHiddenRootKeepsTheTopLevelInTheRows) {
+    Tree t(WithRoot(R"(showroot="0")"));
+    t.tree->LoadState(*ParseXml(R"(<s open="1"><selected><item id="gone"/></selected></s>)"));
+    ASSERT_EQ(t.tree->selected, t.tree->root);
+    t.Send(ListTest::Key(ZSystemEvent::KeyDown, 0x0D));
+    EXPECT_FALSE(t.tree->root->flags & 0x10);
+    EXPECT_EQ(t.tree->firstVisible, t.At({0}));
+    EXPECT_EQ(t.Rows(), "a b c");
+    // Opening it again shows nothing new: the view stays where it was.
+    t.Send(ListTest::Key(ZSystemEvent::KeyDown, 0x0D));
+    EXPECT_TRUE(t.tree->root->flags & 0x10);
+    EXPECT_EQ(t.Rows(), "a b c");
+    EXPECT_EQ(t.posted.Run().open, 2);
+}
+
 TEST_F(TreeControl, OpeningNearTheBottomShowsTheChildrenButKeepsTheItem) {
     // Three rows: root a b, then a opens its three children.
     Tree t(WithRoot(R"(showroot="1")"));
