@@ -314,6 +314,7 @@ void ZTexturedStyleConfiguration::OnSettingsChanged(ZOnNotifyParams*) {
             textured_->ZBaseStyle::SelectStyle(settings);
     } catch (const ZException&) {
         // The file did not load: the style keeps the resources it had.
+        ShowStyleInUse();
         return;
     }
     try {
@@ -325,6 +326,17 @@ void ZTexturedStyleConfiguration::OnSettingsChanged(ZOnNotifyParams*) {
             RestyleAll();
         } catch (const ZException&) {
         }
+        ShowStyleInUse();
+    }
+}
+
+void ZTexturedStyleConfiguration::ShowStyleInUse() {
+    const int32_t index = styleList_->FindItemByText(textured_->GetStyleName());
+    if (index >= 0) {
+        styleList_->SetSelected(index, false);
+    } else {
+        styleList_->currentItem = -1;
+        styleList_->Invalidate();
     }
 }
 

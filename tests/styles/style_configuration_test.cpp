@@ -195,6 +195,33 @@ TEST_F(StyleConfigurationTest, TheListShowsTheFolderAndAnotherStyleKeepsColoursA
     EXPECT_EQ(Hex(style.GetMainColor(0)), Hex(chosen));
 }
 
+// A listed style file that fails, as a file or as a definition: the style, and the list with it,
+// stay at the style in use, so that a later size change still applies.
+TEST_F(StyleConfigurationTest, AFailingStyleFileLeavesTheListAtTheStyleInUse) {
+    stylekit::Definition broken = stylekit::Textured();
+    broken.iconColor = ""; // the file reads, its definition does not
+    std::ofstream(folder / "styles" / "c.zrf") << "not a style file";
+    std::ofstream(folder / "styles" / "d.zrf", std::ios::binary) << stylekit::StyleFile(broken);
+    const std::string colour = Definition("maincolor1");
+    for (int32_t failing : {2, 3}) {
+        ZTexturedStyleConfiguration window(nullptr, &style);
+        ZStringListBox* list = window.GetStyleList();
+        ASSERT_EQ(list->GetItemCount(), 4);
+        list->SetSelected(failing, true);
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(Text(style.GetStyleName()), "a") << failing;
+        EXPECT_EQ(Definition("maincolor1"), colour) << failing;
+        EXPECT_EQ(list->currentItem, 0) << failing;
+
+        window.GetTracker(0)->Set01((1.5 - 0.8) / (2 - 0.8));
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_DOUBLE_EQ(style.GetResizeX(), 1.5) << failing;
+        EXPECT_EQ(Text(style.GetStyleName()), "a");
+        window.GetTracker(0)->Set01((1 - 0.8) / (2 - 0.8));
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
+}
+
 TEST_F(StyleConfigurationTest, LoadingAndSavingTheDefinitionAndTheirFailures) {
     ZBaseStyleConfiguration window(nullptr, &style, false);
     const std::string a = Definition("maincolor1");
