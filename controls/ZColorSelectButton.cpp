@@ -14,12 +14,16 @@ void ZColorSelectButton::BindColor(const ZBoundValue<ZColor>& color) {
     bool changed;
     {
         ZWindowLock window(this, true);
-        ZColor* target = color.IsBound() ? color.target : &own_;
         const ZColor before = *color_;
-        const bool moved = target != color_;
-        color_ = target;
-        if (!color.IsBound() && color.assigned) own_ = color.copy;
-        changed = moved || !(before == *color_);
+        ZColor* const was = color_;
+        // Bound: the outside colour; copied: the value into the colour in use; empty: the own one.
+        if (color.IsBound())
+            color_ = color.target;
+        else if (color.assigned)
+            *color_ = color.copy;
+        else
+            color_ = &own_;
+        changed = color_ != was || !(before == *color_);
     }
     if (changed) Invalidate();
 }

@@ -51,6 +51,14 @@ ZFileDialog DefinitionDialog(ZControl* owner, ZFileDialog::Mode mode, const char
                        {{ZTranslate(ZString("Style definition files")), ZString("zrf")}});
 }
 
+// Every control of the window measures its minimal size from its content and layouts when the
+// window is first laid out, so that the window opens at the size its controls need.
+void DetectSizesOfTree(ZControl* control) {
+    control->autoDetectMinimalSize = true;
+    for (ZControl* child : control->GetChildren())
+        DetectSizesOfTree(child);
+}
+
 void ShowError(const char* text, const ZException& e, ZControl* parent) {
     ZErrorBox(ZContentRef(ZTranslate(ZString(text)) + ZString("\n") + e.GetMessage(), 8), parent);
 }
@@ -85,6 +93,7 @@ ZBaseStyleConfiguration::ZBaseStyleConfiguration(ZControl* owner, ZBaseStyle* st
     save->onClick.AddHandler(this, &ZBaseStyleConfiguration::OnSaveDefinition);
     row->AddControl(save);
     AddOkCancel(this);
+    DetectSizesOfTree(this);
 }
 
 ZBaseStyleConfiguration::~ZBaseStyleConfiguration() {
@@ -275,6 +284,7 @@ ZTexturedStyleConfiguration::ZTexturedStyleConfiguration(ZControl* owner, ZTextu
     AddColorButtons(colors);
     ZAddPresetsButtons(presets_, colors, true, false);
     column->AddControl(colors);
+    DetectSizesOfTree(this);
 }
 
 ZTexturedStyleConfiguration::~ZTexturedStyleConfiguration() {
@@ -304,6 +314,7 @@ void ZTexturedStyleConfiguration::OnSettingsChanged(ZOnNotifyParams*) {
             textured_->ZBaseStyle::SelectStyle(settings);
     } catch (const ZException&) {
         // The file did not load: the style keeps the resources it had.
+        ShowStyleInUse();
         return;
     }
     try {
@@ -315,6 +326,17 @@ void ZTexturedStyleConfiguration::OnSettingsChanged(ZOnNotifyParams*) {
             RestyleAll();
         } catch (const ZException&) {
         }
+        ShowStyleInUse();
+    }
+}
+
+void ZTexturedStyleConfiguration::ShowStyleInUse() {
+    const int32_t index = styleList_->FindItemByText(textured_->GetStyleName());
+    if (index >= 0) {
+        styleList_->SetSelected(index, false);
+    } else {
+        styleList_->currentItem = -1;
+        styleList_->Invalidate();
     }
 }
 

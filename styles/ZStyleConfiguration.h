@@ -80,6 +80,10 @@ public:
     ZTracker* GetTracker(int32_t axis) const { return axis == 0 ? resizeXTracker_ : resizeYTracker_; }
 
 private:
+    // After a style file failed: the list selects the style in use again, without announcing it,
+    // so that the next size change applies to that style and not to the failed file.
+    void ShowStyleInUse();
+
     ZTexturedStyle* textured_;
     ZStringListBox* styleList_ = nullptr;
     ZControl* warning_ = nullptr;

@@ -195,6 +195,33 @@ TEST_F(StyleConfigurationTest, TheListShowsTheFolderAndAnotherStyleKeepsColoursA
     EXPECT_EQ(Hex(style.GetMainColor(0)), Hex(chosen));
 }
 
+// A listed style file that fails, as a file or as a definition: the style, and the list with it,
+// stay at the style in use, so that a later size change still applies.
+TEST_F(StyleConfigurationTest, AFailingStyleFileLeavesTheListAtTheStyleInUse) {
+    stylekit::Definition broken = stylekit::Textured();
+    broken.iconColor = ""; // the file reads, its definition does not
+    std::ofstream(folder / "styles" / "c.zrf") << "not a style file";
+    std::ofstream(folder / "styles" / "d.zrf", std::ios::binary) << stylekit::StyleFile(broken);
+    const std::string colour = Definition("maincolor1");
+    for (int32_t failing : {2, 3}) {
+        ZTexturedStyleConfiguration window(nullptr, &style);
+        ZStringListBox* list = window.GetStyleList();
+        ASSERT_EQ(list->GetItemCount(), 4);
+        list->SetSelected(failing, true);
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(Text(style.GetStyleName()), "a") << failing;
+        EXPECT_EQ(Definition("maincolor1"), colour) << failing;
+        EXPECT_EQ(list->currentItem, 0) << failing;
+
+        window.GetTracker(0)->Set01((1.5 - 0.8) / (2 - 0.8));
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_DOUBLE_EQ(style.GetResizeX(), 1.5) << failing;
+        EXPECT_EQ(Text(style.GetStyleName()), "a");
+        window.GetTracker(0)->Set01((1 - 0.8) / (2 - 0.8));
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
+}
+
 TEST_F(StyleConfigurationTest, LoadingAndSavingTheDefinitionAndTheirFailures) {
     ZBaseStyleConfiguration window(nullptr, &style, false);
     const std::string a = Definition("maincolor1");
@@ -270,6 +297,61 @@ TEST_F(StyleConfigurationTest, ThePresetBarStoresAndLoadsTheFourColours) {
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(Hex(style.GetMainColor(3)), Hex(first));
     EXPECT_EQ(Definition("maincolor3"), Hex(first)) << "the loaded colours restyle the style";
+}
+
+// As the windows open: every control they build has the size its content asks, lies inside its
+// container and overlaps no sibling; the style list is 300 wide inside with room for 8 rows, each
+// colour button 32 high inside.
+TEST_F(StyleConfigurationTest, BothWindowsOpenAtTheSizeTheirControlsNeed) {
+    auto within = [](ZControl& container, std::vector<const char*> names) {
+        const ZRect outer = container.GetWindowRect();
+        std::vector<ZControl*> seen;
+        for (const char* name : names) {
+            ZControl* c = Find(&container, name);
+            ASSERT_NE(c, nullptr) << name;
+            int32_t cw = 0, ch = 0;
+            c->GetContentSize(cw, ch);
+            EXPECT_GE(c->sizeX, std::max(cw, 1)) << name;
+            EXPECT_GE(c->sizeY, std::max(ch, 1)) << name;
+            const ZRect r = c->GetWindowRect();
+            EXPECT_TRUE(r.left >= outer.left && r.top >= outer.top && r.right <= outer.right &&
+                        r.bottom <= outer.bottom)
+                << name << " outside " << Text(container.name);
+            for (ZControl* other : seen) {
+                const ZRect o = other->GetWindowRect();
+                EXPECT_TRUE(r.right < o.left || o.right < r.left || r.bottom < o.top || o.bottom < r.top)
+                    << name << " overlaps " << Text(other->name);
+            }
+            seen.push_back(c);
+        }
+    };
+    auto measures = [](ZControl& w) {
+        for (int32_t i = 0; i < 4; ++i) {
+            ZControl* color = Find(&w, ("maincoloreditor" + std::to_string(i)).c_str());
+            EXPECT_GE(color->clientRect.bottom - color->clientRect.top + 1, 32);
+        }
+        if (auto* list = dynamic_cast<ZStringListBox*>(Find(&w, "styles"))) {
+            EXPECT_GE(list->clientRect.right - list->clientRect.left + 1, 300);
+            EXPECT_GE(list->clientRect.bottom - list->clientRect.top + 1, 8 * list->GetItemHeight());
+        }
+        w.EndModal(ZControl::ModalOk);
+    };
+    WhenShown([&](ZControl& w) {
+        within(w, {"maincoloreditor0", "maincoloreditor1", "maincoloreditor2", "maincoloreditor3", "loaddef",
+                   "savedef", "ok", "cancel"});
+        measures(w);
+    });
+    style.ZBaseStyle::CreateConfigurationWindow(nullptr);
+    Win32ClearIdleSteps();
+    WhenShown([&](ZControl& w) {
+        within(w, {"warning", "styles", "size", "colors", "ok", "cancel"});
+        within(*Find(&w, "size"), {"resizex", "resizey"});
+        within(*Find(&w, "colors"),
+               {"maincoloreditor0", "maincoloreditor1", "maincoloreditor2", "maincoloreditor3"});
+        measures(w);
+    });
+    style.CreateConfigurationWindow(nullptr);
+    Win32ClearIdleSteps();
 }
 
 TEST_F(StyleConfigurationTest, TheWindowsNamesAndTexts) {
