@@ -37,7 +37,22 @@ ZButton::ZButton(ZControl* parent, const ZString& name, int32_t kind) : ZButton(
     modalValue = b.modalValue;
 }
 
-ZButton::~ZButton() = default;
+ZButton::~ZButton() {
+    // The group's links pass over a button that goes: in a ring the one before it takes its
+    // successor; in a chain a sibling that pointed at it does.
+    ZButton* const next = nextInGroup_ == this ? nullptr : nextInGroup_;
+    auto skip = [&](ZButton* before) { before->nextInGroup_ = next == before ? nullptr : next; };
+    for (ZButton* b = next; b && b != this; b = b->nextInGroup_)
+        if (b->nextInGroup_ == this) {
+            skip(b);
+            break;
+        }
+    if (ZControl* parent = GetParent())
+        for (ZControl* sibling : parent->GetChildren())
+            if (sibling != this)
+                if (auto* b = dynamic_cast<ZButton*>(sibling); b && b->nextInGroup_ == this) skip(b);
+    nextInGroup_ = nullptr;
+}
 
 void ZButton::AdjustContent(ZContentRef& content) {
     content.Detach().alignment = 0; // "center,center"

@@ -76,6 +76,7 @@ public:
     void SetUnswitchedValue(int32_t value);
     // The next button of the radio group (a chain or a ring).
     void SetNextInGroup(ZButton* next) { nextInGroup_ = next; }
+    ZButton* GetNextInGroup() const { return nextInGroup_; }
     int32_t* GetGroup() const { return group_; }
     int32_t GetSwitchedValue() const { return switchedValue_; }
     int32_t GetUnswitchedValue() const { return unswitchedValue_; }

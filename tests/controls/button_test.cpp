@@ -103,6 +103,44 @@ TEST_F(ButtonTest, RadioGroupsKeepOrClearTheirValue) {
     EXPECT_EQ(StmlUtf8(second->GetContent().GetText()), "Two");
 }
 
+// A button that goes leaves its group's links: a ring closes round it, a chain skips it.
+TEST_F(ButtonTest, AGroupedButtonThatGoesLeavesTheLinks) {
+    int32_t group = 0;
+    auto make = [&](const char* name, int32_t x, int32_t value) {
+        auto* b = new ZButton(window, ZString(name), ZContentRef(ZString(name), 24));
+        Put(*b, x, 60, 30, 20);
+        b->options |= ZButton::Switchable;
+        b->SetGroup(&group);
+        b->SetSwitchedValue(value);
+        return b;
+    };
+    ZButton* a = make("a", 10, 1);
+    ZButton* b = make("b", 50, 2);
+    ZButton* c = make("c", 90, 3);
+    Lay();
+    a->SetNextInGroup(b);
+    b->SetNextInGroup(c);
+    c->SetNextInGroup(a);
+    delete b;
+    EXPECT_EQ(a->GetNextInGroup(), c);
+    ClickAt(95, 65);
+    EXPECT_EQ(group, 3);
+    delete c;
+    EXPECT_EQ(a->GetNextInGroup(), nullptr) << "alone, it points at none";
+    ClickAt(15, 65);
+    EXPECT_EQ(group, 1);
+
+    // A chain: the first button points past the one that goes.
+    ZButton* d = make("d", 50, 4);
+    ZButton* e = make("e", 90, 5);
+    Lay();
+    a->SetNextInGroup(d);
+    d->SetNextInGroup(e);
+    delete d;
+    EXPECT_EQ(a->GetNextInGroup(), e);
+    EXPECT_EQ(e->GetNextInGroup(), nullptr);
+}
+
 TEST_F(ButtonTest, BindingTheSwitchedStateRepaintsOnlyOnChange) {
     bool outside = true;
     int32_t before = button->GetInvalidateCount();
