@@ -125,6 +125,35 @@ TEST_F(ScrollBarTest, ZoomerMapsItsWindowOntoTheBar) {
     EXPECT_TRUE(std::isfinite(z.GetStart()));
 }
 
+// Limits whose distance is more than a double holds would divide the mapping by infinity:
+// code, markup and a hand-made state file all leave the range as it was.
+TEST_F(ScrollBarTest, AZoomerRangeWiderThanTheLargestDoubleIsRefused) {
+    ZZoomer z(window, ZString("z"), 1, -1e308, 1e308, 7, 0.1);
+    EXPECT_EQ(z.GetMinimum(), 0);
+    EXPECT_EQ(z.GetMaximum(), 1);
+    z.SetRange(2, 10, 2, 8, false);
+    z.SetRange(-1e308, 1e308, 0, 1e308, false);
+    EXPECT_EQ(z.GetMinimum(), 2);
+    EXPECT_EQ(z.GetMaximum(), 10);
+    ZXmlItem state;
+    state.SetAttribute(ZString("mmin"), "-1e308");
+    state.SetAttribute(ZString("mmax"), "1e308");
+    z.LoadState(state);
+    EXPECT_EQ(z.GetMaximum(), 10);
+
+    ZZoomer m(window, ZString("m"));
+    ZXmlItem markup;
+    markup.SetAttribute(ZString("mmin"), "-1e308");
+    markup.SetAttribute(ZString("mmax"), "1e308");
+    m.LoadFromXml(markup);
+    EXPECT_EQ(m.GetMinimum(), 0);
+    EXPECT_EQ(m.GetMaximum(), 1);
+    m.ZoomDefault();
+    m.OnScroll(0);
+    EXPECT_EQ(m.GetStart(), 0);
+    EXPECT_EQ(m.GetScrollBar()->GetPage(), ZZoomer::ScrollScale);
+}
+
 TEST_F(ScrollBarTest, ZoomerButtonsBarAndBindings) {
     auto* z =
         new ZZoomer(window, ZString("z"), 1, 0, 100, ZZoomer::ZoomInButton | ZZoomer::ZoomDefaultButton, 1);
