@@ -202,6 +202,15 @@ int32_t ZButton::OnEvent(ZSystemEvent& event) {
     case ZSystemEvent::KeyUp:
         if (event.key == EnterKey) return OnUnhandledEvent(event);
         break;
+    case ZSystemEvent::MouseLeave:
+        // The window dropped the press (its capture went elsewhere): no release will come, so
+        // the button is no longer held; nothing clicks.
+        if (options & HeldByMouse) {
+            ZWindowLock lock(this, true);
+            options &= uint8_t(~HeldByMouse);
+            Invalidate();
+        }
+        break;
     default:
         break;
     }
@@ -328,6 +337,15 @@ void ZRepeaterButton::StartRepeat(int32_t x, int32_t y) {
 void ZRepeaterButton::StopRepeat() {
     if ((options & (HeldByMouse | HeldByKey)) == (HeldByMouse | HeldByKey)) return;
     StopTimer();
+}
+
+int32_t ZRepeaterButton::OnEvent(ZSystemEvent& event) {
+    const bool heldByMouse = (options & HeldByMouse) != 0;
+    const int32_t handled = ZButton::OnEvent(event);
+    // A lost press stops the repeat, unless Enter still holds the button.
+    if (event.type == ZSystemEvent::MouseLeave && heldByMouse && !(options & (HeldByMouse | HeldByKey)))
+        StopTimer();
+    return handled;
 }
 
 void ZRepeaterButton::OnTimer() {

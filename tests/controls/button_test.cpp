@@ -303,6 +303,7 @@ TEST_F(ButtonTest, TheRepeaterShortensItsPeriodToFortyAndStartsAgainAtTwoHundred
     EventCounter clicks;
     clicks.Watch(r->onClick);
     window->live = true;
+    SetCursorPos(100 + 155, 100 + 25); // the pointer over it, as a user's
     int64_t now = 0;
     ZClock::SetTimeOffsetMS(now);
     Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
@@ -321,6 +322,10 @@ TEST_F(ButtonTest, TheRepeaterShortensItsPeriodToFortyAndStartsAgainAtTwoHundred
     EXPECT_EQ(clicks.clicks, int32_t(1 + expected.size()));
     Mouse(ZSystemEvent::LeftButtonUp, 155, 25);
     EXPECT_EQ(clicks.clicks, int32_t(1 + expected.size())) << "the release does not click";
+    now += 1000;
+    ZClock::SetTimeOffsetMS(now);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(clicks.clicks, int32_t(1 + expected.size())) << "released, the timer is still";
     Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
     EXPECT_EQ(r->GetPeriod(), 200) << "a new press starts again";
     Mouse(ZSystemEvent::LeftButtonUp, 155, 25);
@@ -331,6 +336,25 @@ TEST_F(ButtonTest, TheRepeaterShortensItsPeriodToFortyAndStartsAgainAtTwoHundred
     Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
     EXPECT_EQ(clicks.clicks, before);
     Mouse(ZSystemEvent::LeftButtonUp, 155, 25);
+
+    // A press the window loses (the capture went elsewhere: no release will come) ends the
+    // repeat and the pressed look.
+    r->options &= uint8_t(~ZButton::HeldByKey);
+    Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
+    const int32_t held = clicks.clicks;
+    window->ResetMouseOver();
+    EXPECT_FALSE(r->GetState() & 8);
+    now += 1000;
+    ZClock::SetTimeOffsetMS(now);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(clicks.clicks, held);
+
+    // A repeater destroyed while held leaves no timer behind.
+    Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
+    delete r;
+    now += 1000;
+    ZClock::SetTimeOffsetMS(now);
+    PumpUntil([] { return false; }, 50);
 }
 
 } // namespace
