@@ -220,6 +220,16 @@ int32_t ZButton::OnEvent(ZSystemEvent& event) {
 int32_t ZButton::OnUnhandledEvent(ZSystemEvent& event) {
     if (event.key != EnterKey || (event.type != ZSystemEvent::KeyDown && event.type != ZSystemEvent::KeyUp))
         return ZControlContent::OnUnhandledEvent(event);
+    // A disabled or hidden button answers Enter no more than it answers the mouse (a press it
+    // took before is let go).
+    if (!visible || !IsEffectivelyEnabled()) {
+        if (event.type == ZSystemEvent::KeyUp && (options & HeldByKey)) {
+            ZWindowLock lock(this, true);
+            options &= uint8_t(~HeldByKey);
+            Invalidate();
+        }
+        return ZControlContent::OnUnhandledEvent(event);
+    }
     ZWindowLock lock(this, true);
     if (event.type == ZSystemEvent::KeyDown) {
         options |= HeldByKey;

@@ -168,6 +168,17 @@ TEST_F(ButtonTest, EnterAnywhereInTheWindowPressesTheDefaultButton) {
     EXPECT_EQ(counter.clicks, 1);
     PressKey(65); // not Enter: not the button's
     EXPECT_EQ(counter.clicks, 1);
+    // A default button that is disabled or hidden takes Enter no more than a click.
+    button->SetEnabled(false);
+    PressKey(13);
+    EXPECT_EQ(counter.clicks, 1) << "disabled";
+    button->SetEnabled(true);
+    button->SetVisible(false);
+    PressKey(13);
+    EXPECT_EQ(counter.clicks, 1) << "hidden";
+    button->SetVisible(true);
+    PressKey(13);
+    EXPECT_EQ(counter.clicks, 2);
 }
 
 TEST_F(ButtonTest, StandardKindsEndTheModalRunWithTheirValues) {
