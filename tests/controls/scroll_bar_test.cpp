@@ -93,6 +93,29 @@ TEST_F(ScrollBarTest, MarkupAndAHandMadeStateFile) {
     }
 }
 
+// A drag whose press the window drops (no release will come) ends, so the next press on an
+// arrow steps instead of grabbing the thumb.
+TEST_F(ScrollBarTest, ADragTheWindowDropsEnds) {
+    auto* bar = new ZScrollBar(window, ZString("h"), 1, 0, 99, 0, 10, 1);
+    Put(*bar, 10, 10, 120, 16);
+    Lay();
+    bar->PlaceThumb(10, 8);
+    ZSystemEvent press;
+    press.type = ZSystemEvent::LeftButtonDown;
+    press.x = 10 + bar->thumbStart + 1;
+    press.y = 15;
+    ASSERT_TRUE(bar->HandleMouse(10, press));
+    ASSERT_TRUE(bar->draggingThumb);
+    ZSystemEvent leave;
+    leave.type = ZSystemEvent::MouseLeave;
+    bar->OnEvent(leave);
+    EXPECT_FALSE(bar->draggingThumb);
+    EXPECT_EQ(bar->dragOffset, -1);
+    press.x = 10 + 115; // the far arrow
+    bar->HandleMouse(10, press);
+    EXPECT_EQ(bar->GetPosition(), 1);
+}
+
 TEST_F(ScrollBarTest, ZoomerMapsItsWindowOntoTheBar) {
     struct Case {
         double minimum, maximum, start, size, minimumSize;
