@@ -37,7 +37,22 @@ ZButton::ZButton(ZControl* parent, const ZString& name, int32_t kind) : ZButton(
     modalValue = b.modalValue;
 }
 
-ZButton::~ZButton() = default;
+ZButton::~ZButton() {
+    // The group's links pass over a button that goes: in a ring the one before it takes its
+    // successor; in a chain a sibling that pointed at it does.
+    ZButton* const next = nextInGroup_ == this ? nullptr : nextInGroup_;
+    auto skip = [&](ZButton* before) { before->nextInGroup_ = next == before ? nullptr : next; };
+    for (ZButton* b = next; b && b != this; b = b->nextInGroup_)
+        if (b->nextInGroup_ == this) {
+            skip(b);
+            break;
+        }
+    if (ZControl* parent = GetParent())
+        for (ZControl* sibling : parent->GetChildren())
+            if (sibling != this)
+                if (auto* b = dynamic_cast<ZButton*>(sibling); b && b->nextInGroup_ == this) skip(b);
+    nextInGroup_ = nullptr;
+}
 
 void ZButton::AdjustContent(ZContentRef& content) {
     content.Detach().alignment = 0; // "center,center"
@@ -187,6 +202,15 @@ int32_t ZButton::OnEvent(ZSystemEvent& event) {
     case ZSystemEvent::KeyUp:
         if (event.key == EnterKey) return OnUnhandledEvent(event);
         break;
+    case ZSystemEvent::MouseLeave:
+        // The window dropped the press (its capture went elsewhere): no release will come, so
+        // the button is no longer held; nothing clicks.
+        if (options & HeldByMouse) {
+            ZWindowLock lock(this, true);
+            options &= uint8_t(~HeldByMouse);
+            Invalidate();
+        }
+        break;
     default:
         break;
     }
@@ -196,6 +220,16 @@ int32_t ZButton::OnEvent(ZSystemEvent& event) {
 int32_t ZButton::OnUnhandledEvent(ZSystemEvent& event) {
     if (event.key != EnterKey || (event.type != ZSystemEvent::KeyDown && event.type != ZSystemEvent::KeyUp))
         return ZControlContent::OnUnhandledEvent(event);
+    // A disabled or hidden button answers Enter no more than it answers the mouse (a press it
+    // took before is let go).
+    if (!visible || !IsEffectivelyEnabled()) {
+        if (event.type == ZSystemEvent::KeyUp && (options & HeldByKey)) {
+            ZWindowLock lock(this, true);
+            options &= uint8_t(~HeldByKey);
+            Invalidate();
+        }
+        return ZControlContent::OnUnhandledEvent(event);
+    }
     ZWindowLock lock(this, true);
     if (event.type == ZSystemEvent::KeyDown) {
         options |= HeldByKey;
@@ -313,6 +347,15 @@ void ZRepeaterButton::StartRepeat(int32_t x, int32_t y) {
 void ZRepeaterButton::StopRepeat() {
     if ((options & (HeldByMouse | HeldByKey)) == (HeldByMouse | HeldByKey)) return;
     StopTimer();
+}
+
+int32_t ZRepeaterButton::OnEvent(ZSystemEvent& event) {
+    const bool heldByMouse = (options & HeldByMouse) != 0;
+    const int32_t handled = ZButton::OnEvent(event);
+    // A lost press stops the repeat, unless Enter still holds the button.
+    if (event.type == ZSystemEvent::MouseLeave && heldByMouse && !(options & (HeldByMouse | HeldByKey)))
+        StopTimer();
+    return handled;
 }
 
 void ZRepeaterButton::OnTimer() {

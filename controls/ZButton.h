@@ -76,6 +76,7 @@ public:
     void SetUnswitchedValue(int32_t value);
     // The next button of the radio group (a chain or a ring).
     void SetNextInGroup(ZButton* next) { nextInGroup_ = next; }
+    ZButton* GetNextInGroup() const { return nextInGroup_; }
     int32_t* GetGroup() const { return group_; }
     int32_t GetSwitchedValue() const { return switchedValue_; }
     int32_t GetUnswitchedValue() const { return unswitchedValue_; }
@@ -93,7 +94,8 @@ public:
     // Type 1: the flat look (nothing with FlatNone; else a fill of the flat colour, pressed
     // inverted at 90 %, highlighted at 12 %, with FlatFaint at 4 %); any other type the style's.
     void Paint(ZDrawerToZBitmap& drawer) override;
-    // Left press and release, Enter down and up; the rest to the base.
+    // Left press and release, Enter down and up, a press the window drops; the rest to the
+    // base.
     int32_t OnEvent(ZSystemEvent& event) override;
     // Enter that nothing else in the window took (the default button).
     int32_t OnUnhandledEvent(ZSystemEvent& event) override;
@@ -137,6 +139,8 @@ public:
     void OnKeyDown(int32_t x, int32_t y) override { StartRepeat(x, y); }
     void OnMouseUp(int32_t x, int32_t y) override { StopRepeat(); }
     void OnKeyUp(int32_t x, int32_t y) override { StopRepeat(); }
+    // A press the window drops stops the repeat.
+    int32_t OnEvent(ZSystemEvent& event) override;
     void OnTimer() override;
 
     int32_t GetPeriod() const { return period_; }

@@ -1,5 +1,7 @@
 #include "controls/ZCheckBox.h"
 
+#include <algorithm>
+
 #include "controls/ZMarkupNumbers.h"
 #include "core/ZException.h"
 #include "core/ZFormat.h"
@@ -34,6 +36,10 @@ ZCheckBox::ZCheckBox(ZControl* parent, const ZString& name, const ZContentRef& c
     showsHover = true;
     layoutRatioY = 0;
     SetDefaultSize();
+}
+
+ZCheckBox::~ZCheckBox() {
+    if (group_) group_->Remove(this);
 }
 
 ZCheckBoxState ZCheckBox::GetCheckState() {
@@ -138,6 +144,7 @@ void ZCheckBox::LoadFromXml(ZXmlItem& item) {
 }
 
 void ZRadioGroup::Add(ZCheckBox* box) {
+    if (box->group_ && box->group_ != this) box->group_->Remove(box);
     boxes_.push_back(box);
     box->group_ = this;
     if (selected_) {
@@ -147,6 +154,17 @@ void ZRadioGroup::Add(ZCheckBox* box) {
     } else if (*box->target_ == ZCheckBoxOn) {
         selected_ = box;
     }
+}
+
+ZRadioGroup::~ZRadioGroup() {
+    for (ZCheckBox* b : boxes_)
+        b->group_ = nullptr;
+}
+
+void ZRadioGroup::Remove(ZCheckBox* box) {
+    boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), box), boxes_.end());
+    if (box->group_ == this) box->group_ = nullptr;
+    if (selected_ == box) selected_ = nullptr;
 }
 
 void ZRadioGroup::Select(ZCheckBox* box) {

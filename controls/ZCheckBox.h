@@ -22,6 +22,8 @@ public:
     // state in use is brought into 0..2 and becomes the default state.
     ZCheckBox(ZControl* parent, const ZString& name, const ZContentRef& content = ZContentRef(),
               const ZBoundValue<ZCheckBoxState>& state = ZBoundValue<ZCheckBoxState>());
+    // Leaves its radio group.
+    ~ZCheckBox() override;
 
     ZCheckBoxState GetCheckState();
     // Bound to an outside variable, given a value to copy, or (empty) back on the own state;
@@ -75,10 +77,18 @@ private:
 // Keeps one of its boxes on; owns neither its boxes nor is owned by them.
 class ZRadioGroup {
 public:
+    ZRadioGroup() = default;
+    ZRadioGroup(const ZRadioGroup&) = delete;
+    ZRadioGroup& operator=(const ZRadioGroup&) = delete;
+    // Its boxes stay, ungrouped.
+    ~ZRadioGroup();
+
     // The first box added on stays on, every later one starts off.
     void Add(ZCheckBox* box);
     // The given box on, every other off (repainting what changed).
     void Select(ZCheckBox* box);
+    // Out of the list (and no longer the selection); the box's own state stays.
+    void Remove(ZCheckBox* box);
     ZCheckBox* GetSelected() const { return selected_; }
     const std::vector<ZCheckBox*>& GetBoxes() const { return boxes_; }
 

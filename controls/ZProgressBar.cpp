@@ -11,8 +11,9 @@
 
 namespace {
 
-// Truncated into the int range.
+// Truncated into the int range; what is not a number counts as 0.
 int32_t Truncated(double v) {
+    if (std::isnan(v)) return 0;
     return int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
@@ -40,7 +41,10 @@ double ZProgressBar::ToFraction(double x) const {
     ZWindowLock window(const_cast<ZProgressBar*>(this), false);
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (minimum_ == maximum_) return 1.0;
-    return (x - minimum_) / (maximum_ - minimum_);
+    const double span = maximum_ - minimum_;
+    if (std::isfinite(span)) return (x - minimum_) / span;
+    // Limits further apart than the largest double: the same fraction from their halves.
+    return (x * 0.5 - minimum_ * 0.5) / (maximum_ * 0.5 - minimum_ * 0.5);
 }
 
 void ZProgressBar::SetValue(double value) {

@@ -248,6 +248,16 @@ int32_t ZScrollBar::OnEvent(ZSystemEvent& event) {
     case ZSystemEvent::KeyUp:
         if (event.key >= 33 && event.key <= 40) return 1;
         break;
+    case ZSystemEvent::MouseLeave:
+        // The window dropped the press (its capture went elsewhere): the drag ends here, as no
+        // release will come.
+        if (draggingThumb) {
+            ZWindowLock lock(this, true);
+            draggingThumb = false;
+            dragOffset = -1;
+            Invalidate();
+        }
+        break;
     default:
         break;
     }

@@ -49,7 +49,7 @@ public:
     // The style's mouse handling on the bar, the wheel (notches of 120, a smaller delta one
     // notch; a vertical bar moves back for a positive delta, a horizontal one forward) and the
     // keys Page Up, Page Down, End, Home, Left (forward), Up, Right (back), Down; their key-up
-    // is swallowed. Every key and wheel move notifies.
+    // is swallowed. Every key and wheel move notifies. A press the window drops ends a drag.
     int32_t OnEvent(ZSystemEvent& event) override;
     // The style's answer for the point.
     int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
@@ -63,8 +63,7 @@ public:
     // The mouse on a bar with arrows a pixels long (event in window coordinates): a press on an
     // arrow steps, on the track pages, on the thumb starts a drag that moves the position until
     // the release. A bar with no track left beside its arrows is not dragged. True when handled.
-    // Unfinished: the scroll bar's own event handling (keys, wheel, repeat) comes with its issue
-    // and calls the style's ScrollBarMouseEvent, which lands here.
+    // The bar's own event handling calls the style's ScrollBarMouseEvent, which lands here.
     bool HandleMouse(int32_t a, const ZSystemEvent& event);
     // The pointer for a point (control coordinates): "move" while dragging and on the thumb,
     // "link" on the arrows, "arrow" on the track.

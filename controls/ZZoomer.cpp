@@ -13,6 +13,11 @@ namespace {
 
 constexpr double Tiny = 2.3e-308;
 
+// Finite bounds whose distance is finite too: the bar's mapping divides by it.
+bool Mappable(double minimum, double maximum) {
+    return std::isfinite(maximum - minimum);
+}
+
 } // namespace
 
 ZZoomer::ZZoomer(ZControl* parent, const ZString& name) : ZControl(parent, name) {
@@ -25,7 +30,7 @@ ZZoomer::ZZoomer(ZControl* parent, const ZString& name, int32_t direction, doubl
     : ZControl(parent, name), minimalSize(minimumSize) {
     tabStop = false;
     controlType = TypeEmpty;
-    if (std::isfinite(minimum) && std::isfinite(maximum)) {
+    if (Mappable(minimum, maximum)) {
         minimum_ = std::min(minimum, maximum);
         maximum_ = std::max(minimum, maximum);
     }
@@ -79,9 +84,11 @@ void ZZoomer::LoadFromXml(ZXmlItem& item) {
     double minimum = minimum_, maximum = maximum_;
     ZReadItemReal(item, "mmin", minimum);
     ZReadItemReal(item, "mmax", maximum);
-    // A reversed range is turned round before anything divides by it.
-    minimum_ = std::min(minimum, maximum);
-    maximum_ = std::max(minimum, maximum);
+    // A reversed range is turned round before anything divides by it, one too wide is refused.
+    if (Mappable(minimum, maximum)) {
+        minimum_ = std::min(minimum, maximum);
+        maximum_ = std::max(minimum, maximum);
+    }
     double minimumSize = minimalSize;
     // The smallest window is above 0 and no larger than the range.
     if (ZReadItemReal(item, "minpagesize", minimumSize) && minimumSize > 0)
@@ -124,7 +131,7 @@ void ZZoomer::UpdateRange(bool notify) {
 }
 
 void ZZoomer::SetRange(double minimum, double maximum, double start, double size, bool notify) {
-    if (!std::isfinite(minimum) || !std::isfinite(maximum)) return;
+    if (!Mappable(minimum, maximum)) return;
     {
         ZWindowLock lock(this, true);
         minimum_ = std::min(minimum, maximum);

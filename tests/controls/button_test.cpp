@@ -103,6 +103,44 @@ TEST_F(ButtonTest, RadioGroupsKeepOrClearTheirValue) {
     EXPECT_EQ(StmlUtf8(second->GetContent().GetText()), "Two");
 }
 
+// A button that goes leaves its group's links: a ring closes round it, a chain skips it.
+TEST_F(ButtonTest, AGroupedButtonThatGoesLeavesTheLinks) {
+    int32_t group = 0;
+    auto make = [&](const char* name, int32_t x, int32_t value) {
+        auto* b = new ZButton(window, ZString(name), ZContentRef(ZString(name), 24));
+        Put(*b, x, 60, 30, 20);
+        b->options |= ZButton::Switchable;
+        b->SetGroup(&group);
+        b->SetSwitchedValue(value);
+        return b;
+    };
+    ZButton* a = make("a", 10, 1);
+    ZButton* b = make("b", 50, 2);
+    ZButton* c = make("c", 90, 3);
+    Lay();
+    a->SetNextInGroup(b);
+    b->SetNextInGroup(c);
+    c->SetNextInGroup(a);
+    delete b;
+    EXPECT_EQ(a->GetNextInGroup(), c);
+    ClickAt(95, 65);
+    EXPECT_EQ(group, 3);
+    delete c;
+    EXPECT_EQ(a->GetNextInGroup(), nullptr) << "alone, it points at none";
+    ClickAt(15, 65);
+    EXPECT_EQ(group, 1);
+
+    // A chain: the first button points past the one that goes.
+    ZButton* d = make("d", 50, 4);
+    ZButton* e = make("e", 90, 5);
+    Lay();
+    a->SetNextInGroup(d);
+    d->SetNextInGroup(e);
+    delete d;
+    EXPECT_EQ(a->GetNextInGroup(), e);
+    EXPECT_EQ(e->GetNextInGroup(), nullptr);
+}
+
 TEST_F(ButtonTest, BindingTheSwitchedStateRepaintsOnlyOnChange) {
     bool outside = true;
     int32_t before = button->GetInvalidateCount();
@@ -130,6 +168,17 @@ TEST_F(ButtonTest, EnterAnywhereInTheWindowPressesTheDefaultButton) {
     EXPECT_EQ(counter.clicks, 1);
     PressKey(65); // not Enter: not the button's
     EXPECT_EQ(counter.clicks, 1);
+    // A default button that is disabled or hidden takes Enter no more than a click.
+    button->SetEnabled(false);
+    PressKey(13);
+    EXPECT_EQ(counter.clicks, 1) << "disabled";
+    button->SetEnabled(true);
+    button->SetVisible(false);
+    PressKey(13);
+    EXPECT_EQ(counter.clicks, 1) << "hidden";
+    button->SetVisible(true);
+    PressKey(13);
+    EXPECT_EQ(counter.clicks, 2);
 }
 
 TEST_F(ButtonTest, StandardKindsEndTheModalRunWithTheirValues) {
@@ -265,6 +314,7 @@ TEST_F(ButtonTest, TheRepeaterShortensItsPeriodToFortyAndStartsAgainAtTwoHundred
     EventCounter clicks;
     clicks.Watch(r->onClick);
     window->live = true;
+    SetCursorPos(100 + 155, 100 + 25); // the pointer over it, as a user's
     int64_t now = 0;
     ZClock::SetTimeOffsetMS(now);
     Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
@@ -283,6 +333,10 @@ TEST_F(ButtonTest, TheRepeaterShortensItsPeriodToFortyAndStartsAgainAtTwoHundred
     EXPECT_EQ(clicks.clicks, int32_t(1 + expected.size()));
     Mouse(ZSystemEvent::LeftButtonUp, 155, 25);
     EXPECT_EQ(clicks.clicks, int32_t(1 + expected.size())) << "the release does not click";
+    now += 1000;
+    ZClock::SetTimeOffsetMS(now);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(clicks.clicks, int32_t(1 + expected.size())) << "released, the timer is still";
     Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
     EXPECT_EQ(r->GetPeriod(), 200) << "a new press starts again";
     Mouse(ZSystemEvent::LeftButtonUp, 155, 25);
@@ -293,6 +347,25 @@ TEST_F(ButtonTest, TheRepeaterShortensItsPeriodToFortyAndStartsAgainAtTwoHundred
     Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
     EXPECT_EQ(clicks.clicks, before);
     Mouse(ZSystemEvent::LeftButtonUp, 155, 25);
+
+    // A press the window loses (the capture went elsewhere: no release will come) ends the
+    // repeat and the pressed look.
+    r->options &= uint8_t(~ZButton::HeldByKey);
+    Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
+    const int32_t held = clicks.clicks;
+    window->ResetMouseOver();
+    EXPECT_FALSE(r->GetState() & 8);
+    now += 1000;
+    ZClock::SetTimeOffsetMS(now);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(clicks.clicks, held);
+
+    // A repeater destroyed while held leaves no timer behind.
+    Mouse(ZSystemEvent::LeftButtonDown, 155, 25);
+    delete r;
+    now += 1000;
+    ZClock::SetTimeOffsetMS(now);
+    PumpUntil([] { return false; }, 50);
 }
 
 } // namespace

@@ -97,6 +97,29 @@ TEST_F(CheckBoxTest, RadioGroups) {
     EXPECT_EQ(b->GetCheckState(), ZCheckBoxOff);
 }
 
+// The group does not own its boxes nor they it: a box that goes leaves the group, and a group
+// that goes leaves its boxes on their own.
+TEST_F(CheckBoxTest, ARadioGroupAndItsBoxesMayEndInEitherOrder) {
+    ZCheckBox* a = Box("a", 10, ZBoundValue<ZCheckBoxState>(ZCheckBoxOn));
+    ZCheckBox* b = Box("b", 60);
+    ZCheckBox* c = Box("c", 110);
+    {
+        ZRadioGroup group;
+        for (ZCheckBox* box : {a, b, c})
+            group.Add(box);
+        delete b;
+        EXPECT_EQ(group.GetBoxes(), (std::vector<ZCheckBox*>{a, c}));
+        ClickAt(115, 25);
+        EXPECT_EQ(group.GetSelected(), c);
+        EXPECT_EQ(a->GetCheckState(), ZCheckBoxOff);
+        delete c;
+        EXPECT_EQ(group.GetSelected(), nullptr) << "the selected box went";
+    }
+    EXPECT_EQ(a->GetRadioGroup(), nullptr);
+    ClickAt(15, 25);
+    EXPECT_EQ(a->GetCheckState(), ZCheckBoxOn) << "a plain box again";
+}
+
 TEST_F(CheckBoxTest, APressOnATransparentCornerDoesNotToggle) {
     ZCheckBox* box = Box("a", 10);
     style.transparentCorner = {0, 0, 3, 3};

@@ -165,7 +165,14 @@ TEST_F(ContentControlsTest, TheBlackAndRedHeaders) {
 TEST_F(ContentControlsTest, ProgressFractions) {
     struct Case {
         double minimum, maximum, value, fraction;
-    } cases[] = {{0, 100, 25, 0.25}, {5, 5, 100, 1.0}, {5, 5, -3, 1.0}, {10, 20, 5, -0.5}};
+    } cases[] = {{0, 100, 25, 0.25},
+                 {5, 5, 100, 1.0},
+                 {5, 5, -3, 1.0},
+                 {10, 20, 5, -0.5},
+                 // A range wider than the largest double still has its middle and its ends.
+                 {-1e308, 1e308, 0, 0.5},
+                 {-1e308, 1e308, 1e308, 1.0},
+                 {1e308, -1e308, 1e308, 0.0}};
     for (const Case& c : cases) {
         ZProgressBar bar(window, ZString("p"), c.minimum, c.maximum);
         EXPECT_EQ(bar.GetValue(), c.minimum);
@@ -176,6 +183,7 @@ TEST_F(ContentControlsTest, ProgressFractions) {
     EXPECT_EQ(ZProgressBar::Percent(0.995), 100);
     EXPECT_EQ(ZProgressBar::Percent(0.994), 99);
     EXPECT_EQ(ZProgressBar::Percent(-0.004), 0);
+    EXPECT_EQ(ZProgressBar::Percent(std::nan("")), 0);
 }
 
 TEST_F(ContentControlsTest, AProgressStepRepaintsTheStripUntilThePercentageChanges) {

@@ -93,6 +93,29 @@ TEST_F(ScrollBarTest, MarkupAndAHandMadeStateFile) {
     }
 }
 
+// A drag whose press the window drops (no release will come) ends, so the next press on an
+// arrow steps instead of grabbing the thumb.
+TEST_F(ScrollBarTest, ADragTheWindowDropsEnds) {
+    auto* bar = new ZScrollBar(window, ZString("h"), 1, 0, 99, 0, 10, 1);
+    Put(*bar, 10, 10, 120, 16);
+    Lay();
+    bar->PlaceThumb(10, 8);
+    ZSystemEvent press;
+    press.type = ZSystemEvent::LeftButtonDown;
+    press.x = 10 + bar->thumbStart + 1;
+    press.y = 15;
+    ASSERT_TRUE(bar->HandleMouse(10, press));
+    ASSERT_TRUE(bar->draggingThumb);
+    ZSystemEvent leave;
+    leave.type = ZSystemEvent::MouseLeave;
+    bar->OnEvent(leave);
+    EXPECT_FALSE(bar->draggingThumb);
+    EXPECT_EQ(bar->dragOffset, -1);
+    press.x = 10 + 115; // the far arrow
+    bar->HandleMouse(10, press);
+    EXPECT_EQ(bar->GetPosition(), 1);
+}
+
 TEST_F(ScrollBarTest, ZoomerMapsItsWindowOntoTheBar) {
     struct Case {
         double minimum, maximum, start, size, minimumSize;
@@ -123,6 +146,35 @@ TEST_F(ScrollBarTest, ZoomerMapsItsWindowOntoTheBar) {
     z.SetRange(std::nan(""), 5, 0, 1, false);
     EXPECT_EQ(z.GetMaximum(), 10);
     EXPECT_TRUE(std::isfinite(z.GetStart()));
+}
+
+// Limits whose distance is more than a double holds would divide the mapping by infinity:
+// code, markup and a hand-made state file all leave the range as it was.
+TEST_F(ScrollBarTest, AZoomerRangeWiderThanTheLargestDoubleIsRefused) {
+    ZZoomer z(window, ZString("z"), 1, -1e308, 1e308, 7, 0.1);
+    EXPECT_EQ(z.GetMinimum(), 0);
+    EXPECT_EQ(z.GetMaximum(), 1);
+    z.SetRange(2, 10, 2, 8, false);
+    z.SetRange(-1e308, 1e308, 0, 1e308, false);
+    EXPECT_EQ(z.GetMinimum(), 2);
+    EXPECT_EQ(z.GetMaximum(), 10);
+    ZXmlItem state;
+    state.SetAttribute(ZString("mmin"), "-1e308");
+    state.SetAttribute(ZString("mmax"), "1e308");
+    z.LoadState(state);
+    EXPECT_EQ(z.GetMaximum(), 10);
+
+    ZZoomer m(window, ZString("m"));
+    ZXmlItem markup;
+    markup.SetAttribute(ZString("mmin"), "-1e308");
+    markup.SetAttribute(ZString("mmax"), "1e308");
+    m.LoadFromXml(markup);
+    EXPECT_EQ(m.GetMinimum(), 0);
+    EXPECT_EQ(m.GetMaximum(), 1);
+    m.ZoomDefault();
+    m.OnScroll(0);
+    EXPECT_EQ(m.GetStart(), 0);
+    EXPECT_EQ(m.GetScrollBar()->GetPage(), ZZoomer::ScrollScale);
 }
 
 TEST_F(ScrollBarTest, ZoomerButtonsBarAndBindings) {
