@@ -376,8 +376,15 @@ void ZTexturedStyle::DrawControl(ZControl* c, ZDrawerToZBitmap& drawer) {
     case ZControlTypeProgressbar: {
         double progress = 0;
         if (auto* bar = dynamic_cast<ZProgressBar*>(c)) {
-            const double span = bar->GetMaximum() - bar->GetMinimum();
-            progress = span > 0 ? std::clamp((bar->GetValue() - bar->GetMinimum()) / span, 0.0, 1.0) : 0;
+            const double lo = bar->GetMinimum(), hi = bar->GetMaximum(), value = bar->GetValue();
+            double span = hi - lo, offset = value - lo;
+            // Limits further apart than the largest double: the same fraction from their halves.
+            if (!std::isfinite(span)) {
+                span = hi * 0.5 - lo * 0.5;
+                offset = value * 0.5 - lo * 0.5;
+            }
+            progress = span > 0 ? std::clamp(offset / span, 0.0, 1.0) : 0;
+            if (std::isnan(progress)) progress = 0;
         }
         PaintTracker(drawer, c, progressBar, whole, 0, progress, state);
         break;

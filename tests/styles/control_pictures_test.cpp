@@ -174,3 +174,29 @@ TEST(ControlPictures, EveryTypeAtAnySizeStaysInsideTheClip) {
 }
 
 } // namespace
+
+// A progress bar whose limits lie further apart than the largest double still draws the fraction
+// of its value: halfway between -1e308 and 1e308 looks as halfway between 0 and 100.
+TEST(ControlPictures, AProgressBarOverTheWholeDoubleRangeDrawsItsFraction) {
+    ZTexturedStyle style;
+    ZStdFileStream in(ZString::Copy8Bit(stylefiles::Path("Silver.zrf").c_str()), ZStdFileStream::OpenRead);
+    style.LoadResources(in);
+    style.LoadStyle(nullptr);
+    auto picture = [&style](double minimum, double maximum, double value) {
+        Sample s =
+            Make<ZProgressBar>(ZControlTypeProgressbar, 120, 16, nullptr, "progress", minimum, maximum);
+        static_cast<ZProgressBar*>(s.control.get())->SetValue(value);
+        ZBitmap bitmap(s.width, s.height);
+        bitmap.Fill(ZColor(0x80, 0x80, 0x84, 0xFF));
+        ZDrawerToZBitmap drawer(&bitmap);
+        style.DrawControl(s.control.get(), drawer);
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < s.height; ++y)
+            for (int32_t x = 0; x < s.width; ++x)
+                pixels.push_back(bitmap.GetRow(y)[x].GetValue());
+        return pixels;
+    };
+    const std::vector<uint32_t> half = picture(0, 100, 50);
+    EXPECT_NE(half, picture(0, 100, 0));
+    EXPECT_EQ(picture(-1e308, 1e308, 0), half);
+}
