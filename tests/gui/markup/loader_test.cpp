@@ -40,10 +40,11 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
     const Loader& loader = Loader::Instance();
     EXPECT_TRUE(loader.IsRegistered());
     const std::vector<std::string> tags = {
-        "grid",      "top",        "left",          "right",        "bottom",      "corner",
-        "vertical",  "horizontal", "overlay",       "occupyborder", "control",     "panel",
-        "container", "button",     "checkbox",      "tabset",       "progressbar", "scrollbar",
-        "knob",      "splitter",   "directorytree", "filelistbox"};
+        "grid",      "top",           "left",          "right",        "bottom",      "corner",
+        "vertical",  "horizontal",    "overlay",       "occupyborder", "control",     "panel",
+        "container", "button",        "checkbox",      "tabset",       "progressbar", "scrollbar",
+        "knob",      "splitter",      "directorytree", "filelistbox",  "listbox",     "treecontrol",
+        "edit",      "multilineedit", "comboedit",     "menu",         "menubar"};
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.
