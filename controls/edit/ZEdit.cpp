@@ -132,6 +132,8 @@ void ZEdit::DeleteSelection() {
 void ZEdit::SetCursorPos(int32_t index) {
     ZWindowLock lock(this, true);
     index = std::clamp(index, 0, text_.GetLength());
+    // Without a selection the anchor stands at the cursor, where a later selection starts.
+    if (selectionEnd < 0) selectionStart = index;
     if (index == cursor) return;
     cursor = index;
     Invalidate();

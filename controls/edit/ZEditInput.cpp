@@ -43,11 +43,15 @@ bool IsWordChar(char16_t c) {
 
 void ZEdit::Move(int32_t position, bool shift) {
     ZWindowLock lock(this, true);
+    // A selection extended by Shift keeps the anchor it had before the cursor moved.
+    const int32_t anchor = selectionStart;
     SetCursorPos(position);
-    if (shift)
+    if (shift) {
+        selectionStart = anchor;
         ExtendSelection();
-    else
+    } else {
         ClearSelection();
+    }
     ScrollToCursor();
 }
 
@@ -250,7 +254,9 @@ int32_t ZEdit::HandleMouse(ZSystemEvent& event) {
         if (!leftPressed) return ZControl::OnEvent(event);
         {
             ZWindowLock lock(this, true);
+            const int32_t anchor = selectionStart;
             SetCursorPos(GetPositionAt(x, y));
+            selectionStart = anchor;
             selectionEnd = cursor;
             Invalidate();
             ScrollToCursor();

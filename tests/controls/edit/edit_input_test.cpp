@@ -134,6 +134,34 @@ TEST_F(EditInput, KeysMoveEditAndSelect) {
     EXPECT_FALSE(e->HasSelection());
 }
 
+// Without a selection the anchor stands at the cursor, however the cursor got there: Shift+Left
+// after the cursor was put by code or markup selects the one character before it, while an
+// anchor that markup gives on its own is kept.
+TEST_F(EditInput, AShiftSelectionStartsAtACursorPutByCodeOrMarkup) {
+    ZEdit* e = Make("abcdef", 200, 12);
+    e->SetCursorPos(3);
+    Key(e, 37, Shift);
+    EXPECT_EQ(SelectionOf(*e).first, 2);
+    EXPECT_EQ(SelectionOf(*e).last, 2);
+
+    ZXmlItem markup;
+    markup.SetAttribute(ZString("text"), "hello");
+    markup.SetAttribute(ZString("cursorpos"), "5");
+    ZEdit* m = Make("", 200, 12);
+    m->LoadFromXml(markup);
+    Key(m, 37, Shift);
+    EXPECT_EQ(SelectionOf(*m).first, 4);
+    EXPECT_EQ(SelectionOf(*m).last, 4);
+
+    markup.SetAttribute(ZString("cursorpos"), "4");
+    markup.SetAttribute(ZString("selectionstart"), "1");
+    ZEdit* a = Make("", 200, 12);
+    a->LoadFromXml(markup);
+    Key(a, 39, Shift);
+    EXPECT_EQ(SelectionOf(*a).first, 1) << "the markup's own anchor";
+    EXPECT_EQ(SelectionOf(*a).last, 4);
+}
+
 TEST_F(EditInput, ReadOnlyEditsMoveAndSelectButNeverChange) {
     ZEdit* e = Make("abcd", 200, 12);
     e->SetOption(ZEdit::ReadOnly, true);
