@@ -282,6 +282,8 @@ void ZEdit::LoadState(ZXmlItem& item) {
         const ZString key("text");
         if (item.HasAttribute(key)) {
             text_ = item.GetAttribute(key, ZString());
+            // A text saved under a larger limit, or written by hand, keeps to the limit.
+            if (text_.GetLength() > maxLength_) text_ = text_.Mid(0, maxLength_);
             // The saved text may be shorter than where the cursor and the selection stood.
             cursor = std::min(cursor, text_.GetLength());
             selectionStart = std::min(selectionStart, text_.GetLength());

@@ -385,6 +385,19 @@ TEST_F(EditInput, EnterIsPassedOnWithoutHandlersAndPostedWithOne) {
     EXPECT_EQ(enter.count, 1);
 }
 
+// A state file is outside input: a text saved under a larger limit (or written by hand) is cut
+// to the edit's limit when it loads.
+TEST_F(EditInput, AStateTextLongerThanTheLimitIsCut) {
+    ZEdit* e = Make("", 200, 12);
+    e->SetMaxLength(5);
+    ZXmlItem state;
+    state.SetAttribute(ZString("text"), "abcdefgh");
+    e->LoadState(state);
+    EXPECT_EQ(Str(e->GetText()), "abcde");
+    Type(e, u"x");
+    EXPECT_EQ(Str(e->GetText()), "abcde");
+}
+
 TEST_F(EditInput, StateAndMarkupRoundTrip) {
     ZEdit* e = Make("saved text", 200, 12);
     ZXmlItem state;
