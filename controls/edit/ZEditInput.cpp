@@ -285,7 +285,11 @@ int32_t ZEdit::OnEvent(ZSystemEvent& event) {
         bool insert = false;
         {
             ZWindowLock lock(this, true);
-            insert = !HasOption(ReadOnly) && text_.GetLength() < maxLength_ && event.character >= 32 &&
+            // The selected characters give way to the typed one, so they leave room for it.
+            int32_t first = 0, last = -1;
+            GetSelection(first, last);
+            const int32_t kept = text_.GetLength() - std::max(last - first + 1, 0);
+            insert = !HasOption(ReadOnly) && kept < maxLength_ && event.character >= 32 &&
                      filter_->Accept(event.character);
         }
         if (insert) InsertChar(event.character);

@@ -203,6 +203,18 @@ TEST_F(EditInput, CharactersPassTheFilterTheLengthAndControlChecks) {
     e->SetCursorPos(2);
     Type(e, u"x");
     EXPECT_EQ(Str(e->GetText()), "x-");
+    // A full edit still takes a character that replaces its selection, as a paste would.
+    Changes();
+    e->SetText(ZString("abcde"));
+    e->SetMaxLength(5);
+    e->SetSelection(1, 3);
+    e->SetCursorPos(3);
+    Type(e, u"x");
+    EXPECT_EQ(Str(e->GetText()), "axde");
+    EXPECT_EQ(e->GetCursorPos(), 2);
+    EXPECT_EQ(Changes(), 1);
+    Type(e, u"yz");
+    EXPECT_EQ(Str(e->GetText()), "axyde") << "and nothing beyond the limit";
 }
 
 TEST_F(EditInput, SetTextIgnoresCaseOnlyChangesAndClampsTheCursor) {
