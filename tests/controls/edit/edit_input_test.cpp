@@ -367,6 +367,29 @@ TEST_F(EditInput, TheRightButtonOpensTheContextMenuAndItsChoiceActs) {
     EXPECT_EQ(Changes(), 0);
 }
 
+// A context menu still open when the edit replaces it or goes away closes as it is deleted; its
+// close notice must not come back to the edit for a menu half destroyed (the sanitizer build
+// reports the call).
+TEST_F(EditInput, AContextMenuReplacedOrDeletedWhileOpen) {
+    for (bool replace : {true, false}) {
+        auto* e = Make("abc", 200, 12);
+        e->rightPressed = true;
+        Mouse(e, ZSystemEvent::RightButtonUp, 5, 5);
+        ZMenu* first = e->GetContextMenu();
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(first->IsVisible());
+        if (replace) {
+            e->rightPressed = true;
+            Mouse(e, ZSystemEvent::RightButtonUp, 5, 5);
+            ASSERT_NE(e->GetContextMenu(), nullptr);
+            EXPECT_TRUE(e->GetContextMenu()->IsVisible());
+        }
+        delete e;
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(Changes(), 0);
+    }
+}
+
 TEST_F(EditInput, MouseClicksDragsAndDoubleClicks) {
     ZEdit* e = Make("", 200, 12);
     e->SetText(Z(u"caf\u00e9 au lait"));
