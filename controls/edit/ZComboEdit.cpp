@@ -15,6 +15,9 @@ ZComboEdit::ZComboEdit(ZControl* parent, const ZString& name, const ZString& tex
 }
 
 ZComboEdit::~ZComboEdit() {
+    // The menu, when still shown, closes as it is destroyed: by then it is no longer a menu to
+    // take a choice from.
+    menu_.onClose.RemoveTarget(this);
     menuButton_ = nullptr;
 }
 

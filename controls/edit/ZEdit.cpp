@@ -132,6 +132,8 @@ void ZEdit::DeleteSelection() {
 void ZEdit::SetCursorPos(int32_t index) {
     ZWindowLock lock(this, true);
     index = std::clamp(index, 0, text_.GetLength());
+    // Without a selection the anchor stands at the cursor, where a later selection starts.
+    if (selectionEnd < 0) selectionStart = index;
     if (index == cursor) return;
     cursor = index;
     Invalidate();
@@ -280,6 +282,8 @@ void ZEdit::LoadState(ZXmlItem& item) {
         const ZString key("text");
         if (item.HasAttribute(key)) {
             text_ = item.GetAttribute(key, ZString());
+            // A text saved under a larger limit, or written by hand, keeps to the limit.
+            if (text_.GetLength() > maxLength_) text_ = text_.Mid(0, maxLength_);
             // The saved text may be shorter than where the cursor and the selection stood.
             cursor = std::min(cursor, text_.GetLength());
             selectionStart = std::min(selectionStart, text_.GetLength());

@@ -64,6 +64,7 @@ public:
     bool HasSelection() const { return selectionEnd >= 0; }
     // Removes the selected characters and puts the cursor where they began; posts nothing.
     void DeleteSelection();
+    // Clamped into 0..length; without a selection the anchor moves along.
     void SetCursorPos(int32_t index);
     int32_t GetCursorPos() const { return cursor; }
     // The line that holds the cursor (a cursor after a line's last character belongs to it).

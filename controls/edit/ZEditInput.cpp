@@ -43,11 +43,15 @@ bool IsWordChar(char16_t c) {
 
 void ZEdit::Move(int32_t position, bool shift) {
     ZWindowLock lock(this, true);
+    // A selection extended by Shift keeps the anchor it had before the cursor moved.
+    const int32_t anchor = selectionStart;
     SetCursorPos(position);
-    if (shift)
+    if (shift) {
+        selectionStart = anchor;
         ExtendSelection();
-    else
+    } else {
         ClearSelection();
+    }
     ScrollToCursor();
 }
 
@@ -250,7 +254,9 @@ int32_t ZEdit::HandleMouse(ZSystemEvent& event) {
         if (!leftPressed) return ZControl::OnEvent(event);
         {
             ZWindowLock lock(this, true);
+            const int32_t anchor = selectionStart;
             SetCursorPos(GetPositionAt(x, y));
+            selectionStart = anchor;
             selectionEnd = cursor;
             Invalidate();
             ScrollToCursor();
@@ -279,7 +285,11 @@ int32_t ZEdit::OnEvent(ZSystemEvent& event) {
         bool insert = false;
         {
             ZWindowLock lock(this, true);
-            insert = !HasOption(ReadOnly) && text_.GetLength() < maxLength_ && event.character >= 32 &&
+            // The selected characters give way to the typed one, so they leave room for it.
+            int32_t first = 0, last = -1;
+            GetSelection(first, last);
+            const int32_t kept = text_.GetLength() - std::max(last - first + 1, 0);
+            insert = !HasOption(ReadOnly) && kept < maxLength_ && event.character >= 32 &&
                      filter_->Accept(event.character);
         }
         if (insert) InsertChar(event.character);

@@ -65,6 +65,8 @@ void ZEdit::OnContextMenuClosed(ZOnNotifyParams*) {
 }
 
 void ZEdit::DeleteContextMenu() {
-    if (contextMenu_ && ownsContextMenu_) delete contextMenu_;
+    // A menu still shown closes as it is deleted: its close notice finds no menu here to ask.
+    ZMenu* menu = contextMenu_;
     contextMenu_ = nullptr;
+    if (menu && ownsContextMenu_) delete menu;
 }

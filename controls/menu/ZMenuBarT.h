@@ -211,7 +211,11 @@ public:
             ZWindowLock lock(this, true);
             if ((index != openIndex || !tracking) && openIndex >= 0 && openIndex < items.GetCount()) {
                 Item* open = items[openIndex];
-                if (open->IsEnabled() && open->menu) open->menu->HideWithSubmenus();
+                // Only a menu on screen is hidden: hiding a window makes the window system
+                // ignore the mouse for a moment, which would swallow the press that follows a
+                // move over the bar.
+                if (open->IsEnabled() && open->menu && open->menu->IsVisible())
+                    open->menu->HideWithSubmenus();
                 takesInactiveInput = false;
             }
             if (index != openIndex) {

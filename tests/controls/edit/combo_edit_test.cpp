@@ -100,6 +100,20 @@ TEST_F(ComboTest, ChoosingSetsTheTextWithoutAChangeAndEscapeChangesNothing) {
     EXPECT_FALSE(c->GetMenu().IsVisible());
 }
 
+// A combo edit deleted while its proposals are open: the menu closes as it goes, and its close
+// notice must not reach the combo edit through a menu half destroyed (the sanitizer build
+// reports the call).
+TEST_F(ComboTest, AComboDeletedWhileItsMenuIsOpen) {
+    ZComboEdit* c = MakeCombo("abc");
+    c->SetItems({ZString("one"), ZString("two")});
+    Win32InputMouseMove(300, 300);
+    Key(c, 40);
+    ASSERT_TRUE(c->GetMenu().IsVisible());
+    delete c;
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Changes(), 0);
+}
+
 TEST_F(ComboTest, TheMarkupCreatorsMakeEditsWithTheirOptions) {
     ZInstallControlMarkupTags();
     ZControl::ZXmlLoader::RegisterAll();

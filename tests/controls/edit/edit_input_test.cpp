@@ -134,6 +134,34 @@ TEST_F(EditInput, KeysMoveEditAndSelect) {
     EXPECT_FALSE(e->HasSelection());
 }
 
+// Without a selection the anchor stands at the cursor, however the cursor got there: Shift+Left
+// after the cursor was put by code or markup selects the one character before it, while an
+// anchor that markup gives on its own is kept.
+TEST_F(EditInput, AShiftSelectionStartsAtACursorPutByCodeOrMarkup) {
+    ZEdit* e = Make("abcdef", 200, 12);
+    e->SetCursorPos(3);
+    Key(e, 37, Shift);
+    EXPECT_EQ(SelectionOf(*e).first, 2);
+    EXPECT_EQ(SelectionOf(*e).last, 2);
+
+    ZXmlItem markup;
+    markup.SetAttribute(ZString("text"), "hello");
+    markup.SetAttribute(ZString("cursorpos"), "5");
+    ZEdit* m = Make("", 200, 12);
+    m->LoadFromXml(markup);
+    Key(m, 37, Shift);
+    EXPECT_EQ(SelectionOf(*m).first, 4);
+    EXPECT_EQ(SelectionOf(*m).last, 4);
+
+    markup.SetAttribute(ZString("cursorpos"), "4");
+    markup.SetAttribute(ZString("selectionstart"), "1");
+    ZEdit* a = Make("", 200, 12);
+    a->LoadFromXml(markup);
+    Key(a, 39, Shift);
+    EXPECT_EQ(SelectionOf(*a).first, 1) << "the markup's own anchor";
+    EXPECT_EQ(SelectionOf(*a).last, 4);
+}
+
 TEST_F(EditInput, ReadOnlyEditsMoveAndSelectButNeverChange) {
     ZEdit* e = Make("abcd", 200, 12);
     e->SetOption(ZEdit::ReadOnly, true);
@@ -175,6 +203,18 @@ TEST_F(EditInput, CharactersPassTheFilterTheLengthAndControlChecks) {
     e->SetCursorPos(2);
     Type(e, u"x");
     EXPECT_EQ(Str(e->GetText()), "x-");
+    // A full edit still takes a character that replaces its selection, as a paste would.
+    Changes();
+    e->SetText(ZString("abcde"));
+    e->SetMaxLength(5);
+    e->SetSelection(1, 3);
+    e->SetCursorPos(3);
+    Type(e, u"x");
+    EXPECT_EQ(Str(e->GetText()), "axde");
+    EXPECT_EQ(e->GetCursorPos(), 2);
+    EXPECT_EQ(Changes(), 1);
+    Type(e, u"yz");
+    EXPECT_EQ(Str(e->GetText()), "axyde") << "and nothing beyond the limit";
 }
 
 TEST_F(EditInput, SetTextIgnoresCaseOnlyChangesAndClampsTheCursor) {
@@ -327,6 +367,29 @@ TEST_F(EditInput, TheRightButtonOpensTheContextMenuAndItsChoiceActs) {
     EXPECT_EQ(Changes(), 0);
 }
 
+// A context menu still open when the edit replaces it or goes away closes as it is deleted; its
+// close notice must not come back to the edit for a menu half destroyed (the sanitizer build
+// reports the call).
+TEST_F(EditInput, AContextMenuReplacedOrDeletedWhileOpen) {
+    for (bool replace : {true, false}) {
+        auto* e = Make("abc", 200, 12);
+        e->rightPressed = true;
+        Mouse(e, ZSystemEvent::RightButtonUp, 5, 5);
+        ZMenu* first = e->GetContextMenu();
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(first->IsVisible());
+        if (replace) {
+            e->rightPressed = true;
+            Mouse(e, ZSystemEvent::RightButtonUp, 5, 5);
+            ASSERT_NE(e->GetContextMenu(), nullptr);
+            EXPECT_TRUE(e->GetContextMenu()->IsVisible());
+        }
+        delete e;
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(Changes(), 0);
+    }
+}
+
 TEST_F(EditInput, MouseClicksDragsAndDoubleClicks) {
     ZEdit* e = Make("", 200, 12);
     e->SetText(Z(u"caf\u00e9 au lait"));
@@ -355,6 +418,19 @@ TEST_F(EditInput, EnterIsPassedOnWithoutHandlersAndPostedWithOne) {
     EXPECT_EQ(enter.count, 0) << "the handler runs after the event";
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(enter.count, 1);
+}
+
+// A state file is outside input: a text saved under a larger limit (or written by hand) is cut
+// to the edit's limit when it loads.
+TEST_F(EditInput, AStateTextLongerThanTheLimitIsCut) {
+    ZEdit* e = Make("", 200, 12);
+    e->SetMaxLength(5);
+    ZXmlItem state;
+    state.SetAttribute(ZString("text"), "abcdefgh");
+    e->LoadState(state);
+    EXPECT_EQ(Str(e->GetText()), "abcde");
+    Type(e, u"x");
+    EXPECT_EQ(Str(e->GetText()), "abcde");
 }
 
 TEST_F(EditInput, StateAndMarkupRoundTrip) {

@@ -353,6 +353,66 @@ TEST_F(MenuTest, TheMenuBarOpensRealMenusAndTheirChoicePostsTheMenuEvent) {
     delete bar;
 }
 
+// The menu bar driven by input through the window system, as a user's pointer and keys reach it:
+// a press after moving over an entry opens its menu (the move must not make the window system
+// drop the press), hovering the next entry switches menus, Escape closes and keeps the
+// highlight, a click into the menu chooses and posts the bar's menu event.
+TEST_F(MenuTest, TheMenuBarAnswersInputThroughTheWindowSystem) {
+    auto* bar = new ZMenuBar(window, ZString("Bar"));
+    bar->posX = 2;
+    bar->posY = 20;
+    bar->sizeX = 150;
+    bar->sizeY = 12;
+    bar->useDefaultSize = false;
+    ZMenu* menus[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        menus[i] = new ZMenu(nullptr, ZString());
+        Add(*menus[i], "ab", 10 + i);
+        Add(*menus[i], "cd", 20 + i);
+        bar->AddItem(new ZMenuBar::Item(ZContentRef(i ? "dab" : "Mab", 24), menus[i], true, true));
+    }
+    struct Seen : ZEventTarget {
+        std::vector<ZOnMenuParams> p;
+        void Hit(ZOnMenuParams* e) { p.push_back(*e); }
+    } seen;
+    bar->onMenu.AddHandler(&seen, &Seen::Hit);
+    window->RefreshWindow();
+    PumpUntil([] { return false; }, 20);
+    const ZPoint at = bar->GetScreenPosition();
+    auto entry = [&](int32_t i, int32_t dx) {
+        const ZRect r = bar->GetItemRect(i);
+        return ZPoint{at.x + r.left + dx, at.y + 5};
+    };
+    Win32InputMouseMove(entry(0, 2).x, entry(0, 2).y);
+    PumpUntil([] { return false; }, 20);
+    ClickAt(entry(0, 6).x, entry(0, 6).y);
+    EXPECT_TRUE(PumpUntil([&] { return menus[0]->IsVisible(); }, 300)) << "the press opened the menu";
+    EXPECT_TRUE(bar->IsTracking());
+
+    Win32InputMouseMove(entry(1, 6).x, entry(1, 6).y);
+    EXPECT_TRUE(PumpUntil([&] { return menus[1]->IsVisible(); }, 300)) << "hovering switched menus";
+    EXPECT_FALSE(menus[0]->IsVisible());
+
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !menus[1]->IsVisible(); }, 300));
+    EXPECT_EQ(bar->GetOpenIndex(), 1) << "Escape keeps the highlight";
+    EXPECT_TRUE(seen.p.empty());
+
+    ClickAt(entry(1, 8).x, entry(1, 8).y);
+    ASSERT_TRUE(PumpUntil([&] { return menus[1]->IsVisible(); }, 300));
+    const ZPoint item = ItemPoint(*menus[1], 1);
+    Win32InputMouseMove(item.x, item.y);
+    PumpUntil([] { return false; }, 20);
+    ClickAt(item.x, item.y);
+    ASSERT_TRUE(PumpUntil([&] { return !seen.p.empty(); }, 500));
+    EXPECT_EQ(seen.p[0].value1, reinterpret_cast<intptr_t>(menus[1]));
+    EXPECT_EQ(seen.p[0].value2, reinterpret_cast<intptr_t>(menus[1]->GetItem(1)));
+    EXPECT_EQ(chosen.ids, std::vector<int32_t>{21});
+    EXPECT_FALSE(menus[1]->IsVisible());
+    EXPECT_FALSE(bar->IsTracking());
+    delete bar;
+}
+
 TEST_F(MenuTest, AMenuOfIconRowsMatchesTheReviewedGolden) {
     // The test font draws M, a, b, c, d; the style's icons are green squares, the submenu
     // arrow among them.
