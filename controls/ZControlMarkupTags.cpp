@@ -1,8 +1,6 @@
 // The tags of the standard controls, in the loader's registration order.
 //
-// Unfinished: "static", "multilinestatic", "repeaterbutton", "comboedit", "edit",
-// "multilineedit", "listbox", "treecontrol", "menubar", "tracker", "rotator", "zoomer",
-// "switcher", "coloreditor", "colorselectbutton", "fileselector" (controls/, dialogs/),
+// Unfinished: "coloreditor", "colorselectbutton", "fileselector" (controls/, dialogs/),
 // "grapheditor", "signalgeneratoreditor" and "vector2deditor" (editors/) join here with their
 // classes' constructors.
 
