@@ -280,3 +280,16 @@ bool ZDirectoryTreeControl::Within(const Item* item, const Item* ancestor) {
         if (i == ancestor) return true;
     return false;
 }
+
+void ZDirectoryTreeControl::LoadState(ZXmlItem& element) {
+    {
+        ZWindowLock lock(this, true);
+        // Disk-backed trees start again from the disk; trees built by hand keep their items.
+        if (root && !root->rootPath.IsEmpty()) {
+            selected = firstVisible = nullptr;
+            root->children.clear();
+            root->listing = 0;
+        }
+    }
+    ZTreeControlT::LoadState(element);
+}

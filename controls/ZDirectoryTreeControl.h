@@ -126,6 +126,9 @@ public:
     // Under the window's write lock: removes the item (not the root) and its children; when it
     // was selected, the item shown before it becomes selected.
     void RemoveItem(Item* item);
+    // The folders are read again from the disk before the saved open states, selection and top
+    // row are walked; a saved path through folders that are gone ends at the deepest one left.
+    void LoadState(ZXmlItem& element) override;
 
 private:
     static bool Within(const Item* item, const Item* ancestor);
