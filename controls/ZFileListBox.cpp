@@ -149,3 +149,11 @@ void ZFileListBox::BubbleSortItems() {
             }
     }
 }
+
+void ZFileListBox::SetItemHeight(int32_t height) {
+    ZWindowLock lock(this, true);
+    if (height == itemHeight) return;
+    itemHeight = height;
+    ZControl* window = GetWindow();
+    if (window && window->live) Actualise();
+}

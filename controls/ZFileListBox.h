@@ -46,6 +46,9 @@ public:
     ZString GetCurrentDisplayName();
     // The entry's name as the list shows it, from its file name and the current filters.
     ZString GetItemDisplayName(const Item& item) const;
+    // Under the window's write lock: a changed height is stored and, on a shown window, the
+    // list laid out again.
+    void SetItemHeight(int32_t height);
 
     // Under the window's lock: the current item's name; "" when there is none or it is a folder.
     ZString GetCurrentFileName();
@@ -67,6 +70,8 @@ public:
     // Where the search for folder icons stops; the listed folder when empty.
     ZString browsingRoot;
     const ZFileFilterList* filters = nullptr;
+    int32_t itemHeight = 16;
+    int32_t minVisibleRows = 2;
     std::vector<Item> items;
     int32_t current = -1;
 };

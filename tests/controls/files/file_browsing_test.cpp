@@ -15,10 +15,12 @@
 #include "controls/ZDirectoryTreeControl.h"
 #include "controls/ZFileListBox.h"
 #include "controls/files/ZFileBrowsing.h"
+#include "controls/files/ZFileSelector.h"
 #include "core/ZException.h"
 #include "core/ZFileFilter.h"
 #include "dialogs/ZFileDialog.h"
 #include "graphics/ZBitmap.h"
+#include "io/ZXmlItem.h"
 #include "platform/win32/Shell.h"
 #include "tests/gui/WindowKit.h"
 #include "values/ZEnumNames.h"
@@ -264,6 +266,30 @@ TEST_F(FileBrowsing, RemovingASelectedFolderSelectsTheRowAbove) {
     ASSERT_NE(tree.selected, nullptr);
     EXPECT_EQ(Ascii(tree.selected->GetPath()), data + "/a/a2");
     EXPECT_EQ(tree.root->GetChildCount(), 1);
+}
+
+TEST_F(FileBrowsing, SelectorAccessorsAndHelp) {
+    fs::create_directories(data + "/x");
+    Touch(data + "/x/take.wav");
+    ZFileSelector selector(nullptr, ZString("selector"), Z(data), true);
+    EXPECT_EQ(selector.tree->itemHeight, 18) << "room for the icons";
+    EXPECT_EQ(Ascii(selector.GetDirectory()), data);
+    selector.tree->selected = selector.tree->FindItemByPath(ZString("x"), false);
+    EXPECT_EQ(Ascii(selector.GetDirectory()), data + "/x");
+    // A new item height forgets the selection: the root's path again.
+    selector.tree->SetItemHeight(20);
+    EXPECT_EQ(selector.tree->selected, nullptr);
+    EXPECT_EQ(Ascii(selector.GetDirectory()), data);
+    EXPECT_EQ(Ascii(selector.GetFileName()), "");
+    selector.files->ReadDirectory(Z(data + "/x"), nullptr);
+    EXPECT_EQ(Ascii(selector.GetFileName()), "take.wav");
+    selector.SetMinVisibleRows(16);
+    EXPECT_EQ(selector.tree->minVisibleRows, 16);
+    EXPECT_EQ(selector.files->minVisibleRows, 16);
+    ZXmlItem help;
+    selector.DescribeControl(help);
+    EXPECT_EQ(Ascii(help.GetAttribute(ZString("controlname"), ZString())), "File selector");
+    EXPECT_EQ(help.GetAttribute(ZString("control"), ZString()).GetLength(), 324);
 }
 
 TEST(FileBrowsingNames, FirstExtensionsAndSavePaths) {
