@@ -5,7 +5,7 @@
 #include "controls/instances/ZListBoxItemRemoval.h"
 #include "controls/list/ZListBox.h"
 #include "io/ZXmlItem.h"
-#include "shellui/ZControllerListBox.h"
+#include "shellui/controllers/ZControllerListBox.h"
 #include "tests/controls/ControlWindowKit.h"
 
 namespace {
