@@ -168,6 +168,14 @@ TEST_F(FileBrowsing, TreePathsLazyReadingAndEmptiness) {
     EXPECT_EQ(tree.FindItemByPath(ZString("x/gone/more"), false), nullptr);
     EXPECT_EQ(tree.FindItemByPath(ZString("x/gone/more"), true), x);
     EXPECT_EQ(tree.FindItemByPath(ZString(""), false), root);
+    // Names from the disk are drawn as they are, never read as markup.
+    fs::create_directories(data + "/<i>x&amp;");
+    ZDirectoryTreeControl marked(nullptr, ZString("t3"), Z(data), false, false);
+    ZDirectoryTreeDynamic* markup = marked.FindItemByPath(ZString("<i>x&amp;"), false);
+    ASSERT_NE(markup, nullptr);
+    const ZContentRef shown = markup->GetContent();
+    EXPECT_EQ(Ascii(shown.GetText()), "<i>x&amp;");
+    EXPECT_FALSE(shown.Get()->flags & ZContentData::IsSTML);
     // The "list files" mode puts the files after the folders.
     ZDirectoryTreeControl files(nullptr, ZString("t2"), Z(data + "/x"), true, false);
     ASSERT_EQ(files.root->GetChildCount(), 2);

@@ -96,6 +96,7 @@ public:
 };
 
 TEST_F(SlotLists, RelayKeepsTheDelivery) {
+    ZEventProcessor processor; // outlives the events that used it
     ZEvent<ZOnNotifyParams> source, target;
     Relayed seen;
     source.AddHandler(&target, &ZEvent<ZOnNotifyParams>::Relay);
@@ -103,7 +104,6 @@ TEST_F(SlotLists, RelayKeepsTheDelivery) {
     source.Call(ZOnNotifyParams());
     EXPECT_EQ(seen.count, 1) << "raised at once";
     EXPECT_FALSE(seen.posted);
-    ZEventProcessor processor;
     source.Post(&processor, ZOnNotifyParams());
     EXPECT_EQ(seen.count, 1);
     processor.ExecuteEvents();
