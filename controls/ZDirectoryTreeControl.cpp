@@ -1,12 +1,20 @@
 #include "controls/ZDirectoryTreeControl.h"
 
+#include <exception>
+
+#include "controls/files/ZFileBrowsing.h"
+#include "core/ZException.h"
 #include "core/ZFile.h"
+#include "core/ZFormat.h"
+#include "core/ZStringList.h"
 #include "core/ZTranslate.h"
 
 ZDirectoryTreeDynamic* ZDirectoryTreeDynamic::Add(const ZString& childName) {
     auto child = std::make_unique<ZDirectoryTreeDynamic>();
     child->name = childName;
     child->parent = this;
+    child->listing = ChildrenRead;
+    listing |= ChildrenRead;
     children.push_back(std::move(child));
     return children.back().get();
 }
@@ -67,7 +75,120 @@ ZString ZDirectoryTreeControl::GetItemRelativePath(const Item* item) {
 }
 
 ZDirectoryTreeDynamic::ZDirectoryTreeDynamic(const ZString& itemName, bool optionA, bool optionB)
-    : name(itemName), state(36), path(itemName), options(uint8_t((optionA ? 1 : 0) | (optionB ? 2 : 0))) {}
+    : name(itemName), state(36), path(itemName), listing(ChildrenRead),
+      options(uint8_t((optionA ? 1 : 0) | (optionB ? 2 : 0))) {}
+
+ZDirectoryTreeDynamic::ZDirectoryTreeDynamic(const ZString& parentPath, bool showIcons,
+                                             const ZString& itemName, bool file, bool listFiles,
+                                             const ZString& browsingRoot)
+    : name(itemName), state(0x24), path(itemName), isFile(file),
+      options(uint8_t((listFiles ? ListFiles : 0) | (showIcons ? ShowIcons : 0))) {
+    if (!showIcons) return;
+    const ZString full = ZFile::ResolveRelativePath(parentPath, itemName);
+    // The search for a folder icon goes up to the browsing root, never above it.
+    ZLoadFileIcon(full, &icon, 16, browsingRoot.IsEmpty() ? parentPath : browsingRoot);
+    try {
+        if (ZFile::IsReadyDirectory(full)) font = ZReadDirectoryFont(full);
+    } catch (const ZException&) {
+        font = -1;
+    } catch (const std::exception&) {
+        ZDebugReport(
+            ZFormat(ZString("SYSTEM EXCEPTION! {0}")).Arg(ZString("Load directory settings")).ToString());
+        font = -1;
+    }
+}
+
+ZDirectoryTreeDynamic* ZDirectoryTreeDynamic::MakeRoot(const ZString& rootPath, bool listFiles,
+                                                       bool showIcons) {
+    auto* root = new ZDirectoryTreeDynamic;
+    root->name = rootPath;
+    root->path = rootPath;
+    root->rootPath = rootPath;
+    root->state = 0x24;
+    root->options = uint8_t((listFiles ? ListFiles : 0) | (showIcons ? ShowIcons : 0));
+    return root;
+}
+
+ZString ZDirectoryTreeDynamic::GetPath() const {
+    const ZDirectoryTreeDynamic* top = this;
+    while (top->parent)
+        top = top->parent;
+    if (top == this) return rootPath;
+    ZString result = name;
+    for (const ZDirectoryTreeDynamic* a = parent; a && a != top; a = a->parent)
+        result = ZFile::ResolveRelativePath(a->name, result);
+    return ZFile::ResolveRelativePath(top->rootPath, result);
+}
+
+void ZDirectoryTreeDynamic::AddEntries(const ZString& folder, bool files) {
+    ZStringList names;
+    ZListDirectoryEntries(folder, !files, names);
+    const ZDirectoryTreeDynamic* top = this;
+    while (top->parent)
+        top = top->parent;
+    for (int32_t i = 0; i < names.GetCount(); ++i) {
+        auto child = std::make_unique<ZDirectoryTreeDynamic>(
+            folder, (options & ShowIcons) != 0, names[i], files, (options & ListFiles) != 0, top->rootPath);
+        child->parent = this;
+        children.push_back(std::move(child));
+    }
+}
+
+void ZDirectoryTreeDynamic::ReadChildren() {
+    if (isFile) return;
+    const ZString folder = GetPath();
+    AddEntries(folder, false);
+    if (options & ListFiles) AddEntries(folder, true);
+}
+
+void ZDirectoryTreeDynamic::EnsureChildren() {
+    if (listing & ChildrenRead) return;
+    listing |= ChildrenRead;
+    ReadChildren();
+}
+
+bool ZDirectoryTreeDynamic::IsEmpty() {
+    if (listing & ChildrenRead) return children.empty();
+    if (listing & EmptinessKnown) return (listing & KnownEmpty) != 0;
+    if (isFile) return true;
+    try {
+        ZFileSearch search(GetPath(), true, false, nullptr);
+        ZFileEntry entry;
+        bool any = false;
+        while (search.Next(entry))
+            if (!entry.Name.IsEmpty() && entry.Name[0] != u'.') {
+                any = true;
+                break;
+            }
+        listing = uint8_t((listing & ~KnownEmpty) | EmptinessKnown | (any ? 0 : KnownEmpty));
+    } catch (const ZException&) {
+        listing = uint8_t((listing & ~KnownEmpty) | EmptinessKnown);
+    }
+    return (listing & KnownEmpty) != 0;
+}
+
+int32_t ZDirectoryTreeDynamic::GetChildCount() {
+    if (!(listing & ChildrenRead)) {
+        if (!parent || (state & Open)) {
+            EnsureChildren();
+        } else {
+            return IsEmpty() ? 0 : 1;
+        }
+    }
+    return int32_t(children.size());
+}
+
+ZDirectoryTreeDynamic* ZDirectoryTreeDynamic::GetChild(int32_t index) {
+    EnsureChildren();
+    return index >= 0 && index < int32_t(children.size()) ? children[size_t(index)].get() : nullptr;
+}
+
+ZContentRef ZDirectoryTreeDynamic::GetContent() const {
+    ZContentRef content(name, 24);
+    if (font >= 0) content.Detach().font = font;
+    if (!icon.IsEmpty()) content.Detach().SetBitmap(const_cast<ZBitmap*>(&icon));
+    return content;
+}
 
 void ZDirectoryTreeControl::SetAncestorsOpen(Item* item, bool open) {
     OpenAncestors(item, open);
@@ -78,4 +199,97 @@ int32_t ZDirectoryTreeControl::FindChild(const std::vector<std::unique_ptr<Item>
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i] && ZString::CompareNoCase(list[i]->name, childName) == 0) return int32_t(i);
     return -1;
+}
+
+ZDirectoryTreeControl::ZDirectoryTreeControl(ZControl* parent, const ZString& name, const ZString& rootPath,
+                                             bool listFiles, bool showIcons)
+    : ZTreeControlT(parent, name) {
+    root = Item::MakeRoot(rootPath, listFiles, showIcons);
+}
+
+ZString ZDirectoryTreeControl::GetRootPath() {
+    ZWindowLock lock(this, false);
+    return root ? root->GetPath() : ZString();
+}
+
+ZString ZDirectoryTreeControl::GetItemPath(Item* item) {
+    ZWindowLock lock(this, false);
+    return item ? item->GetPath() : GetRootPath();
+}
+
+ZString ZDirectoryTreeControl::GetCurrentPath() {
+    ZWindowLock lock(this, false);
+    return GetItemPath(selected);
+}
+
+void ZDirectoryTreeControl::SetItemHeight(int32_t height) {
+    bool shown = false;
+    {
+        ZWindowLock lock(this, true);
+        if (height == itemHeight) return;
+        itemHeight = height;
+        selected = firstVisible = nullptr;
+        ZControl* window = GetWindow();
+        shown = window && window->live;
+        if (shown) Actualise();
+    }
+    if (shown) Invalidate();
+}
+
+ZDirectoryTreeControl::Item* ZDirectoryTreeControl::FindItemByPath(const ZString& relativePath,
+                                                                   bool deepest) {
+    ZWindowLock lock(this, false);
+    Item* current = root;
+    if (!current) return nullptr;
+    int32_t start = 0;
+    const int32_t length = relativePath.GetLength();
+    while (start < length) {
+        int32_t end = relativePath.Find(u'/', start);
+        if (end < 0) end = length;
+        const ZString part = relativePath.Mid(start, end - start);
+        start = end + 1;
+        if (part.IsEmpty()) continue;
+        const int32_t index = FindChildByName(current, part);
+        if (index < 0) return deepest ? current : nullptr;
+        current = current->GetChild(index);
+    }
+    return current;
+}
+
+void ZDirectoryTreeControl::RemoveItem(Item* item) {
+    {
+        ZWindowLock lock(this, true);
+        if (!item || !item->parent) return;
+        // The previous shown item of a folder is found with its children read.
+        Item* previous = GetPreviousShownItem(item);
+        if (Within(selected, item)) selected = previous;
+        if (Within(firstVisible, item)) firstVisible = previous;
+        auto& siblings = item->parent->children;
+        for (auto i = siblings.begin(); i != siblings.end(); ++i)
+            if (i->get() == item) {
+                siblings.erase(i);
+                break;
+            }
+        Actualise();
+    }
+    Invalidate();
+}
+
+bool ZDirectoryTreeControl::Within(const Item* item, const Item* ancestor) {
+    for (const Item* i = item; i; i = i->parent)
+        if (i == ancestor) return true;
+    return false;
+}
+
+void ZDirectoryTreeControl::LoadState(ZXmlItem& element) {
+    {
+        ZWindowLock lock(this, true);
+        // Disk-backed trees start again from the disk; trees built by hand keep their items.
+        if (root && !root->rootPath.IsEmpty()) {
+            selected = firstVisible = nullptr;
+            root->children.clear();
+            root->listing = 0;
+        }
+    }
+    ZTreeControlT::LoadState(element);
 }

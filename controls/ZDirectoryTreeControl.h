@@ -3,8 +3,12 @@
 //
 // The rows, keys and state are the tree control's; each item shows its folder name.
 //
-// Unfinished: reading the folders, changing the root, removing items and the root's "Root"
-// content in its row come with the directory tree's own issue.
+// Items of a tree made with a root path read their folders from the disk on demand: the first
+// time the tree visits an open item's children, searches or walks them. Items added by hand
+// (Add, the three-argument constructor) never touch the disk.
+//
+// Unfinished: the directory commands (create, rename, delete), the drives menu and the selector
+// around the tree come with the file dialogs.
 
 #include <cstdint>
 #include <memory>
@@ -12,40 +16,74 @@
 
 #include "controls/ZTreeControlT.h"
 #include "core/ZString.h"
+#include "graphics/ZBitmap.h"
 #include "gui/ZContentRef.h"
 
-// An item of the directory tree: a folder name below its parent.
+// An item of the directory tree: a folder (or a file) below its parent.
 struct ZDirectoryTreeDynamic {
     enum : uint32_t { Open = 0x10 };
-    // A new item of a folder read from the disk: name and path text the name, no children,
-    // neither open nor loaded, the option bits a (bit 0) and b (bit 1), state bits 36, no icon.
+    enum : uint8_t { ListFiles = 1, ShowIcons = 2 };
+    enum : uint8_t { ChildrenRead = 1, EmptinessKnown = 2, KnownEmpty = 4 };
+    // An item made by hand: name and path text the name, no children (and none read from the
+    // disk), neither open nor loaded, the option bits a (bit 0) and b (bit 1), state bits 36.
     ZDirectoryTreeDynamic(const ZString& itemName, bool optionA, bool optionB);
+    // An entry of the folder parentPath read from the disk; with showIcons it takes its icon
+    // and the font of its ".dirsettings"; the search for a folder icon stops at browsingRoot
+    // (the parent folder when empty). Links and depth are the caller's.
+    ZDirectoryTreeDynamic(const ZString& parentPath, bool showIcons, const ZString& itemName, bool file,
+                          bool listFiles, const ZString& browsingRoot = ZString());
+    // The root of a tree over the folder rootPath: name and root path both the path; no icon
+    // or settings are read for it.
+    static ZDirectoryTreeDynamic* MakeRoot(const ZString& rootPath, bool listFiles, bool showIcons);
     ZDirectoryTreeDynamic() = default;
+    ZDirectoryTreeDynamic(const ZDirectoryTreeDynamic&) = delete;
+    ZDirectoryTreeDynamic& operator=(const ZDirectoryTreeDynamic&) = delete;
 
     ZString name;
     ZDirectoryTreeDynamic* parent = nullptr;
     std::vector<std::unique_ptr<ZDirectoryTreeDynamic>> children;
     uint32_t state = 0;
     ZString path;        // the path text the item was made with
-    bool loaded = false; // the children were read from the folder
-    uint8_t options = 0; // bit 0 option a, bit 1 option b
+    bool loaded = false; // set by the owner of a tree built by hand
+    bool isFile = false; // a file item never has children
+    uint8_t listing = 0; // ChildrenRead, EmptinessKnown, KnownEmpty
+    uint8_t options = 0; // bit 0 option a (list files), bit 1 option b (show icons)
     int32_t iconIndex = -1;
+    ZString rootPath;  // the root item's folder; empty on every other item
+    ZBitmap icon;      // empty unless icons are shown
+    int32_t font = -1; // the ZStdFont of the folder's ".dirsettings"; -1 the tree's own
 
     ZDirectoryTreeDynamic* Add(const ZString& childName);
 
-    // What the tree control reads of its items.
+    // Appends the entries of the item's folder as children: its folders, then (listing files)
+    // its files, each group in CompareNoCase order. Does not set ChildrenRead. Throws "Could
+    // not access path "{0}" to get file list." for a folder that cannot be listed.
+    void ReadChildren();
+    // Reads the children once (ChildrenRead set even when the listing fails).
+    void EnsureChildren();
+    // Whether the item has no children to show; before its children are read only folders
+    // count, the answer is cached, and a folder that cannot be read counts as not empty.
+    bool IsEmpty();
+    // The full path of the item's entry: the root path joined with the names below the root.
+    ZString GetPath() const;
+
+    // What the tree control reads of its items. An open item's children are read when the
+    // tree first counts them; a closed one answers 0 or 1 from IsEmpty until its children are
+    // asked for (GetChild reads them).
     uint32_t& Flags() { return state; }
-    int32_t GetChildCount() const { return int32_t(children.size()); }
-    ZDirectoryTreeDynamic* GetChild(int32_t index) const { return children[size_t(index)].get(); }
+    int32_t GetChildCount();
+    ZDirectoryTreeDynamic* GetChild(int32_t index);
     ZDirectoryTreeDynamic* GetNextSibling() const;
     ZDirectoryTreeDynamic* GetPreviousSibling() const;
     int32_t GetDepth() const;
     ZString GetName() const { return name; }
-    ZContentRef GetContent() const { return ZContentRef(name, 24); }
+    // The name as plain text, in the folder's own font when its settings name one.
+    ZContentRef GetContent() const;
 
 private:
     // The item's place among its parent's children (-1 for the root).
     int32_t IndexInParent() const;
+    void AddEntries(const ZString& folder, bool files);
 };
 
 class ZDirectoryTreeControl : public ZTreeControlT<ZDirectoryTreeDynamic> {
@@ -55,6 +93,9 @@ public:
     // A first root item, open, shown as the translated "Root".
     ZDirectoryTreeControl();
     ZDirectoryTreeControl(ZControl* parent, const ZString& name);
+    // A tree over the folder rootPath, read from the disk as it is browsed.
+    ZDirectoryTreeControl(ZControl* parent, const ZString& name, const ZString& rootPath, bool listFiles,
+                          bool showIcons);
     ~ZDirectoryTreeControl() override;
 
     // The item's path below the root, the names joined by "/"; the root itself gives "".
@@ -70,6 +111,26 @@ public:
     // The index of the child whose name equals the name without regard to case, or -1.
     static int32_t FindChild(const std::vector<std::unique_ptr<Item>>& list, const ZString& childName);
 
+    // Under the window's read lock: the root's path; the item's path (the root's for none); the
+    // selected item's path (the root's while nothing is selected).
+    ZString GetRootPath();
+    ZString GetItemPath(Item* item);
+    ZString GetCurrentPath();
+    // Under the window's write lock: a changed height is stored; the selected and first visible
+    // items are forgotten and, on a shown window, the tree is laid out again and repainted.
+    void SetItemHeight(int32_t height);
+    // Under the window's lock: the item whose names from the root match the parts of a
+    // "/"-separated path (without regard to case), reading folders on the way; a part not found
+    // gives null, or with deepest the last item found. A path without parts gives the root.
+    Item* FindItemByPath(const ZString& relativePath, bool deepest);
+    // Under the window's write lock: removes the item (not the root) and its children; when it
+    // was selected, the item shown before it becomes selected.
+    void RemoveItem(Item* item);
+    // The folders are read again from the disk before the saved open states, selection and top
+    // row are walked; a saved path through folders that are gone ends at the deepest one left.
+    void LoadState(ZXmlItem& element) override;
+
 private:
+    static bool Within(const Item* item, const Item* ancestor);
     void MakeRoot();
 };

@@ -2,7 +2,74 @@
 
 #include <utility>
 
+#include "controls/files/ZFileBrowsing.h"
 #include "core/ZFile.h"
+#include "core/ZFileFilter.h"
+#include "core/ZStringList.h"
+#include "graphics/ZBitmap.h"
+
+ZFileListBox::ZFileListBox(ZControl* parent, const ZString& name, bool directories, bool icons)
+    : ZControl(parent, name), showDirectories(directories), showIcons(icons) {}
+
+namespace {
+
+bool SingleExtension(const ZFileFilterList* filters) {
+    return filters && filters->CountExtensions() == 1;
+}
+
+} // namespace
+
+void ZFileListBox::ReadDirectory(const ZString& path, const ZFileFilterList* newFilters) {
+    {
+        ZWindowLock lock(this, true);
+        folder = path;
+        filters = newFilters;
+        items.clear();
+        current = -1;
+        const ZString stop = browsingRoot.IsEmpty() ? path : browsingRoot;
+        auto iconOf = [&](const ZString& name) {
+            auto icon = std::make_shared<ZBitmap>();
+            ZLoadFileIcon(ZFile::ResolveRelativePath(path, name), icon.get(), 16, stop);
+            return icon;
+        };
+        std::vector<Item> read;
+        if (showDirectories) {
+            ZStringList names;
+            ZListDirectoryEntries(path, true, names);
+            for (int32_t i = 0; i < names.GetCount(); ++i)
+                read.push_back(Item{names[i], true, names[i], iconOf(names[i])});
+        }
+        ZStringList names;
+        ZListDirectoryEntries(path, false, names);
+        const bool single = SingleExtension(filters);
+        for (int32_t i = 0; i < names.GetCount(); ++i) {
+            if (filters && !filters->Accepts(ZFile::GetExtension(names[i]))) continue;
+            read.push_back(Item{names[i], false, single ? ZFile::GetBaseName(names[i]) : names[i],
+                                showIcons ? iconOf(names[i]) : nullptr});
+        }
+        items = std::move(read);
+        SortItems(0, int32_t(items.size()) - 1);
+        if (!items.empty()) current = 0;
+    }
+    Invalidate();
+}
+
+const ZFileListBox::Item* ZFileListBox::GetCurrentItem() {
+    ZWindowLock lock(this, false);
+    if (current < 0 || current >= int32_t(items.size())) return nullptr;
+    return &items[size_t(current)];
+}
+
+ZString ZFileListBox::GetCurrentDisplayName() {
+    ZWindowLock lock(this, false);
+    const Item* item = GetCurrentItem();
+    return item ? item->GetDisplay() : ZString();
+}
+
+ZString ZFileListBox::GetItemDisplayName(const Item& item) const {
+    if (item.directory || !SingleExtension(filters)) return item.name;
+    return ZFile::GetBaseName(item.name);
+}
 
 ZString ZFileListBox::GetCurrentFileName() {
     ZWindowLock lock(this, false);
@@ -81,4 +148,12 @@ void ZFileListBox::BubbleSortItems() {
                 swapped = true;
             }
     }
+}
+
+void ZFileListBox::SetItemHeight(int32_t height) {
+    ZWindowLock lock(this, true);
+    if (height == itemHeight) return;
+    itemHeight = height;
+    ZControl* window = GetWindow();
+    if (window && window->live) Actualise();
 }

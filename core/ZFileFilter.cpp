@@ -42,3 +42,20 @@ ZString ZFileFilterList::GetFilterText(int32_t index) const {
     if (index < 0 || index >= GetCount() || !(*this)[index]) return ZString();
     return (*this)[index]->GetDisplayText();
 }
+
+ZString ZFileFilter::GetFirstExtension() const {
+    return extensions_.GetCount() > 0 ? extensions_[0] : ZString();
+}
+
+ZString ZFileFilterList::GetFirstExtension() const {
+    for (const ZFileFilter* filter : *this)
+        if (filter && filter->GetExtensions().GetCount() > 0) return filter->GetFirstExtension();
+    return ZString();
+}
+
+int32_t ZFileFilterList::CountExtensions() const {
+    int32_t count = 0;
+    for (const ZFileFilter* filter : *this)
+        if (filter) count += filter->GetExtensions().GetCount();
+    return count;
+}

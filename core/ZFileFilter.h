@@ -1,8 +1,8 @@
 #pragma once
 // File filters: named lists of extensions that file listings and the file dialog accept.
 //
-// Unfinished: the dialog's other operations on filters (first extension, the copy handed to the
-// file selector) come with the file dialogs (dialogs/).
+// Unfinished: the copy of the filters handed to the file selector comes with the file dialogs
+// (dialogs/).
 
 #include "core/ZList.h"
 #include "core/ZString.h"
@@ -28,6 +28,8 @@ public:
     // Whether the extension (without the dot) is one of the filter's, letter case and
     // accents aside.
     bool Accepts(const ZString& extension) const;
+    // The first extension; "" when the filter has none.
+    ZString GetFirstExtension() const;
 
 private:
     ZString description_;
@@ -42,4 +44,8 @@ public:
     bool Accepts(const ZString& extension) const;
     // The display text of filter number index; "" for an index outside the list.
     ZString GetFilterText(int32_t index) const;
+    // The first extension of the first filter that has one; "" when none has.
+    ZString GetFirstExtension() const;
+    // The number of extensions of all filters together.
+    int32_t CountExtensions() const;
 };

@@ -13,11 +13,18 @@
 #include "core/ZString.h"
 #include "gui/ZControl.h"
 
+class ZFileFilter;
+
 class ZFileDialog : public ZControl {
 public:
     enum Mode : int32_t { Open = 0, Save = 1 };
     // A filter: its description and the extension it lets through (without the dot).
     using Filter = std::pair<ZString, ZString>;
+
+    // The path a save dialog answers for the typed name under the chosen filter: with exactly
+    // one extension in the filter it is added, unless the name already ends with it (letter
+    // case aside); an empty name stays empty, so nothing is chosen.
+    static ZString ComposeSavePath(const ZString& typed, const ZFileFilter* chosen);
 
     ZFileDialog(ZControl* owner, const ZString& name, Mode mode, const ZString& caption,
                 const std::vector<Filter>& filters);

@@ -2,14 +2,17 @@
 // A folder node of a preset manager's tree: one "Directory" element of the presets file as the
 // folder tree of a preset window shows it.
 //
-// Unfinished: the node as far as its creation; the folder tree that shows, opens and fills the
-// nodes, and the new-folder command that links a new one under the selected node, come with the
-// preset windows.
+// The folder tree of a preset window is a ZTreeControlT over these nodes: the root stands for
+// the presets in no folder and shows as "Default" in italics, every other node its folder name.
+//
+// Unfinished: the new-folder command that links a new node under the selected one comes with
+// the preset windows.
 
 #include <cstdint>
 
 #include "core/ZList.h"
 #include "core/ZString.h"
+#include "gui/ZContentRef.h"
 
 class ZXmlItem;
 
@@ -23,6 +26,23 @@ public:
     PresetTree() = default;
     PresetTree(const PresetTree&) = delete;
     PresetTree& operator=(const PresetTree&) = delete;
+
+    // Fills the node from a "Directory" element (or the document's root): its "Name", then one
+    // child per "Directory" sub-element, recursively, in document order.
+    void Build(ZXmlItem& element);
+    // Appends a new child of that name, linked after the last one, one level deeper.
+    PresetTree* AddChild(const ZString& childName);
+
+    // What the tree control reads.
+    uint8_t& Flags() { return state; }
+    int32_t GetChildCount() const { return children.GetCount(); }
+    PresetTree* GetChild(int32_t index) const { return children[index]; }
+    PresetTree* GetNextSibling() const { return next; }
+    PresetTree* GetPreviousSibling() const { return previous; }
+    int32_t GetDepth() const { return depth; }
+    ZString GetName() const { return name; }
+    // Made anew for every row: the name, or the translated "Default" in italics for the root.
+    ZContentRef GetContent() const;
 
     uint8_t state = 0x34;
     PresetTree* parent = nullptr;
