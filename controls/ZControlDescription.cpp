@@ -176,9 +176,8 @@ void ZProgressBar::DescribeControl(ZXmlItem& item) {
     ZDescribeControlType(*this, item, ZControlDescriptionKind::ProgressBar, false);
 }
 
-// Unfinished: the text-entry option comes with the value controls.
 void ZKnob::DescribeControl(ZXmlItem& item) {
-    ZDescribeControlType(*this, item, ZControlDescriptionKind::Knob, false);
+    ZDescribeControlType(*this, item, ZControlDescriptionKind::Knob, (flags & TypingEnabled) != 0);
 }
 
 void ZZoomer::DescribeControl(ZXmlItem& item) {

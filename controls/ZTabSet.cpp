@@ -5,6 +5,7 @@
 #include "controls/ZBorrowedDrawer.h"
 #include "controls/ZButton.h"
 #include "controls/ZControlContent.h"
+#include "controls/menu/ZMenu.h"
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr int32_t TabSetLeftSize = 12, TabSetRightSize = 13, TabSetOverlapSize = 14;
 constexpr int32_t IconLeft = 0, IconRight = 1, IconEnable = 31;
 constexpr int32_t KeyLeft = 0x25, KeyRight = 0x27;
-
-ZTabSet::ContextMenuPresenter MenuPresenter = nullptr;
 
 // The style's temporary inversion while the selected tab paints, kept where the style reads its
 // flags of a control (the control's system data under "SCFL", bit 2) until the control core holds
@@ -37,9 +36,9 @@ void SetTemporaryInvert(ZControl* control, bool on) {
     if (flags) data.Set(StyleFlagsTag, ZTagTable<16>::Plain, intptr_t(flags));
 }
 
-// Unfinished: plain buttons until the repeating button exists; a held button then repeats.
-ZButton* ScrollButton(ZTabSet* tabs, ZLayout* layout, const char* name, int32_t icon) {
-    auto* button = new ZButton(tabs, ZString(name));
+// A held button repeats its click.
+ZRepeaterButton* ScrollButton(ZTabSet* tabs, ZLayout* layout, const char* name, int32_t icon) {
+    auto* button = new ZRepeaterButton(tabs, ZString(name));
     button->SetContentQuiet(ZContentRef(ZContentIcon{icon}, uint8_t(0)));
     button->useParentHelp = true;
     button->tabStop = false;
@@ -59,10 +58,6 @@ bool Inside(const ZRect& r, int32_t x, int32_t y) {
 }
 } // namespace
 
-void ZTabSet::SetContextMenuPresenter(ContextMenuPresenter presenter) {
-    MenuPresenter = presenter;
-}
-
 ZTabSet::ZTabSet(ZControl* parent, const ZString& name, bool fitAllButtons) : ZControl(parent, name) {
     options = uint8_t(EqualWidths | (fitAllButtons ? FitAllButtons : 0));
     controlType = TypeTabSet;
@@ -70,11 +65,15 @@ ZTabSet::ZTabSet(ZControl* parent, const ZString& name, bool fitAllButtons) : ZC
     SetDefaultSize();
     down_ = ScrollButton(this, new ZLayoutLeft(this), "Down", IconLeft);
     up_ = ScrollButton(this, new ZLayoutRight(this), "Up", IconRight);
-    down_->onLeftClick.AddHandler(this, &ZTabSet::OnDownClick);
-    up_->onLeftClick.AddHandler(this, &ZTabSet::OnUpClick);
+    down_->onClick.AddHandler(this, &ZTabSet::OnDownClick);
+    up_->onClick.AddHandler(this, &ZTabSet::OnUpClick);
 }
 
-ZTabSet::~ZTabSet() = default;
+ZTabSet::~ZTabSet() {
+    ZMenu* menu = contextMenu_;
+    contextMenu_ = nullptr;
+    delete menu;
+}
 
 void ZTabSet::Metrics(int32_t& left, int32_t& right, int32_t& overlap) {
     ZStyle* style = GetStyle();
@@ -453,9 +452,25 @@ int32_t ZTabSet::PreviewEvent(ZControl*, ZSystemEvent& event) {
 }
 
 void ZTabSet::ContextMenu() {
-    if (!MenuPresenter) return;
-    const int32_t chosen = MenuPresenter(*this, ZString("ZTabSetContextMenu"));
-    OnContextMenuChoice(chosen);
+    auto* menu = new ZMenu(nullptr, ZString("ZTabSetContextMenu"));
+    ZMenu* previous = contextMenu_;
+    contextMenu_ = menu;
+    delete previous;
+    {
+        ZWindowLock lock(this, false);
+        for (size_t i = 0; i < tabs.size(); ++i) {
+            auto* item = new ZMenuItem(tabs[i].content, int32_t(i));
+            item->onChosen.AddHandler(this, &ZTabSet::OnContextMenuItem);
+            menu->AddItem(item);
+        }
+    }
+    menu->Show(this);
+}
+
+void ZTabSet::OnContextMenuItem(ZOnMenuParams* params) {
+    // The choice of a menu since replaced is not this set's any more.
+    if (!params || !contextMenu_ || params->sender != static_cast<ZObject*>(contextMenu_)) return;
+    OnContextMenuChoice(int32_t(params->value2));
 }
 
 void ZTabSet::OnContextMenuChoice(int32_t index) {

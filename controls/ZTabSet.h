@@ -16,7 +16,9 @@
 #include "gui/ZControl.h"
 #include "values/ZBoundValue.h"
 
-class ZButton;
+class ZMenu;
+class ZRepeaterButton;
+struct ZOnMenuParams;
 class ZDrawerToZBitmap;
 
 class ZTabSet : public ZControl {
@@ -97,19 +99,17 @@ public:
     // tested against them. Nothing else is taken, nor anything without such a page.
     int32_t PreviewEvent(ZControl* child, ZSystemEvent& event) override;
 
-    // The menu of the tabs ("ZTabSetContextMenu", one item per tab with its content and index).
+    // The menu of the tabs ("ZTabSetContextMenu", one item per tab sharing its content, the tab
+    // index its command id), shown as a pop-up owned by the set; it replaces the previous one.
     virtual void ContextMenu();
     // The menu's choice: an index of 0 or more is selected and the change posted.
     void OnContextMenuChoice(int32_t index);
+    // The last context menu (owned), or null.
+    ZMenu* GetContextMenu() const { return contextMenu_; }
     // The handlers of the scroll buttons: to the tab before the first visible one (nothing at
     // offset 0), and to the tab after the last visible one.
     void OnDownClick(ZOnClickParams* params);
     void OnUpClick(ZOnClickParams* params);
-
-    // Unfinished: the tabs' menu opens through this presenter until the popup menu class exists;
-    // it answers the chosen tab index (negative: none).
-    using ContextMenuPresenter = int32_t (*)(ZTabSet& tabSet, const ZString& menuName);
-    static void SetContextMenuPresenter(ContextMenuPresenter presenter);
 
     // Appending keeps the earlier records where they are: the record AddTab returned stays valid.
     std::deque<Tab> tabs;
@@ -120,8 +120,8 @@ public:
     uint8_t options = EqualWidths;
     // Posted with the tab index when a tab's indicator is toggled by the mouse.
     ZEvent<ZOnItemParams<int32_t>> onIndicator;
-    ZButton* GetDownButton() const { return down_; }
-    ZButton* GetUpButton() const { return up_; }
+    ZRepeaterButton* GetDownButton() const { return down_; }
+    ZRepeaterButton* GetUpButton() const { return up_; }
 
 private:
     // The style's edge and overlap metrics: d = right + left - overlap is every tab's extra advance.
@@ -130,6 +130,10 @@ private:
 
     int32_t* selectedInUse_ = &selected;
     int32_t reentry_ = 0;
-    ZButton* down_ = nullptr;
-    ZButton* up_ = nullptr;
+    // The context menu's item event: the chosen tab.
+    void OnContextMenuItem(ZOnMenuParams* params);
+
+    ZRepeaterButton* down_ = nullptr;
+    ZRepeaterButton* up_ = nullptr;
+    ZMenu* contextMenu_ = nullptr;
 };

@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "controls/ZButton.h"
+#include "controls/menu/ZMenu.h"
+#include "controls/menu/ZWindowMenu.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZEditTextBox.h"
+#include "gui/layout/ZLayout.h"
 #include "gui/markup/ZXmlLoader.h"
 #include "gui/win32/ZLiveControls.h"
 #include "io/ZXmlItem.h"
 #include "values/ZValue.h"
 
 namespace {
-
-ZControlValue::ValuesMenuPresenter Presenter = nullptr;
 
 // A shared record is copied before its layout flags change.
 ZContentRef WithTextFlags(ZContentRef content, uint8_t textFlags) {
@@ -63,10 +66,6 @@ void ZSanitizeLoadedValue(ZValue* value) {
     value->Clamp();
 }
 
-void ZControlValue::SetValuesMenuPresenter(ValuesMenuPresenter presenter) {
-    Presenter = presenter;
-}
-
 ZControlValue::ZControlValue(ZControl* parent, const ZString& name, ZValue* value, bool ownsValue,
                              ZValue* maxValue, bool ownsMaxValue)
     : ZControlContent(parent, name), value_(value), maxValue_(maxValue) {
@@ -79,6 +78,10 @@ ZControlValue::ZControlValue(ZControl* parent, const ZString& name, ZValue* valu
 ZControlValue::~ZControlValue() {
     ReleaseValues();
     delete textPrompt_;
+    // Cleared first: the menu closing on its way out finds no control to answer.
+    ZMenu* menu = valuesMenu_;
+    valuesMenu_ = nullptr;
+    delete menu;
 }
 
 void ZControlValue::ReleaseValues() {
@@ -326,15 +329,69 @@ void ZControlValue::ApplyStep(int32_t step) {
 void ZControlValue::ShowValuesMenu() {
     if (!HasValuesMenu() || !(flags & ValuesMenuEnabled)) return;
     const ValuesMenu menu = ArrangeValuesMenu();
-    if (!Presenter) return;
-    const int32_t answer = Presenter(*this, menu);
+    if (menu.grouped)
+        ShowGroupedMenu(menu);
+    else
+        ShowPlainMenu();
+}
+
+void ZControlValue::ShowGroupedMenu(const ValuesMenu& menu) {
+    std::unique_ptr<ZWindowMenu> window = std::make_unique<ZWindowMenu>(menu.name);
+    {
+        ZWindowLock lock(this, false);
+        window->TakeStyleFrom(this);
+        for (const std::vector<int32_t>& row : menu.rows) {
+            auto* layout = new ZLayoutLeft(window.get());
+            for (const int32_t j : row) {
+                auto* button = new ZButton(window.get(), ZString::FromInt64(j), value_->GetStepContent(j));
+                button->modalValue = j + 100;
+                layout->AddControl(button);
+            }
+        }
+    }
+    window->DetectMinimalSizes();
+    window->ComputeLayoutSize();
+    const ZPoint at = GetCursorScreenPosition();
+    window->SetWindowRect({at.x, at.y, at.x + window->sizeX - 1, at.y + window->sizeY - 1});
+    window->MoveOnScreen(at.x, at.y);
+    windowMenu_ = window.get();
+    int32_t answer = 0;
+    try {
+        answer = window->ShowModal(this);
+    } catch (...) {
+        if (ZLiveControls::Find(reinterpret_cast<intptr_t>(this))) windowMenu_ = nullptr;
+        throw;
+    }
     // While the menu ran, the window may have closed and deleted this control.
     if (!ZLiveControls::Find(reinterpret_cast<intptr_t>(this))) return;
-    if (menu.grouped) {
-        if (answer >= 100) ApplyStep(answer - 100);
-    } else if (answer >= 0) {
-        ApplyStep(answer);
+    windowMenu_ = nullptr;
+    if (answer >= 100) ApplyStep(answer - 100);
+}
+
+void ZControlValue::ShowPlainMenu() {
+    auto* menu = new ZMenu(nullptr, GetName() + "Menu");
+    try {
+        ZWindowLock lock(this, false);
+        const int32_t count = value_ ? value_->GetStepCount() : 0;
+        for (int32_t j = 0; j < count; ++j)
+            menu->AddItem(new ZMenuItem(value_->GetStepContent(j), j));
+    } catch (...) {
+        delete menu;
+        throw;
     }
+    ZMenu* previous = valuesMenu_;
+    valuesMenu_ = menu;
+    delete previous;
+    menu->onClose.AddHandler(this, &ZControlValue::OnValuesMenuClosed);
+    menu->Show(this);
+}
+
+void ZControlValue::OnValuesMenuClosed(ZOnNotifyParams* params) {
+    // A menu already replaced (or one closing while this control goes) answers nothing.
+    if (!valuesMenu_ || !params || params->sender != valuesMenu_) return;
+    if (!valuesMenu_->GetChosenItem()) return;
+    const int32_t step = valuesMenu_->GetChosenValue();
+    if (step >= 0) ApplyStep(step);
 }
 
 ZPoint ZControlValue::LocalPoint(const ZSystemEvent& event) {

@@ -13,7 +13,9 @@
 #include "controls/ZControlContent.h"
 
 class ZEditTextDialog;
+class ZMenu;
 class ZValue;
+class ZWindowMenu;
 class ZXmlItem;
 struct ZOnStringParams;
 
@@ -39,7 +41,7 @@ public:
     // The values' pointers and their ownership; bits 2 and 3 set; actualised when there is a value.
     ZControlValue(ZControl* parent, const ZString& name, ZValue* value = nullptr, bool ownsValue = false,
                   ZValue* maxValue = nullptr, bool ownsMaxValue = false);
-    // Deletes the owned values, the last text prompt and the last values menu.
+    // Deletes the owned values, the last text prompt and the last plain values menu.
     ~ZControlValue() override;
 
     ZValue* GetValue() const { return value_; }
@@ -75,9 +77,11 @@ public:
     void StepCyclic(int32_t d) { CycleStep(d); }
     // Opens the typed entry for the value or the maximum value (nothing when it is missing).
     void EditAsText(bool onMax);
-    // Opens the menu of all steps (nothing unless HasValuesMenu and the menu flag is set).
+    // Opens the menu of all steps (nothing unless HasValuesMenu and the menu flag is set): the
+    // grouped window menu runs modally at the pointer, a step's button answering step + 100; the
+    // plain menu (one item per step, the item's value the step) is shown without waiting and
+    // replaces the previous one. The chosen step is applied, PostChange and Refresh.
     void ShowValuesMenu();
-
     // The string-event handlers of the typed entry: the text given to the value (maximum value),
     // then Actualise and PostChange whether or not it changed anything.
     void OnTextEntered(ZOnStringParams* params);
@@ -100,11 +104,10 @@ public:
     // else empty.
     static ZString GroupWord(const ZString& text);
 
-    // Unfinished: the values menu opens through this presenter until the popup menu and the window
-    // menu classes exist. It answers the grouped menu's modal value (step + 100; below 100: none)
-    // or the plain menu's chosen step (negative: none).
-    using ValuesMenuPresenter = int32_t (*)(ZControlValue& control, const ValuesMenu& menu);
-    static void SetValuesMenuPresenter(ValuesMenuPresenter presenter);
+    // The last plain values menu (owned), or null.
+    ZMenu* GetValuesMenu() const { return valuesMenu_; }
+    // The grouped window menu while its modal run lasts, else null.
+    ZWindowMenu* GetOpenWindowMenu() const { return windowMenu_; }
 
     uint8_t flags = 0;
     // The pointer at the start of a drag (control coordinates), moved along when the pointer
@@ -147,10 +150,16 @@ protected:
 private:
     void ReleaseValues();
     void ApplyStep(int32_t step);
+    void ShowGroupedMenu(const ValuesMenu& menu);
+    void ShowPlainMenu();
+    // The plain menu's close event: its chosen item's value, when not negative, is the step.
+    void OnValuesMenuClosed(ZOnNotifyParams* params);
 
     ZValue* value_ = nullptr;
     ZValue* maxValue_ = nullptr;
     ZEditTextDialog* textPrompt_ = nullptr;
+    ZMenu* valuesMenu_ = nullptr;
+    ZWindowMenu* windowMenu_ = nullptr;
 };
 
 // Pulls a value just loaded into its range: a number that is not finite becomes the default,

@@ -9,10 +9,9 @@ namespace {
 constexpr int32_t KeyEnter = 0x0D, KeyUp = 0x26, KeyDown = 0x28;
 constexpr int32_t IconLeft = 0, IconRight = 1;
 
-// Unfinished: plain buttons until the repeating button exists; a held button then repeats its
-// click.
-ZButton* ArrowButton(ZSwitcher* switcher, ZLayout* layout, const char* name, int32_t icon) {
-    auto* button = new ZButton(switcher, ZString(name));
+// A held button repeats its click.
+ZRepeaterButton* ArrowButton(ZSwitcher* switcher, ZLayout* layout, const char* name, int32_t icon) {
+    auto* button = new ZRepeaterButton(switcher, ZString(name));
     button->SetContentQuiet(ZContentRef(ZContentIcon{icon}, uint8_t(0)));
     button->controlType = 1;
     button->useParentHelp = true;
@@ -28,8 +27,8 @@ ZSwitcher::ZSwitcher(ZControl* parent, const ZString& name, ZValue* v, bool owns
     auto* layout = new ZLayoutRight(this);
     up_ = ArrowButton(this, layout, "Up", IconRight);
     down_ = ArrowButton(this, layout, "Down", IconLeft);
-    up_->onLeftClick.AddHandler(this, &ZSwitcher::OnUpClick);
-    down_->onLeftClick.AddHandler(this, &ZSwitcher::OnDownClick);
+    up_->onClick.AddHandler(this, &ZSwitcher::OnUpClick);
+    down_->onClick.AddHandler(this, &ZSwitcher::OnDownClick);
     SetDefaultSize();
     if (GetValue()) Actualise();
 }

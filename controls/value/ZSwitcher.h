@@ -4,7 +4,7 @@
 
 #include "controls/value/ZControlValue.h"
 
-class ZButton;
+class ZRepeaterButton;
 struct ZOnClickParams;
 
 class ZSwitcher : public ZControlValue {
@@ -26,12 +26,12 @@ public:
     void OnUp() { OnUpClick(nullptr); }
     void OnDown() { OnDownClick(nullptr); }
 
-    ZButton* GetUpButton() const { return up_; }
-    ZButton* GetDownButton() const { return down_; }
+    ZRepeaterButton* GetUpButton() const { return up_; }
+    ZRepeaterButton* GetDownButton() const { return down_; }
 
 private:
     void StepOnce(int32_t direction);
 
-    ZButton* up_ = nullptr;
-    ZButton* down_ = nullptr;
+    ZRepeaterButton* up_ = nullptr;
+    ZRepeaterButton* down_ = nullptr;
 };

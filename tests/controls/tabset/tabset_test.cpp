@@ -151,17 +151,11 @@ TEST_F(TabSetTest, FitAllSharesTheWidth) {
     tabs->UpdateScrollButtons();
     EXPECT_FALSE(tabs->GetDownButton()->IsVisible());
     EXPECT_FALSE(tabs->GetUpButton()->IsVisible());
-    static int32_t menus = 0;
-    ZTabSet::SetContextMenuPresenter([](ZTabSet&, const ZString&) {
-        ++menus;
-        return 0;
-    });
     ZSystemEvent down = Event(ZSystemEvent::RightButtonDown, 10, 5),
                  up = Event(ZSystemEvent::RightButtonUp, 10, 5);
     tabs->DispatchEvent(down);
     tabs->DispatchEvent(up);
-    EXPECT_EQ(menus, 0);
-    ZTabSet::SetContextMenuPresenter(nullptr);
+    EXPECT_EQ(tabs->GetContextMenu(), nullptr);
 }
 
 TEST_F(TabSetTest, ScrollingBringsTheTabIntoViewAndNeverPastTheLastTab) {
@@ -211,7 +205,7 @@ TEST_F(TabSetTest, ScrollingBringsTheTabIntoViewAndNeverPastTheLastTab) {
     }
 }
 
-TEST_F(TabSetTest, ClicksKeysIndicatorsAndTheMenu) {
+TEST_F(TabSetTest, ClicksKeysAndIndicators) {
     Make({30, 30, 30});
     bool flag = false;
     tabs->tabs[1].indicator = &flag;
@@ -244,19 +238,7 @@ TEST_F(TabSetTest, ClicksKeysIndicatorsAndTheMenu) {
     EXPECT_EQ(send(Event(ZSystemEvent::KeyUp, 0, 0, KeyLeft)), 1);
     EXPECT_EQ(Changes(), 3) << "Right on the last and Left on the first change nothing";
 
-    static std::string menuName;
-    ZTabSet::SetContextMenuPresenter([](ZTabSet& t, const ZString& name) {
-        menuName.clear();
-        for (int32_t i = 0; i < name.GetLength(); ++i)
-            menuName += char(name[i]);
-        return int32_t(t.tabs.size()) - 1;
-    });
-    send(Event(ZSystemEvent::RightButtonDown, 10, 5));
-    send(Event(ZSystemEvent::RightButtonUp, 10, 5));
-    EXPECT_EQ(menuName, "ZTabSetContextMenu");
-    EXPECT_EQ(tabs->GetSelected(), 2);
-    EXPECT_EQ(Changes(), 1);
-    ZTabSet::SetContextMenuPresenter(nullptr);
+    // The context menu: tests/controls/tabset/tabset_menu_test.cpp.
 }
 
 // A page that asks its tab set to re-lay out while it is being hidden.

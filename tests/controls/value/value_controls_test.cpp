@@ -12,22 +12,11 @@
 #include "controls/value/ZValueButton.h"
 #include "dialogs/ZEditTextBox.h"
 #include "gui/ZWindowSystemHooks.h"
+#include "io/ZXmlItem.h"
 #include "tests/controls/value/ValueKit.h"
 #include "tests/gui/WindowKit.h"
 
 namespace {
-
-// What the values menu was asked to show, and the answer it gives.
-struct MenuProbe {
-    static inline int32_t shown = 0;
-    static inline ZControlValue::ValuesMenu last;
-    static inline int32_t answer = -1;
-    static int32_t Present(ZControlValue&, const ZControlValue::ValuesMenu& menu) {
-        ++shown;
-        last = menu;
-        return answer;
-    }
-};
 
 uint8_t HeldKeys = 0;
 uint8_t ReadHeldKeys() {
@@ -37,14 +26,10 @@ uint8_t ReadHeldKeys() {
 struct ValueControls : ::testing::Test {
     void SetUp() override {
         ZDialogScript::Reset();
-        MenuProbe::shown = 0;
-        MenuProbe::answer = -1;
-        ZControlValue::SetValuesMenuPresenter(&MenuProbe::Present);
         HeldKeys = 0;
         ZSetMouseKeysStateHook(&ReadHeldKeys);
     }
     void TearDown() override {
-        ZControlValue::SetValuesMenuPresenter(nullptr);
         ZSetMouseKeysStateHook(nullptr);
         ZDialogScript::Reset();
     }
@@ -106,19 +91,17 @@ TEST_F(ValueControls, KnobAndRotatorDragInStepsResetAndTypeOnRelease) {
     EXPECT_DOUBLE_EQ(rotator->value, 35.0 / 49) << "the dial follows";
 }
 
-TEST_F(ValueControls, ValueButtonsOpenTheMenuUpTo19StepsAndDragFrom20) {
-    MenuProbe::answer = 3;
+// The menu a click opens in menu mode: tests/controls/value/values_menu_test.cpp.
+TEST_F(ValueControls, ValueButtonsAreInMenuModeUpTo19StepsAndDragFrom20) {
     auto few = Make<ZValueButton>(new StepsValue(Numbered(19), 10));
     EXPECT_NE(few->flags & ZControlValue::MenuMode, 0);
     Send(*few, Mouse(ZSystemEvent::LeftButtonDown, 10, 10));
     Send(*few, Mouse(ZSystemEvent::MouseMove, 10, 0));
     EXPECT_EQ(IndexOf(*few), 10) << "no drag in menu mode";
-    Send(*few, Mouse(ZSystemEvent::LeftButtonUp, 10, 0));
-    EXPECT_EQ(MenuProbe::shown, 1);
-    EXPECT_FALSE(MenuProbe::last.grouped);
-    ASSERT_EQ(MenuProbe::last.rows.size(), 1u);
-    EXPECT_EQ(MenuProbe::last.rows[0].size(), 19u);
-    EXPECT_EQ(IndexOf(*few), 3) << "the chosen step";
+    const ZControlValue::ValuesMenu plain = few->ArrangeValuesMenu();
+    EXPECT_FALSE(plain.grouped);
+    ASSERT_EQ(plain.rows.size(), 1u);
+    EXPECT_EQ(plain.rows[0].size(), 19u);
 
     auto many = Make<ZValueButton>(new StepsValue(Numbered(20), 10));
     EXPECT_EQ(many->flags & ZControlValue::MenuMode, 0);
@@ -126,7 +109,7 @@ TEST_F(ValueControls, ValueButtonsOpenTheMenuUpTo19StepsAndDragFrom20) {
     Send(*many, Mouse(ZSystemEvent::MouseMove, 10, 8));
     Send(*many, Mouse(ZSystemEvent::LeftButtonUp, 10, 8));
     EXPECT_EQ(IndexOf(*many), 18);
-    EXPECT_EQ(MenuProbe::shown, 1);
+    EXPECT_EQ(many->GetValuesMenu(), nullptr) << "no menu";
 
     // Cycling: clicks step on and round, right clicks back, Ctrl resets instead.
     many->flags |= ZControlValue::Cycling;
@@ -145,59 +128,29 @@ TEST_F(ValueControls, ValueButtonsOpenTheMenuUpTo19StepsAndDragFrom20) {
     EXPECT_EQ(IndexOf(*many), 5);
 }
 
-TEST_F(ValueControls, ManyStepsSharingAFirstWordOpenAGroupedWindowMenu) {
+// The grouped window menu itself runs in tests/controls/value/values_menu_test.cpp.
+TEST_F(ValueControls, StepsGroupByAFirstWordSharedByFiveInARow) {
     std::vector<std::string> texts = {"Sine a", "Sine b", "Sine c", "Sine d", "sine e", "Sine f"};
     for (const std::string& n : Numbered(19, 6))
         texts.push_back(n);
     auto button = Make<ZValueButton>(new StepsValue(texts));
     button->name = ZString("Shape");
-    button->flags |= ZControlValue::MenuMode;
-    MenuProbe::answer = 100 + 8;
-    button->ShowValuesMenu();
-    ASSERT_EQ(MenuProbe::shown, 1);
-    const ZControlValue::ValuesMenu& menu = MenuProbe::last;
+    const ZControlValue::ValuesMenu menu = button->ArrangeValuesMenu();
     EXPECT_TRUE(menu.grouped);
     EXPECT_EQ(Utf8(menu.name), "ShapeMenu");
-    // The six words in one row; every number its own row but the last two (nothing follows 24).
-    std::vector<std::vector<int32_t>> rows = {{0, 1, 2, 3, 4, 5}};
-    for (int32_t j = 6; j < 23; ++j)
-        rows.push_back({j});
-    rows.push_back({23, 24});
-    EXPECT_EQ(menu.rows, rows);
-    EXPECT_EQ(IndexOf(*button), 8) << "SetStep(m - 100)";
-    // A modal result below 100 (closed) chooses nothing; four words in a row are not a group.
-    MenuProbe::answer = 2;
-    button->ShowValuesMenu();
-    EXPECT_EQ(IndexOf(*button), 8);
+    // Four words in a row are not a group.
     texts[4] = "Saw";
     auto four = Make<ZValueButton>(new StepsValue(texts));
     EXPECT_FALSE(four->ArrangeValuesMenu().grouped);
     // No menu without the menu flag or for an interval.
     button->flags = uint8_t(button->flags & ~ZControlValue::ValuesMenuEnabled);
     button->ShowValuesMenu();
-    EXPECT_EQ(MenuProbe::shown, 2);
-}
-
-// The window menu runs modally: the window of the control may close meanwhile and delete it.
-// What the menu answers then is dropped, and the value (not owned here) stays as it was.
-TEST_F(ValueControls, AControlDeletedWhileItsValuesMenuIsOpenTakesNoAnswer) {
-    std::vector<std::string> texts = {"Sine a", "Sine b", "Sine c", "Sine d", "Sine e"};
-    for (const std::string& n : Numbered(20, 5))
-        texts.push_back(n);
-    for (const bool grouped : {true, false}) {
-        SCOPED_TRACE(grouped);
-        StepsValue value(grouped ? texts : Numbered(5));
-        ZValueButton* button = Make<ZValueButton>(nullptr).release();
-        button->SetValue(&value, false);
-        button->flags |= ZControlValue::MenuMode;
-        ZControlValue::SetValuesMenuPresenter(
-            [](ZControlValue& control, const ZControlValue::ValuesMenu& menu) {
-                delete &control;
-                return menu.grouped ? 100 + 3 : 3;
-            });
-        button->ShowValuesMenu();
-        EXPECT_EQ(value.Index(), 0);
-    }
+    EXPECT_EQ(button->GetValuesMenu(), nullptr);
+    auto interval =
+        std::make_unique<ZTracker>(nullptr, ZString("i"), MakeInt(2, 0, 10), true, MakeInt(5, 0, 10), true);
+    EXPECT_FALSE(interval->HasValuesMenu());
+    interval->ShowValuesMenu();
+    EXPECT_EQ(interval->GetValuesMenu(), nullptr);
 }
 
 TEST_F(ValueControls, TheSwitcherStepsWithItsButtonsKeysAndWheelAndOpensItsMenu) {
@@ -217,11 +170,14 @@ TEST_F(ValueControls, TheSwitcherStepsWithItsButtonsKeysAndWheelAndOpensItsMenu)
     EXPECT_EQ(IndexOf(*switcher), 4);
     Send(*switcher, Key(ZSystemEvent::KeyDown, KeyUp)); // at the top: no change
     EXPECT_EQ(changes.Take(), 5);
-    MenuProbe::answer = 0;
-    EXPECT_EQ(Send(*switcher, Key(ZSystemEvent::KeyDown, KeyEnter)), 1);
-    EXPECT_EQ(MenuProbe::shown, 1);
-    EXPECT_EQ(IndexOf(*switcher), 0);
+    // Enter's menu: tests/controls/value/values_menu_test.cpp.
     EXPECT_EQ(Send(*switcher, Key(ZSystemEvent::KeyUp, KeyEnter)), 1);
+    switcher->OnDown();
+    switcher->OnDown();
+    switcher->OnDown();
+    switcher->OnDown();
+    EXPECT_EQ(IndexOf(*switcher), 0);
+    changes.Take();
     // A click on "Up" reaches the switcher through the button's click event.
     ZButton* up = switcher->GetUpButton();
     up->sizeX = up->sizeY = 10;
@@ -233,6 +189,21 @@ TEST_F(ValueControls, TheSwitcherStepsWithItsButtonsKeysAndWheelAndOpensItsMenu)
     // A continuous value has no menu: Enter is passed on.
     auto plain = Make<ZSwitcher>(new RealValue(ZBoundValue<double>(0.5), 0.0, 1.0));
     EXPECT_EQ(Send(*plain, Key(ZSystemEvent::KeyDown, KeyEnter)), 0);
+}
+
+// The knob's and the rotator's help lists the typing line only while typing is allowed.
+TEST_F(ValueControls, DialsDescribeTypingOnlyWhenItIsAllowed) {
+    auto knob = Make<ZKnob>(MakeInt(5, 0, 10));
+    auto rotator = Make<ZRotator>(MakeInt(5, 0, 10));
+    for (ZControlValue* dial :
+         {static_cast<ZControlValue*>(knob.get()), static_cast<ZControlValue*>(rotator.get())}) {
+        ZXmlItem typing, plain;
+        dial->DescribeControl(typing);
+        dial->flags = uint8_t(dial->flags & ~ZControlValue::TypingEnabled);
+        dial->DescribeControl(plain);
+        EXPECT_EQ(Utf8(typing.GetAttribute(ZString("controlname"), ZString())), "Knob");
+        EXPECT_EQ(typing.GetSubItemCount(), plain.GetSubItemCount() + 1) << Utf8(dial->name);
+    }
 }
 
 TEST_F(ValueControls, PointerShapes) {
