@@ -1,16 +1,15 @@
-#include "controls/ZColorSelectButton.h"
+#include "controls/ZColorButton.h"
 
 #include "graphics/ZColorOp.h"
 #include "graphics/ZDrawerToZBitmap.h"
 
-ZColorSelectButton::ZColorSelectButton(ZControl* parent, const ZString& name,
-                                       const ZBoundValue<ZColor>& color)
+ZColorButton::ZColorButton(ZControl* parent, const ZString& name, const ZBoundValue<ZColor>& color)
     : ZButton(parent, name) {
     SetContentQuiet(ZContentRef(ZString(), 24));
     BindColor(color);
 }
 
-void ZColorSelectButton::BindColor(const ZBoundValue<ZColor>& color) {
+void ZColorButton::BindColor(const ZBoundValue<ZColor>& color) {
     bool changed;
     {
         ZWindowLock window(this, true);
@@ -24,12 +23,12 @@ void ZColorSelectButton::BindColor(const ZBoundValue<ZColor>& color) {
     if (changed) Invalidate();
 }
 
-ZColor ZColorSelectButton::GetColor() {
+ZColor ZColorButton::GetColor() {
     ZWindowLock window(this, false);
     return *color_;
 }
 
-void ZColorSelectButton::SetColor(ZColor color) {
+void ZColorButton::SetColor(ZColor color) {
     {
         ZWindowLock window(this, true);
         *color_ = color;
@@ -38,12 +37,12 @@ void ZColorSelectButton::SetColor(ZColor color) {
     PostChange();
 }
 
-void ZColorSelectButton::GetContentSize(int32_t& width, int32_t& height) {
+void ZColorButton::GetContentSize(int32_t& width, int32_t& height) {
     width = StyleScaleX(32);
     height = StyleScaleY(16);
 }
 
-void ZColorSelectButton::PaintContent(ZDrawerToZBitmap& drawer) {
+void ZColorButton::PaintContent(ZDrawerToZBitmap& drawer) {
     const ZRect r = GetContentRect();
     ZColor frame;
     GetColor(frame, 1);
@@ -53,6 +52,6 @@ void ZColorSelectButton::PaintContent(ZDrawerToZBitmap& drawer) {
                          ZColor(c.r, c.g, c.b, frame.a), ZColorOp::Alphablend);
 }
 
-int32_t ZColorSelectButton::GetCursorAt(int32_t, int32_t, ZCursor*&) {
+int32_t ZColorButton::GetCursorAt(int32_t, int32_t, ZCursor*&) {
     return 4; // "link"
 }
