@@ -32,7 +32,8 @@ TEST(MeterReset, AClickResetsTheGroupOnceRepaintedCtrlOnlyTheItem) {
     for (const Case& c : cases) {
         CountingMeter m[ZMeterGroup::MeterCount];
         ZMeterGroup group;
-        for (int32_t i = 0; i < ZMeterGroup::MeterCount; ++i) group.meters[i] = &m[i];
+        for (int32_t i = 0; i < ZMeterGroup::MeterCount; ++i)
+            group.meters[i] = &m[i];
         ZMeterGroup::ResetFromClick(&m[ZMeterGroup::Output], c.grouped ? &group : nullptr, c.ctrl);
         EXPECT_EQ(m[ZMeterGroup::Output].resets, c.clicked) << c.what;
         for (int32_t i : {ZMeterGroup::Input, ZMeterGroup::SideChain, ZMeterGroup::ChannelValues})
