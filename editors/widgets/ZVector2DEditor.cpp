@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editors/widgets/ZEditingHelpTexts.h"
 #include "graphics/ZColorOp.h"
 #include "graphics/ZDrawerToZBitmap.h"
 
@@ -83,4 +84,10 @@ void ZVector2DEditor::PaintContent(ZDrawerToZBitmap& drawer) {
     drawer.LineTo(
         ZPoint{int32_t(cx + radius * v.x), int32_t(yAxisUp ? cy - radius * v.y : cy + radius * v.y)}, c,
         ZColorOp::Alphablend);
+}
+
+void ZVector2DEditor::DescribeControl(ZXmlItem& item) {
+    ZWindowLock window(this, false);
+    ZControl::DescribeControl(item);
+    ZDescribeVectorEditor(item);
 }

@@ -34,6 +34,8 @@ public:
     // A small dot at the centre and the circle, faint, and the line from the centre along the
     // vector in colour 1.
     void PaintContent(ZDrawerToZBitmap& drawer) override;
+    // The base description, then the vector editor's title, description and usage line.
+    void DescribeControl(ZXmlItem& item) override;
 
     bool yAxisUp = false;
     bool changed = false;
