@@ -10,15 +10,20 @@ ZColorButton::ZColorButton(ZControl* parent, const ZString& name, const ZBoundVa
 }
 
 void ZColorButton::BindColor(const ZBoundValue<ZColor>& color) {
-    bool changed;
+    bool changed = false;
     {
         ZWindowLock window(this, true);
-        ZColor* target = color.IsBound() ? color.target : &own_;
-        const ZColor before = *color_;
-        const bool moved = target != color_;
-        color_ = target;
-        if (!color.IsBound() && color.assigned) own_ = color.copy;
-        changed = moved || !(before == *color_);
+        if (color.IsBound()) {
+            changed = color_ != color.target;
+            color_ = color.target;
+        } else if (color.assigned) {
+            // A copied value goes into the colour in use, outside or own.
+            changed = !(*color_ == color.copy);
+            *color_ = color.copy;
+        } else {
+            changed = color_ != &own_;
+            color_ = &own_;
+        }
     }
     if (changed) Invalidate();
 }

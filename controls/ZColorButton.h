@@ -11,9 +11,9 @@ public:
     // An empty text content (flags 24) and no click handler; then the colour is bound.
     ZColorButton(ZControl* parent, const ZString& name, const ZBoundValue<ZColor>& color = {});
 
-    // Under the window's write lock: binds to an outside colour, takes a copied value into the
-    // colour in use, or (empty) returns to the own colour; repaints when the colour in use moved
-    // or its value changed.
+    // Under the window's write lock: binds to an outside colour, copies a value into the colour in
+    // use (outside or own), or (empty) returns to the own colour; repaints when the colour in use
+    // moved or its value changed.
     void BindColor(const ZBoundValue<ZColor>& color);
     ZColor GetColor();
     using ZButton::GetColor; // the style's colours of the button
