@@ -1,8 +1,6 @@
 #pragma once
 // The colour box: a content control that stands for a colour.
 //
-// Unfinished: the construction, its fields and the content size; the swatch's drawing comes with
-// the colour controls.
 
 #include "controls/ZControlContent.h"
 
@@ -17,6 +15,11 @@ public:
 
     // (1, 1) while the content is empty, else the content's size.
     void GetContentSize(int32_t& width, int32_t& height) override;
+    // The swatch: the own colour (or, when its alpha is 0, the colour of the index) at the
+    // opacity and the content alpha, over the content rectangle less the inset, with rounded
+    // corners of the radius; a content that is not empty is drawn over it. The colours the style
+    // inverts for the surroundings are not inverted here.
+    void PaintContent(ZDrawerToZBitmap& drawer) override;
 
     int32_t colorIndex = 1;
     uint8_t opacity = 255;

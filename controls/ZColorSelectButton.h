@@ -1,35 +1,18 @@
 #pragma once
-// The colour select button: a button whose face is a framed swatch of the colour it stands for,
-// the colour living in an outside variable it is bound to or in the button itself.
-//
-// Unfinished: a click opens the colour editor window (with the colour controls); until then the
-// colour is chosen through SetColor, which does what the editor's choice does.
+// The colour select button: a colour button that lets the user choose its colour. A click opens
+// the colour editor window modally (the editors install it, ZInstallColorEditor); the button
+// follows the editor while it is open and keeps the chosen colour, or the old one on Cancel.
 
-#include "controls/ZButton.h"
-#include "graphics/ZColor.h"
-#include "values/ZBoundValue.h"
+#include "controls/ZColorButton.h"
 
-class ZColorSelectButton : public ZButton {
+class ZColorSelectButton : public ZColorButton {
 public:
-    ZColorSelectButton(ZControl* parent, const ZString& name, const ZBoundValue<ZColor>& color = {});
+    ZColorSelectButton(ZControl* parent, const ZString& name, const ZBoundValue<ZColor>& color = {})
+        : ZColorButton(parent, name, color) {}
 
-    // Under the window's write lock: binds to an outside colour, takes a copied value into the
-    // colour in use, or (empty) returns to the own colour; repaints when the colour in use moved
-    // or its value changed.
-    void BindColor(const ZBoundValue<ZColor>& color);
-    ZColor GetColor();
-    using ZButton::GetColor; // the style's colours of the button
-    // The chosen colour into the colour in use, repainted, and the change event posted.
-    void SetColor(ZColor color);
+    // The button's click (events, switching, modal value), then the colour selection.
+    void Click(int32_t x, int32_t y) override;
 
-    // ScaleX(32) by ScaleY(16).
-    void GetContentSize(int32_t& width, int32_t& height) override;
-    // The content rectangle less 4 pixels framed in colour 1, its inside filled with the colour's
-    // red, green and blue at the frame's alpha.
-    void PaintContent(ZDrawerToZBitmap& drawer) override;
-    int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
-
-private:
-    ZColor own_;
-    ZColor* color_ = &own_;
+    // Runs the colour selection for the button; null until the colour editor is installed.
+    static void (*selectColor)(ZColorSelectButton& button);
 };

@@ -31,3 +31,17 @@ void ZMeterGroup::Detach() {
     control = nullptr;
     invalidator.Detach();
 }
+
+void ZMeterGroup::ResetAll() {
+    for (ZLevelMeterInterface* m : meters)
+        if (m) m->Reset();
+    invalidator.InvalidateAll();
+}
+
+void ZMeterGroup::ResetFromClick(ZLevelMeterInterface* item, ZMeterGroup* group, bool ctrl) {
+    if (!ctrl && group) {
+        group->ResetAll();
+        return;
+    }
+    if (item) item->Reset();
+}

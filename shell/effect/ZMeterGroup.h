@@ -2,8 +2,8 @@
 // The editor's level meters as the shell feeds them: input, side-chain input, output and the
 // per-channel values, each showing a window of at most eight consecutive channels.
 //
-// Unfinished: the meter controls and the repaint scheduler come with the controls and the window
-// system; until then the shell talks to a meter through the small interface below, and the
+// Unfinished: the peak-meter controls and the repaint scheduler come with the analyzer's meters
+// and the window system; until then the shell talks to a meter through the small interface below, and the
 // group's invalidator only records that it is attached and how often it was asked to repaint.
 
 #include <atomic>
@@ -61,6 +61,11 @@ public:
     }
     // Forgets the meters and the control and detaches the invalidator (the editor is going).
     void Detach();
+    // Resets every present meter, then asks the invalidator once to repaint them all.
+    void ResetAll();
+    // A click on a meter item: without Ctrl and with a group, the whole group resets; with Ctrl
+    // (or without a group) only the item itself. Nothing for no item.
+    static void ResetFromClick(ZLevelMeterInterface* item, ZMeterGroup* group, bool ctrl);
 
     ZLevelMeterInterface* meters[MeterCount] = {};
     ZMeterInvalidator invalidator;

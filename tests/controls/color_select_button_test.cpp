@@ -26,28 +26,24 @@ TEST(ColorSelectButton, BoundCopiedOrOwnColourAndTheChangeOfAChoice) {
     EXPECT_EQ(outside, ZColor(9, 8, 7, 255));
     EXPECT_EQ(counter.changes, 1);
 
-    // A copied value goes into the colour in use, here the outside one.
+    // A copied value goes into the colour in use, here the outside one; the same value again
+    // repaints nothing.
     const int32_t repaints = button.GetInvalidateCount();
     button.BindColor(ZBoundValue<ZColor>(ZColor(4, 5, 6, 255)));
     EXPECT_EQ(button.GetColor(), ZColor(4, 5, 6, 255));
     EXPECT_EQ(outside, ZColor(4, 5, 6, 255));
     EXPECT_EQ(button.GetInvalidateCount(), repaints + 1);
+    button.BindColor(ZBoundValue<ZColor>(ZColor(4, 5, 6, 255)));
+    EXPECT_EQ(button.GetInvalidateCount(), repaints + 1);
 
-    // Empty returns to the own colour, which a later copy and choice change; the outside one stays.
+    // Empty returns to the own colour; a choice then leaves the outside one alone.
     button.BindColor(ZBoundValue<ZColor>());
+    EXPECT_EQ(button.GetColor(), ZColor());
     EXPECT_EQ(button.GetInvalidateCount(), repaints + 2);
-    button.BindColor(ZBoundValue<ZColor>(ZColor(7, 7, 7, 255)));
-    EXPECT_EQ(button.GetColor(), ZColor(7, 7, 7, 255));
     button.SetColor(ZColor(0, 0, 0, 255));
-    EXPECT_EQ(button.GetColor(), ZColor(0, 0, 0, 255));
     EXPECT_EQ(outside, ZColor(4, 5, 6, 255));
-
-    // The same binding again changes nothing and repaints nothing.
-    const int32_t settled = button.GetInvalidateCount();
-    button.BindColor(ZBoundValue<ZColor>());
-    button.BindColor(ZBoundValue<ZColor>(ZColor(0, 0, 0, 255)));
     EXPECT_EQ(button.GetColor(), ZColor(0, 0, 0, 255));
-    EXPECT_EQ(button.GetInvalidateCount(), settled);
+    EXPECT_EQ(button.GetInvalidateCount(), repaints + 3);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(counter.changes, 2);
     EXPECT_EQ(button.onChange.GetPendingCount(), 0) << "binding announces nothing";

@@ -1,0 +1,112 @@
+#include "editors/color/ZColorEditorField.h"
+
+#include "graphics/ZColorOp.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "gui/control/ZStyle.h"
+
+namespace {
+ZColor Hsv(uint8_t h, uint8_t s, uint8_t v) {
+    ZColor c(0, 0, 0, 255);
+    c.SetHSV(h, s, v);
+    return c;
+}
+} // namespace
+
+ZColorEditorField::ZColorEditorField(ZControl* parent, const ZString& name) : ZControl(parent, name) {
+    square.SetSize(SquareSize, SquareSize);
+    bar.SetSize(BarWidth, SquareSize);
+    RenderBar();
+    RenderSquare();
+}
+
+ZColor ZColorEditorField::GetColor() {
+    ZWindowLock window(this, false);
+    return Hsv(hue, saturation, value);
+}
+
+void ZColorEditorField::SetColor(ZColor color) {
+    {
+        ZWindowLock window(this, true);
+        uint8_t h, s, v;
+        color.GetHSV(h, s, v);
+        value = v;
+        if (v != 0) {
+            saturation = s;
+            if (s != 0) hue = h;
+        }
+        RenderBar();
+        RenderSquare();
+    }
+    Invalidate();
+}
+
+void ZColorEditorField::SetMode(int32_t newMode) {
+    if (newMode < HueBar || newMode > ValueBar) return;
+    {
+        ZWindowLock window(this, true);
+        mode = newMode;
+        RenderBar();
+        RenderSquare();
+    }
+    Invalidate();
+}
+
+void ZColorEditorField::RenderBar() {
+    ZWindowLock window(this, false);
+    for (int32_t i = 0; i < 256; ++i) {
+        const uint8_t k = uint8_t(i);
+        const ZColor c = mode == HueBar          ? Hsv(k, 255, 255)
+                         : mode == SaturationBar ? Hsv(hue, k, value)
+                                                 : Hsv(hue, saturation, k);
+        ZColor* row = bar.GetRow(255 - i);
+        for (int32_t x = 0; x < BarWidth; ++x)
+            row[x] = c;
+    }
+    BitmapChanged(bar);
+}
+
+void ZColorEditorField::RenderSquare() {
+    ZWindowLock window(this, false);
+    for (int32_t y = 0; y < SquareSize; ++y) {
+        ZColor* row = square.GetRow(y);
+        const uint8_t up = uint8_t(255 - y);
+        for (int32_t x = 0; x < SquareSize; ++x) {
+            const uint8_t k = uint8_t(x);
+            row[x] = mode == HueBar          ? Hsv(hue, k, up)
+                     : mode == SaturationBar ? Hsv(k, saturation, up)
+                                             : Hsv(k, up, value);
+        }
+    }
+    BitmapChanged(square);
+}
+
+void ZColorEditorField::BitmapChanged(ZBitmap& bitmap) {
+    if (ZStyle* style = GetStyle())
+        if (ZRenderer* renderer = style->GetControlRenderer(this)) renderer->UpdateBitmap(bitmap);
+}
+
+void ZColorEditorField::GetContentSize(int32_t& width, int32_t& height) {
+    width = BarLeft + BarWidth + 16;
+    height = SquareSize;
+}
+
+void ZColorEditorField::PaintContent(ZDrawerToZBitmap& drawer) {
+    ZWindowLock window(this, false);
+    const ZRect r = GetContentRect();
+    drawer.BitBlt(ZRect{r.left, r.top, r.left + SquareSize - 1, r.top + SquareSize - 1}, square, 0, 0, 255,
+                  ZColorOp::Copy);
+    const int32_t px = mode == HueBar ? saturation : hue;
+    const int32_t py = mode == ValueBar ? saturation : value;
+    const ZColor under = square.GetRow(255 - py)[px];
+    drawer.Circle(r.left + px, r.top + 255 - py, 4,
+                  IsLight(under) ? ZColor(0, 0, 0, 255) : ZColor(255, 255, 255, 255), ZColorOp::Alphablend);
+    const int32_t barX = r.left + BarLeft;
+    drawer.BitBlt(ZRect{barX, r.top, barX + BarWidth - 1, r.bottom}, bar, 0, 0, 255, ZColorOp::Copy);
+    const int32_t b = mode == HueBar ? hue : mode == SaturationBar ? saturation : value;
+    const ZColor tick = drawer.GetColor(1);
+    const int32_t y = r.top + 255 - b;
+    drawer.MoveTo(ZPoint{barX - 8, y});
+    drawer.LineTo(ZPoint{barX - 1, y}, tick, ZColorOp::Alphablend);
+    drawer.MoveTo(ZPoint{barX + 24, y});
+    drawer.LineTo(ZPoint{barX + 32, y}, tick, ZColorOp::Alphablend);
+}

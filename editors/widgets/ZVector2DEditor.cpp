@@ -1,0 +1,93 @@
+#include "editors/widgets/ZVector2DEditor.h"
+
+#include <cmath>
+
+#include "editors/widgets/ZEditingHelpTexts.h"
+#include "graphics/ZColorOp.h"
+#include "graphics/ZDrawerToZBitmap.h"
+
+namespace {
+void Normalise(ZVector2D& v) {
+    const double length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (length == 0 || !std::isfinite(length)) return;
+    v.x /= length;
+    v.y /= length;
+}
+} // namespace
+
+ZVector2DEditor::ZVector2DEditor(ZControl* parent, const ZString& name, const ZBoundValue<ZVector2D>& vector)
+    : ZControl(parent, name) {
+    tabStop = true;
+    controlType = 4;
+    layoutRatioX = 0;
+    layoutRatioY = 0;
+    SetVector(vector);
+}
+
+void ZVector2DEditor::SetVector(const ZBoundValue<ZVector2D>& vector) {
+    {
+        ZWindowLock window(this, true);
+        if (vector.IsBound()) {
+            vector_ = vector.target;
+        } else if (vector.assigned) {
+            if (std::fabs(vector.copy.x - vector_->x) < 1e-50 &&
+                std::fabs(vector.copy.y - vector_->y) < 1e-50)
+                return;
+            *vector_ = vector.copy;
+            changed = true;
+        } else {
+            vector_ = &own_;
+        }
+        Normalise(*vector_);
+    }
+    Invalidate();
+}
+
+ZVector2D ZVector2DEditor::GetVector() {
+    ZWindowLock window(this, false);
+    return *vector_;
+}
+
+void ZVector2DEditor::SetFromPoint(int32_t x, int32_t y) {
+    {
+        ZWindowLock window(this, true);
+        const ZRect r = GetContentRect();
+        const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        ZVector2D v{double(x - windowPosX - cx),
+                    double(yAxisUp ? cy - (y - windowPosY) : (y - windowPosY) - cy)};
+        Normalise(v);
+        *vector_ = v;
+        changed = true;
+    }
+    Invalidate();
+    PostChange();
+}
+
+void ZVector2DEditor::GetContentSize(int32_t& width, int32_t& height) {
+    width = StyleScaleX(64);
+    height = StyleScaleY(64);
+}
+
+void ZVector2DEditor::PaintContent(ZDrawerToZBitmap& drawer) {
+    ZWindowLock window(this, false);
+    const ZRect r = GetContentRect();
+    const ZColor c = drawer.GetColor(1);
+    ZColor faint = c;
+    faint.a = uint8_t((c.a * 120 + 120) / 256);
+    const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+    const int32_t radius = (w < h ? w : h) / 2;
+    drawer.FillCircle(cx, cy, 3, faint, ZColorOp::Alphablend);
+    drawer.Circle(cx, cy, radius, faint, ZColorOp::Alphablend);
+    const ZVector2D v = *vector_;
+    drawer.MoveTo(ZPoint{cx, cy});
+    drawer.LineTo(
+        ZPoint{int32_t(cx + radius * v.x), int32_t(yAxisUp ? cy - radius * v.y : cy + radius * v.y)}, c,
+        ZColorOp::Alphablend);
+}
+
+void ZVector2DEditor::DescribeControl(ZXmlItem& item) {
+    ZWindowLock window(this, false);
+    ZControl::DescribeControl(item);
+    ZDescribeVectorEditor(item);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The vector editor: a direction as a unit vector, set by pointing from the control's centre.
+//
+// Unfinished: the markup attribute "value" and the mouse handler that calls SetFromPoint on a
+// left press and while the left button is held come with the editors.
+
+#include <cstdint>
+
+#include "gui/ZControl.h"
+#include "values/ZBoundValue.h"
+
+struct ZVector2D {
+    double x = 0;
+    double y = 0;
+};
+
+class ZVector2DEditor : public ZControl {
+public:
+    // A tab stop, control type 4, layout ratios 0; the y axis points down.
+    ZVector2DEditor(ZControl* parent, const ZString& name, const ZBoundValue<ZVector2D>& vector = {});
+
+    // Under the window's write lock: binds to an outside vector, copies a value into the vector in
+    // use (only when it differs by 1e-50 or more in x or y) or returns to the own vector; then
+    // the vector in use is made of length 1 (the zero vector stays) and the control repainted.
+    void SetVector(const ZBoundValue<ZVector2D>& vector);
+    ZVector2D GetVector();
+    // Under the window's write lock: the direction from the content's centre to the point
+    // (window coordinates), of length 1 (the zero vector at the centre), into the vector in use;
+    // changed, repainted and the change posted.
+    void SetFromPoint(int32_t x, int32_t y);
+
+    // ScaleX(64) by ScaleY(64).
+    void GetContentSize(int32_t& width, int32_t& height) override;
+    // A small dot at the centre and the circle, faint, and the line from the centre along the
+    // vector in colour 1.
+    void PaintContent(ZDrawerToZBitmap& drawer) override;
+    // The base description, then the vector editor's title, description and usage line.
+    void DescribeControl(ZXmlItem& item) override;
+
+    bool yAxisUp = false;
+    bool changed = false;
+
+private:
+    ZVector2D own_;
+    ZVector2D* vector_ = &own_;
+};

@@ -1,0 +1,7 @@
+# The widget pictures are drawn with the "Silver" style file zstylegen drew in this build.
+if(TARGET editors_widgets_widgets_golden_test)
+    add_dependencies(editors_widgets_widgets_golden_test style_files)
+    target_link_libraries(editors_widgets_widgets_golden_test PRIVATE styles editors_color)
+    target_compile_definitions(editors_widgets_widgets_golden_test PRIVATE
+                               VANDREL_STYLE_FILES_DIR="${VANDREL_STYLE_FILES_DIR}")
+endif()

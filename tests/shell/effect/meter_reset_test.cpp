@@ -1,0 +1,52 @@
+// Resetting level meters from a click: the whole group with one repaint, or with Ctrl only the
+// clicked meter.
+
+#include <gtest/gtest.h>
+
+#include "shell/effect/ZMeterGroup.h"
+
+namespace {
+
+struct CountingMeter : ZLevelMeterInterface {
+    void SetChannelCount(int32_t) override {}
+    void SetSetting(double) override {}
+    void SetValue(int32_t, double, int32_t) override {}
+    void SetBlock(int32_t, const float*, int32_t) override {}
+    void Reset() override { ++resets; }
+    void SampleRateChanged(double) override {}
+    void EndOfBlock() override {}
+    void SetGroup(ZMeterGroup*) override {}
+    int32_t resets = 0;
+};
+
+TEST(MeterReset, AClickResetsTheGroupOnceRepaintedCtrlOnlyTheItem) {
+    struct Case {
+        const char* what;
+        bool ctrl, grouped;
+        int32_t clicked, others, repaints;
+    } cases[] = {
+        {"click: all four, one repaint", false, true, 1, 1, 1},
+        {"Ctrl and click: only the item", true, true, 1, 0, 0},
+        {"no group: only the item", false, false, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CountingMeter m[ZMeterGroup::MeterCount];
+        ZMeterGroup group;
+        for (int32_t i = 0; i < ZMeterGroup::MeterCount; ++i)
+            group.meters[i] = &m[i];
+        ZMeterGroup::ResetFromClick(&m[ZMeterGroup::Output], c.grouped ? &group : nullptr, c.ctrl);
+        EXPECT_EQ(m[ZMeterGroup::Output].resets, c.clicked) << c.what;
+        for (int32_t i : {ZMeterGroup::Input, ZMeterGroup::SideChain, ZMeterGroup::ChannelValues})
+            EXPECT_EQ(m[i].resets, c.others) << c.what << " " << i;
+        EXPECT_EQ(group.invalidator.invalidations.load(), c.repaints) << c.what;
+    }
+    // Absent meters are skipped.
+    CountingMeter only;
+    ZMeterGroup group;
+    group.meters[ZMeterGroup::SideChain] = &only;
+    group.ResetAll();
+    EXPECT_EQ(only.resets, 1);
+    EXPECT_EQ(group.invalidator.invalidations.load(), 1);
+}
+
+} // namespace
