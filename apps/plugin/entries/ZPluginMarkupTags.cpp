@@ -1,9 +1,10 @@
 // The plug-in library links this file whole: the windows it builds from markup find the standard
 // controls' tags ("panel", "button", ...) in the markup registry, and its message boxes show the
-// dialog windows when a display is up.
+// dialog windows when a display is up; its colour buttons open the colour editor.
 
 #include "controls/ZControlMarkupTags.h"
 #include "dialogs/windows/ZDialogWindows.h"
+#include "editors/color/ZColorEditor.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ struct ZInstallMarkupTagsAtLoad {
     ZInstallMarkupTagsAtLoad() {
         ZInstallControlMarkupTags();
         ZInstallDialogWindows();
+        ZInstallColorEditor();
     }
 } installMarkupTagsAtLoad;
 
