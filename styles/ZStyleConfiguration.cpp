@@ -241,6 +241,8 @@ ZTexturedStyleConfiguration::ZTexturedStyleConfiguration(ZControl* owner, ZTextu
                 "the properties cannot be adjusted correctly, so the style will be fully updated "
                 "after you restart the application.")));
     auto* warning = new ZStaticMultiLine(this, ZString("warning"), text);
+    // The text wraps to the width the list and the panels give the window.
+    warning->plastic = true;
     column->AddControl(warning);
     warning_ = warning;
 

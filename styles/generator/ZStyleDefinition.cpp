@@ -141,9 +141,11 @@ public:
                      {"captionheight", std::to_string(heights[i])},
                      {"topborder", "0"},
                      {"captionimageheight", std::to_string(heights[i])},
-                     // The small caption's text needs the whole strip.
-                     {"contenttopborder", i == 0 ? "0" : "2"},
-                     {"contentbottomborder", i == 0 ? "0" : "2"},
+                     // The caption's text is drawn inside what these borders leave of the
+                     // strip: the small caption's text needs all of it, the others all but a
+                     // pixel above and below.
+                     {"contenttopborder", i == 0 ? "0" : "1"},
+                     {"contentbottomborder", i == 0 ? "0" : "1"},
                      {"contentleftborder", "2"},
                      {"contentrightborder", "2"},
                      {"captiontextoffset", "0"},

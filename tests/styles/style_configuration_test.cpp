@@ -18,6 +18,8 @@
 #include "styles/ZStyleConfiguration.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/GuiTestKit.h"
+#include "tests/gui/WindowKit.h"
+#include "tests/styles/StyleFilesKit.h"
 #include "tests/styles/StyleKit.h"
 #include "values/ZValue.h"
 
@@ -396,6 +398,20 @@ TEST_F(StyleConfigurationTest, TheWindowsNamesAndTexts) {
     ASSERT_NE(warning, nullptr);
     ASSERT_NE(warning->GetContent().Get(), nullptr);
     EXPECT_NE(warning->GetContent().Get()->flags & ZContentData::IsSTML, 0);
+}
+
+// The window as it first shows: the wrapped warning, the list, and the X, Y and colour labels.
+TEST_F(StyleConfigurationTest, TheTexturedWindowShowsItsWarningAndLabelsAsReviewed) {
+    ZBitmap shown;
+    bool read = false;
+    WhenShown([&](ZControl& w) {
+        read = ReadScreen(static_cast<HWND>(ws->GetNativeHandle(&w)), shown);
+        w.EndModal(ZControl::ModalOk);
+    });
+    style.CreateConfigurationWindow(nullptr);
+    Win32ClearIdleSteps();
+    ASSERT_TRUE(read);
+    stylefiles::ExpectGolden(shown, "configuration_window.png");
 }
 
 } // namespace
