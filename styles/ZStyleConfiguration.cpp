@@ -2,6 +2,7 @@
 
 #include "controls/ZButton.h"
 #include "controls/ZColorSelectButton.h"
+#include "controls/ZStatic.h"
 #include "core/ZException.h"
 #include "core/ZFormat.h"
 #include "core/ZTranslate.h"
@@ -234,18 +235,14 @@ ZTexturedStyleConfiguration::ZTexturedStyleConfiguration(ZControl* owner, ZTextu
     AddOkCancel(this);
     auto* column = new ZLayoutVertical(this);
 
-    // Unfinished: the multi-line static of the standard controls; a plastic content control
-    // shows the text until then.
-    auto* warning = new ZControlContent(this, ZString("warning"));
     ZContentRef text;
     text.Detach().SetSTML(ZTranslate(
         ZString("When you select different style, size of most control will change. However some of "
                 "the properties cannot be adjusted correctly, so the style will be fully updated "
                 "after you restart the application.")));
-    warning->SetContentQuiet(text);
-    warning->controlType = ZControlTypeStatic;
+    auto* warning = new ZStaticMultiLine(this, ZString("warning"), text);
+    // The text wraps to the width the list and the panels give the window.
     warning->plastic = true;
-    warning->tabStop = false;
     column->AddControl(warning);
     warning_ = warning;
 

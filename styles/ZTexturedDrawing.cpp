@@ -176,7 +176,6 @@ void ZTexturedStyle::PaintFramed(ZDrawerToZBitmap& drawer, ZControl* c,
 
 void ZTexturedStyle::PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* c, const ZTexturedCaption& v,
                                       int32_t w, uint8_t state) {
-    if (c->caption.IsEmpty()) return;
     // The caption panel gives the whole caption F (its full client rectangle) and what its
     // buttons leave free C (its content rectangle), both moved by the panel's position and the
     // text offset; a control not yet placed has no panel and both are the caption strip.
@@ -195,6 +194,21 @@ void ZTexturedStyle::PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* c, con
     // The text colour fades with the state like the control's colours.
     const ZColor color = FadeByState(v.textColor, state);
 
+    // A control with a caption content of its own shows a private copy of it in the caption's
+    // font and colour, kept left and vertically centred; the shared record stays untouched.
+    ZContentRef content = c->GetCaptionContent();
+    if (!content.IsEmpty()) {
+        ZContentData& own = content.Detach();
+        own.font = v.font;
+        own.colorIndex = -1;
+        own.ownColor = color;
+        own.alignment = 1;
+        const int32_t width = v.centerText != 0 ? own.Measure(content, drawer).x : 0;
+        own.Draw(content, drawer, CenterCaptionBox(full, free, width, v.centerText != 0));
+        return;
+    }
+
+    if (c->caption.IsEmpty()) return;
     ZFont* font = GetFont(v.font, c, state);
     if (!font) return;
     const int32_t width = v.centerText != 0 ? font->GetTextWidth(c->caption) : 0;

@@ -3,8 +3,6 @@
 // not a control; the style builds a real button from it when the window is placed and links the
 // two under 'CCBI' in the made button's system data table (and the made button under 'CSBC' in
 // this button's tag table).
-//
-// Unfinished: the standard controls build the real button and its switched state.
 
 #include <cstdint>
 

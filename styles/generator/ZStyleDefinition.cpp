@@ -141,8 +141,11 @@ public:
                      {"captionheight", std::to_string(heights[i])},
                      {"topborder", "0"},
                      {"captionimageheight", std::to_string(heights[i])},
-                     {"contenttopborder", "2"},
-                     {"contentbottomborder", "2"},
+                     // The caption's text is drawn inside what these borders leave of the
+                     // strip: the small caption's text needs all of it, the others all but a
+                     // pixel above and below.
+                     {"contenttopborder", i == 0 ? "0" : "1"},
+                     {"contentbottomborder", i == 0 ? "0" : "1"},
                      {"contentleftborder", "2"},
                      {"contentrightborder", "2"},
                      {"captiontextoffset", "0"},
@@ -342,14 +345,22 @@ void ZBuildStyleFile(const ZStyleLook& l, const ZStyleFonts& fonts, ZStyleFileBu
         const int32_t size = knob ? 40 : 32;
         ZXmlItem* dial =
             Add(root, name, {{"baseangle", "0.785398"}, {"selectorratio", knob ? "0.6" : "0.5"}});
-        ZBitmap body, pointer, ring;
+        ZBitmap body, pointer;
         ZStylePainter::Dial(body, l, size, 0);
         ZStylePainter::Dial(pointer, l, size, 1);
-        ZStylePainter::Dial(ring, l, size, 2);
         w.Picture(dial, "image", name + "_image", body);
         w.Picture(dial, "selector", name + "_selector", pointer);
         if (knob) {
-            w.Picture(dial, "valuebutton", name + "_valuebutton", ring);
+            // The knob's value button lies over the whole control (dial, title and value) and
+            // gives the knob its size: a square outline stretched by its corners, open inside
+            // so the dial painted before it stays visible.
+            const ZColor clear(0, 0, 0, 0);
+            ZBitmap outline, lit;
+            ZStylePainter::Face(outline, size, size, l.radius, clear, clear,
+                                ZColor(l.frame.r, l.frame.g, l.frame.b, 90));
+            ZStylePainter::Face(lit, size, size, l.radius, clear, clear, l.accent);
+            w.Element(dial, "valuebutton", name + "_valuebutton", Writer::Corners({}, l.radius + 1),
+                      {{"normal", &outline, {}, {}}, {"hl", &lit, {}, {}}});
         } else {
             // A rotator keeps its value button's height free below the dial; these rotators show
             // no value strip, so the dial is centred in the whole control.

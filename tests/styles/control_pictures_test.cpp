@@ -15,6 +15,7 @@
 #include "controls/ZScrollBar.h"
 #include "controls/ZTracker.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "gui/control/ZRenderer.h"
 #include "io/ZStdFileStream.h"
 #include "tests/styles/StyleFilesKit.h"
 
@@ -114,7 +115,8 @@ void DrawSheet(ZBitmap& sheet) {
                 *s.state = states[column];
                 ZBitmap picture(s.width, s.height);
                 picture.Fill(ground);
-                ZDrawerToZBitmap drawer(&picture);
+                // The drawer a style's renderer lends: it serves the style's fonts and metrics.
+                ZDrawerUsingStyle drawer(s.control.get(), &style, &picture);
                 style.DrawControl(s.control.get(), drawer);
                 const int32_t x = look * half + 4 + column * cell;
                 target.BitBlt({x, y, x + s.width - 1, y + s.height - 1}, picture, 0, 0, 255, ZColorOp::Copy);
@@ -155,7 +157,7 @@ TEST(ControlPictures, EveryTypeAtAnySizeStaysInsideTheClip) {
                         s.control->sizeY = h;
                         ZBitmap target(40, 30);
                         target.Fill(ground);
-                        ZDrawerToZBitmap drawer(&target);
+                        ZDrawerUsingStyle drawer(s.control.get(), &style, &target);
                         drawer.SetClipRect(clip);
                         style.DrawControl(s.control.get(), drawer);
                         const ZRect after = drawer.GetClipRect();

@@ -9,6 +9,7 @@
 
 #include "controls/ZButton.h"
 #include "controls/ZColorSelectButton.h"
+#include "controls/ZStatic.h"
 #include "core/module/ZStyleResources.h"
 #include "dialogs/ZDialogScript.h"
 #include "gui/ZWindow.h"
@@ -17,6 +18,8 @@
 #include "styles/ZStyleConfiguration.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/GuiTestKit.h"
+#include "tests/gui/WindowKit.h"
+#include "tests/styles/StyleFilesKit.h"
 #include "tests/styles/StyleKit.h"
 #include "values/ZValue.h"
 
@@ -354,6 +357,15 @@ TEST_F(StyleConfigurationTest, BothWindowsOpenAtTheSizeTheirControlsNeed) {
     Win32ClearIdleSteps();
 }
 
+// The text of a labelled row's label: a static showing a one-line content.
+std::string LabelText(ZControl* label) {
+    auto* s = dynamic_cast<ZStatic*>(label);
+    if (!s) return "(not a static)";
+    const ZContentRef content = s->GetContent();
+    if (content.GetTextFlags() != 24) return "(flags " + std::to_string(content.GetTextFlags()) + ")";
+    return Text(content.GetText());
+}
+
 TEST_F(StyleConfigurationTest, TheWindowsNamesAndTexts) {
     ZBaseStyleConfiguration base(nullptr, &style, false);
     EXPECT_EQ(Text(base.name), "ZBaseStyleConfiguration");
@@ -361,8 +373,8 @@ TEST_F(StyleConfigurationTest, TheWindowsNamesAndTexts) {
     for (const char* name : {"maincoloreditor0", "maincoloreditor3", "loaddef", "savedef", "ok", "cancel"})
         EXPECT_NE(Find(&base, name), nullptr) << name;
     EXPECT_EQ(Text(Find(&base, "maincoloreditor1")->caption), "Main color 1");
-    EXPECT_EQ(Text(Find(&base, "maincoloreditor0Label")->caption), "General control background");
-    EXPECT_EQ(Text(Find(&base, "maincoloreditor3Label")->caption), "Highlight of selectors");
+    EXPECT_EQ(LabelText(Find(&base, "maincoloreditor0Label")), "General control background");
+    EXPECT_EQ(LabelText(Find(&base, "maincoloreditor3Label")), "Highlight of selectors");
     EXPECT_EQ(dynamic_cast<ZButton*>(Find(&base, "ok"))->modalValue, ZControl::ModalOk);
     EXPECT_EQ(Text(Find(&base, "loaddef")->help),
               "<name>Load definition button</name> loads style resource from a file.");
@@ -378,7 +390,28 @@ TEST_F(StyleConfigurationTest, TheWindowsNamesAndTexts) {
     EXPECT_EQ(Text(Find(&textured, "size")->caption), "Size");
     EXPECT_EQ(Text(Find(&textured, "colors")->caption), "Color settings");
     EXPECT_NE(FindCaptionButton(Find(&textured, "colors"), "presetprevious"), nullptr);
-    EXPECT_EQ(Text(Find(&textured, "resizexLabel")->caption), "X");
+    EXPECT_EQ(LabelText(Find(&textured, "resizexLabel")), "X");
+    EXPECT_EQ(LabelText(Find(&textured, "resizeyLabel")), "Y");
+    EXPECT_EQ(LabelText(Find(&textured, "maincoloreditor2Label")), "Background of editors");
+    // The warning is a wrapping static holding the STML text.
+    auto* warning = dynamic_cast<ZStaticMultiLine*>(Find(&textured, "warning"));
+    ASSERT_NE(warning, nullptr);
+    ASSERT_NE(warning->GetContent().Get(), nullptr);
+    EXPECT_NE(warning->GetContent().Get()->flags & ZContentData::IsSTML, 0);
+}
+
+// The window as it first shows: the wrapped warning, the list, and the X, Y and colour labels.
+TEST_F(StyleConfigurationTest, TheTexturedWindowShowsItsWarningAndLabelsAsReviewed) {
+    ZBitmap shown;
+    bool read = false;
+    WhenShown([&](ZControl& w) {
+        read = ReadScreen(static_cast<HWND>(ws->GetNativeHandle(&w)), shown);
+        w.EndModal(ZControl::ModalOk);
+    });
+    style.CreateConfigurationWindow(nullptr);
+    Win32ClearIdleSteps();
+    ASSERT_TRUE(read);
+    stylefiles::ExpectGolden(shown, "configuration_window.png");
 }
 
 } // namespace

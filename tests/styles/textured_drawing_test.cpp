@@ -13,6 +13,7 @@
 #include "controls/ZTracker.h"
 #include "core/ZArray.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/styles/StyleKit.h"
@@ -457,4 +458,81 @@ TEST(TexturedDrawing, CheckBoxMarkAndOwnPicture) {
                   "0,0," + std::to_string(st.style.GetMetric(ZStyleMetricCheckboxiconsize)) + ",15");
     }
     EXPECT_EQ(reds, "121345");
+}
+
+namespace {
+
+// A caption content 40 x 10 that records the record and rectangle it is drawn with.
+struct CaptionDraw {
+    const ZContentData* record = nullptr;
+    int32_t font = 0, colorIndex = 0, alignment = 0;
+    ZColor color;
+    ZRect rect;
+    int32_t count = 0;
+};
+CaptionDraw captionDraw;
+
+class MeasuredCaption : public ZContentPainter {
+public:
+    ZContentPainter* Clone() const override { return new MeasuredCaption; }
+    void Draw(const ZContentRef& content, ZDrawer&, const ZRect& rect) override {
+        const ZContentData* d = content.Get();
+        captionDraw = {d, d->font, d->colorIndex, d->alignment, d->ownColor, rect, captionDraw.count + 1};
+    }
+    ZPoint Measure(const ZContentRef&, ZDrawer&) override { return {40, 10}; }
+    int32_t GetWidthForHeight(const ZContentRef&, ZDrawer&, int32_t) override { return 40; }
+    int32_t GetHeightForWidth(const ZContentRef&, ZDrawer&, int32_t, int32_t*) override { return 10; }
+};
+
+} // namespace
+
+TEST(TexturedDrawing, ACaptionContentIsDrawnAsAPrivateCopyInTheCaptionsFontAndColour) {
+    Style st;
+    Plain(st.style.window.image, ZTexturedNormal, ZColor(0, 0, 0, 0));
+    ZTexturedCaption& v = st.style.window.captions[1];
+    v.captionHeight = v.captionImageHeight = 20;
+    v.topBorder = 0;
+    v.contentLeftBorder = 4;
+    v.contentRightBorder = 6;
+    v.captionTextOffset = 0;
+    v.font = 3;
+    v.textColor = ZColor(10, 20, 30, 200);
+
+    ZContentRef content;
+    ZContentData& data = content.Detach();
+    data.flags = ZContentData::Custom | ZContentData::OwnsPainter;
+    data.painter = new MeasuredCaption;
+    data.borderX = data.borderY = 0;
+    data.flags |= ZContentData::OwnBorders;
+
+    Stated<> window;
+    window.controlType = ZControlTypeWindow;
+    window.captionType = 2;
+    window.sizeX = 200;
+    window.sizeY = 60;
+    window.SetCaptionContent(content);
+    RecordingDrawer d;
+
+    struct Case {
+        int32_t centerText;
+        const char* box; // where the 40 x 10 content lands in the caption strip {4, 0, 193, 19}
+    };
+    for (const Case& c : {Case{0, "4,5,43,14"}, Case{1, "79,5,118,14"}, Case{0, "4,5,43,14"}}) {
+        v.centerText = c.centerText;
+        captionDraw = {};
+        st.style.DrawControl(&window, d);
+        ASSERT_EQ(captionDraw.count, 1);
+        EXPECT_EQ(Rect(captionDraw.rect), c.box) << c.centerText;
+        // A copy of its own, never the control's shared record, which keeps its settings.
+        EXPECT_NE(captionDraw.record, content.Get());
+        EXPECT_EQ(captionDraw.font, 3);
+        EXPECT_EQ(captionDraw.colorIndex, -1);
+        EXPECT_EQ(captionDraw.alignment, 1);
+        EXPECT_EQ(captionDraw.color.a, st.style.FadeByState(v.textColor, 1).a);
+        EXPECT_EQ(captionDraw.color.r, 10);
+        EXPECT_EQ(content.Get()->font, -1);
+        EXPECT_EQ(content.Get()->colorIndex, 0);
+        EXPECT_EQ(content.Get()->alignment, ZContentData::LeftTop);
+        EXPECT_EQ(content.GetUseCount(), 2); // the test's handle and the control's
+    }
 }
