@@ -220,3 +220,7 @@ int32_t ZSelector::OnEvent(ZSystemEvent& event) {
     }
     return ZControl::OnEvent(event);
 }
+
+int32_t ZSelector::GetCursorAt(int32_t, int32_t, ZCursor*&) {
+    return 4; // link
+}

@@ -51,6 +51,8 @@ public:
     void PaintContent(ZDrawerToZBitmap& drawer) override;
     // A press on an item selects it; the pointer marks the item under it; Left and Right step.
     int32_t OnEvent(ZSystemEvent& event) override;
+    // The "link" pointer over the whole selector.
+    int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
     // The state keys ("selected"); read back by LoadState.
     bool SaveState(ZXmlItem& item) override;
     void LoadState(ZXmlItem& item) override;

@@ -111,6 +111,8 @@ TEST_F(SelectorTest, MouseAndKeys) {
     EXPECT_EQ(counter.notifies, 2);
     s->OnMouseLeave(); // what the window system tells a control the pointer left
     EXPECT_EQ(s->GetHotItem(), -1);
+    ZCursor* own = nullptr;
+    EXPECT_EQ(s->GetCursorAt(5, 5, own), 4) << "the link pointer, as over buttons";
 }
 
 TEST_F(SelectorTest, ASavedSelectionIsBroughtIntoTheItems) {
