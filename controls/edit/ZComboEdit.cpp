@@ -24,9 +24,13 @@ ZComboEdit::~ZComboEdit() {
 void ZComboEdit::AddMenuButton() {
     menuButton_ = new ZButton(this, ZString("Menu"));
     menuButton_->SetContentQuiet(ZContentRef(ZContentIcon{IconDown}, 0));
-    menuButton_->onLeftClick.AddHandler(this, &ZComboEdit::ShowMenu);
+    menuButton_->onClick.AddHandler(this, &ZComboEdit::ShowMenu);
     menu_.onClose.AddHandler(this, &ZComboEdit::OnMenuItem);
-    (new ZLayoutRight(this))->AddControl(menuButton_);
+    // Its side takes the right edge before the scroll bar's and the keyboard button's, so the
+    // button sits at the right end.
+    auto* side = new ZLayoutRight(this);
+    side->AddControl(menuButton_);
+    MoveLayoutToFront(side);
 }
 
 int32_t ZComboEdit::SetItems(const std::vector<ZString>& texts) {

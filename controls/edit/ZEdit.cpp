@@ -32,7 +32,7 @@ ZEdit::ZEdit(ZControl* parent, const ZString& name, const ZString& text, bool ke
         keyButton_ = new ZButton(this, ZString("Key"));
         keyButton_->SetContentQuiet(ZContentRef(&keyBitmap_, 1, 0));
         keyButton_->controlType = 1;
-        keyButton_->onLeftClick.AddHandler(this, &ZEdit::OnKeyButton);
+        keyButton_->onClick.AddHandler(this, &ZEdit::OnKeyButton);
         (new ZLayoutRight(this))->AddControl(keyButton_);
     }
     controlType = TypeEdit;

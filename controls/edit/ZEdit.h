@@ -181,7 +181,6 @@ private:
     void DeleteContextMenu();
     void OnKeyButton(ZOnClickParams* params);
     void OnKeyboardWindowClosed(ZOnNotifyParams* params);
-    void OnKeyboardCloseButton(ZOnClickParams* params);
     void PaintMultiLine(ZDrawer& drawer, ZFont* font, ZRect rect, int32_t first, int32_t last, ZColor color);
     void PaintSingleLine(ZDrawer& drawer, ZFont* font, const ZRect& rect, const ZString& display,
                          int32_t first, int32_t last, ZColor color);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/ZButton.h"
+#include "controls/ZButtonBars.h"
 #include "controls/ZCheckBox.h"
 #include "controls/edit/ZEdit.h"
 #include "controls/edit/ZKeyIcons.h"
@@ -51,17 +52,19 @@ ZKeyboardControl::ZKeyboardControl(ZControl* parent, const ZString& name,
         AddContainer(spec, "Filler", 100);
         const char* names[3] = {"AutoCapsLock", "CapsLock", "NoCapsLock"};
         const char* texts[3] = {" Auto Caps ", " Caps Lock ", " Disabled "};
+        // The group keeps the first box on: automatic capitals start selected.
         for (int32_t i = 0; i < 3; ++i) {
-            auto* box = new ZCheckBox(spec, ZString(names[i]));
-            box->SetContentQuiet(ZContentRef(ZString(texts[i]), 24));
+            auto* box = new ZCheckBox(spec, ZString(names[i]), ZContentRef(ZString(texts[i]), 24),
+                                      ZBoundValue<ZCheckBoxState>(i == 0 ? ZCheckBoxOn : ZCheckBoxOff));
             box->radio = true;
             box->tabStop = false;
             box->GetSystemData().Set(KeyCodeTag, 1, i);
-            box->onLeftClick.AddHandler(this, &ZKeyboardControl::OnCapsOption);
+            box->onChange.AddHandler(this, &ZKeyboardControl::OnCapsOption);
             spec->GetLayouts().back()->AddControl(box);
+            capsGroup_.Add(box);
             capsOptions_[i] = box;
         }
-        SetCapsMode(AutoCaps);
+        SetCapsMode(autoCaps ? AutoCaps : capsLock ? CapsLock : NoCaps);
 
         ZControl* block = AddContainer(this, "Letters", 10);
         new ZLayoutVertical(block);
@@ -115,14 +118,7 @@ ZControl* ZKeyboardControl::AddContainer(ZControl* parent, const char* name, int
 }
 
 void ZKeyboardControl::AddSpacer(ZControl* parent) {
-    auto* spacer = new ZControl(parent, ZString("spacer"));
-    spacer->controlType = TypeEmpty;
-    spacer->useDefaultSize = false;
-    spacer->minSizeX = spacer->sizeX = 8;
-    spacer->minSizeY = spacer->sizeY = 8;
-    spacer->layoutRatioX = spacer->layoutRatioY = 0;
-    spacer->focusable = false;
-    spacer->tabStop = false;
+    auto* spacer = new ZSpacer(parent, ZString("spacer"), {8, 8});
     parent->GetLayouts().back()->AddControl(spacer);
 }
 
@@ -134,9 +130,9 @@ ZButton* ZKeyboardControl::AddKey(ZControl* parent, const ZString& name, const Z
     key->tabStop = false;
     key->fontIndex = KeyFont;
     if (special)
-        key->onLeftClick.AddHandler(this, &ZKeyboardControl::OnSpecialKey);
+        key->onClick.AddHandler(this, &ZKeyboardControl::OnSpecialKey);
     else
-        key->onLeftClick.AddHandler(this, &ZKeyboardControl::OnCharacterKey);
+        key->onClick.AddHandler(this, &ZKeyboardControl::OnCharacterKey);
     if (laidOut) parent->GetLayouts().back()->AddControl(key);
     return key;
 }
@@ -170,17 +166,16 @@ ZButton* ZKeyboardControl::FindKey(const ZString& name) {
 void ZKeyboardControl::SetCapsMode(CapsMode mode) {
     autoCaps = mode == AutoCaps;
     capsLock = mode == CapsLock;
-    for (int32_t i = 0; i < 3; ++i)
-        if (capsOptions_[i]) {
-            capsOptions_[i]->checkState = i == mode ? 1 : 0;
-            capsOptions_[i]->Invalidate();
-        }
+    if (mode >= AutoCaps && mode <= NoCaps && capsOptions_[mode]) capsGroup_.Select(capsOptions_[mode]);
 }
 
-void ZKeyboardControl::OnCapsOption(ZOnClickParams* params) {
-    auto* box = dynamic_cast<ZControl*>(params->sender);
-    if (!box) return;
-    SetCapsMode(CapsMode(box->GetSystemData().Lookup(KeyCodeTag)));
+void ZKeyboardControl::OnCapsOption(ZOnNotifyParams*) {
+    // The group has already moved its selection to the box that was clicked.
+    for (int32_t i = 0; i < 3; ++i)
+        if (capsOptions_[i] && capsOptions_[i] == capsGroup_.GetSelected()) {
+            autoCaps = i == AutoCaps;
+            capsLock = i == CapsLock;
+        }
 }
 
 char16_t ZKeyboardControl::CharacterFor(char16_t c) {
@@ -247,9 +242,8 @@ void ZEdit::ShowKeyboard(ZOnNotifyParams*) {
     CopyStateTo(*mirror_);
     keyboard_->GetTopLayout()->AddControl(mirror_);
     keyboard_->target = mirror_;
-    auto* close = new ZButton(keyboard_, ZString("Close"));
-    close->SetContentQuiet(ZContentRef(ZString("Close"), 24));
-    close->onLeftClick.AddHandler(this, &ZEdit::OnKeyboardCloseButton);
+    // The Close kind ends the pop-up by its modal value; its close callback takes the text over.
+    auto* close = new ZButton(keyboard_, ZString("Close"), ZButton::KindClose);
     keyboard_->GetBottomLayout()->AddControl(close);
 
     keyboard_->SetUpWindow(this, ZString("Keyboard"), 0, {0, 0}, {1, 1}, false);
@@ -276,10 +270,6 @@ void ZEdit::ShowKeyboard(ZOnNotifyParams*) {
     keyboard_->onClose.AddHandler(this, &ZEdit::OnKeyboardWindowClosed);
     mirror_->SetFocus();
     keyboard_->Show(this);
-}
-
-void ZEdit::OnKeyboardCloseButton(ZOnClickParams*) {
-    if (keyboard_) keyboard_->Close();
 }
 
 void ZEdit::OnKeyboardWindowClosed(ZOnNotifyParams*) {

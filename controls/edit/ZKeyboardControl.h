@@ -3,14 +3,11 @@
 // into a target edit. Which blocks it shows follows the target's character filter: letters,
 // digits, punctuation, and always Backspace and Delete (Tab and Enter for several lines). Three
 // options choose automatic capitals, caps lock or small letters only.
-//
-// Unfinished: the three caps options are plain check boxes kept in step by the keyboard until
-// the check box's radio group exists; the 8 by 8 spacers are plain empty controls until the
-// spacer control exists.
 
 #include <cstdint>
 #include <vector>
 
+#include "controls/ZCheckBox.h"
 #include "core/ZCharFilter.h"
 #include "core/ZEvent.h"
 #include "graphics/ZAlphaMask.h"
@@ -18,7 +15,6 @@
 #include "gui/ZControl.h"
 
 class ZButton;
-class ZCheckBox;
 class ZEdit;
 class ZLayout;
 
@@ -43,7 +39,9 @@ public:
     void OnSpecialKey(ZOnClickParams* params);
     // The character a key gives in the present caps mode for the target's text.
     char16_t CharacterFor(char16_t key);
+    // Selects the option of the mode (the others switched off).
     void SetCapsMode(CapsMode mode);
+    ZCheckBox* GetCapsOption(CapsMode mode) const { return capsOptions_[mode]; }
     CapsMode GetCapsMode() const { return autoCaps ? AutoCaps : capsLock ? CapsLock : NoCaps; }
     // The key of a character or special key by name (null when there is none).
     ZButton* FindKey(const ZString& name);
@@ -59,7 +57,7 @@ private:
                     bool special, bool laidOut = true);
     ZControl* AddContainer(ZControl* parent, const char* name, int32_t ratioX);
     void AddSpacer(ZControl* parent);
-    void OnCapsOption(ZOnClickParams* params);
+    void OnCapsOption(ZOnNotifyParams* params);
     void SendToTarget(int32_t type, int32_t key, char16_t character);
 
     ZAlphaMask enterIcon_;
@@ -68,5 +66,7 @@ private:
     ZBitmap backspaceBitmap_;
     ZLayout* topLayout_ = nullptr;
     ZLayout* bottomLayout_ = nullptr;
+    // The three caps options, one of them on; the bools above follow its selection.
+    ZRadioGroup capsGroup_;
     ZCheckBox* capsOptions_[3] = {nullptr, nullptr, nullptr};
 };

@@ -2,8 +2,8 @@
 // The standard popup menu (markup "menu") over menu items, its item rows, and the markup menu
 // bar (markup "menubar") whose entries open such menus.
 //
-// Unfinished: the menu item record belongs to the list items; the rows with a standard icon and
-// the title row are made here, and the menu keeps the submenus its items own.
+// The menu item record lives with the list items; the rows with a standard icon and the title
+// row are made here, and the menu keeps the submenus its items own.
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/ZButton.h"
+#include "controls/ZStatic.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "gui/ZControl.h"
@@ -13,8 +14,7 @@
 namespace {
 
 // The error box's window: the exclamation picture on the left, the message wrapped and centred
-// beside it, one "Close" button under both. Unfinished: the boxes' own static and button
-// controls replace the label and the plain button once those exist.
+// beside it, one "Close" button under both.
 class ZMessageDialogWindow : public ZControl {
 public:
     ZMessageDialogWindow(ZControl* parent, const ZString& caption, const ZContentRef& message) : ZControl() {
@@ -30,28 +30,24 @@ public:
         adaptSize = true;
         SetCaptionButtons(0);
         auto* bottom = new ZLayoutBottom(this);
-        image = new ZButton(this, ZString("Image"));
-        image->SetContentQuiet(ZContentRef(ZContentStdBitmap{4}, 0));
-        image->focusable = false;
+        image = new ZStatic(this, ZString("Image"), ZContentRef(ZContentStdBitmap{4}, 0), false);
         ZContentRef shown = message;
         ZContentData& data = shown.Detach();
         data.alignment = 0;
         if (data.textFlags == 24) data.textFlags = 8;
-        info = new ZButton(this, ZString("Info"));
-        info->SetContentQuiet(shown);
-        info->focusable = false;
+        info = new ZStatic(this, ZString("Info"), shown);
         info->layoutBorderX = info->layoutBorderY = 10;
         SetOverlayControl(info);
         close = new ZButton(this, ZString("Button0"));
         close->SetContentQuiet(ZContentRef(ZTranslate("Close"), ZContentIcon{16}, 0));
-        close->onLeftClick.AddHandler(this, &ZMessageDialogWindow::OnClose);
+        close->onClick.AddHandler(this, &ZMessageDialogWindow::OnClose);
         bottom->AddControl(close);
         close->MakeDefault();
         (new ZLayoutLeft(this))->AddControl(image);
     }
     void OnClose(ZOnClickParams*) { EndModal(ModalOk); }
-    ZButton* image = nullptr;
-    ZButton* info = nullptr;
+    ZStatic* image = nullptr;
+    ZStatic* info = nullptr;
     ZButton* close = nullptr;
 };
 

@@ -39,6 +39,17 @@ void DrawImage(const ZContentData& data, ZDrawer& drawer, ZBitmap& bitmap, const
     drawer.DrawBitmapFramed(rect, shape, whole, data.imageOption, 255, Blend);
 }
 
+// A document holding a block object sized by a share of its box (a horizontal line is 100 %
+// wide) has no width of its own to be placed by: measured, it is only as wide as the object's
+// least size, and the line would shrink to a dot.
+bool TakesShareOfWidth(const ZSTML* document) {
+    if (!document) return false;
+    for (int32_t i = 0; i < document->GetCount(); ++i)
+        if (const auto* object = dynamic_cast<const ZSTMLObject*>(document->GetItem(i)))
+            if (object->width.kind == ZSTMLSize::Percent && object->width.number != 0) return true;
+    return false;
+}
+
 } // namespace
 
 void ZContentData::Draw(const ZContentRef& handle, ZDrawer& drawer, const ZRect& rect) const {
@@ -52,6 +63,7 @@ void ZContentData::Draw(const ZContentRef& handle, ZDrawer& drawer, const ZRect&
         int32_t h = std::min(GetHeightForWidth(handle, drawer, width, nullptr), height);
         int32_t w = std::min(GetWidthForHeight(handle, drawer, h), width);
         int32_t horizontal = alignment & 3, vertical = (alignment >> 2) & 3;
+        if ((flags & IsSTML) && TakesShareOfWidth(stml)) w = width;
         r.left = horizontal == 1   ? rect.left
                  : horizontal == 2 ? rect.right - w + 1
                                    : rect.left + (width - w) / 2;

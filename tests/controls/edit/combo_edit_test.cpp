@@ -100,6 +100,29 @@ TEST_F(ComboTest, ChoosingSetsTheTextWithoutAChangeAndEscapeChangesNothing) {
     EXPECT_FALSE(c->GetMenu().IsVisible());
 }
 
+TEST_F(ComboTest, TheMenuButtonSitsAtTheRightEndAndARealClickOpensTheProposals) {
+    ZComboEdit* c = MakeCombo("abc");
+    c->SetItems({ZString("one"), ZString("two")});
+    window->RefreshWindow();
+    PumpUntil([] { return false; }, 20);
+    ZButton* menu = c->GetMenuButton();
+    ZButton* key = c->GetKeyboardButton();
+    ASSERT_NE(key, nullptr);
+    const ZRect m = menu->GetRect(), k = key->GetRect();
+    EXPECT_GT(m.left, k.right) << "the menu button right of the keyboard button";
+    for (ZControl* child : c->GetChildren())
+        if (child != menu && child->IsVisible())
+            EXPECT_LT(child->GetRect().right, m.left) << Str(child->GetName()) << " lies further right";
+    EXPECT_FALSE(c->GetMenu().IsVisible());
+    const ZPoint at = menu->GetScreenPosition();
+    Win32InputMouseMove(at.x + menu->sizeX / 2, at.y + menu->sizeY / 2);
+    Win32InputMouseButton(0, true);
+    Win32InputMouseButton(0, false);
+    EXPECT_TRUE(PumpUntil([&] { return c->GetMenu().IsVisible(); })) << "the click opened the menu";
+    c->GetMenu().Close(ZControl::ModalCancel);
+    EXPECT_EQ(Str(c->GetText()), "abc");
+}
+
 // A combo edit deleted while its proposals are open: the menu closes as it goes, and its close
 // notice must not reach the combo edit through a menu half destroyed (the sanitizer build
 // reports the call).

@@ -1,6 +1,9 @@
 // The on-screen keyboard: its blocks per filter, the caps options, the key handlers and the
 // pop-up keyboard of an edit.
 
+#include <chrono>
+#include <thread>
+
 #include "controls/ZButton.h"
 #include "controls/edit/ZKeyIcons.h"
 #include "controls/edit/ZKeyboardControl.h"
@@ -11,13 +14,23 @@ namespace {
 
 using Keyboard = EditTest;
 
-// Presses a key as a click would (its click handlers run).
+// Clicks a key as the button does and runs the posted click handlers.
 void Press(ZKeyboardControl& k, const char* name) {
     ZButton* key = k.FindKey(ZString(name));
     ASSERT_NE(key, nullptr) << name;
-    ZOnClickParams p;
-    p.sender = key;
-    key->onLeftClick.Call(p);
+    key->Click(0, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+}
+
+// A left click of the window system's mouse on the middle of a shown control; clicks count
+// once the pause after a hidden window is over.
+void RealClick(ZControl* c) {
+    while (!ZWindows::GetLiveRoot()->IsMouseIgnoreOver())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const ZPoint at = c->GetScreenPosition();
+    Win32InputMouseMove(at.x + c->sizeX / 2, at.y + c->sizeY / 2);
+    Win32InputMouseButton(0, true);
+    Win32InputMouseButton(0, false);
 }
 
 bool Enabled(ZKeyboardControl& k, const char* name) {
@@ -173,6 +186,64 @@ TEST_F(Keyboard, ThePopUpMirrorsTheEditStaysOnScreenAndCopiesBackOnEscape) {
     e->ShowKeyboard();
     EXPECT_NE(e->GetMirrorEdit(), nullptr);
     e->GetKeyboardWindow()->Close();
+}
+
+TEST_F(Keyboard, RealClicksPressTheKeyButtonKeysCapsOptionsAndClose) {
+    auto* e = new ZEdit(window, ZString("Edit"), ZString(), true);
+    e->posX = 4;
+    e->posY = 20;
+    e->sizeX = 200;
+    e->sizeY = 14;
+    e->useDefaultSize = false;
+    e->onChange.AddHandler(&changes, &Counter::Hit);
+    window->ShowWindow();
+    window->RefreshWindow();
+    PumpUntil([] { return false; }, 20);
+    RealClick(e->GetKeyboardButton());
+    ASSERT_TRUE(PumpUntil([&] { return e->GetKeyboardWindow() && e->GetKeyboardWindow()->IsVisible(); }))
+        << "the edit's keyboard button opened the pop-up";
+    ZKeyboardControl* k = e->GetKeyboardWindow();
+    ZEdit* mirror = e->GetMirrorEdit();
+
+    // The test style gives buttons no size of their own: room for the keys.
+    const ZPoint at = k->GetScreenPosition();
+    k->SetWindowRect({at.x, at.y, at.x + 399, at.y + 199});
+    k->RefreshWindow();
+    PumpUntil([] { return false; }, 20);
+    const auto typed = [&](const char* key, const char* text) {
+        RealClick(k->FindKey(ZString(key)));
+        EXPECT_TRUE(PumpUntil([&] { return Str(mirror->GetText()) == text; }, 500))
+            << key << " gave " << Str(mirror->GetText());
+    };
+    const auto option = [&](ZKeyboardControl::CapsMode mode) {
+        RealClick(k->GetCapsOption(mode));
+        EXPECT_TRUE(PumpUntil([&] { return k->GetCapsMode() == mode; }, 500)) << mode;
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(k->GetCapsOption(ZKeyboardControl::CapsMode(i))->GetCheckState(),
+                      i == mode ? ZCheckBoxOn : ZCheckBoxOff)
+                << "one option of the group is on";
+        EXPECT_EQ(k->GetCapsOption(mode)->GetRadioGroup()->GetSelected(), k->GetCapsOption(mode));
+    };
+    typed("Q", "Q");
+    typed("W", "Qw");
+    option(ZKeyboardControl::CapsLock);
+    typed("E", "QwE");
+    option(ZKeyboardControl::NoCaps);
+    typed("R", "QwEr");
+    RealClick(k->GetCapsOption(ZKeyboardControl::NoCaps));
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(k->GetCapsMode(), ZKeyboardControl::NoCaps) << "a second click keeps the option on";
+    option(ZKeyboardControl::AutoCaps);
+    typed("BackSpace", "QwE");
+    EXPECT_EQ(Str(e->GetText()), "") << "the edit changes when the pop-up closes";
+    Changes();
+
+    ZButton* close = k->FindKey(ZString("Close"));
+    ASSERT_NE(close, nullptr);
+    RealClick(close);
+    EXPECT_TRUE(PumpUntil([&] { return !k->IsVisible(); })) << "Close ended the pop-up";
+    EXPECT_TRUE(PumpUntil([&] { return Str(e->GetText()) == "QwE"; }, 500));
+    EXPECT_EQ(Changes(), 1);
 }
 
 } // namespace

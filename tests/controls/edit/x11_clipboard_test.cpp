@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "controls/ZStatic.h"
 #include "controls/edit/ZEdit.h"
 #include "dialogs/ZDialogScript.h"
 #include "dialogs/ZMessageBoxes.h"
@@ -202,6 +203,69 @@ TEST_F(EditClipboardX11, AFailingClipboardShowsARealErrorBox) {
     const auto shown = ZDialogScript::TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(Ascii(e->GetText()), "abc");
+}
+
+// The box's picture and message are labels; its Close button ends it when clicked with the
+// mouse and when pressed with Enter (the button's click, not only a mouse click on a control).
+TEST_F(EditClipboardX11, TheErrorBoxClosesThroughItsButton) {
+    ZInstallDialogWindows();
+    ControlsTestStyle measured;
+    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    w.SetStyle(&measured);
+    Place(w, 10, 10, 200, 60);
+    ZEdit* e = EditIn(w, "abc");
+    Pump(50);
+    Key(e, 'A', ZControl::Ctrl);
+    Win32SetIdleLimitMS(2000);
+    for (const bool mouse : {true, false}) {
+        ZDialogScript::Reset();
+        auto holder = std::make_unique<ClipboardHolder>();
+        const int32_t failures = Win32GetIdleFailures();
+        bool labels = false, pressed = false, escaped = false;
+        ZControl* shownBox = nullptr;
+        Win32AddIdleStep([&] {
+            ZControl* box = ws->GetForegroundControl();
+            if (!box || box == &w) return;
+            ZControl* close = nullptr;
+            int32_t statics = 0;
+            for (ZControl* c : box->GetChildren()) {
+                const std::string name = Ascii(c->GetName());
+                if (name == "Button0") close = c;
+                if ((name == "Image" || name == "Info") && dynamic_cast<ZStatic*>(c)) ++statics;
+            }
+            labels = statics == 2;
+            if (!close) return;
+            if (mouse) {
+                const ZPoint at = close->GetScreenPosition();
+                Win32InputMouseMove(at.x + close->sizeX / 2, at.y + close->sizeY / 2);
+                Win32InputMouseButton(0, true);
+                Win32InputMouseButton(0, false);
+            } else {
+                Win32InputKey(VK_RETURN, true);
+                Win32InputKey(VK_RETURN, false);
+            }
+            pressed = true;
+            shownBox = box;
+        });
+        // Should the press have missed, Escape ends the box so that the test fails instead of
+        // waiting for ever.
+        Win32AddIdleStep([&] {
+            if (!shownBox || !shownBox->IsVisible()) return;
+            escaped = true;
+            Win32InputKey(VK_ESCAPE, true);
+            Win32InputKey(VK_ESCAPE, false);
+        });
+        Key(e, 'C', ZControl::Ctrl);
+        holder.reset();
+        Win32ClearIdleSteps();
+        EXPECT_TRUE(pressed) << mouse;
+        EXPECT_TRUE(labels) << "picture and message are statics";
+        EXPECT_FALSE(escaped) << (mouse ? "the click" : "Enter") << " ended the box";
+        EXPECT_EQ(Win32GetIdleFailures(), failures);
+        EXPECT_EQ(ZDialogScript::TakeShown().size(), 1u);
+        EXPECT_EQ(Ascii(e->GetText()), "abc");
+    }
+    Win32SetIdleLimitMS(30000);
 }
 
 } // namespace

@@ -20,8 +20,10 @@ public:
         icon.SetSize(10, 10);
         icon.FillSolid({0, 0, 9, 9}, ColorOf(0xFF008000));
     }
-    // Light text on the test style's dark window.
-    void GetControlColor(ZColor& color, int32_t, ZControl*, uint8_t) override { color = ColorOf(0xFFE0E0C0); }
+    // Light text on the test style's dark window, dimmed without the enabled bit.
+    void GetControlColor(ZColor& color, int32_t, ZControl*, uint8_t state) override {
+        color = ColorOf(state & 1 ? 0xFFE0E0C0 : 0xFF707060);
+    }
     ZBitmap* GetIcon(int32_t index, ZControl*, uint8_t) override {
         asked.push_back(index);
         return &icon;
@@ -419,7 +421,7 @@ TEST_F(MenuTest, AMenuOfIconRowsMatchesTheReviewedGolden) {
     ZMenu menu(nullptr, ZString("Menu"));
     menu.AddItem(ZCreateMenuItem(ZString("Mad"), ZStdIconSave, 1));
     menu.AddSeparator();
-    ZMenuItem* off = ZCreateMenuItem(ZString("cab"), -1, 2);
+    ZMenuItem* off = ZCreateMenuItem(ZString("cab"), ZStdIconSave, 2);
     off->flags &= uint8_t(~ZItemEnabled);
     menu.AddItem(off);
     auto* sub = new ZMenu(nullptr, ZString("Sub"));
@@ -432,6 +434,21 @@ TEST_F(MenuTest, AMenuOfIconRowsMatchesTheReviewedGolden) {
     ZBitmap shown = ScreenOf(static_cast<HWND>(ws->GetNativeHandle(&menu)));
     ASSERT_GT(shown.GetWidth(), 0);
     EXPECT_EQ(DifferFromGolden(shown, "menu/golden/menu.png"), 0);
+    // The separator is a line across its row, not a dot.
+    const ZRect line = menu.GetItemRect(1);
+    int32_t widest = 0;
+    for (int32_t y = line.top + 1; y <= line.bottom; ++y) {
+        int32_t differ = 0;
+        for (int32_t x = line.left; x <= line.right; ++x) {
+            const ZColor a = shown.GetRow(y)[x], b = shown.GetRow(line.top)[x];
+            differ += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+        widest = std::max(widest, differ);
+    }
+    // The row less the submenu arrow's cell (icon 10 + 12), the content's 2-pixel insets and
+    // the line's own 6-pixel margins.
+    EXPECT_EQ(widest, (line.right - line.left + 1) - (10 + 12) - 2 * 2 - 2 * 6)
+        << "the separator spans its row";
     menu.Close(ZControl::ModalCancel);
 }
 
