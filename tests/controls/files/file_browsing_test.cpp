@@ -260,6 +260,29 @@ TEST_F(FileBrowsing, DirectoryIconSearch) {
     EXPECT_EQ(ShellLastFileInfoFlags(), SHGFI_ICON);
 }
 
+// Loading a state reads only the folders its saved paths reach, however deep the disk goes
+// below, and a folder linked back into itself does not make it walk forever.
+TEST_F(FileBrowsing, LoadingStateReadsOnlyTheSavedPaths) {
+    fs::create_directories(data + "/a/b/c/d");
+    fs::create_directories(data + "/z/y/x");
+    fs::create_directory_symlink(data + "/z", data + "/z/y/loop");
+    ZDirectoryTreeControl tree(nullptr, ZString("tree"), Z(data), false, false);
+    tree.selected = tree.FindItemByPath(ZString("a/b"), false);
+    ASSERT_NE(tree.selected, nullptr);
+    ZXmlItem state;
+    state.SetName(ZString("state"));
+    tree.SaveState(state);
+    std::vector<std::string> read;
+    ZSetDirectoryListingHook([&](const ZString& path) { read.push_back(Ascii(path)); });
+    tree.LoadState(state);
+    ZSetDirectoryListingHook({});
+    ASSERT_NE(tree.selected, nullptr);
+    EXPECT_EQ(Ascii(tree.GetCurrentPath()), data + "/a/b");
+    EXPECT_LE(read.size(), 3u) << "read " << read.size() << " folders, the last " << read.back();
+    for (const std::string& path : read)
+        EXPECT_EQ(path.find("/z/"), std::string::npos) << path;
+}
+
 TEST_F(FileBrowsing, RemovingASelectedFolderSelectsTheRowAbove) {
     fs::create_directories(data + "/a/a1");
     fs::create_directories(data + "/a/a2");
