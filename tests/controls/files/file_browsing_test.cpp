@@ -241,6 +241,13 @@ TEST_F(FileBrowsing, DirectoryIconSearch) {
     ZLoadFileIcon(Z(music + "/drums/kicks"), &icon, 16, Z(data));
     EXPECT_EQ(icon.GetWidth(), 20) << "the image keeps its own size";
     EXPECT_EQ(icon.GetHeight(), 12);
+    // A browsing root written with a closing separator is the same root.
+    ZBitmap slashed;
+    ZLoadFileIcon(Z(music + "/drums/kicks"), &slashed, 16, Z(data + "/"));
+    EXPECT_EQ(slashed.GetWidth(), 20);
+    ZBitmap slashedShell;
+    ZLoadFileIcon(Z(music + "/drums/kicks"), &slashedShell, 16, Z(music + "/drums/"));
+    EXPECT_EQ(slashedShell.GetWidth(), 16);
     // Not above the browsing root.
     ZBitmap fromShell;
     ZLoadFileIcon(Z(music + "/drums/kicks"), &fromShell, 16, Z(music + "/drums"));
