@@ -64,6 +64,8 @@ struct ZDirectoryTreeDynamic {
     // Whether the item has no children to show; before its children are read only folders
     // count, the answer is cached, and a folder that cannot be read counts as not empty.
     bool IsEmpty();
+    // Whether the children are in memory; items not yet read carry no open or check states.
+    bool HasChildrenRead() const { return (listing & ChildrenRead) != 0; }
     // The full path of the item's entry: the root path joined with the names below the root.
     ZString GetPath() const;
 

@@ -595,6 +595,9 @@ public:
         ZWindowLock lock(this, true);
         if (!item) return;
         SetBits(item->Flags(), ZItemCheckMask | ZItemOpen, 0);
+        // Items that read their children from disk on demand are not made to read them here.
+        if constexpr (requires { item->HasChildrenRead(); })
+            if (!item->HasChildrenRead()) return;
         for (int32_t i = 0; i < item->GetChildCount(); ++i)
             ClearItemStates(item->GetChild(i));
     }

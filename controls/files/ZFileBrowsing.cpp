@@ -116,8 +116,12 @@ void ZListDirectoryEntries(const ZString& path, bool folders, ZStringList& names
         names.Add(name);
 }
 
-void ZLoadFileIcon(const ZString& path, ZBitmap* icon, int32_t size, const ZString& stopAt) {
+void ZLoadFileIcon(const ZString& path, ZBitmap* icon, int32_t size, const ZString& stopFolder) {
     if (!icon) return;
+    // "/data/" and "/data" are one browsing root.
+    ZString stopAt = stopFolder;
+    while (stopAt.GetLength() > 1 && stopAt[stopAt.GetLength() - 1] == u'/')
+        stopAt = stopAt.Mid(0, stopAt.GetLength() - 1);
     const bool folder = ZFile::DirectoryExists(path);
     if (folder && ZFile::IsReadyDirectory(path)) {
         if (LoadDirectoryIcon(path, icon)) return;

@@ -241,6 +241,13 @@ TEST_F(FileBrowsing, DirectoryIconSearch) {
     ZLoadFileIcon(Z(music + "/drums/kicks"), &icon, 16, Z(data));
     EXPECT_EQ(icon.GetWidth(), 20) << "the image keeps its own size";
     EXPECT_EQ(icon.GetHeight(), 12);
+    // A browsing root written with a closing separator is the same root.
+    ZBitmap slashed;
+    ZLoadFileIcon(Z(music + "/drums/kicks"), &slashed, 16, Z(data + "/"));
+    EXPECT_EQ(slashed.GetWidth(), 20);
+    ZBitmap slashedShell;
+    ZLoadFileIcon(Z(music + "/drums/kicks"), &slashedShell, 16, Z(music + "/drums/"));
+    EXPECT_EQ(slashedShell.GetWidth(), 16);
     // Not above the browsing root.
     ZBitmap fromShell;
     ZLoadFileIcon(Z(music + "/drums/kicks"), &fromShell, 16, Z(music + "/drums"));
@@ -258,6 +265,29 @@ TEST_F(FileBrowsing, DirectoryIconSearch) {
     EXPECT_EQ(ShellLastFileInfoFlags(), SHGFI_ICON | SHGFI_SMALLICON);
     ZLoadFileIcon(Z(data + "/none"), &shell, 25);
     EXPECT_EQ(ShellLastFileInfoFlags(), SHGFI_ICON);
+}
+
+// Loading a state reads only the folders its saved paths reach, however deep the disk goes
+// below, and a folder linked back into itself does not make it walk forever.
+TEST_F(FileBrowsing, LoadingStateReadsOnlyTheSavedPaths) {
+    fs::create_directories(data + "/a/b/c/d");
+    fs::create_directories(data + "/z/y/x");
+    fs::create_directory_symlink(data + "/z", data + "/z/y/loop");
+    ZDirectoryTreeControl tree(nullptr, ZString("tree"), Z(data), false, false);
+    tree.selected = tree.FindItemByPath(ZString("a/b"), false);
+    ASSERT_NE(tree.selected, nullptr);
+    ZXmlItem state;
+    state.SetName(ZString("state"));
+    tree.SaveState(state);
+    std::vector<std::string> read;
+    ZSetDirectoryListingHook([&](const ZString& path) { read.push_back(Ascii(path)); });
+    tree.LoadState(state);
+    ZSetDirectoryListingHook({});
+    ASSERT_NE(tree.selected, nullptr);
+    EXPECT_EQ(Ascii(tree.GetCurrentPath()), data + "/a/b");
+    EXPECT_LE(read.size(), 3u) << "read " << read.size() << " folders, the last " << read.back();
+    for (const std::string& path : read)
+        EXPECT_EQ(path.find("/z/"), std::string::npos) << path;
 }
 
 TEST_F(FileBrowsing, RemovingASelectedFolderSelectsTheRowAbove) {
