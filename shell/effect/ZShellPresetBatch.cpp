@@ -87,8 +87,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::ComputeOptimalOutputGain() {
         } switchOff{*this};
         // Unfinished: the wait pointer comes with the window system, the editor as the window's
         // owner with the editor management.
-        ZProgressWindow progress(ZContentRef(ZTranslate("Computing optimal output gain using AGC"), 24), 0,
-                                 MeasureSteps, 1, ZString(), nullptr);
+        ZProgressWindow progress(ZContentRef(ZTranslate("Computing optimal output gain using AGC"), 24), nullptr, 0,
+                                 MeasureSteps, 0, 0, 1, ZString());
         progress.Show(nullptr);
         struct Hide {
             ZProgressWindow& window;
