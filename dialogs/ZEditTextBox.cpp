@@ -1,21 +1,71 @@
 #include "dialogs/ZEditTextBox.h"
 
 #include "dialogs/ZDialogScript.h"
+#include "gui/ZWindows.h"
 
-bool ZEditTextBox(const ZContentRef& prompt, ZString& text, ZControl* parent, const ZString& caption,
-                  bool flag, int32_t filter, int32_t option) {
+namespace {
+
+// The pointer chosen by the control under the mouse while a prompt is opened or runs.
+class CursorLift {
+public:
+    CursorLift() : root_(ZWindows::GetLiveRoot()) {
+        if (!root_) return;
+        saved_ = root_->GetCursorOverride();
+        root_->SetCursorOverride(-1);
+    }
+    ~CursorLift() {
+        if (root_ && ZWindows::GetLiveRoot() == root_) root_->SetCursorOverride(saved_);
+    }
+    CursorLift(const CursorLift&) = delete;
+    CursorLift& operator=(const CursorLift&) = delete;
+
+private:
+    ZWindows* root_;
+    int32_t saved_ = -1;
+};
+
+ZEditTextDialog* OpenNonBlocking(const ZContentRef& prompt, const ZString& text,
+                                 const ZEvent<ZOnStringParams>::Record& handler, bool cancel, ZControl* owner,
+                                 const ZString& caption, const ZCharFilter::Interface* filter, bool password,
+                                 bool multiLine) {
+    CursorLift lift;
+    auto* dialog = new ZEditTextDialog(owner, prompt, text, cancel, caption, filter, password, multiLine);
+    dialog->onString.AddHandlerRecord(handler);
     ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
     ZString answer = text;
-    if (!ZDialogScript::TakeTextAnswer(answer)) return false;
-    text = answer;
+    if (ZDialogScript::TakeTextAnswer(answer))
+        dialog->Accept(answer);
+    else
+        dialog->Cancel();
+    return dialog;
+}
+
+} // namespace
+
+bool ZEditTextBox(const ZContentRef& prompt, ZString& text, bool cancel, ZControl* owner,
+                  const ZString& caption, const ZCharFilter::Interface* filter, bool password) {
+    CursorLift lift;
+    ZEditTextDialog dialog(owner, prompt, text, cancel, caption, filter, password);
+    ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
+    ZString answer = text;
+    if (!ZDialogScript::TakeTextAnswer(answer)) {
+        dialog.Cancel();
+        return false;
+    }
+    dialog.Accept(answer);
+    text = dialog.editorText;
     return true;
 }
 
 ZEditTextDialog::ZEditTextDialog(ZControl* owner, const ZContentRef& promptContent, const ZString& text,
                                  bool cancel, const ZString& caption,
-                                 const ZCharFilter::Interface* textFilter, bool passwordMask)
-    : ZControl(nullptr, ZString("EditDialog")), prompt(promptContent), editorText(text), hasCancel(cancel),
-      windowCaption(caption), filter(textFilter), password(passwordMask), promptOwner(owner) {
+                                 const ZCharFilter::Interface* textFilter, bool passwordMask,
+                                 bool multiLineEditor)
+    : ZControl(nullptr, ZString(multiLineEditor ? "EditDialogMultiLine" : "EditDialog")),
+      prompt(promptContent), editorText(text), hasCancel(cancel), windowCaption(caption), filter(textFilter),
+      password(passwordMask), multiLine(multiLineEditor), promptOwner(owner) {
+    // The edited text (a password above all) never goes into the window state.
+    saveSubControlState = false;
     // An empty caption gives a window without a caption bar.
     if (caption.IsEmpty()) captionType = 0;
 }
@@ -45,13 +95,12 @@ ZEditTextDialog* ZEditTextBoxNonBlocking(const ZContentRef& prompt, const ZStrin
                                          const ZEvent<ZOnStringParams>::Record& handler, bool cancel,
                                          ZControl* owner, const ZString& caption,
                                          const ZCharFilter::Interface* filter, bool password) {
-    auto* dialog = new ZEditTextDialog(owner, prompt, text, cancel, caption, filter, password);
-    dialog->onString.AddHandlerRecord(handler);
-    ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
-    ZString answer = text;
-    if (ZDialogScript::TakeTextAnswer(answer))
-        dialog->Accept(answer);
-    else
-        dialog->Cancel();
-    return dialog;
+    return OpenNonBlocking(prompt, text, handler, cancel, owner, caption, filter, password, false);
+}
+
+ZEditTextDialog* ZEditMultiLineTextBoxNonBlocking(const ZContentRef& prompt, const ZString& text,
+                                                  const ZEvent<ZOnStringParams>::Record& handler, bool cancel,
+                                                  ZControl* owner, const ZString& caption,
+                                                  const ZCharFilter::Interface* filter, bool password) {
+    return OpenNonBlocking(prompt, text, handler, cancel, owner, caption, filter, password, true);
 }

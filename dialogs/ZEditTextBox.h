@@ -2,9 +2,11 @@
 // The text prompts: a modal single-line prompt that returns the text, and a non-blocking one that
 // hands the text to a handler of its string event.
 //
-// Unfinished: without a window system the prompts are answered by ZDialogScript (a prompt with no
-// answer queued is cancelled); the dialog window with its edit, keyboard and buttons comes with
-// the dialog windows (on gui/).
+// Without the dialog windows the prompts are answered by ZDialogScript (a prompt with no answer
+// queued is cancelled).
+//
+// Unfinished: the window with its info line, editor, on-screen keyboard and buttons (built by the
+// dialog windows), and a dialog deleted by its own handler while its OnClose runs.
 
 #include <cstdint>
 
@@ -14,20 +16,24 @@
 #include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
 
-// Shows the prompt over the parent with text as the editable text. True, and the edited text in
-// text, when closed with OK; false and text unchanged otherwise. flag, filter and option choose the
-// edit's behaviour (input filter, selection) in the window.
-bool ZEditTextBox(const ZContentRef& prompt, ZString& text, ZControl* parent = nullptr,
-                  const ZString& caption = ZString(), bool flag = false, int32_t filter = 0,
-                  int32_t option = 0);
+// Shows the single-line prompt over the owner with text as the editable text, OK and (with the
+// cancel flag) Cancel. True, and the edited text in text, when closed with OK; false and text
+// unchanged otherwise. The filter decides what can be typed; the password flag masks the text.
+// A busy pointer is lifted while the prompt runs.
+bool ZEditTextBox(const ZContentRef& prompt, ZString& text, bool cancel = true, ZControl* owner = nullptr,
+                  const ZString& caption = ZString(), const ZCharFilter::Interface* filter = nullptr,
+                  bool password = false);
 
 // The text prompt's dialog: the prompt content, the text being edited, OK and (when asked for)
 // Cancel, the window's caption, the filter typed text must pass and the password mask. Closing it
 // with OK calls the string event's handlers at once with the text.
 class ZEditTextDialog : public ZControl {
 public:
+    // Named "EditDialog", or "EditDialogMultiLine" for the multi-line prompt; the editor's text is
+    // never kept in the window state.
     ZEditTextDialog(ZControl* owner, const ZContentRef& prompt, const ZString& text, bool cancel,
-                    const ZString& caption, const ZCharFilter::Interface* filter, bool password);
+                    const ZString& caption, const ZCharFilter::Interface* filter, bool password,
+                    bool multiLine = false);
     ~ZEditTextDialog() override;
 
     // The window's close callback, then, when the modal result is OK, the string event with the
@@ -43,6 +49,7 @@ public:
     ZString windowCaption;
     const ZCharFilter::Interface* filter = nullptr;
     bool password = false;
+    bool multiLine = false;
     ZControl* promptOwner = nullptr;
     ZEvent<ZOnStringParams> onString;
 };
@@ -55,6 +62,12 @@ ZEditTextDialog* ZEditTextBoxNonBlocking(const ZContentRef& prompt, const ZStrin
                                          const ZEvent<ZOnStringParams>::Record& handler, bool cancel,
                                          ZControl* owner, const ZString& caption,
                                          const ZCharFilter::Interface* filter, bool password);
+
+// The same with the multi-line editor (Enter breaks the line; only OK accepts).
+ZEditTextDialog* ZEditMultiLineTextBoxNonBlocking(const ZContentRef& prompt, const ZString& text,
+                                                  const ZEvent<ZOnStringParams>::Record& handler, bool cancel,
+                                                  ZControl* owner, const ZString& caption,
+                                                  const ZCharFilter::Interface* filter, bool password);
 
 // The same with a method of a target as the handler.
 template <class T>
