@@ -70,7 +70,22 @@ ZEditTextDialog::ZEditTextDialog(ZControl* owner, const ZContentRef& promptConte
     if (caption.IsEmpty()) captionType = 0;
 }
 
-ZEditTextDialog::~ZEditTextDialog() = default;
+ZEditTextDialog::~ZEditTextDialog() {
+    *alive_ = false;
+}
+
+void ZEditTextDialogEvent::CallWhileAlive(ZOnStringParams params, const std::shared_ptr<bool>& alive) {
+    params.processor = nullptr;
+    std::vector<Record> records(handlers_.begin(), handlers_.end());
+    for (const Record& record : records) {
+        if (!*alive) return;
+        // One removed by an earlier handler is not called.
+        bool added = false;
+        for (const Record& current : handlers_)
+            added = added || current.serial == record.serial;
+        if (added) record.Invoke(&params);
+    }
+}
 
 void ZEditTextDialog::OnClose() {
     ZControl::OnClose();
@@ -78,7 +93,9 @@ void ZEditTextDialog::OnClose() {
     ZOnStringParams params;
     params.sender = this;
     params.text = editorText;
-    onString.Call(params);
+    // Held here: a handler may delete this dialog.
+    const std::shared_ptr<bool> alive = alive_;
+    onString.CallWhileAlive(params, alive);
 }
 
 void ZEditTextDialog::Accept(const ZString& text) {

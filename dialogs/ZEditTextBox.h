@@ -6,9 +6,10 @@
 // queued is cancelled).
 //
 // Unfinished: the window with its info line, editor, on-screen keyboard and buttons (built by the
-// dialog windows), and a dialog deleted by its own handler while its OnClose runs.
+// dialog windows).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZCharFilter.h"
 #include "core/ZEvent.h"
@@ -23,6 +24,15 @@
 bool ZEditTextBox(const ZContentRef& prompt, ZString& text, bool cancel = true, ZControl* owner = nullptr,
                   const ZString& caption = ZString(), const ZCharFilter::Interface* filter = nullptr,
                   bool password = false);
+
+// The string event of a prompt. A handler may delete the dialog (a caller that keeps one prompt
+// opens the next one and deletes the previous): the call then ends, and nothing of the deleted
+// dialog is touched again.
+class ZEditTextDialogEvent : public ZEvent<ZOnStringParams> {
+public:
+    // Calls the handlers that are still added, first to last, while alive holds true.
+    void CallWhileAlive(ZOnStringParams params, const std::shared_ptr<bool>& alive);
+};
 
 // The text prompt's dialog: the prompt content, the text being edited, OK and (when asked for)
 // Cancel, the window's caption, the filter typed text must pass and the password mask. Closing it
@@ -51,7 +61,11 @@ public:
     bool password = false;
     bool multiLine = false;
     ZControl* promptOwner = nullptr;
-    ZEvent<ZOnStringParams> onString;
+    ZEditTextDialogEvent onString;
+
+private:
+    // False once the destructor ran.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The non-blocking single-line prompt: the dialog made on the heap (the caller owns it), the

@@ -104,4 +104,36 @@ TEST_F(TextPrompt, ModalPromptHandsBackTheTextOrLeavesIt) {
     EXPECT_EQ(Str(shown[1].caption), "Name");
 }
 
+// A caller that keeps one prompt: its handler opens the next prompt, deleting the one whose
+// OnClose is running (the second handler of that dialog is then never called).
+struct Chain : ZEventTarget {
+    void OnText(ZOnStringParams* params) {
+        texts.push_back(Str(params->text));
+        if (texts.size() > 1) return;
+        delete current;
+        current = nullptr;
+        ZDialogScript::AnswerTextPrompt(ZString("next"));
+        ZEditTextDialog* next =
+            ZEditTextBoxNonBlocking(ZContentRef(ZString("Again?"), 24), ZString(), this, &Chain::OnText, true,
+                                    nullptr, ZString(), nullptr, false);
+        current = next;
+    }
+    void Late(ZOnStringParams*) { ++late; }
+    std::vector<std::string> texts;
+    ZEditTextDialog* current = nullptr;
+    int32_t late = 0;
+};
+
+TEST_F(TextPrompt, AHandlerMayDeleteItsOwnDialog) {
+    Chain chain;
+    auto* first = new ZEditTextDialog(nullptr, Prompt(), ZString(), true, ZString(), nullptr, false);
+    chain.current = first;
+    first->onString.AddHandler(&chain, &Chain::OnText);
+    first->onString.AddHandler(&chain, &Chain::Late);
+    first->Accept(ZString("one"));
+    EXPECT_EQ(chain.texts, (std::vector<std::string>{"one", "next"}));
+    EXPECT_EQ(chain.late, 0);
+    delete chain.current;
+}
+
 } // namespace
