@@ -114,7 +114,6 @@ void ZProgressWindow::Refresh() {
         if (contents_) contents_->SetBar(level, shown);
         carried = GetFraction(level);
     }
-    UpdateStatistics();
     ZDialogScript::ProgressRepainted(*this);
     const uint32_t now = ZClock::GetTimeMS();
     // Differences are taken modulo 2^32, so the counter's wrap does not stop the repaints.
@@ -122,6 +121,8 @@ void ZProgressWindow::Refresh() {
 }
 
 void ZProgressWindow::RepaintNow() {
+    // The statistics are renewed when they can be seen: at a repaint and at each timer tick.
+    UpdateStatistics();
     painted_ = true;
     lastRepaintMS_ = ZClock::GetTimeMS();
     ++repaints_;

@@ -56,7 +56,7 @@ public:
     // Throws "Processing has been cancelled." once a Cancel was confirmed (and the window is
     // cancellable).
     void CheckCancelled() const;
-    // The bars from the levels' values, the statistics, and the throttled repaint.
+    // The bars from the levels' values, and the throttled repaint (with the statistics).
     void Refresh();
     // The elapsed, estimated and remaining time (timed windows only).
     void UpdateStatistics();
