@@ -38,7 +38,13 @@ ZProgressWindow::ZProgressWindow(const ZContentRef& info, ZControl* owner, doubl
         values_[i] = 0;
     for (int32_t i = 0; i < MaxLevels; ++i)
         bars_[i] = values_[i];
-    if (progressBuilder) contents_ = progressBuilder(*this, showCancel_);
+    if (progressBuilder) {
+        contents_ = progressBuilder(*this, owner_, showCancel_);
+        for (int32_t i = 0; i < MaxLevels; ++i) {
+            contents_->SetInfo(i, infos_[i]);
+            contents_->SetBar(i, bars_[i]);
+        }
+    }
     SetLevelCount(levels);
     cancellable = timed = true;
     RestartClock();

@@ -30,7 +30,8 @@ public:
 };
 // Builds the contents of a window under construction (the window owns nothing of the returned
 // object but its controls; the object is deleted with the window).
-using ZProgressWindowBuilder = ZProgressWindowContents* (*)(ZProgressWindow& window, bool showCancel);
+using ZProgressWindowBuilder = ZProgressWindowContents* (*)(ZProgressWindow& window, ZControl* owner,
+                                                            bool showCancel);
 void ZSetProgressWindowBuilder(ZProgressWindowBuilder builder);
 
 class ZProgressWindow : public ZControl {

@@ -2,6 +2,7 @@
 
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
+#include "dialogs/windows/ZProgressWindowContents.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "platform/win32/WindowEmulation.h"
@@ -26,4 +27,5 @@ int32_t ShowMessageBox(int32_t kind, const ZContentRef& message, ZControl* paren
 
 void ZInstallDialogWindows() {
     ZSetMessageBoxWindow(&ShowMessageBox);
+    ZInstallProgressWindowContents();
 }
