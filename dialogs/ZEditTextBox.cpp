@@ -1,34 +1,15 @@
 #include "dialogs/ZEditTextBox.h"
 
+#include "dialogs/ZCursorLift.h"
 #include "dialogs/ZDialogScript.h"
-#include "gui/ZWindows.h"
 
 namespace {
-
-// The pointer chosen by the control under the mouse while a prompt is opened or runs.
-class CursorLift {
-public:
-    CursorLift() : root_(ZWindows::GetLiveRoot()) {
-        if (!root_) return;
-        saved_ = root_->GetCursorOverride();
-        root_->SetCursorOverride(-1);
-    }
-    ~CursorLift() {
-        if (root_ && ZWindows::GetLiveRoot() == root_) root_->SetCursorOverride(saved_);
-    }
-    CursorLift(const CursorLift&) = delete;
-    CursorLift& operator=(const CursorLift&) = delete;
-
-private:
-    ZWindows* root_;
-    int32_t saved_ = -1;
-};
 
 ZEditTextDialog* OpenNonBlocking(const ZContentRef& prompt, const ZString& text,
                                  const ZEvent<ZOnStringParams>::Record& handler, bool cancel, ZControl* owner,
                                  const ZString& caption, const ZCharFilter::Interface* filter, bool password,
                                  bool multiLine) {
-    CursorLift lift;
+    ZCursorLift lift;
     auto* dialog = new ZEditTextDialog(owner, prompt, text, cancel, caption, filter, password, multiLine);
     dialog->onString.AddHandlerRecord(handler);
     ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
@@ -44,7 +25,7 @@ ZEditTextDialog* OpenNonBlocking(const ZContentRef& prompt, const ZString& text,
 
 bool ZEditTextBox(const ZContentRef& prompt, ZString& text, bool cancel, ZControl* owner,
                   const ZString& caption, const ZCharFilter::Interface* filter, bool password) {
-    CursorLift lift;
+    ZCursorLift lift;
     ZEditTextDialog dialog(owner, prompt, text, cancel, caption, filter, password);
     ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
     ZString answer = text;

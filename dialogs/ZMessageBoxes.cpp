@@ -1,37 +1,18 @@
 #include "dialogs/ZMessageBoxes.h"
 
 #include "core/ZTranslate.h"
+#include "dialogs/ZCursorLift.h"
 #include "dialogs/ZDialogScript.h"
 #include "gui/ZControl.h"
-#include "gui/ZWindows.h"
 
 namespace {
 
 ZMessageBoxWindow boxWindow = nullptr;
 
-// The pointer chosen by the control under the mouse while a box is up, whatever override was set.
-class CursorLift {
-public:
-    CursorLift() : root_(ZWindows::GetLiveRoot()) {
-        if (!root_) return;
-        saved_ = root_->GetCursorOverride();
-        root_->SetCursorOverride(-1);
-    }
-    ~CursorLift() {
-        if (root_ && ZWindows::GetLiveRoot() == root_) root_->SetCursorOverride(saved_);
-    }
-    CursorLift(const CursorLift&) = delete;
-    CursorLift& operator=(const CursorLift&) = delete;
-
-private:
-    ZWindows* root_;
-    int32_t saved_ = -1;
-};
-
 int32_t RunBox(ZDialogScript::Kind kind, const ZContentRef& message, ZControl* parent, const ZString& caption,
                bool defaultYes) {
     ZDialogScript::Record(kind, message.GetText(), caption, ZString());
-    CursorLift lift;
+    ZCursorLift lift;
     int32_t result = ZControl::ModalCancel;
     if (kind == ZDialogScript::QuestionBox)
         result = ZDialogScript::TakeQuestionAnswer() ? ZControl::ModalYes : ZControl::ModalNo;
