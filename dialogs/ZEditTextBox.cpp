@@ -5,6 +5,8 @@
 
 namespace {
 
+ZEditTextDialogBuilder textDialogBuilder = nullptr;
+
 ZEditTextDialog* OpenNonBlocking(const ZContentRef& prompt, const ZString& text,
                                  const ZEvent<ZOnStringParams>::Record& handler, bool cancel, ZControl* owner,
                                  const ZString& caption, const ZCharFilter::Interface* filter, bool password,
@@ -22,6 +24,10 @@ ZEditTextDialog* OpenNonBlocking(const ZContentRef& prompt, const ZString& text,
 }
 
 } // namespace
+
+void ZSetEditTextDialogBuilder(ZEditTextDialogBuilder builder) {
+    textDialogBuilder = builder;
+}
 
 bool ZEditTextBox(const ZContentRef& prompt, ZString& text, bool cancel, ZControl* owner,
                   const ZString& caption, const ZCharFilter::Interface* filter, bool password) {
@@ -45,14 +51,16 @@ ZEditTextDialog::ZEditTextDialog(ZControl* owner, const ZContentRef& promptConte
     : ZControl(nullptr, ZString(multiLineEditor ? "EditDialogMultiLine" : "EditDialog")),
       prompt(promptContent), editorText(text), hasCancel(cancel), windowCaption(caption), filter(textFilter),
       password(passwordMask), multiLine(multiLineEditor), promptOwner(owner) {
+    if (textDialogBuilder) contents_ = textDialogBuilder(*this);
     // The edited text (a password above all) never goes into the window state.
     saveSubControlState = false;
     // An empty caption gives a window without a caption bar.
-    if (caption.IsEmpty()) captionType = 0;
+    if (caption.IsEmpty()) SetCaptionType(0);
 }
 
 ZEditTextDialog::~ZEditTextDialog() {
     *alive_ = false;
+    delete contents_;
 }
 
 void ZEditTextDialogEvent::CallWhileAlive(ZOnStringParams params, const std::shared_ptr<bool>& alive) {
@@ -73,6 +81,7 @@ void ZEditTextDialog::OnClose() {
     if (GetModalResult() != ModalOk) return;
     ZOnStringParams params;
     params.sender = this;
+    if (contents_) editorText = contents_->GetText();
     params.text = editorText;
     // Held here: a handler may delete this dialog.
     const std::shared_ptr<bool> alive = alive_;
@@ -82,6 +91,7 @@ void ZEditTextDialog::OnClose() {
 void ZEditTextDialog::Accept(const ZString& text) {
     if (!SetModalResultOnce(ModalOk)) return;
     editorText = text;
+    if (contents_) contents_->SetText(text);
     OnClose();
 }
 

@@ -5,8 +5,8 @@
 // Without the dialog windows the prompts are answered by ZDialogScript (a prompt with no answer
 // queued is cancelled).
 //
-// Unfinished: the window with its info line, editor, on-screen keyboard and buttons (built by the
-// dialog windows).
+// The window's info line, editor, on-screen keyboard and buttons are made by the dialog windows
+// (dialogs/windows, ZInstallDialogWindows); without them the dialog holds its text alone.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +33,17 @@ public:
     // Calls the handlers that are still added, first to last, while alive holds true.
     void CallWhileAlive(ZOnStringParams params, const std::shared_ptr<bool>& alive);
 };
+
+class ZEditTextDialog;
+// The controls the dialog windows make for a prompt: the editor's text goes through them.
+class ZEditTextDialogContents {
+public:
+    virtual ~ZEditTextDialogContents() = default;
+    virtual ZString GetText() = 0;
+    virtual void SetText(const ZString& text) = 0;
+};
+using ZEditTextDialogBuilder = ZEditTextDialogContents* (*)(ZEditTextDialog& dialog);
+void ZSetEditTextDialogBuilder(ZEditTextDialogBuilder builder);
 
 // The text prompt's dialog: the prompt content, the text being edited, OK and (when asked for)
 // Cancel, the window's caption, the filter typed text must pass and the password mask. Closing it
@@ -64,6 +75,7 @@ public:
     ZEditTextDialogEvent onString;
 
 private:
+    ZEditTextDialogContents* contents_ = nullptr;
     // False once the destructor ran.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,6 +1,7 @@
 #include "dialogs/windows/ZDialogWindows.h"
 
 #include "dialogs/ZMessageBoxes.h"
+#include "dialogs/windows/ZEditTextDialogWindow.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
 #include "dialogs/windows/ZProgressWindowContents.h"
 #include "gui/ZControl.h"
@@ -28,4 +29,5 @@ int32_t ShowMessageBox(int32_t kind, const ZContentRef& message, ZControl* paren
 void ZInstallDialogWindows() {
     ZSetMessageBoxWindow(&ShowMessageBox);
     ZInstallProgressWindowContents();
+    ZInstallEditTextDialogWindow();
 }
