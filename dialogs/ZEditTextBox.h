@@ -2,11 +2,14 @@
 // The text prompts: a modal single-line prompt that returns the text, and a non-blocking one that
 // hands the text to a handler of its string event.
 //
-// Unfinished: without a window system the prompts are answered by ZDialogScript (a prompt with no
-// answer queued is cancelled); the dialog window with its edit, keyboard and buttons comes with
-// the dialog windows (on gui/).
+// Without the dialog windows the prompts are answered by ZDialogScript (a prompt with no answer
+// queued is cancelled).
+//
+// The window's info line, editor, on-screen keyboard and buttons are made by the dialog windows
+// (dialogs/windows, ZInstallDialogWindows); without them the dialog holds its text alone.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZCharFilter.h"
 #include "core/ZEvent.h"
@@ -14,20 +17,44 @@
 #include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
 
-// Shows the prompt over the parent with text as the editable text. True, and the edited text in
-// text, when closed with OK; false and text unchanged otherwise. flag, filter and option choose the
-// edit's behaviour (input filter, selection) in the window.
-bool ZEditTextBox(const ZContentRef& prompt, ZString& text, ZControl* parent = nullptr,
-                  const ZString& caption = ZString(), bool flag = false, int32_t filter = 0,
-                  int32_t option = 0);
+// Shows the single-line prompt over the owner with text as the editable text, OK and (with the
+// cancel flag) Cancel. True, and the edited text in text, when closed with OK; false and text
+// unchanged otherwise. The filter decides what can be typed; the password flag masks the text.
+// A busy pointer is lifted while the prompt runs.
+bool ZEditTextBox(const ZContentRef& prompt, ZString& text, bool cancel = true, ZControl* owner = nullptr,
+                  const ZString& caption = ZString(), const ZCharFilter::Interface* filter = nullptr,
+                  bool password = false);
+
+// The string event of a prompt. A handler may delete the dialog (a caller that keeps one prompt
+// opens the next one and deletes the previous): the call then ends, and nothing of the deleted
+// dialog is touched again.
+class ZEditTextDialogEvent : public ZEvent<ZOnStringParams> {
+public:
+    // Calls the handlers that are still added, first to last, while alive holds true.
+    void CallWhileAlive(ZOnStringParams params, const std::shared_ptr<bool>& alive);
+};
+
+class ZEditTextDialog;
+// The controls the dialog windows make for a prompt: the editor's text goes through them.
+class ZEditTextDialogContents {
+public:
+    virtual ~ZEditTextDialogContents() = default;
+    virtual ZString GetText() = 0;
+    virtual void SetText(const ZString& text) = 0;
+};
+using ZEditTextDialogBuilder = ZEditTextDialogContents* (*)(ZEditTextDialog& dialog);
+void ZSetEditTextDialogBuilder(ZEditTextDialogBuilder builder);
 
 // The text prompt's dialog: the prompt content, the text being edited, OK and (when asked for)
 // Cancel, the window's caption, the filter typed text must pass and the password mask. Closing it
 // with OK calls the string event's handlers at once with the text.
 class ZEditTextDialog : public ZControl {
 public:
+    // Named "EditDialog", or "EditDialogMultiLine" for the multi-line prompt; the editor's text is
+    // never kept in the window state.
     ZEditTextDialog(ZControl* owner, const ZContentRef& prompt, const ZString& text, bool cancel,
-                    const ZString& caption, const ZCharFilter::Interface* filter, bool password);
+                    const ZString& caption, const ZCharFilter::Interface* filter, bool password,
+                    bool multiLine = false);
     ~ZEditTextDialog() override;
 
     // The window's close callback, then, when the modal result is OK, the string event with the
@@ -43,8 +70,14 @@ public:
     ZString windowCaption;
     const ZCharFilter::Interface* filter = nullptr;
     bool password = false;
+    bool multiLine = false;
     ZControl* promptOwner = nullptr;
-    ZEvent<ZOnStringParams> onString;
+    ZEditTextDialogEvent onString;
+
+private:
+    ZEditTextDialogContents* contents_ = nullptr;
+    // False once the destructor ran.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The non-blocking single-line prompt: the dialog made on the heap (the caller owns it), the
@@ -55,6 +88,12 @@ ZEditTextDialog* ZEditTextBoxNonBlocking(const ZContentRef& prompt, const ZStrin
                                          const ZEvent<ZOnStringParams>::Record& handler, bool cancel,
                                          ZControl* owner, const ZString& caption,
                                          const ZCharFilter::Interface* filter, bool password);
+
+// The same with the multi-line editor (Enter breaks the line; only OK accepts).
+ZEditTextDialog* ZEditMultiLineTextBoxNonBlocking(const ZContentRef& prompt, const ZString& text,
+                                                  const ZEvent<ZOnStringParams>::Record& handler, bool cancel,
+                                                  ZControl* owner, const ZString& caption,
+                                                  const ZCharFilter::Interface* filter, bool password);
 
 // The same with a method of a target as the handler.
 template <class T>

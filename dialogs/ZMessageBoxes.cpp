@@ -1,32 +1,24 @@
 #include "dialogs/ZMessageBoxes.h"
 
 #include "core/ZTranslate.h"
+#include "dialogs/ZCursorLift.h"
 #include "dialogs/ZDialogScript.h"
 #include "gui/ZControl.h"
 
 namespace {
 
-// The window that shows an error box; none until the dialog windows are installed.
-ZErrorBoxWindow errorBoxWindow = nullptr;
+ZMessageBoxWindow boxWindow = nullptr;
 
-} // namespace
-
-void ZSetErrorBoxWindow(ZErrorBoxWindow show) {
-    errorBoxWindow = show;
+int32_t RunBox(ZDialogScript::Kind kind, const ZContentRef& message, ZControl* parent, const ZString& caption,
+               bool defaultYes) {
+    ZDialogScript::Record(kind, message.GetText(), caption, ZString());
+    ZCursorLift lift;
+    int32_t result = ZControl::ModalCancel;
+    if (kind == ZDialogScript::QuestionBox)
+        result = ZDialogScript::TakeQuestionAnswer() ? ZControl::ModalYes : ZControl::ModalNo;
+    if (boxWindow) result = boxWindow(kind, message, parent, caption, defaultYes, result);
+    return result;
 }
-
-void ZErrorBox(const ZContentRef& message, ZControl* parent, const ZString& caption) {
-    const ZString shownCaption = caption.IsEmpty() ? ZTranslate("Error") : caption;
-    ZDialogScript::Record(ZDialogScript::ErrorBox, message.GetText(), shownCaption, ZString());
-    if (errorBoxWindow) errorBoxWindow(message, parent, shownCaption);
-}
-
-void ZInformationBox(const ZContentRef& message, ZControl* parent, const ZString& caption) {
-    ZDialogScript::Record(ZDialogScript::InformationBox, message.GetText(),
-                          caption.IsEmpty() ? ZTranslate("Information") : caption, ZString());
-}
-
-namespace {
 
 bool AskThroughQuestionBox(const ZContentRef& message, ZControl* parent, bool defaultYes) {
     return ZQuestionBox(message, parent, defaultYes);
@@ -39,8 +31,21 @@ struct QuestionHookInstaller {
 
 } // namespace
 
+void ZSetMessageBoxWindow(ZMessageBoxWindow show) {
+    boxWindow = show;
+}
+
+void ZErrorBox(const ZContentRef& message, ZControl* parent, const ZString& caption) {
+    RunBox(ZDialogScript::ErrorBox, message, parent, caption.IsEmpty() ? ZTranslate("Error") : caption,
+           false);
+}
+
+void ZInformationBox(const ZContentRef& message, ZControl* parent, const ZString& caption) {
+    RunBox(ZDialogScript::InformationBox, message, parent,
+           caption.IsEmpty() ? ZTranslate("Information") : caption, false);
+}
+
 bool ZQuestionBox(const ZContentRef& message, ZControl* parent, bool defaultYes, const ZString& caption) {
-    ZDialogScript::Record(ZDialogScript::QuestionBox, message.GetText(),
-                          caption.IsEmpty() ? ZTranslate("Question") : caption, ZString());
-    return ZDialogScript::TakeQuestionAnswer();
+    return RunBox(ZDialogScript::QuestionBox, message, parent,
+                  caption.IsEmpty() ? ZTranslate("Question") : caption, defaultYes) == ZControl::ModalYes;
 }

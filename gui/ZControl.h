@@ -788,6 +788,12 @@ public:
     // The same with trackers for kinds 0 and 1 and a value button for kind 2.
     ZControl* AddValueControlCompact(int32_t kind, ZContentRef label, const ZString& name, ZValue* value,
                                      bool ownsValue);
+
+    // Dialogs
+public:
+    // Shows the window over the owner it was set up with, activates it and paints it at once;
+    // returns without waiting.
+    void ShowNonBlockingNow();
 };
 
 // Gives a drawer the control borrowed from its style's renderer back when the scope ends.

@@ -138,8 +138,8 @@ int32_t ZPresetManagerBase::PerformOnlineExchange(const ZString& address, ZContr
     local.SetAttribute("LastOnlineExchange", attempt);
 
     ZProgressWindow progress(
-        ZContentRef(ZTranslate("Searching for internet connection for online preset exchange"), 24), 0, 5, 1,
-        ZString(), parent);
+        ZContentRef(ZTranslate("Searching for internet connection for online preset exchange"), 24), parent, 0,
+        5, 0, 1, 1, ZString());
     progress.ShowNonBlockingNow();
     HideOnExit hide{progress};
 
@@ -152,7 +152,7 @@ int32_t ZPresetManagerBase::PerformOnlineExchange(const ZString& address, ZContr
         ZHTTPStream http;
         PostForm(http, host, path, port, {{ZString("id"), name}, {ZString("cmd"), ZString("receive")}});
         progress.AddProgress(1);
-        progress.SetInfo(0, ZContentRef(ZTranslate("Performing online preset exchange"), 24));
+        progress.SetInfo(ZContentRef(ZTranslate("Performing online preset exchange"), 24), 0);
         if (!http.SendRequest(Redirects)) ThrowNoServer();
         ZMemoryStream body;
         ReadBody(http, body);

@@ -14,8 +14,8 @@ int32_t ZPresetBatchProcessor::Run(ZControl* editor) {
         plugin_.SetAutomaticGainCompensation(true);
         plugin_.InitProcessing();
         const int32_t count = manager_.ReadPresetCount();
-        ZProgressWindow progress(ZContentRef(ZTranslate("Processing presets"), 24), 0, count - 1, 1,
-                                 ZString(), editor);
+        ZProgressWindow progress(ZContentRef(ZTranslate("Processing presets"), 24), editor, 0, count - 1, 0, 1,
+                                 1, ZString());
         progress.Show(editor);
         struct Hide {
             ZProgressWindow& window;

@@ -36,7 +36,7 @@ bool ZPresetManagerBase::AddPresetWithPrompt(ZXmlItem& item, int32_t count, ZCon
     if (noPrompt) return true;
     ZString text = ZTranslate("Preset ") + ZString::FromInt64(int64_t(count) + 1);
     for (;;) {
-        if (!ZEditTextBox(ZContentRef(ZTranslate("Enter name of the new preset"), 24), text, parent))
+        if (!ZEditTextBox(ZContentRef(ZTranslate("Enter name of the new preset"), 24), text, true, parent))
             return false;
         if (!text.IsEmpty()) break;
     }

@@ -3,5 +3,5 @@
 // points (dialogs/) show real windows when a display is up; without them every box is answered
 // through the dialog script alone. The plug-in installs them at load.
 
-// Installs the error box's window (idempotent).
+// Installs the message boxes' window and the progress window's controls (idempotent).
 void ZInstallDialogWindows();

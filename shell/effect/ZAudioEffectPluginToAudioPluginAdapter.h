@@ -195,6 +195,12 @@ public:
     // The wait of the batch and of the ordinary "Set" while the host processes; ZThread::Sleep
     // when null (tests inject their own).
     void (*gainCorrectionSleep)(int32_t milliseconds) = nullptr;
+    // The control the "Set" progress window is shown over: the open editor's. A control that no
+    // longer lives is never touched. Unfinished: set by the editor management once it lands.
+    ZControl* agcWindowOwner = nullptr;
+    // Set when a second "Set" applied the correction during a run: the run ends at its next step
+    // and applies nothing more.
+    bool agcRunAnswered = false;
 
     // ZAudioPlugin overrides.
     void OnParametersChanged() override;

@@ -7,6 +7,8 @@
 #include "core/ZTranslate.h"
 #include "dialogs/ZProgressWindow.h"
 #include "gui/ZControl.h"
+#include "gui/ZWindows.h"
+#include "gui/win32/ZLiveControls.h"
 #include "presets/ZPresetBatch.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 
@@ -70,36 +72,45 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::ProcessAllPresets() {
 
 void ZAudioEffectPluginToAudioPluginAdapter::ComputeOptimalOutputGain() {
     try {
-        // Running already: what it measured so far is applied at once.
+        // Running already (a second click let through by the progress window, or the batch's
+        // switch left on): what was measured so far is applied at once, and a run in progress
+        // ends without applying it again.
         if (gainCompensationRequested) {
+            agcRunAnswered = true;
             ShellGainCorrection::ApplyMeasuredGain(*this);
             return;
         }
+        agcRunAnswered = false;
         gainCompensationRequested = true;
         InitProcessing();
-        // The switch goes off again however the run ends.
-        struct SwitchOff {
+        ZWindows* root = ZWindows::GetLiveRoot();
+        if (root) root->SetCursorOverride(1);
+        // However the run ends: the pointer back, the switch off, processing prepared again.
+        struct CleanUp {
             ZAudioEffectPluginToAudioPluginAdapter& shell;
-            ~SwitchOff() {
+            ZWindows* root;
+            ~CleanUp() {
+                if (root && ZWindows::GetLiveRoot() == root) root->RestoreCursor();
                 shell.gainCompensationRequested = false;
+                shell.agcRunAnswered = false;
                 shell.InitProcessing();
             }
-        } switchOff{*this};
-        // Unfinished: the wait pointer comes with the window system, the editor as the window's
-        // owner with the editor management.
-        ZProgressWindow progress(ZContentRef(ZTranslate("Computing optimal output gain using AGC"), 24), 0,
-                                 MeasureSteps, 1, ZString(), nullptr);
-        progress.Show(nullptr);
+        } cleanUp{*this, root};
+        ZControl* owner =
+            agcWindowOwner && ZLiveControls::Find(intptr_t(agcWindowOwner)) ? agcWindowOwner : nullptr;
+        ZProgressWindow progress(ZContentRef(ZTranslate("Computing optimal output gain using AGC"), 24),
+                                 owner, 0, MeasureSteps, 0, 0, 1, ZString());
+        progress.Show(owner);
         struct Hide {
             ZProgressWindow& window;
             ~Hide() { window.HideWindow(); }
         } hide{progress};
-        for (int32_t i = 0; i < MeasureSteps; ++i) {
+        for (int32_t i = 0; i < MeasureSteps && !agcRunAnswered; ++i) {
             progress.CheckCancelled();
             progress.SetProgress(progress.GetProgress() + 1);
             (gainCorrectionSleep ? gainCorrectionSleep : &ZThread::Sleep)(MeasureStepMS);
         }
-        ShellGainCorrection::ApplyMeasuredGain(*this);
+        if (!agcRunAnswered) ShellGainCorrection::ApplyMeasuredGain(*this);
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("ZAudioEffectPluginToAudioPluginAdapter::ComputeOptimalOutputGain"));

@@ -54,25 +54,25 @@ TEST_F(Dialogs, BoxesTakeTheirDefaultCaptions) {
 }
 
 TEST_F(Dialogs, ProgressClampsRepaintsAndEndsAfterCancel) {
-    std::vector<int32_t> painted;
+    std::vector<double> painted;
     ZDialogScript::SetProgressObserver([&](ZProgressWindow& w) { painted.push_back(w.GetProgress(1)); });
-    ZProgressWindow window(ZContentRef(ZString("Working"), 24), 0, 10, 2);
+    ZProgressWindow window(ZContentRef(ZString("Working"), 24), nullptr, 0, 10, 0, 1, 2);
     EXPECT_EQ(ZDialogScript::GetActiveProgressWindow(), nullptr);
     window.ShowNonBlockingNow();
     EXPECT_EQ(ZDialogScript::GetActiveProgressWindow(), &window);
     window.SetProgress(4, 1);
     window.AddProgress(100, 1);
     window.SetProgress(-5, 1);
-    EXPECT_EQ(painted, (std::vector<int32_t>{0, 4, 10, 0}));
+    EXPECT_EQ(painted, (std::vector<double>{0, 4, 10, 0}));
     EXPECT_THROW(window.SetProgress(1, 2), ZException); // no such level
-    window.SetInfo(1, ZContentRef(ZString("Step"), 24));
+    window.SetInfo(ZContentRef(ZString("Step"), 24), 1);
     EXPECT_EQ(Str(window.GetInfo(1)), "Step");
 
     window.Cancel();
     EXPECT_TRUE(window.IsCancelled());
     for (auto step :
          {+[](ZProgressWindow& w) { w.SetProgress(1); }, +[](ZProgressWindow& w) { w.AddProgress(1); },
-          +[](ZProgressWindow& w) { w.SetInfo(0, ZContentRef(ZString("x"), 24)); }}) {
+          +[](ZProgressWindow& w) { w.SetInfo(ZContentRef(ZString("x"), 24), 0); }}) {
         try {
             step(window);
             ADD_FAILURE() << "no cancellation";

@@ -111,7 +111,8 @@ TEST_F(PresetExchange, FirstExchangeKeepsEveryReceivedPreset) {
                   "<Directory Name=\"Pads\"><preset ExchangeIndex=\"6\" name=\"R3\" v=\"x\"/>"
                   "</Directory></presets>")
             << zlib;
-        EXPECT_EQ(progress_, (std::vector<int32_t>{0, 1, 1, 2, 3, 4, 5, 5}));
+        // The last step stays at the maximum: an unchanged bar is not refreshed.
+        EXPECT_EQ(progress_, (std::vector<int32_t>{0, 1, 1, 2, 3, 4, 5}));
         EXPECT_EQ(infos_.front(), "Searching for internet connection for online preset exchange");
         EXPECT_EQ(infos_.back(), "Performing online preset exchange");
         EXPECT_EQ(ZDialogScript::GetActiveProgressWindow(), nullptr); // hidden again

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/ZArray.h"
@@ -263,4 +264,100 @@ TEST_F(ShellBatch, EmptyOrUnreadableFileWritesNothing) {
     auto shown = ZDialogScript::TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
+}
+
+// What the ordinary "Set" looks like at each of its waits, and what a wait may do to it.
+struct AgcStep {
+    int32_t cursor = 0;
+    bool requested = false, running = false;
+    ZProgressWindow* window = nullptr;
+};
+std::vector<AgcStep> AgcSteps;
+std::function<void(int32_t)> AgcAtWait;
+void ObserveAgcWait(int32_t ms) {
+    PlayWhileWaiting(ms);
+    ZWindows* root = ZWindows::GetLiveRoot();
+    AgcSteps.push_back({root ? root->GetCursorOverride() : -2, Playing->shell.gainCompensationRequested,
+                        Playing->shell.gainCompensationRunning, ZDialogScript::GetActiveProgressWindow()});
+    if (AgcAtWait) AgcAtWait(int32_t(AgcSteps.size()));
+}
+
+TEST_F(ShellBatch, OrdinarySetShowsItsWindowUnderTheWaitPointerAndCleansUp) {
+    Win32ResetInput();
+    ZWindows root(nullptr, nullptr, nullptr);
+    const struct {
+        const char* name;
+        int32_t atWait; // what happens at this wait (0: nothing)
+        bool secondClick, throws;
+        size_t waits;
+        double corrected; // dB added to the output gain
+    } cases[] = {
+        {"plain run", 0, false, false, 40, SixDecibels},
+        {"second click at step 20", 20, true, false, 20, SixDecibels},
+        {"a step throws", 5, false, true, 5, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh effect each time: a corrected one would measure no gain at all.
+        AgcRig fresh;
+        fresh.shell.gainCorrectionSleep = &ObserveAgcWait;
+        Playing = &fresh;
+        AgcSteps.clear();
+        AgcAtWait = [&](int32_t wait) {
+            if (wait != c.atWait) return;
+            if (c.secondClick) {
+                fresh.Play(3.0); // the compensation has settled by now
+                fresh.shell.ComputeOptimalOutputGain();
+            }
+            if (c.throws) ZThrow(ZString("Broken step."));
+        };
+        root.SetCursorOverride(-1);
+        const double before = fresh.Gain();
+        fresh.shell.ComputeOptimalOutputGain();
+        ASSERT_EQ(AgcSteps.size(), c.waits);
+        ZProgressWindow* window = AgcSteps.front().window;
+        for (const AgcStep& step : AgcSteps) {
+            EXPECT_EQ(step.cursor, 1);
+            EXPECT_TRUE(step.requested);
+            EXPECT_TRUE(step.running);
+            EXPECT_EQ(step.window, window);
+        }
+        EXPECT_NEAR(fresh.Gain() - before, c.corrected, 0.05) << "applied once";
+        EXPECT_EQ(root.GetCursorOverride(), -1);
+        EXPECT_FALSE(fresh.shell.gainCompensationRequested);
+        EXPECT_FALSE(fresh.shell.gainCompensationRunning);
+        EXPECT_FALSE(fresh.shell.agcRunAnswered);
+        EXPECT_EQ(ZDialogScript::GetActiveProgressWindow(), nullptr) << "the window is gone";
+    }
+    AgcAtWait = nullptr;
+    Playing = &rig;
+}
+
+TEST_F(ShellBatch, OrdinarySetWindowRangeAndOwner) {
+    rig.shell.gainCorrectionSleep = &ObserveAgcWait;
+    AgcSteps.clear();
+    auto* editor = new ZControl(nullptr, ZString("Editor"));
+    rig.shell.agcWindowOwner = editor;
+    struct Seen {
+        double maximum = 0;
+        bool cancel = true;
+        std::string info, caption;
+    } seen;
+    AgcAtWait = [&](int32_t wait) {
+        if (wait != 1) return;
+        ZProgressWindow* w = ZDialogScript::GetActiveProgressWindow();
+        seen = {w->GetMaximum(), w->HasCancelButton(), Text(w->GetInfo()), Text(w->GetCaption())};
+    };
+    rig.shell.ComputeOptimalOutputGain();
+    EXPECT_EQ(seen.maximum, 40.0);
+    EXPECT_FALSE(seen.cancel);
+    EXPECT_EQ(seen.info, "Computing optimal output gain using AGC");
+    EXPECT_EQ(seen.caption, "Wait please...");
+    // An editor that was closed meanwhile is never touched.
+    delete editor;
+    AgcSteps.clear();
+    rig.shell.ComputeOptimalOutputGain();
+    EXPECT_EQ(AgcSteps.size(), 40u);
+    rig.shell.agcWindowOwner = nullptr;
+    AgcAtWait = nullptr;
 }

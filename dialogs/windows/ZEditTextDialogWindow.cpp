@@ -1,0 +1,94 @@
+// The text prompt's window: the prompt line, the editor with the on-screen keyboard under it, and
+// OK (the default) with Cancel when asked for.
+
+#include "dialogs/windows/ZEditTextDialogWindow.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "controls/ZButton.h"
+#include "controls/ZStatic.h"
+#include "controls/edit/ZEdit.h"
+#include "controls/edit/ZKeyboardControl.h"
+#include "dialogs/ZEditTextBox.h"
+#include "gui/layout/ZLayout.h"
+
+namespace {
+
+// One black circle per character of a password.
+constexpr char16_t PasswordMask = 0x25CF;
+
+class PromptContents : public ZEditTextDialogContents {
+public:
+    explicit PromptContents(ZEditTextDialog& dialog) {
+        ZRect area{0, 0, -1, -1};
+        ZControl::GetWorkArea(area, nullptr);
+        dialog.SetUpWindow(dialog.promptOwner, dialog.windowCaption, 1, {0, 0},
+                           {std::max((area.right - area.left + 1) / 4, 1), 1}, false);
+        auto* buttons = new ZLayoutBottom(&dialog);
+        const bool hasPrompt = dialog.prompt.Get() && !dialog.prompt.Get()->IsEmpty();
+        if (dialog.multiLine) {
+            auto* column = new ZLayoutVertical(&dialog);
+            if (hasPrompt) {
+                auto* info = new ZStatic(&dialog, ZString("Info"), dialog.prompt, false);
+                info->layoutBorderX = 5;
+                info->layoutBorderY = 10;
+                info->layoutRatioY = 0;
+                column->AddControl(info);
+            }
+            editor = new ZMultiLineEdit(&dialog, ZString("Editor"), dialog.editorText, false);
+            editor->SetCharFilter(dialog.filter);
+            editor->layoutBorderX = editor->layoutBorderY = 5;
+            editor->minClientSizeX = editor->minClientSizeY = 200;
+            column->AddControl(editor);
+            keyboard = new ZKeyboardControl(&dialog, ZString("Keyboard"), dialog.filter, true);
+            keyboard->layoutRatioY = 0;
+            column->AddControl(keyboard);
+        } else {
+            if (hasPrompt) {
+                auto* info = new ZStatic(&dialog, ZString("Info"), dialog.prompt);
+                info->layoutBorderX = 5;
+                info->layoutBorderY = 10;
+                dialog.SetOverlayControl(info);
+            }
+            editor = new ZEdit(&dialog, ZString("Editor"), dialog.editorText, false);
+            editor->SetCharFilter(dialog.filter);
+            editor->layoutBorderX = editor->layoutBorderY = 5;
+            editor->SetSelection(0, INT32_MAX);
+            keyboard = new ZKeyboardControl(&dialog, ZString("Keyboard"), dialog.filter, false);
+            (new ZLayoutBottom(&dialog))->AddControl(keyboard);
+            (new ZLayoutBottom(&dialog))->AddControl(editor);
+        }
+        keyboard->target = editor;
+        if (dialog.password) editor->SetShowChar(PasswordMask);
+        ok = new ZButton(&dialog, ZString("Ok"));
+        ok->SetContentQuiet(ZContentRef(ZContentIcon{29}, 0));
+        ok->modalValue = ZControl::ModalOk;
+        ok->MakeDefault();
+        buttons->AddControl(ok);
+        if (dialog.hasCancel) {
+            cancel = new ZButton(&dialog, ZString("Cancel"));
+            cancel->SetContentQuiet(ZContentRef(ZContentIcon{28}, 0));
+            cancel->modalValue = ZControl::ModalCancel;
+            buttons->AddControl(cancel);
+        }
+        editor->SetFocus();
+    }
+    ZString GetText() override { return editor->GetText(); }
+    void SetText(const ZString& text) override { editor->SetText(text); }
+
+    ZEdit* editor = nullptr;
+    ZKeyboardControl* keyboard = nullptr;
+    ZButton* ok = nullptr;
+    ZButton* cancel = nullptr;
+};
+
+ZEditTextDialogContents* BuildPrompt(ZEditTextDialog& dialog) {
+    return new PromptContents(dialog);
+}
+
+} // namespace
+
+void ZInstallEditTextDialogWindow() {
+    ZSetEditTextDialogBuilder(&BuildPrompt);
+}

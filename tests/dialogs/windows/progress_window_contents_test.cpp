@@ -1,0 +1,102 @@
+// The progress window's controls: header, levels shown, bars following the nested values, the
+// statistics line, the hidden or working Cancel button, and the paint of ShowNonBlockingNow.
+
+#include <gtest/gtest.h>
+
+#include "controls/ZButton.h"
+#include "controls/ZProgressBar.h"
+#include "controls/ZStatic.h"
+#include "dialogs/ZDialogScript.h"
+#include "dialogs/ZProgressWindow.h"
+#include "dialogs/windows/ZDialogWindows.h"
+#include "tests/controls/ControlWindowKit.h"
+
+namespace {
+
+std::string Str(const ZString& text) {
+    ZBuffer utf8 = text.ToUTF8();
+    return std::string(reinterpret_cast<const char*>(utf8.GetData()), size_t(utf8.GetSize()));
+}
+
+class ProgressContentsTest : public ControlWindowTest {
+protected:
+    void SetUp() override {
+        ControlWindowTest::SetUp();
+        ZDialogScript::Reset();
+        ZInstallDialogWindows();
+    }
+    void TearDown() override {
+        ZSetProgressWindowBuilder(nullptr);
+        ZDialogScript::Reset();
+        ControlWindowTest::TearDown();
+    }
+    // The children of a name, in order.
+    template <class T>
+    static std::vector<T*> Named(ZControl& parent, const char* name) {
+        std::vector<T*> found;
+        for (ZControl* child : parent.GetChildren())
+            if (Str(child->GetName()) == name) found.push_back(dynamic_cast<T*>(child));
+        return found;
+    }
+};
+
+TEST_F(ProgressContentsTest, LevelsBarsHeaderAndStatistics) {
+    for (int32_t levels : {1, 3}) {
+        SCOPED_TRACE(levels);
+        ZProgressWindow progress(ZContentRef(ZString("Working"), 24), window, 0, 10, 0, 0, levels);
+        auto infos = Named<ZStatic>(progress, "info");
+        auto bars = Named<ZProgressBar>(progress, "progress");
+        ASSERT_EQ(infos.size(), 4u);
+        ASSERT_EQ(bars.size(), 4u);
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(infos[size_t(i)]->IsVisible(), i < levels);
+            EXPECT_EQ(bars[size_t(i)]->IsVisible(), i < levels);
+        }
+        EXPECT_EQ(Str(infos[0]->GetContent().GetText()), "Working");
+        auto header = Named<ZStatic>(progress, "gradient");
+        ASSERT_EQ(header.size(), 1u);
+        EXPECT_EQ(Str(header[0]->GetContent().GetText()), "Wait please...");
+        EXPECT_EQ(header[0]->fontIndex, 6);
+        auto cancel = Named<ZButton>(progress, "cancel");
+        ASSERT_EQ(cancel.size(), 1u);
+        EXPECT_FALSE(cancel[0]->IsVisible());
+        EXPECT_EQ(progress.captionButtons, ZControl::MinimizeButton);
+        EXPECT_FALSE(progress.closeOnEscape);
+
+        progress.ShowNonBlockingNow();
+        EXPECT_GE(progress.GetRepaintCount(), 1) << "painted before it returns";
+        if (levels == 3) {
+            progress.SetProgress(3, 0);
+            progress.SetProgress(5, 1);
+            EXPECT_DOUBLE_EQ(bars[0]->GetValue(), 3.5);
+            EXPECT_DOUBLE_EQ(bars[1]->GetValue(), 5);
+            progress.SetInfo(ZContentRef(ZString("Step two"), 24), 1);
+            EXPECT_EQ(Str(infos[1]->GetContent().GetText()), "Step two");
+        }
+        auto container = Named<ZControl>(progress, "StatisticsContainer");
+        ASSERT_EQ(container.size(), 1u);
+        auto statistics = Named<ZStatic>(*container[0], "Statistics");
+        ASSERT_EQ(statistics.size(), 1u);
+        EXPECT_EQ(Str(statistics[0]->GetContent().GetText()).rfind("Elapsed: 0 min, ", 0), 0u);
+        progress.HideWindow();
+    }
+}
+
+TEST_F(ProgressContentsTest, CancelButtonAsksAndCloseIsRefusedWhileShown) {
+    ZProgressWindow progress(ZContentRef(ZString("Working"), 24), window, 0, 10, 0, 1, 1);
+    auto cancel = Named<ZButton>(progress, "cancel");
+    ASSERT_EQ(cancel.size(), 1u);
+    EXPECT_TRUE(cancel[0]->IsVisible());
+    progress.Show();
+    ZDialogScript::AnswerQuestion(false);
+    ZOnClickParams click;
+    cancel[0]->onLeftClick.Call(click);
+    progress.SetProgress(1);
+    ZDialogScript::AnswerQuestion(true);
+    cancel[0]->onLeftClick.Call(click);
+    EXPECT_THROW(progress.SetProgress(2), ZException);
+    EXPECT_FALSE(progress.OnCloseRequest());
+    progress.HideWindow();
+}
+
+} // namespace
