@@ -1,4 +1,5 @@
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Utf8Append.h"
 
 #include <cstdio>
 #include <mutex>
@@ -28,21 +29,7 @@ std::string ToUTF8(const std::u16string& text) {
         } else if (c >= 0xD800 && c < 0xE000) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        Win32AppendUtf8(out, c);
     }
     return out;
 }

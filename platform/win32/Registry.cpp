@@ -1,4 +1,5 @@
 #include "platform/win32/Registry.h"
+#include "platform/win32/Utf8Append.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,21 +64,7 @@ bool ToUTF8(const char16_t* units, std::string& out) {
         } else if (c >= 0xDC00 && c < 0xE000) {
             return false;
         }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        Win32AppendUtf8(out, c);
     }
     return true;
 }
