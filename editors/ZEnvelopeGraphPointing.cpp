@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/ZLock.h"
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "shell/objects/ZEnvelopeComputer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 
 #include "gui/ZControl.h"
 

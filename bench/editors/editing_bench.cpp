@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/ZBarMeter.h"
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "editors/color/ZColorEditorField.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZColorOp.h"

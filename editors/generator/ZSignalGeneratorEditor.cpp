@@ -1,5 +1,5 @@
 #include "core/ZLock.h"
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "shell/ZSignalGenerator.h"
 #include "values/ZFormatUnits.h"
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
 #include "shell/effect/ZParameterSelector.h"

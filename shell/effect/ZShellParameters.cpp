@@ -9,7 +9,7 @@
 #include "core/ZException.h"
 #include "core/ZFormat.h"
 #include "core/ZTranslate.h"
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "shell/ZSignalGeneratorObject.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/objects/ZADSR.h"

@@ -8,8 +8,8 @@
 #include "core/ZBuffer.h"
 
 #include "core/ZEventTarget.h"
+#include "editors/ZObjectEditors.h"
 #include "editors/ZPluginParameters.h"
-#include "editors/ZSpecialEditors.h"
 #include "gui/ZControl.h"
 #include "plugin/ZPlugin.h"
 #include "shell/ZSignalGenerator.h"

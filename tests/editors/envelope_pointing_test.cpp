@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 
 namespace {
 

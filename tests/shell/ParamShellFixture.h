@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/ZBuffer.h"
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "plugin/ZPlugin.h"
 #include "shell/ZSignalGeneratorObject.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "shell/objects/ZEnvelope.h"
 #include "tests/shell/ParamShellFixture.h"
 #include "values/parameters/ZParameterAdapters.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/ZBuffer.h"
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "tests/shell/effect/ShellFixture.h"
 
 namespace groupstest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "gui/ZControl.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
 #include "shell/effect/ZParameterSelector.h"

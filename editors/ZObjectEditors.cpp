@@ -1,4 +1,4 @@
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 
 #include "core/ZString.h"
 #include "shell/objects/ZEnvelope.h"

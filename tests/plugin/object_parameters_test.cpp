@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "core/ZRandomState.h"
-#include "editors/ZSpecialEditors.h"
+#include "editors/ZObjectEditors.h"
 #include "gui/ZControl.h"
 #include "shell/ZSignalGeneratorObject.h"
 #include "shell/objects/ZADSR.h"

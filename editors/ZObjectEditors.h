@@ -1,6 +1,6 @@
 #pragma once
-// The editors of special objects as the host parameters see them: their change events and the
-// refresh hooks the parameters call.
+// The editors of whole objects (generators, ADSR envelopes, free envelopes) as the host parameters see
+// them: their change events and the refresh hooks the parameters call.
 //
 // Unfinished: stand-in until the editors (editors/, on the control core of controls/) land the
 // controls; Actualise and Refresh here only count their calls, in place of the control core's
