@@ -2,21 +2,7 @@
 
 #include "graphics/ZColorOp.h"
 #include "graphics/ZDrawerToZBitmap.h"
-
-namespace {
-// The style's inverted-colours bit, kept in the control's system data under "SCFL".
-constexpr uint32_t StyleFlagsTag =
-    uint32_t('S') | uint32_t('C') << 8 | uint32_t('F') << 16 | uint32_t('L') << 24;
-constexpr uint32_t InvertedBit = 1;
-
-void ClearInverted(ZControl* control) {
-    ZTagTable<16>& data = control->GetSystemData();
-    const uint32_t old = uint32_t(data.Lookup(StyleFlagsTag));
-    if (!(old & InvertedBit)) return;
-    data.Release(StyleFlagsTag);
-    if (old & ~InvertedBit) data.Set(StyleFlagsTag, ZTagTable<16>::Plain, intptr_t(old & ~InvertedBit));
-}
-} // namespace
+#include "gui/control/ZStyleControlFlags.h"
 
 ZColorBox::ZColorBox(ZControl* parent, const ZString& name, const ZContentRef& content, bool stretch)
     : ZControlContent(parent, name) {
@@ -43,7 +29,7 @@ void ZColorBox::GetContentSize(int32_t& width, int32_t& height) {
 }
 
 void ZColorBox::PaintContent(ZDrawerToZBitmap& drawer) {
-    ClearInverted(this);
+    ZSetStyleFlags(this, ZStyleFlagInverted, false);
     ZColor c = ownColor.a != 0 ? ownColor : drawer.GetColor(colorIndex);
     c.a = uint8_t(c.a * (opacity + 1) / 256);
     c.a = uint8_t(drawer.GetContentAlpha() * (c.a + 1) / 256);

@@ -5,26 +5,6 @@
 #include "graphics/ZDrawerToZBitmap.h"
 #include "io/ZXmlItem.h"
 
-namespace {
-// "SCFL" in memory order, and its temporary-inversion bit.
-constexpr uint32_t StyleFlagsTag =
-    uint32_t('S') | uint32_t('C') << 8 | uint32_t('F') << 16 | uint32_t('L') << 24;
-constexpr uint32_t TemporaryInversionBit = 2;
-} // namespace
-
-bool ZGetTemporaryInversion(ZControl* control) {
-    return (uint32_t(control->GetSystemData().Lookup(StyleFlagsTag)) & TemporaryInversionBit) != 0;
-}
-
-void ZSetTemporaryInversion(ZControl* control, bool on) {
-    ZTagTable<16>& data = control->GetSystemData();
-    const uint32_t old = uint32_t(data.Lookup(StyleFlagsTag));
-    const uint32_t flags = on ? (old | TemporaryInversionBit) : (old & ~TemporaryInversionBit);
-    if (flags == old) return;
-    data.Release(StyleFlagsTag);
-    if (flags) data.Set(StyleFlagsTag, ZTagTable<16>::Plain, intptr_t(flags));
-}
-
 ZControlContent::~ZControlContent() = default;
 
 void ZControlContent::Replace(const ZContentRef& content) {

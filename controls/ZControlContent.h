@@ -10,15 +10,9 @@
 #include "core/ZRect.h"
 #include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
+#include "gui/control/ZStyleControlFlags.h"
 
 class ZDrawer;
-
-// The temporary inversion a control sets while it paints a pressed or selected part: the style
-// then gives the control's colours inverted in brightness. It is the bit the style keeps in the
-// control's system data under "SCFL".
-// Unfinished: moves into the control core as a field of ZControl with the style's other flags.
-bool ZGetTemporaryInversion(ZControl* control);
-void ZSetTemporaryInversion(ZControl* control, bool on);
 
 // The natural size of a content, the empty content's for no record.
 ZPoint ZContentNaturalSize(const ZContentRef& content, ZDrawer& drawer);

@@ -20,22 +20,6 @@ constexpr int32_t TabSetLeftSize = 12, TabSetRightSize = 13, TabSetOverlapSize =
 constexpr int32_t IconLeft = 0, IconRight = 1, IconEnable = 31;
 constexpr int32_t KeyLeft = 0x25, KeyRight = 0x27;
 
-// The style's temporary inversion while the selected tab paints, kept where the style reads its
-// flags of a control (the control's system data under "SCFL", bit 2) until the control core holds
-// them.
-constexpr uint32_t StyleFlagsTag =
-    uint32_t('S') | uint32_t('C') << 8 | uint32_t('F') << 16 | uint32_t('L') << 24;
-constexpr uint32_t TemporaryInvert = 2;
-
-void SetTemporaryInvert(ZControl* control, bool on) {
-    ZTagTable<16>& data = control->GetSystemData();
-    const uint32_t old = uint32_t(data.Lookup(StyleFlagsTag));
-    const uint32_t flags = on ? old | TemporaryInvert : old & ~TemporaryInvert;
-    if (flags == old) return;
-    data.Release(StyleFlagsTag);
-    if (flags) data.Set(StyleFlagsTag, ZTagTable<16>::Plain, intptr_t(flags));
-}
-
 // A held button repeats its click.
 ZRepeaterButton* ScrollButton(ZTabSet* tabs, ZLayout* layout, const char* name, int32_t icon) {
     auto* button = new ZRepeaterButton(tabs, ZString(name));
@@ -342,14 +326,14 @@ void ZTabSet::PaintContent(ZDrawerToZBitmap& drawer) {
         }
         // The selected tab is one layer darker and its content inverted.
         drawer.FillRectangle({r.left, 0, r.right, bandBottom}, shade, ZColorOp::Alphablend);
-        SetTemporaryInvert(this, true);
+        ZSetTemporaryInversion(this, true);
         try {
             PaintTab(drawer, i, GetTabInnerRect(r), tabState);
         } catch (...) {
-            SetTemporaryInvert(this, false);
+            ZSetTemporaryInversion(this, false);
             throw;
         }
-        SetTemporaryInvert(this, false);
+        ZSetTemporaryInversion(this, false);
     };
     for (int32_t i = 0; i < n; ++i)
         if (i != chosen) paintOne(i, false);

@@ -5,7 +5,7 @@
 
 #include "gui/ZControl.h"
 #include "styles/ZBaseStyle.h"
-#include "styles/ZStyleControlFlags.h"
+#include "gui/control/ZStyleControlFlags.h"
 
 namespace {
 

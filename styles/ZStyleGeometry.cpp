@@ -6,7 +6,7 @@
 
 #include "gui/ZControl.h"
 #include "styles/ZBaseStyle.h"
-#include "styles/ZStyleControlFlags.h"
+#include "gui/control/ZStyleControlFlags.h"
 #include "styles/ZTexturedStyle.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "gui/ZControl.h"
 #include "gui/control/ZPanel.h"
 #include "gui/control/ZRenderer.h"
-#include "styles/ZStyleControlFlags.h"
+#include "gui/control/ZStyleControlFlags.h"
 #include "styles/ZTexturedStyle.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gui/ZControl.h"
-#include "styles/ZStyleControlFlags.h"
+#include "gui/control/ZStyleControlFlags.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/styles/StyleKit.h"
 

@@ -1,4 +1,4 @@
-#include "styles/ZStyleControlFlags.h"
+#include "gui/control/ZStyleControlFlags.h"
 
 #include "gui/ZControl.h"
 

@@ -27,3 +27,12 @@ void ZSetStyleFlags(ZControl* control, uint32_t bits, bool on);
 inline bool ZHasStyleFlag(ZControl* control, uint32_t bit) {
     return (ZGetStyleFlags(control) & bit) != 0;
 }
+
+// The temporary inversion a control sets while it paints a pressed or selected part: the style
+// then gives the control's colours inverted in brightness.
+inline bool ZGetTemporaryInversion(ZControl* control) {
+    return ZHasStyleFlag(control, ZStyleFlagTemporaryInvert);
+}
+inline void ZSetTemporaryInversion(ZControl* control, bool on) {
+    ZSetStyleFlags(control, ZStyleFlagTemporaryInvert, on);
+}
