@@ -16,6 +16,7 @@
 #include "gui/control/ZRenderer.h"
 #include "io/ZStdFileStream.h"
 #include "styles/ZTexturedStyle.h"
+#include "tests/gui/support/GoldenPicture.h"
 
 namespace golden {
 
@@ -27,23 +28,8 @@ inline void LoadSilver(ZTexturedStyle& style) {
 }
 
 inline void Expect(ZBitmap& picture, const std::string& name) {
-    const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/editors/grapheditor/golden/" + name;
-    if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
-        picture.SavePNGFile(ZString::Copy8Bit(path.c_str()));
-        GTEST_SKIP() << "golden image written to " << path;
-    }
-    const std::string saved = ::testing::TempDir() + name;
-    picture.SavePNGFile(ZString::Copy8Bit(saved.c_str()));
-    ZBitmap mine, expected;
-    mine.LoadPNGFile(ZString::Copy8Bit(saved.c_str()));
-    expected.LoadPNGFile(ZString::Copy8Bit(path.c_str()));
-    ASSERT_EQ(expected.GetWidth(), picture.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), picture.GetHeight());
-    int32_t differing = 0;
-    for (int32_t y = 0; y < picture.GetHeight(); ++y)
-        for (int32_t x = 0; x < picture.GetWidth(); ++x)
-            differing += !(expected.GetRow(y)[x] == mine.GetRow(y)[x]);
-    EXPECT_EQ(differing, 0) << "pixels differ from " << path << " (this run's picture: " << saved << ")";
+    ExpectGoldenPicture(picture,
+                        std::string(VANDREL_SOURCE_DIR) + "/tests/editors/grapheditor/golden/" + name, name);
 }
 
 // A control as its window shows it: the style's control picture, then the content.

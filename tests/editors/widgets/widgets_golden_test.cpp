@@ -18,6 +18,7 @@
 #include "io/ZStdFileStream.h"
 #include "shell/ZSignalGenerator.h"
 #include "styles/ZTexturedStyle.h"
+#include "tests/gui/support/GoldenPicture.h"
 
 namespace {
 
@@ -29,23 +30,8 @@ void LoadSilver(ZTexturedStyle& style) {
 }
 
 void Expect(ZBitmap& picture, const std::string& name) {
-    const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/editors/widgets/golden/" + name;
-    if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
-        picture.SavePNGFile(ZString::Copy8Bit(path.c_str()));
-        GTEST_SKIP() << "golden image written to " << path;
-    }
-    const std::string saved = ::testing::TempDir() + name;
-    picture.SavePNGFile(ZString::Copy8Bit(saved.c_str()));
-    ZBitmap mine, expected;
-    mine.LoadPNGFile(ZString::Copy8Bit(saved.c_str()));
-    expected.LoadPNGFile(ZString::Copy8Bit(path.c_str()));
-    ASSERT_EQ(expected.GetWidth(), picture.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), picture.GetHeight());
-    int32_t differing = 0;
-    for (int32_t y = 0; y < picture.GetHeight(); ++y)
-        for (int32_t x = 0; x < picture.GetWidth(); ++x)
-            differing += !(expected.GetRow(y)[x] == mine.GetRow(y)[x]);
-    EXPECT_EQ(differing, 0) << "pixels differ from " << path << " (this run's picture: " << saved << ")";
+    ExpectGoldenPicture(picture, std::string(VANDREL_SOURCE_DIR) + "/tests/editors/widgets/golden/" + name,
+                        name);
 }
 
 // Paints the control at (x, y) of the picture: the style's picture, then the content.
