@@ -20,10 +20,12 @@
 
 #include <X11/Xatom.h>
 
+#include "tests/gui/X11ClipboardOwner.h"
+
 namespace {
 
-// Another program: its own connection and window, which asks for the clipboard's text or owns
-// the clipboard with a text of its own, on a thread.
+// Another program: its own connection and window, which asks for the clipboard's text on a
+// thread.
 class Program {
 public:
     explicit Program(const char* display) : display_(XOpenDisplay(display)) {
@@ -59,40 +61,6 @@ public:
                         XFree(bytes);
                     }
                     done = true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    void Own(const std::string& text) {
-        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-        XSync(display_, False);
-        thread_ = std::thread([this, text] {
-            while (!stop_) {
-                while (XPending(display_)) {
-                    XEvent e;
-                    XNextEvent(display_, &e);
-                    if (e.type != SelectionRequest) continue;
-                    const XSelectionRequestEvent& r = e.xselectionrequest;
-                    XEvent n{};
-                    n.xselection.type = SelectionNotify;
-                    n.xselection.requestor = r.requestor;
-                    n.xselection.selection = r.selection;
-                    n.xselection.target = r.target;
-                    n.xselection.property = r.property;
-                    if (r.target == XInternAtom(display_, "TARGETS", False)) {
-                        Atom list[1] = {utf8_};
-                        XChangeProperty(display_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
-                                        reinterpret_cast<unsigned char*>(list), 1);
-                    } else if (r.target == utf8_) {
-                        XChangeProperty(display_, r.requestor, r.property, utf8_, 8, PropModeReplace,
-                                        reinterpret_cast<const unsigned char*>(text.data()),
-                                        int(text.size()));
-                    } else {
-                        n.xselection.property = 0;
-                    }
-                    XSendEvent(display_, r.requestor, False, NoEventMask, &n);
-                    XFlush(display_);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -154,8 +122,7 @@ TEST_F(EditClipboardX11, CopyAndPasteGoThroughTheClipboardSelection) {
     // What the other program puts on CLIPBOARD is pasted into the edit of the second window,
     // its line break turned into a space on one line.
     {
-        Program program(server.Display());
-        program.Own("from\nthe program");
+        X11ClipboardOwner program(server.Display(), "UTF8_STRING", "from\nthe program");
         Key(to, 'V', ZControl::Ctrl);
     }
     EXPECT_EQ(Ascii(to->GetText()), "from the program");

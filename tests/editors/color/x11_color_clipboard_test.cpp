@@ -12,66 +12,9 @@
 
 #include <X11/Xatom.h>
 
+#include "tests/gui/X11ClipboardOwner.h"
+
 namespace {
-
-// Another program: its own connection and window owning CLIPBOARD with bytes under one target.
-class ColorProgram {
-public:
-    ColorProgram(const char* display, const char* target, std::string bytes)
-        : display_(XOpenDisplay(display)), bytes_(std::move(bytes)) {
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
-        target_ = XInternAtom(display_, target, False);
-        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-        XSync(display_, False);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~ColorProgram() {
-        stop_ = true;
-        thread_.join();
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
-    }
-
-private:
-    void Serve() {
-        const Atom targets = XInternAtom(display_, "TARGETS", False);
-        while (!stop_) {
-            while (XPending(display_)) {
-                XEvent e;
-                XNextEvent(display_, &e);
-                if (e.type != SelectionRequest) continue;
-                const XSelectionRequestEvent& r = e.xselectionrequest;
-                XEvent n{};
-                n.xselection.type = SelectionNotify;
-                n.xselection.requestor = r.requestor;
-                n.xselection.selection = r.selection;
-                n.xselection.target = r.target;
-                n.xselection.property = r.property;
-                if (r.target == targets) {
-                    Atom list[1] = {target_};
-                    XChangeProperty(display_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
-                                    reinterpret_cast<unsigned char*>(list), 1);
-                } else if (r.target == target_) {
-                    XChangeProperty(display_, r.requestor, r.property, target_, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(bytes_.data()),
-                                    int(bytes_.size()));
-                } else {
-                    n.xselection.property = 0;
-                }
-                XSendEvent(display_, r.requestor, False, NoEventMask, &n);
-                XFlush(display_);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    Display* display_;
-    ::Window window_;
-    Atom clipboard_, target_;
-    std::string bytes_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 class ColorClipboardX11 : public X11Fixture<ColorClipboardX11> {};
 
@@ -82,13 +25,13 @@ TEST_F(ColorClipboardX11, AColourCopiedInAnotherProgramIsPastedThroughItsFormat)
     Pump(50);
     ZColorClipboard::GetFormat(); // registered before the other program offers it
     {
-        ColorProgram program(server.Display(), "OrvanelColor", "<ZColor>11223344</ZColor>");
+        X11ClipboardOwner program(server.Display(), "OrvanelColor", "<ZColor>11223344</ZColor>");
         ZColor pasted(1, 2, 3, 4);
         EXPECT_TRUE(ZColorClipboard::Paste(pasted));
         EXPECT_EQ(pasted.GetValue(), 0x44112233u);
     }
     {
-        ColorProgram program(server.Display(), "OrvanelColor", "<ZColor>not a colour</ZColor>");
+        X11ClipboardOwner program(server.Display(), "OrvanelColor", "<ZColor>not a colour</ZColor>");
         ZColor pasted(1, 2, 3, 4);
         EXPECT_FALSE(ZColorClipboard::Paste(pasted));
         EXPECT_EQ(pasted.GetValue(), 0x04010203u);
