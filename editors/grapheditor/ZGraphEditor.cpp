@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ZScrollBar.h"
 #include "controls/ZZoomer.h"
 #include "core/ZFormat.h"
+#include "editors/widgets/ZEditingHelpTexts.h"
 #include "graphics/ZDrawer.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "graphics/ZFont.h"
 #include "graphics/ZTextLayout.h"
 #include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
+#include "values/ZEnumNames.h"
 #include "values/ZFormatUnits.h"
 
 namespace {
 
 constexpr ZColorOp Blend = ZColorOp::Alphablend;
+// The smallest visible window of either axis, as a fraction of the full range.
+constexpr double MinimalView = 1e-8;
 // The font of axis labels and value texts.
 constexpr int32_t LabelFont = 3;
 
@@ -48,12 +53,19 @@ ZGraphEditor::ZGraphEditor(ZControl* parent, const ZString& name) : ZControl(par
     controlType = TypeControl;
     // The zoom bars: the x bar along the bottom, the y bar on the right.
     auto* corner = new ZLayoutCorner(this);
-    zoomerX_ = new ZZoomer(this, ZString("ZoomerX"));
-    zoomerY_ = new ZZoomer(this, ZString("ZoomerY"));
-    for (ZZoomer* z : {zoomerX_, zoomerY_}) {
-        z->minimalSize = 1e-8;
-        z->SetView(0, 1, 0, 1);
-    }
+    constexpr uint8_t AllButtons =
+        ZZoomer::ZoomInButton | ZZoomer::ZoomOutButton | ZZoomer::ZoomDefaultButton;
+    zoomerX_ = new ZZoomer(this, ZString("ZoomerX"), 1, 0, 1, AllButtons, MinimalView);
+    zoomerY_ = new ZZoomer(this, ZString("ZoomerY"), 2, 0, 1, AllButtons, MinimalView);
+    for (ZZoomer* z : {zoomerX_, zoomerY_})
+        z->onChange.AddHandler(this, &ZGraphEditor::OnZoomChanged);
+    // Each bar as thick as its scroll bar and buttons, long as the layout makes it.
+    zoomerX_->useDefaultSize = false;
+    zoomerX_->layoutRatioY = 0;
+    zoomerX_->sizeY = zoomerX_->GetScrollBar()->sizeY;
+    zoomerY_->useDefaultSize = false;
+    zoomerY_->layoutRatioX = 0;
+    zoomerY_->sizeX = zoomerY_->GetScrollBar()->sizeX;
     corner->GetBottom().AddControl(zoomerX_);
     corner->GetRight().AddControl(zoomerY_);
 }
@@ -135,13 +147,24 @@ int32_t ZGraphEditor::PixelOfY(double y) const {
 }
 
 void ZGraphEditor::UpdateFromZoom() {
-    visibleX[0] = zoomerX_->GetStart();
-    visibleX[1] = zoomerX_->GetStart() + zoomerX_->GetSize();
-    visibleY[0] = 1 - zoomerY_->GetStart() - zoomerY_->GetSize();
-    visibleY[1] = 1 - zoomerY_->GetStart();
+    {
+        ZWindowLock lock(this, true);
+        // A window of size 0 (a zoom bar whose state allows it) would leave nothing to map pixels
+        // onto: each axis shows at least the smallest window.
+        const double sizeX = std::max(zoomerX_->GetSize(), MinimalView);
+        const double sizeY = std::max(zoomerY_->GetSize(), MinimalView);
+        visibleX[0] = zoomerX_->GetStart();
+        visibleX[1] = zoomerX_->GetStart() + sizeX;
+        visibleY[0] = 1 - zoomerY_->GetStart() - sizeY;
+        visibleY[1] = 1 - zoomerY_->GetStart();
+    }
     Actualise();
     for (ZGraph* graph : graphs_)
         graph->Attach(*this);
+}
+
+void ZGraphEditor::OnZoomChanged(ZOnNotifyParams*) {
+    UpdateFromZoom();
 }
 
 void ZGraphEditor::ZoomInAt(int32_t x, int32_t y) {
@@ -220,6 +243,14 @@ double ZGraphEditor::SnapY(double y) {
 void ZGraphEditor::SetValueHint(const ZString& text, ZColor color) {
     valueHint_ = text;
     valueHintColor_ = color;
+    valueHintAtPoint_ = false;
+}
+
+void ZGraphEditor::SetValueHint(const ZString& text, ZPoint point, ZColor color) {
+    valueHint_ = text;
+    valueHintColor_ = color;
+    valueHintPoint_ = point;
+    valueHintAtPoint_ = true;
 }
 
 void ZGraphEditor::HintColors(ZColor given, ZColor style1, ZColor& background, ZColor& text) {
@@ -230,32 +261,50 @@ void ZGraphEditor::HintColors(ZColor given, ZColor style1, ZColor& background, Z
     text = ZColor(uint8_t(l), uint8_t(l), uint8_t(l), 255);
 }
 
-ZRect ZGraphEditor::PlaceValueHint(ZPoint mouse, int32_t width, int32_t height) const {
-    const ZRect& c = clientRect;
-    int32_t left = mouse.x + 12;
-    if (left + width - 1 > c.right) left = mouse.x - 4 - width;
-    int32_t top = mouse.y - 4 - height;
-    if (top < c.top) top = mouse.y + 20;
-    left = std::max(left, c.left);
-    return ZRect{left, top, left + width - 1, top + height - 1};
+ZRect ZGraphEditor::PlaceValueHint(ZPoint point, int32_t width, int32_t height) const {
+    const ZRect& g = graphArea;
+    ZRect box;
+    box.top = point.y - height / 2;
+    if (box.top <= g.top) box.top = g.top + 1;
+    box.bottom = box.top + height - 1;
+    if (box.bottom >= g.bottom) {
+        box.bottom = g.bottom - 1;
+        box.top = g.bottom - height - 2;
+        if (box.top <= g.top) box.top = g.top + 1;
+    }
+    const int32_t x = std::max(point.x, g.left);
+    box.left = x + 20;
+    box.right = x + width + 19;
+    if (box.right >= g.right) {
+        const int32_t x2 = std::min(point.x, g.right);
+        box.right = x2 - 20;
+        box.left = x2 - width - 21;
+    }
+    return box;
 }
 
-void ZGraphEditor::DrawValueHint(ZDrawer& drawer, const ZRect& box, const ZString& text, ZFont* font,
-                                 ZColor background, ZColor textColor) {
-    drawer.FillRectangle(box, background, Blend);
-    drawer.Rectangle(box, textColor, Blend);
-    drawer.AlignedTextOut(font, box.left + 2, box.top + 2, box.right - 2, box.bottom - 2, text, 1 | 8,
-                          textColor, Blend);
+void ZGraphEditor::DrawValueHint(ZDrawer& drawer, ZFont* font, ZColor textColor, ZColor frameColor,
+                                 const ZString& text, const ZRect& box) {
+    if (textColor.a == 0) {
+        const ZColor c = drawer.GetColor(1);
+        textColor = Inverted(c);
+    }
+    drawer.Rectangle(box, frameColor, Blend);
+    drawer.FillRectangle(ZRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 2},
+                         WithAlpha(frameColor, ((frameColor.a + 1) * 100) / 256), Blend);
+    drawer.AlignedTextOut(font, box.left + 2, box.top + 2, box.right - 2, box.bottom - 2, text, 0, textColor,
+                          Blend);
 }
 
 void ZGraphEditor::PaintValueHint(ZDrawer& drawer, const ZString& text, ZColor color) {
     ZFont* font = drawer.GetFont(-1);
     if (!font) return;
     const ZTextLayout::Size size = ZTextLayout::Measure(font, text);
-    const ZRect box = PlaceValueHint(mouse_, size.width + 8, size.height + 8);
+    const ZRect box =
+        PlaceValueHint(valueHintAtPoint_ ? valueHintPoint_ : mouse_, size.width + 4, size.height + 4);
     ZColor background, textColor;
     HintColors(color, drawer.GetColor(1), background, textColor);
-    DrawValueHint(drawer, box, text, font, background, textColor);
+    DrawValueHint(drawer, font, textColor, background, text, box);
 }
 
 void ZGraphEditor::PaintGridLines(ZDrawer& drawer, const ZAxisRenderer::Layout& layout, bool vertical,
@@ -405,6 +454,7 @@ void ZGraphEditor::PaintContent(ZDrawerToZBitmap& drawer) {
 
     valueHint_ = ZString();
     valueHintColor_ = ZColor();
+    valueHintAtPoint_ = false;
     bool onTop = false;
     for (auto it = graphs_.rbegin(); it != graphs_.rend(); ++it) {
         ZGraph* g = *it;
@@ -469,14 +519,28 @@ int32_t ZGraphEditor::OnEvent(ZSystemEvent& original) {
 }
 
 int32_t ZGraphEditor::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
-    if (editorFlags & FlagPanDrag) return 9;
-    if (editorFlags & FlagZoomDrag) return 2;
+    ZWindowLock lock(this, false);
+    if (editorFlags & FlagPanDrag) return ZStdCursorMove;
+    if (editorFlags & FlagZoomDrag) return ZStdCursorCross;
     for (ZGraph* graph : graphs_) {
         if (!graph->IsActive()) continue;
         const int32_t c = graph->GetCursor(*this, x, y, 0);
         if (c != -1) return c;
     }
+    const uint8_t keys = GetMouseKeysState();
+    if ((keys & Alt) && (editorFlags & (FlagZoomX | FlagZoomY)))
+        return (keys & Ctrl) ? ZStdCursorMove : ZStdCursorCross;
     return ZControl::GetCursorAt(x, y, cursor);
+}
+
+void ZGraphEditor::DescribeControl(ZXmlItem& item) {
+    ZWindowLock lock(this, false);
+    ZControl::DescribeControl(item);
+    ZDescribeGraphEditor(item, editorFlags & (FlagZoomX | FlagZoomY));
+    std::vector<ZString> lines;
+    for (ZGraph* graph : graphs_)
+        graph->AddHelpItems(lines);
+    ZAddHelpLines(item, lines);
 }
 
 bool ZGraphEditor::SaveState(ZXmlItem& item) {

@@ -6,9 +6,7 @@
 // offers mouse input and cursor queries to the graphs first.
 //
 // Unfinished: the Alt gestures (zoom rectangle, pan, Alt double clicks), the arrow keys and the
-// digit zooms, the markup tag and the help description come with the editors' owner; the zoom
-// bars' own change events are connected when the zoom bar control reports them (until then the
-// editor takes the view over itself after every zoom it makes).
+// digit zooms come with the editors' owner.
 
 #include <cstdint>
 #include <vector>
@@ -59,7 +57,14 @@ public:
     void Place() override;
     void PaintContent(ZDrawerToZBitmap& drawer) override;
     int32_t OnEvent(ZSystemEvent& event) override;
+    // While panning "move", while a zoom rectangle is dragged "cross"; else the first answer of a
+    // graph with both flags 1 and 2; else with Alt held over a zoomable editor "cross" ("move"
+    // with Ctrl too); else the base answer.
     int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
+    // The base's help text, "Graph editor" with the zoom lines its flags allow, then every
+    // graph's lines in drawing order.
+    void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
     bool SaveState(ZXmlItem& item) override;
     void LoadState(ZXmlItem& item) override;
 
@@ -76,8 +81,8 @@ public:
     double FullX(double x) const { return fullX[0] + (fullX[1] - fullX[0]) * x; }
     double FullY(double y) const { return fullY[0] + (fullY[1] - fullY[0]) * y; }
 
-    // Takes the visible ranges from the zoom bars (y mirrored: the bar counts from the top),
-    // attaches every graph again and repaints.
+    // Takes the visible ranges from the zoom bars (y mirrored: the bar counts from the top), each
+    // at least the bar's minimum size wide, attaches every graph again and repaints.
     void UpdateFromZoom();
     // Zooms each zoomable axis in or out around the mouse position (control coordinates).
     void ZoomInAt(int32_t x, int32_t y);
@@ -105,19 +110,24 @@ public:
     double SnapY(double y);
 
     // A graph's value text for this paint, drawn after all graphs (alpha 0: the inverse of the
-    // style's colour 1 as background).
+    // style's colour 1 as background), next to the mouse pointer or next to a point (editor
+    // pixels) the graph names.
     void SetValueHint(const ZString& text, ZColor color = ZColor());
+    void SetValueHint(const ZString& text, ZPoint point, ZColor color = ZColor());
     const ZString& GetValueHint() const { return valueHint_; }
-    // Draws a hint box with the text next to the mouse pointer.
+    // Draws a hint box with the text next to the hint's point or the mouse pointer.
     void PaintValueHint(ZDrawer& drawer, const ZString& text, ZColor color);
     void DrawMouseHint(ZDrawer& drawer, const ZString& text, ZColor color) {
         PaintValueHint(drawer, text, color);
     }
-    // Where a hint box of the size goes for the mouse position: right of and above the pointer,
-    // moved to the other side where the client rectangle ends.
-    ZRect PlaceValueHint(ZPoint mouse, int32_t width, int32_t height) const;
-    void DrawValueHint(ZDrawer& drawer, const ZRect& box, const ZString& text, ZFont* font, ZColor background,
-                       ZColor textColor);
+    // Where a hint box of the size goes for a point: vertically centred on it and kept inside the
+    // graph area (pinned one pixel below its top), 20 pixels right of the point, or 20 pixels
+    // left of it where the graph area ends on the right.
+    ZRect PlaceValueHint(ZPoint point, int32_t width, int32_t height) const;
+    // The box framed in the frame colour and filled with it at about 40 % of its alpha, the text
+    // inside in the text colour (alpha 0: the inverse of colour 1, its alpha kept).
+    void DrawValueHint(ZDrawer& drawer, ZFont* font, ZColor textColor, ZColor frameColor, const ZString& text,
+                       const ZRect& box);
     // The hint colours for a given colour and the style's colour 1: the background (the inverse
     // of the style colour when the alpha is 0) and the grey text that contrasts with it.
     static void HintColors(ZColor given, ZColor style1, ZColor& background, ZColor& text);
@@ -169,8 +179,11 @@ private:
     ValueFormatter yFormatter_ = DefaultValueText;
     ValueFormatter y2Formatter_ = DefaultValueText;
     PointFormatter pointFormatter_ = DefaultFormatPoint;
+    void OnZoomChanged(ZOnNotifyParams* params);
     ZString valueHint_;
     ZColor valueHintColor_;
+    ZPoint valueHintPoint_{0, 0};
+    bool valueHintAtPoint_ = false;
     // The mouse position of the last mouse event (control coordinates), where hints go.
     ZPoint mouse_{0, 0};
     bool mouseInside_ = false;

@@ -1,6 +1,7 @@
 #include "editors/widgets/ZEditingHelpTexts.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/ZString.h"
 #include "core/ZTranslate.h"
@@ -15,6 +16,11 @@ void Set(ZXmlItem& item, const char* name, const char* text) {
 void Lines(ZXmlItem& item, std::initializer_list<const char*> lines) {
     for (const char* line : lines)
         item.AddSubItem(ZString("controlitem"))->SetText(ZTranslate(ZString(line)));
+}
+
+void Lines(std::vector<ZString>& out, std::initializer_list<const char*> lines) {
+    for (const char* line : lines)
+        out.push_back(ZTranslate(ZString(line)));
 }
 
 const char* const ZoomersLine =
@@ -60,8 +66,8 @@ void ZDescribeSignalGeneratorEditor(ZXmlItem& item) {
         "get exactly the shape you need.");
 }
 
-void ZAddEnvelopeGraphHelpItems(ZXmlItem& item) {
-    Lines(item,
+void ZAddEnvelopeGraphHelpItems(std::vector<ZString>& lines) {
+    Lines(lines,
           {"<control>Left mouse button</control> can be used to select points. Drag a <i>point</i> (or the "
            "selection) to move it, drag a <i>curvature circle</i> to change the tension of a segment, drag a "
            "<i>line</i> to move both of its edge points, or drag a <i>smoothing controller</i> to change its "
@@ -84,8 +90,8 @@ void ZAddEnvelopeGraphHelpItems(ZXmlItem& item) {
            "points."});
 }
 
-void ZAddPullPointGraphHelpItems(ZXmlItem& item) {
-    Lines(item,
+void ZAddPullPointGraphHelpItems(std::vector<ZString>& lines) {
+    Lines(lines,
           {"<control>Left mouse button</control> can be used to drag a <i>point</i> or <i>point width</i>. "
            "Hold <control>Ctrl</control> for more accuracy. Hold <control>Shift</control> to keep X "
            "coordinate and move just with Y. Hold <control>Alt</control> to keep Y coordinate and move "
@@ -95,7 +101,31 @@ void ZAddPullPointGraphHelpItems(ZXmlItem& item) {
            "more accuracy."});
 }
 
+void ZAddBandGraphHelpItems(std::vector<ZString>& lines) {
+    ZAddPullPointGraphHelpItems(lines);
+    Lines(lines, {"<control>Right mouse button</control> can be used to change filter type of a band."});
+}
+
+void ZAddHelpLines(ZXmlItem& item, const std::vector<ZString>& lines) {
+    for (const ZString& line : lines)
+        item.AddSubItem(ZString("controlitem"))->SetText(line);
+}
+
+namespace {
+template <class Add>
+void AddThrough(ZXmlItem& item, Add add) {
+    std::vector<ZString> lines;
+    add(lines);
+    ZAddHelpLines(item, lines);
+}
+} // namespace
+
+void ZAddEnvelopeGraphHelpItems(ZXmlItem& item) {
+    AddThrough(item, [](std::vector<ZString>& l) { ZAddEnvelopeGraphHelpItems(l); });
+}
+void ZAddPullPointGraphHelpItems(ZXmlItem& item) {
+    AddThrough(item, [](std::vector<ZString>& l) { ZAddPullPointGraphHelpItems(l); });
+}
 void ZAddBandGraphHelpItems(ZXmlItem& item) {
-    ZAddPullPointGraphHelpItems(item);
-    Lines(item, {"<control>Right mouse button</control> can be used to change filter type of a band."});
+    AddThrough(item, [](std::vector<ZString>& l) { ZAddBandGraphHelpItems(l); });
 }

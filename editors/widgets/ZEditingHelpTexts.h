@@ -1,12 +1,13 @@
 #pragma once
 // The help texts of the editing controls: titles, descriptions and usage lines written into a
 // control's info record ("controlname", "control", one "controlitem" per line, each translated).
-//
-// Unfinished: the graph editor's and the graphs' own description operations (ZGraphEditor's
-// DescribeControl and ZGraph::AddHelpItems) come with the graph editor's owner and call these.
+// The graph editor writes its own lines and then those its graphs hand it (ZGraph::AddHelpItems,
+// which collects translated lines: the graphs' helpers below).
 
 #include <cstdint>
+#include <vector>
 
+class ZString;
 class ZXmlItem;
 
 // "Graph editor" with its description and the zoom lines its zoom flags allow (bit 0 x, bit 1
@@ -16,9 +17,14 @@ void ZDescribeGraphEditor(ZXmlItem& item, uint32_t zoomFlags);
 void ZDescribeVectorEditor(ZXmlItem& item);
 // "Signal-generator editor" and its description.
 void ZDescribeSignalGeneratorEditor(ZXmlItem& item);
+// Lines already translated, one "controlitem" each, in order.
+void ZAddHelpLines(ZXmlItem& item, const std::vector<ZString>& lines);
 // The six lines of an envelope graph.
 void ZAddEnvelopeGraphHelpItems(ZXmlItem& item);
+void ZAddEnvelopeGraphHelpItems(std::vector<ZString>& lines);
 // The three lines of the equalizer's band points.
 void ZAddPullPointGraphHelpItems(ZXmlItem& item);
+void ZAddPullPointGraphHelpItems(std::vector<ZString>& lines);
 // The band points' lines, then the right button's filter-type line.
 void ZAddBandGraphHelpItems(ZXmlItem& item);
+void ZAddBandGraphHelpItems(std::vector<ZString>& lines);

@@ -283,14 +283,14 @@ TEST(GraphEditorGlue, ValueHintIsDrawnAfterTheGraphsAndClearedEachPaint) {
     f.Mouse(ZSystemEvent::MouseMove, 100, 100);
     const ZBitmap picture = f.Paint();
     EXPECT_EQ(Utf8(f.editor.GetValueHint()), "50.0%");
-    // The box lies right of and above the mouse, filled with the inverse of colour 1.
-    const ZRect box = f.editor.PlaceValueHint({100, 100}, 5 * 6 + 8, 8 + 8);
-    EXPECT_GT(box.left, 100);
-    EXPECT_LT(box.bottom, 100);
-    const ZColor inside = picture.GetRow(box.top + 1)[box.left + 1];
-    EXPECT_EQ(inside.r, 235);
-    EXPECT_EQ(inside.g, 215);
-    EXPECT_EQ(inside.b, 195);
+    // The box lies 20 pixels right of the mouse, centred on it, framed in the inverse of colour 1.
+    const ZRect box = f.editor.PlaceValueHint({100, 100}, 5 * 6 + 4, 8 + 4);
+    EXPECT_EQ(box.left, 120);
+    EXPECT_EQ(box.top, 94);
+    const ZColor frame = picture.GetRow(box.top)[box.left];
+    EXPECT_NEAR(frame.r, 235, 1);
+    EXPECT_NEAR(frame.g, 215, 1);
+    EXPECT_NEAR(frame.b, 195, 1);
     hint.ClearFlag(ZGraph::FlagVisible);
     f.Paint();
     EXPECT_TRUE(f.editor.GetValueHint().IsEmpty());
