@@ -1,10 +1,16 @@
 #include "editors/color/ZColorEditorField.h"
 
+#include <algorithm>
+
 #include "graphics/ZColorOp.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/control/ZStyle.h"
 
 namespace {
+uint8_t Component(int32_t v) {
+    return uint8_t(std::clamp(v, 0, 255));
+}
+
 ZColor Hsv(uint8_t h, uint8_t s, uint8_t v) {
     ZColor c(0, 0, 0, 255);
     c.SetHSV(h, s, v);
@@ -109,4 +115,68 @@ void ZColorEditorField::PaintContent(ZDrawerToZBitmap& drawer) {
     drawer.LineTo(ZPoint{barX - 1, y}, tick, ZColorOp::Alphablend);
     drawer.MoveTo(ZPoint{barX + 24, y});
     drawer.LineTo(ZPoint{barX + 32, y}, tick, ZColorOp::Alphablend);
+}
+
+void ZColorEditorField::SetFromSquare(int32_t x, int32_t y) {
+    {
+        ZWindowLock window(this, true);
+        const uint8_t across = Component(x), up = Component(255 - y);
+        if (mode == HueBar) {
+            saturation = across;
+            value = up;
+        } else if (mode == SaturationBar) {
+            hue = across;
+            value = up;
+        } else {
+            hue = across;
+            saturation = up;
+        }
+        // The square does not change with its own two components; the bar of saturation or value
+        // shows the other two.
+        if (mode != HueBar) RenderBar();
+    }
+    Invalidate();
+    PostChange();
+}
+
+void ZColorEditorField::SetFromBar(int32_t y) {
+    {
+        ZWindowLock window(this, true);
+        const uint8_t b = Component(255 - y);
+        if (mode == HueBar)
+            hue = b;
+        else if (mode == SaturationBar)
+            saturation = b;
+        else
+            value = b;
+        // The bar does not change with its own component.
+        RenderSquare();
+    }
+    Invalidate();
+    PostChange();
+}
+
+int32_t ZColorEditorField::OnEvent(ZSystemEvent& event) {
+    const bool press = event.type == ZSystemEvent::LeftButtonDown;
+    const bool drag =
+        event.type == ZSystemEvent::MouseMove && (event.state & LeftButton) && dragged_ != NoPart;
+    if (event.type == ZSystemEvent::LeftButtonUp ||
+        (event.type == ZSystemEvent::MouseMove && !(event.state & LeftButton)))
+        dragged_ = NoPart;
+    if (!press && !drag) return ZControl::OnEvent(event);
+    const ZRect r = GetContentRect();
+    const int32_t x = event.x - windowPosX - r.left, y = event.y - windowPosY - r.top;
+    if (press) {
+        if (x >= 0 && x < SquareSize && y >= 0 && y < SquareSize)
+            dragged_ = SquarePart;
+        else if (x >= BarLeft - 8 && x < BarLeft + BarWidth + 16 && y >= 0 && y < SquareSize)
+            dragged_ = BarPart;
+        else
+            return ZControl::OnEvent(event);
+    }
+    if (dragged_ == SquarePart)
+        SetFromSquare(x, y);
+    else
+        SetFromBar(y);
+    return 1;
 }

@@ -1,9 +1,7 @@
 #pragma once
 // The colour editor's field: a square of two of hue, saturation and value beside a bar of the
-// third, the mode choosing which is which.
-//
-// Unfinished: the mouse handling that moves the marker and the bar (and posts the change) comes
-// with the colour editor.
+// third, the mode choosing which is which. A left press on the square or the bar, and moves with
+// the left button held after it, set the colour there and post the change.
 
 #include <cstdint>
 
@@ -45,6 +43,14 @@ public:
     void GetContentSize(int32_t& width, int32_t& height) override;
     // The square, its marker (black on a light pixel, white on a dark one), the bar and its ticks.
     void PaintContent(ZDrawerToZBitmap& drawer) override;
+    // The left button on the square sets its two components at the pointer, on the bar the
+    // third (both clamped to 0..255); a drag goes on with the part it began on.
+    int32_t OnEvent(ZSystemEvent& event) override;
+    // Under the window's write lock: the components at a point of the content (x, y from its top
+    // left corner) of the square or the bar; the other bitmap rendered again, repainted and the
+    // change posted.
+    void SetFromSquare(int32_t x, int32_t y);
+    void SetFromBar(int32_t y);
 
     // The marker's light rule: 19595 R + 38469 G + 7471 B at least 128 x 65536.
     static bool IsLight(ZColor c) {
@@ -57,6 +63,8 @@ public:
     ZBitmap bar;
 
 private:
+    enum Part : int32_t { NoPart, SquarePart, BarPart };
+    Part dragged_ = NoPart;
     // Tells the style's renderer that the bitmap's pixels changed.
     void BitmapChanged(ZBitmap& bitmap);
 };
