@@ -1,5 +1,6 @@
 #include "editors/widgets/ZSignalGeneratorViewer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/ZColorOp.h"
@@ -7,8 +8,65 @@
 #include "shell/ZSignalGenerator.h"
 
 ZSignalGeneratorViewer::ZSignalGeneratorViewer(ZControl* parent, const ZString& name,
+                                               const ZBoundValue<ZSignalGenerator>& holder)
+    : ZControl(parent, name) {
+    controlType = 1;
+    tabStop = false;
+    if (holder.IsBound()) {
+        generator = holder.target;
+    } else {
+        own_ = holder.assigned ? std::make_unique<ZSignalGenerator>(holder.copy)
+                               : std::make_unique<ZSignalGenerator>();
+        generator = own_.get();
+    }
+}
+
+ZSignalGeneratorViewer::ZSignalGeneratorViewer(ZControl* parent, const ZString& name,
                                                ZSignalGenerator* aGenerator)
-    : ZControl(parent, name), generator(aGenerator) {}
+    : ZSignalGeneratorViewer(parent, name, ZBoundValue<ZSignalGenerator>(aGenerator)) {}
+
+ZSignalGeneratorViewer::~ZSignalGeneratorViewer() = default;
+
+void ZSignalGeneratorViewer::OffsetChanged(double value) {
+    *offset = std::clamp(value, -1.0, 1.0);
+    PostChange();
+    ZOnNotifyParams params;
+    params.sender = this;
+    phaseChanged.Post(&ZGlobalEventProcessor, params);
+}
+
+int32_t ZSignalGeneratorViewer::OnEvent(ZSystemEvent& event) {
+    if (!offset) return ZControl::OnEvent(event);
+    const ZPoint at{event.x - windowPosX, event.y - windowPosY};
+    switch (event.type) {
+    case ZSystemEvent::LeftButtonDown:
+        dragging = true;
+        dragOrigin = at;
+        return 1;
+    case ZSystemEvent::LeftButtonUp:
+        dragging = false;
+        return 1;
+    case ZSystemEvent::LeftButtonDoubleClick:
+        OffsetChanged(0.0);
+        return 1;
+    case ZSystemEvent::MouseMove: {
+        if (!dragging) break;
+        const ZRect& r = clientRect;
+        OffsetChanged(*offset + (at.x - dragOrigin.x) * (1.0 / (r.right - r.left + 1)));
+        // The pointer stays where the drag began; where it cannot be moved, the drag goes on
+        // from where it is.
+        if (at.x != dragOrigin.x || at.y != dragOrigin.y)
+            if (!SetCursorPosition(dragOrigin.x, dragOrigin.y)) dragOrigin = at;
+        return 1;
+    }
+    case ZSystemEvent::MouseWheel:
+        OffsetChanged(*offset + ZSystemEvent::GetWheelSteps(event.wheelDelta) * 0.01);
+        return 1;
+    default:
+        break;
+    }
+    return ZControl::OnEvent(event);
+}
 
 void ZSignalGeneratorViewer::GetContentSize(int32_t& width, int32_t& height) {
     width = 1;

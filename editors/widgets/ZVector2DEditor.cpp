@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "core/ZFormat.h"
+#include "core/ZFormatScanner.h"
 #include "editors/widgets/ZEditingHelpTexts.h"
 #include "graphics/ZColorOp.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "io/ZXmlItem.h"
 
 namespace {
 void Normalise(ZVector2D& v) {
@@ -90,4 +93,21 @@ void ZVector2DEditor::DescribeControl(ZXmlItem& item) {
     ZWindowLock window(this, false);
     ZControl::DescribeControl(item);
     ZDescribeVectorEditor(item);
+}
+
+void ZVector2DEditor::LoadFromXml(ZXmlItem& item) {
+    ZControl::LoadFromXml(item);
+    const ZString key("value");
+    if (!item.HasAttribute(key)) return;
+    const ZRealPair pair = ZRealPairFromText(item.GetAttribute(key, ZString()));
+    SetVector(ZBoundValue<ZVector2D>(ZVector2D{pair.first, pair.second}));
+}
+
+int32_t ZVector2DEditor::OnEvent(ZSystemEvent& event) {
+    const bool press = event.type == ZSystemEvent::LeftButtonDown;
+    if (!press && event.type != ZSystemEvent::MouseMove) return ZControl::OnEvent(event);
+    Invalidate();
+    if (!press && !(event.state & LeftButton)) return ZControl::OnEvent(event);
+    SetFromPoint(event.x, event.y);
+    return 1;
 }

@@ -1,8 +1,6 @@
 #pragma once
-// The vector editor: a direction as a unit vector, set by pointing from the control's centre.
-//
-// Unfinished: the markup attribute "value" and the mouse handler that calls SetFromPoint on a
-// left press and while the left button is held come with the editors.
+// The vector editor: a direction as a unit vector, set by pointing from the control's centre
+// with the left mouse button (a press, and moves while it is held).
 
 #include <cstdint>
 
@@ -31,6 +29,11 @@ public:
 
     // ScaleX(64) by ScaleY(64).
     void GetContentSize(int32_t& width, int32_t& height) override;
+    // The common attributes, then "value": two numbers "x,y" (or "x;y"), taken as a copied
+    // value and made of length 1.
+    void LoadFromXml(ZXmlItem& item) override;
+    // A left press, and a move with the left button held, set the vector from the pointer.
+    int32_t OnEvent(ZSystemEvent& event) override;
     // A small dot at the centre and the circle, faint, and the line from the centre along the
     // vector in colour 1.
     void PaintContent(ZDrawerToZBitmap& drawer) override;

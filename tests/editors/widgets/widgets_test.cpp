@@ -9,6 +9,7 @@
 #include "editors/widgets/ZSignalGeneratorViewer.h"
 #include "editors/widgets/ZStepSequencerActions.h"
 #include "editors/widgets/ZVector2DEditor.h"
+#include "io/ZXmlItem.h"
 #include "shell/ZSignalGenerator.h"
 #include "tests/controls/ControlWindowKit.h"
 
@@ -81,6 +82,138 @@ TEST_F(WidgetsTest, ANarrowViewerDrawsOnlyItsMiddleLine) {
     EXPECT_EQ(viewer->GetCursorAt(1, 1, cursor), 12);
     viewer->dragging = true;
     EXPECT_EQ(viewer->GetCursorAt(1, 1, cursor), 13);
+}
+
+TEST_F(WidgetsTest, VectorMarkupTakesEitherSeparatorAndTheMouseSetsTheVector) {
+    struct Case {
+        const char* value;
+        double x, y;
+    };
+    for (const Case& c : {Case{"3,4", 0.6, 0.8}, Case{"3;4", 0.6, 0.8}, Case{"-2, 0", -1, 0}}) {
+        ZVector2DEditor editor(nullptr, ZString("v"));
+        ZXmlItem item;
+        item.SetName(ZString("vector2deditor"));
+        item.SetAttribute(ZString("value"), ZString(c.value));
+        editor.LoadFromXml(item);
+        EXPECT_DOUBLE_EQ(editor.GetVector().x, c.x) << c.value;
+        EXPECT_DOUBLE_EQ(editor.GetVector().y, c.y) << c.value;
+    }
+    // Without the attribute the vector stays as it was.
+    ZVector2D outside{0, 1};
+    ZVector2DEditor bound(nullptr, ZString("v"), ZBoundValue<ZVector2D>(&outside));
+    ZXmlItem plain;
+    plain.SetName(ZString("vector2deditor"));
+    bound.LoadFromXml(plain);
+    EXPECT_DOUBLE_EQ(outside.y, 1);
+
+    auto* editor = new ZVector2DEditor(window, ZString("v"));
+    Put(*editor, 10, 20, 41, 41);
+    Lay();
+    const ZRect r = editor->GetContentRect();
+    const int32_t cx = editor->windowPosX + (r.left + r.right) / 2;
+    const int32_t cy = editor->windowPosY + (r.top + r.bottom) / 2;
+    EventCounter changes;
+    changes.Watch(editor->onChange);
+    Mouse(ZSystemEvent::LeftButtonDown, cx + 10, cy);
+    EXPECT_DOUBLE_EQ(editor->GetVector().x, 1);
+    // A move with the left button held turns it; one without leaves it.
+    ZSystemEvent move;
+    move.type = ZSystemEvent::MouseMove;
+    move.x = cx;
+    move.y = cy + 7;
+    move.state = ZControl::LeftButton;
+    Send(move);
+    EXPECT_DOUBLE_EQ(editor->GetVector().y, 1);
+    move.x = cx - 5;
+    move.y = cy;
+    move.state = 0;
+    Send(move);
+    EXPECT_DOUBLE_EQ(editor->GetVector().y, 1);
+    EXPECT_EQ(changes.notifies, 2);
+}
+
+TEST_F(WidgetsTest, TheViewerDragsStepsAndResetsItsOffset) {
+    ZSignalGenerator generator;
+    auto* viewer = new ZSignalGeneratorViewer(window, ZString("g"), &generator);
+    EXPECT_EQ(viewer->generator, &generator);
+    Put(*viewer, 0, 0, 100, 60);
+    Lay();
+    ASSERT_EQ(viewer->clientRect.right - viewer->clientRect.left, 99);
+    EventCounter changes;
+    changes.Watch(viewer->onChange);
+    int32_t phaseEvents = 0;
+    struct Counter : ZEventTarget {
+        int32_t* n;
+        void On(ZOnNotifyParams*) { ++*n; }
+    } counter;
+    counter.n = &phaseEvents;
+    viewer->phaseChanged.AddHandler(&counter, &Counter::On);
+    // Without an offset the viewer only paints: a press is not taken.
+    ZSystemEvent press;
+    press.type = ZSystemEvent::LeftButtonDown;
+    EXPECT_EQ(viewer->OnEvent(press), 0);
+    EXPECT_FALSE(viewer->dragging);
+
+    double phase = 0;
+    viewer->offset = &phase;
+    ZSystemEvent e;
+    auto send = [&](int32_t type, int32_t x, int32_t wheel = 0) {
+        e = ZSystemEvent();
+        e.type = type;
+        e.x = x;
+        e.y = 30;
+        e.wheelDelta = wheel;
+        e.state = type == ZSystemEvent::MouseMove ? ZControl::LeftButton : 0;
+        const int32_t answer = viewer->OnEvent(e);
+        ZGlobalEventProcessor.ExecuteEvents();
+        return answer;
+    };
+    EXPECT_EQ(send(ZSystemEvent::LeftButtonDown, 20), 1);
+    EXPECT_TRUE(viewer->dragging);
+    // 50 pixels over a client width of 100: half the range. The headless pointer is put back,
+    // so each move counts from the drag's origin.
+    send(ZSystemEvent::MouseMove, 70);
+    EXPECT_DOUBLE_EQ(phase, 0.5);
+    send(ZSystemEvent::MouseMove, 90);
+    send(ZSystemEvent::MouseMove, 90);
+    EXPECT_DOUBLE_EQ(phase, 1.0) << "limited";
+    send(ZSystemEvent::MouseMove, 10);
+    EXPECT_DOUBLE_EQ(phase, 0.9);
+    send(ZSystemEvent::LeftButtonUp, 10);
+    EXPECT_FALSE(viewer->dragging);
+    // A move without the drag is not taken.
+    EXPECT_EQ(send(ZSystemEvent::MouseMove, 40), 0);
+    EXPECT_DOUBLE_EQ(phase, 0.9);
+    // The wheel: three steps add 0.03, and 0.995 with one more step stops at 1.
+    phase = 0.1;
+    send(ZSystemEvent::MouseWheel, 40, 360);
+    EXPECT_NEAR(phase, 0.13, 1e-12);
+    phase = 0.995;
+    send(ZSystemEvent::MouseWheel, 40, 120);
+    EXPECT_DOUBLE_EQ(phase, 1.0);
+    send(ZSystemEvent::MouseWheel, 40, -120 * 300);
+    EXPECT_DOUBLE_EQ(phase, -1.0);
+    const int32_t before = changes.notifies, phasesBefore = phaseEvents;
+    send(ZSystemEvent::LeftButtonDoubleClick, 40);
+    EXPECT_EQ(phase, 0.0);
+    EXPECT_EQ(changes.notifies - before, 1);
+    EXPECT_EQ(phaseEvents - phasesBefore, 1);
+    EXPECT_EQ(changes.notifies, phaseEvents);
+}
+
+TEST(SignalGeneratorViewer, AViewerWithoutAnOutsideGeneratorShowsACopyOfItsOwn) {
+    ZSignalGenerator given;
+    given.table[100] = 0.25f;
+    ZSignalGeneratorViewer copied(nullptr, ZString("g"), ZBoundValue<ZSignalGenerator>(given));
+    ASSERT_NE(copied.generator, nullptr);
+    EXPECT_NE(copied.generator, &given);
+    EXPECT_EQ(copied.generator->table[100], 0.25f);
+    given.table[100] = 0.5f;
+    EXPECT_EQ(copied.generator->table[100], 0.25f) << "its own copy";
+    ZSignalGeneratorViewer own(nullptr, ZString("g"));
+    ASSERT_NE(own.generator, nullptr);
+    ZSignalGeneratorViewer bound(nullptr, ZString("g"), ZBoundValue<ZSignalGenerator>(&given));
+    EXPECT_EQ(bound.generator, &given);
 }
 
 TEST(StepSequencerActions, RandomValuesAndShapesFollowTheSeedAndCancelRestoresExactly) {
