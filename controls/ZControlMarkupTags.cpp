@@ -8,22 +8,24 @@
 
 #include "controls/ZButton.h"
 #include "controls/ZCheckBox.h"
+#include "controls/ZColorSelectButton.h"
 #include "controls/ZDirectoryTreeControl.h"
 #include "controls/ZFileListBox.h"
 #include "controls/ZKnob.h"
+#include "controls/ZOutsideMarkupTags.h"
 #include "controls/ZProgressBar.h"
+#include "controls/ZRotator.h"
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
 #include "controls/ZStatic.h"
 #include "controls/ZTabSet.h"
-#include "controls/ZRotator.h"
 #include "controls/ZTracker.h"
+#include "controls/ZZoomer.h"
 #include "controls/edit/ZComboEdit.h"
 #include "controls/list/ZListBox.h"
 #include "controls/menu/ZMenu.h"
 #include "controls/tree/ZTreeControl.h"
 #include "controls/value/ZSwitcher.h"
-#include "controls/ZZoomer.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -80,6 +82,13 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZMenuBar>("menubar");
     loader.AddControl<ZListBox>("listbox");
     loader.AddControl<ZTreeControl>("treecontrol");
+    loader.AddControl<ZColorSelectButton>("colorselectbutton");
+    loader.AddControl<ZControl>("coloreditor",
+                                [](ZControl* p) { return ZMakeOutsideTag(ZOutsideTag::ColorEditor, p); });
+    loader.AddControl<ZControl>("grapheditor",
+                                [](ZControl* p) { return ZMakeOutsideTag(ZOutsideTag::GraphEditor, p); });
+    loader.AddControl<ZControl>("vector2deditor",
+                                [](ZControl* p) { return ZMakeOutsideTag(ZOutsideTag::Vector2DEditor, p); });
 }
 
 struct Installer {

@@ -2,6 +2,7 @@
 
 #include "controls/ZButtonBars.h"
 #include "controls/ZColorSelectButton.h"
+#include "controls/ZOutsideMarkupTags.h"
 #include "controls/ZStatic.h"
 #include "controls/ZTracker.h"
 #include "controls/edit/ZEdit.h"
@@ -277,6 +278,12 @@ void SelectColor(ZColorSelectButton& button) {
 
 } // namespace
 
+namespace {
+ZControl* MakeMarkupColorEditor(ZControl* parent) {
+    return new ZColorEditor(parent, ZString());
+}
+} // namespace
+
 ZColorEditor* ZCreateColorEditorWindow(ZControl* owner, const ZString& name) {
     auto* editor = new ZColorEditor(nullptr, name);
     ZAddOkCancelIconButtons(editor, false);
@@ -294,4 +301,12 @@ ZColorEditor* ZCreateColorEditorWindow(ZControl* owner, const ZString& name) {
 
 void ZInstallColorEditor() {
     ZColorSelectButton::selectColor = &SelectColor;
+    ZSetOutsideTagMaker(ZOutsideTag::ColorEditor, &MakeMarkupColorEditor);
 }
+
+namespace {
+// The "coloreditor" tag makes colour editors wherever this library is linked in.
+struct MarkupTagInstaller {
+    MarkupTagInstaller() { ZSetOutsideTagMaker(ZOutsideTag::ColorEditor, &MakeMarkupColorEditor); }
+} markupTagInstaller;
+} // namespace

@@ -100,5 +100,6 @@ private:
 // owner, with the OK and Cancel icon buttons, the caption "Select a color", at the size its
 // controls need.
 ZColorEditor* ZCreateColorEditorWindow(ZControl* owner, const ZString& name);
-// Lets a colour select button open the colour editor when clicked.
+// Lets a colour select button open the colour editor when clicked, and the markup tag
+// "coloreditor" make colour editors (the tag is also installed when the library is loaded).
 void ZInstallColorEditor();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ZOutsideMarkupTags.h"
 #include "controls/ZScrollBar.h"
 #include "controls/ZZoomer.h"
 #include "core/ZFormat.h"
@@ -581,3 +582,15 @@ void ZGraph::ZOverlayPainter::PaintContent(ZDrawerToZBitmap& drawer) {
     ZDrawer shifted(&drawer, -posX, -posY);
     graph->Paint(*editor, shifted);
 }
+
+void ZInstallGraphEditorMarkupTag() {
+    ZSetOutsideTagMaker(ZOutsideTag::GraphEditor,
+                        [](ZControl* parent) -> ZControl* { return new ZGraphEditor(parent, ZString()); });
+}
+
+namespace {
+// The "grapheditor" tag makes graph editors wherever this library is linked in.
+struct MarkupTagInstaller {
+    MarkupTagInstaller() { ZInstallGraphEditorMarkupTag(); }
+} markupTagInstaller;
+} // namespace

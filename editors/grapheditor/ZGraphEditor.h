@@ -199,3 +199,6 @@ public:
     ZGraph* graph;
     ZGraphEditor* editor;
 };
+
+// Lets the markup tag "grapheditor" make graph editors (done when the library is loaded).
+void ZInstallGraphEditorMarkupTag();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/ZOutsideMarkupTags.h"
 #include "core/ZFormat.h"
 #include "core/ZFormatScanner.h"
 #include "editors/widgets/ZEditingHelpTexts.h"
@@ -111,3 +112,15 @@ int32_t ZVector2DEditor::OnEvent(ZSystemEvent& event) {
     SetFromPoint(event.x, event.y);
     return 1;
 }
+
+void ZInstallVectorEditorMarkupTag() {
+    ZSetOutsideTagMaker(ZOutsideTag::Vector2DEditor,
+                        [](ZControl* parent) -> ZControl* { return new ZVector2DEditor(parent, ZString()); });
+}
+
+namespace {
+// The "vector2deditor" tag makes vector editors wherever this library is linked in.
+struct MarkupTagInstaller {
+    MarkupTagInstaller() { ZInstallVectorEditorMarkupTag(); }
+} markupTagInstaller;
+} // namespace

@@ -47,3 +47,6 @@ private:
     ZVector2D own_;
     ZVector2D* vector_ = &own_;
 };
+
+// Lets the markup tag "vector2deditor" make vector editors (done when the library is loaded).
+void ZInstallVectorEditorMarkupTag();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "controls/ZColorSelectButton.h"
 #include "controls/ZStatic.h"
 #include "controls/ZTracker.h"
 #include "controls/edit/ZEdit.h"
@@ -14,6 +15,7 @@
 #include "io/ZClipboard.h"
 #include "io/ZXmlItem.h"
 #include "tests/controls/ControlWindowKit.h"
+#include "tests/editors/MarkupLoad.h"
 #include "tests/gui/stml/StmlDump.h"
 
 namespace {
@@ -34,6 +36,11 @@ protected:
 };
 
 TEST_F(ColorEditorWindowTest, TheEditorBuildsItsNamedControlsOverItsValues) {
+    // The markup tags make the editor and the select button.
+    auto root = LoadMarkup("<root><coloreditor/><colorselectbutton/></root>");
+    ASSERT_EQ(root->GetChildren().size(), 2u);
+    EXPECT_NE(dynamic_cast<ZColorEditor*>(root->GetChildren()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<ZColorSelectButton*>(root->GetChildren()[1]), nullptr);
     ZColorEditor* editor = Make();
     const char* names[7] = {"Red", "Green", "Blue", "Alpha", "Hue", "Saturation", "Value"};
     for (int32_t i = 0; i < 7; ++i) {

@@ -11,6 +11,7 @@
 #include "controls/ZButton.h"
 #include "controls/ZZoomer.h"
 #include "io/ZXmlItem.h"
+#include "tests/editors/MarkupLoad.h"
 #include "tests/editors/grapheditor/GraphTestKit.h"
 #include "values/ZEnumNames.h"
 
@@ -75,6 +76,10 @@ TEST(GraphEditorServices, MarginsAndSizeRequestsFollowTheLabelBits) {
 }
 
 TEST(GraphEditorServices, ANewEditorShowsTheUnitRangesWithBothZoomBarsFull) {
+    // As markup makes it.
+    auto root = LoadMarkup("<root><grapheditor id=\"g\"/></root>");
+    ASSERT_EQ(root->GetChildren().size(), 1u);
+    EXPECT_NE(dynamic_cast<ZGraphEditor*>(root->GetChildren()[0]), nullptr);
     EditorFixture f;
     EXPECT_EQ(f.editor.visibleX[0], 0);
     EXPECT_EQ(f.editor.visibleX[1], 1);

@@ -12,6 +12,7 @@
 #include "io/ZXmlItem.h"
 #include "shell/ZSignalGenerator.h"
 #include "tests/controls/ControlWindowKit.h"
+#include "tests/editors/MarkupLoad.h"
 
 namespace {
 
@@ -98,6 +99,13 @@ TEST_F(WidgetsTest, VectorMarkupTakesEitherSeparatorAndTheMouseSetsTheVector) {
         EXPECT_DOUBLE_EQ(editor.GetVector().x, c.x) << c.value;
         EXPECT_DOUBLE_EQ(editor.GetVector().y, c.y) << c.value;
     }
+    // The tag makes a vector editor with its value.
+    auto root = LoadMarkup("<root><vector2deditor value=\"3;4\"/></root>");
+    ASSERT_EQ(root->GetChildren().size(), 1u);
+    auto* loaded = dynamic_cast<ZVector2DEditor*>(root->GetChildren()[0]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_DOUBLE_EQ(loaded->GetVector().x, 0.6);
+    EXPECT_DOUBLE_EQ(loaded->GetVector().y, 0.8);
     // Without the attribute the vector stays as it was.
     ZVector2D outside{0, 1};
     ZVector2DEditor bound(nullptr, ZString("v"), ZBoundValue<ZVector2D>(&outside));
