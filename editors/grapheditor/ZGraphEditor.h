@@ -17,6 +17,7 @@
 #include "core/ZString.h"
 #include "graphics/ZColor.h"
 #include "gui/ZControl.h"
+#include "gui/events/ZControlInvalidator.h"
 
 class ZDrawer;
 class ZDrawerToZBitmap;
@@ -137,6 +138,10 @@ public:
     // range). Unfinished: the envelope editing itself comes with the envelope graph's owner.
     ZEvent<ZOnNotifyParams, ZHandlerNoAdditionals> changed;
     void ShowWholeEnvelope(const ZEnvelope* envelope);
+
+    // Repaints asked for on any thread (graphs that show audio data): the whole editor is
+    // repainted on the GUI thread.
+    ZControlInvalidator invalidator{this};
 
     ZZoomer* GetZoomerX() const { return zoomerX_; }
     ZZoomer* GetZoomerY() const { return zoomerY_; }

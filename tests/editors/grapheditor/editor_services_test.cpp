@@ -95,6 +95,8 @@ TEST(GraphEditorServices, ANewEditorShowsTheUnitRangesWithBothZoomBarsFull) {
         ASSERT_NE(z->GetZoomOutButton(), nullptr);
         EXPECT_FALSE(z->GetZoomOutButton()->enabled);
     }
+    EXPECT_EQ(f.editor.invalidator.GetControl(), &f.editor) << "deferred repaints reach the editor";
+    EXPECT_EQ(f.editor.controlType, ZControl::TypeControl);
     EXPECT_EQ(Utf8(f.editor.GetZoomerX()->name), "ZoomerX");
     EXPECT_EQ(Utf8(f.editor.GetZoomerY()->name), "ZoomerY");
 }
