@@ -129,6 +129,12 @@ public:
     // inside in the text colour (alpha 0: the inverse of colour 1, its alpha kept).
     void DrawValueHint(ZDrawer& drawer, ZFont* font, ZColor textColor, ZColor frameColor, const ZString& text,
                        const ZRect& box);
+    // The same with the arguments in the order of the earlier form (box, text, font, frame colour,
+    // text colour), for callers written against it.
+    void DrawValueHint(ZDrawer& drawer, const ZRect& box, const ZString& text, ZFont* font, ZColor frameColor,
+                       ZColor textColor) {
+        DrawValueHint(drawer, font, textColor, frameColor, text, box);
+    }
     // The hint colours for a given colour and the style's colour 1: the background (the inverse
     // of the style colour when the alpha is 0) and the grey text that contrasts with it.
     static void HintColors(ZColor given, ZColor style1, ZColor& background, ZColor& text);
