@@ -1,9 +1,8 @@
 #pragma once
 // What the step-sequencer editor's buttons do: Cancel restores what the editor opened with,
 // "Random values" and "Random shapes" draw new steps from the process-wide random sequence.
-//
-// Unfinished: the editor window, its step graph and its buttons come with the editors; the
-// actions work on the fields below and count the step graph's repaints.
+// The step sequencer's window (ZStepSequencerEditor) runs them from its buttons; the actions work
+// on the fields below and count the step graph's repaints.
 
 #include <cstdint>
 
