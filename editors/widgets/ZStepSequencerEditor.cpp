@@ -18,6 +18,9 @@ ZStepSequencerEditor::ZStepSequencerEditor(const ZString& name, const ZString& c
                                            float* values, ZSignalGenerator* target, ZControl* owner)
     : ZWindow(owner, name, caption, 1), actions(values, count ? count : &ownCount_, target),
       count_(count ? count : &ownCount_) {
+    // The actions are made before the window's own count has its value: their copy of the count
+    // is taken again now that it has one.
+    actions.savedCount = *count_;
     saveSubControlState = false;
     SetCaptionType(2);
     actions.onChange.AddHandler(this, &ZStepSequencerEditor::OnActionsChanged);

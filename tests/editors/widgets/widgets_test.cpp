@@ -2,6 +2,8 @@
 // the step sequencer's random and Cancel actions over a set random seed.
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -344,6 +346,20 @@ TEST_F(WidgetsTest, TheStepSequencerWindowsButtonsEditInPlaceAndCancelRestores) 
     EXPECT_EQ(plain.randomValues, nullptr);
     EXPECT_EQ(plain.randomShapes, nullptr);
     EXPECT_EQ(plain.GetCount(), 2);
+}
+
+TEST_F(WidgetsTest, CancelInAWindowWithoutAnOutsideCountKeepsItsOwnCount) {
+    float values[32] = {};
+    // The window is built over storage that is not zero, as a heap block may be.
+    alignas(ZStepSequencerEditor) unsigned char storage[sizeof(ZStepSequencerEditor)];
+    std::memset(storage, 0x5A, sizeof(storage));
+    auto* plain = new (storage) ZStepSequencerEditor(
+        ZString("EnvelopeStepSequencerEditor"), ZString("Step sequencer"), nullptr, values, nullptr, nullptr);
+    EXPECT_EQ(plain->actions.savedCount, 2);
+    plain->cancel->Click(0, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(plain->GetCount(), 2);
+    plain->~ZStepSequencerEditor();
 }
 
 } // namespace
