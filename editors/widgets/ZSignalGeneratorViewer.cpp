@@ -17,6 +17,7 @@ ZSignalGeneratorViewer::ZSignalGeneratorViewer(ZControl* parent, const ZString& 
     } else {
         own_ = holder.assigned ? std::make_unique<ZSignalGenerator>(holder.copy)
                                : std::make_unique<ZSignalGenerator>();
+        own_->lock = &ownLock_;
         generator = own_.get();
     }
 }

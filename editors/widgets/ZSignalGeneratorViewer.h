@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/ZEvent.h"
+#include "core/ZLock.h"
 #include "gui/ZControl.h"
 #include "values/ZBoundValue.h"
 
@@ -44,5 +45,8 @@ public:
 
 private:
     void OffsetChanged(double value);
+    // The own generator's lock: a copy would go on using the lock of the generator it was copied
+    // from, which may go before the viewer.
+    ZLock ownLock_;
     std::unique_ptr<ZSignalGenerator> own_;
 };

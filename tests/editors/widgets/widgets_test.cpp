@@ -362,4 +362,19 @@ TEST_F(WidgetsTest, CancelInAWindowWithoutAnOutsideCountKeepsItsOwnCount) {
     plain->~ZStepSequencerEditor();
 }
 
+TEST_F(WidgetsTest, TheViewersOwnCopyOutlivesTheGeneratorItWasCopiedFrom) {
+    auto given = std::make_unique<ZSignalGenerator>();
+    const ZSynchronizer* gone = given->lock;
+    auto* viewer = new ZSignalGeneratorViewer(window, ZString("g"), ZBoundValue<ZSignalGenerator>(*given));
+    given.reset();
+    ASSERT_NE(viewer->generator, nullptr);
+    // The copy paints under a lock of its own, not under the one of the generator that is gone.
+    EXPECT_NE(viewer->generator->lock, gone);
+    Put(*viewer, 0, 0, 40, 60);
+    viewer->contentRect = {0, 0, 39, 59};
+    FillRecorder drawer(viewer, &style);
+    viewer->PaintContent(drawer);
+    EXPECT_EQ(drawer.fills.size(), size_t(30));
+}
+
 } // namespace
