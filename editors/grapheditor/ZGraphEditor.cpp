@@ -38,6 +38,14 @@ int32_t RoundHalfUp(double v) {
     return int32_t(std::floor(v + 0.5));
 }
 
+// A pixel coordinate kept where an int32 holds it: in a small window a value far outside the
+// view lies billions of pixels away, and its side of the view is what matters.
+constexpr double PixelLimit = 1073741824.0; // 2^30
+
+int32_t PixelOf(double p) {
+    return RoundHalfUp(std::clamp(p, -PixelLimit, PixelLimit));
+}
+
 bool IsEmpty(const ZRect& r) {
     return r.right < r.left || r.bottom < r.top;
 }
@@ -138,26 +146,29 @@ double ZGraphEditor::ToY(double py) const {
 int32_t ZGraphEditor::PixelOfX(double x) const {
     const double span = visibleX[1] - visibleX[0];
     if (span == 0) return graphArea.left;
-    return RoundHalfUp(graphArea.left + (x - visibleX[0]) * (graphArea.right - graphArea.left) / span);
+    return PixelOf(graphArea.left + (x - visibleX[0]) * (graphArea.right - graphArea.left) / span);
 }
 
 int32_t ZGraphEditor::PixelOfY(double y) const {
     const double span = visibleY[1] - visibleY[0];
     if (span == 0) return graphArea.bottom;
-    return RoundHalfUp(graphArea.bottom - (y - visibleY[0]) * (graphArea.bottom - graphArea.top) / span);
+    return PixelOf(graphArea.bottom - (y - visibleY[0]) * (graphArea.bottom - graphArea.top) / span);
 }
 
 void ZGraphEditor::UpdateFromZoom() {
     {
         ZWindowLock lock(this, true);
         // A window of size 0 (a zoom bar whose state allows it) would leave nothing to map pixels
-        // onto: each axis shows at least the smallest window.
+        // onto: each axis shows at least the smallest window, moved back inside the range where
+        // the bar's window ends at its end.
         const double sizeX = std::max(zoomerX_->GetSize(), MinimalView);
         const double sizeY = std::max(zoomerY_->GetSize(), MinimalView);
-        visibleX[0] = zoomerX_->GetStart();
-        visibleX[1] = zoomerX_->GetStart() + sizeX;
-        visibleY[0] = 1 - zoomerY_->GetStart() - sizeY;
-        visibleY[1] = 1 - zoomerY_->GetStart();
+        const double startX = std::min(zoomerX_->GetStart(), 1 - sizeX);
+        const double startY = std::min(zoomerY_->GetStart(), 1 - sizeY);
+        visibleX[0] = startX;
+        visibleX[1] = startX + sizeX;
+        visibleY[0] = 1 - startY - sizeY;
+        visibleY[1] = 1 - startY;
     }
     Actualise();
     for (ZGraph* graph : graphs_)

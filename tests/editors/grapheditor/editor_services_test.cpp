@@ -197,6 +197,35 @@ TEST(GraphEditorServices, AZoomWindowOfSizeZeroStillMapsPixels) {
     EXPECT_TRUE(std::isfinite(f.editor.visibleX[0]) && std::isfinite(f.editor.visibleX[1]));
 }
 
+TEST(GraphEditorServices, TheSmallestWindowAtTheEndOfTheRangeStaysInsideItAndMapsEveryValue) {
+    EditorFixture f;
+    const ZRect& a = f.editor.graphArea;
+    // Zoomed in at the top right corner until both bars stop at their smallest window.
+    for (int32_t i = 0; i < 40; ++i) {
+        f.Mouse(ZSystemEvent::MouseWheel, a.right, a.top, 0, 120);
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
+    ASSERT_EQ(f.editor.GetZoomerX()->GetSize(), 1e-8);
+    ASSERT_EQ(f.editor.GetZoomerY()->GetSize(), 1e-8);
+    EXPECT_EQ(f.editor.visibleX[1], 1);
+    EXPECT_EQ(f.editor.visibleY[1], 1);
+    EXPECT_EQ(f.editor.PixelOfX(1), a.right);
+    EXPECT_EQ(f.editor.PixelOfY(1), a.top);
+    // The far end of the range is billions of pixels away: it still lies on its own side.
+    EXPECT_LT(f.editor.PixelOfX(0), a.left);
+    EXPECT_GT(f.editor.PixelOfY(0), a.bottom);
+    // A window of size 0 at the end of a bar: the view keeps its smallest size inside the range.
+    for (ZZoomer* z : {f.editor.GetZoomerX(), f.editor.GetZoomerY()}) {
+        z->minimalSize = 0;
+        z->SetView(0, 1, 1, 0);
+    }
+    f.editor.UpdateFromZoom();
+    EXPECT_NEAR(f.editor.visibleX[1], 1, 1e-15);
+    EXPECT_NEAR(f.editor.visibleX[0], 1 - 1e-8, 1e-15);
+    EXPECT_NEAR(f.editor.visibleY[0], 0, 1e-15);
+    EXPECT_NEAR(f.editor.visibleY[1], 1e-8, 1e-15);
+}
+
 TEST(GraphEditorServices, AltAndAltCtrlPointersUnlessAGraphAnswersFirst) {
     EditorFixture f;
     CursorGraph silent, inactive, pen;
