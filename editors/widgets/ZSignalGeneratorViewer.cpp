@@ -52,8 +52,10 @@ int32_t ZSignalGeneratorViewer::OnEvent(ZSystemEvent& event) {
         return 1;
     case ZSystemEvent::MouseMove: {
         if (!dragging) break;
+        // At least one pixel wide, so that a viewer squeezed below its frame never divides by 0.
         const ZRect& r = clientRect;
-        OffsetChanged(*offset + (at.x - dragOrigin.x) * (1.0 / (r.right - r.left + 1)));
+        const int32_t width = std::max(r.right - r.left + 1, 1);
+        OffsetChanged(*offset + (at.x - dragOrigin.x) * (1.0 / width));
         // The pointer stays where the drag began; where it cannot be moved, the drag goes on
         // from where it is.
         if (at.x != dragOrigin.x || at.y != dragOrigin.y)

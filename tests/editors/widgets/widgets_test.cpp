@@ -221,6 +221,27 @@ TEST_F(WidgetsTest, TheViewerDragsStepsAndResetsItsOffset) {
     EXPECT_EQ(changes.notifies, phaseEvents);
 }
 
+TEST_F(WidgetsTest, AViewerSqueezedToNoClientWidthKeepsItsOffsetANumberWhileDragged) {
+    ZSignalGenerator generator;
+    auto* viewer = new ZSignalGeneratorViewer(window, ZString("g"), &generator);
+    Put(*viewer, 0, 0, 100, 60);
+    Lay();
+    // A layout that gives less than the frame leaves no client area.
+    viewer->clientRect = ZRect{viewer->clientRect.left, 0, viewer->clientRect.left - 1, 59};
+    double phase = 0.25;
+    viewer->offset = &phase;
+    for (int32_t type : {int32_t(ZSystemEvent::LeftButtonDown), int32_t(ZSystemEvent::MouseMove)}) {
+        ZSystemEvent e;
+        e.type = type;
+        e.x = 20;
+        e.y = 30;
+        e.state = type == ZSystemEvent::MouseMove ? ZControl::LeftButton : 0;
+        viewer->OnEvent(e);
+    }
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_DOUBLE_EQ(phase, 0.25);
+}
+
 TEST(SignalGeneratorViewer, AViewerWithoutAnOutsideGeneratorShowsACopyOfItsOwn) {
     ZSignalGenerator given;
     given.table[100] = 0.25f;
