@@ -1,0 +1,3 @@
+#include "analyzer/graphs/ZEnvelopeGraph.h"
+
+void ZEnvelopeGraph::Paint(ZGraphEditor&, ZDrawer&) {}
