@@ -172,6 +172,8 @@ private:
     void PostChangeEvents();
     // One mouse move of the operation in progress, under the lock.
     void MoveOperation(ZGraphEditor& editor, int32_t x, int32_t y, uint8_t state);
+    // Both corners at the mouse; the selection cleared unless kept.
+    void StartSelection(int32_t x, int32_t y, bool keep);
     ZLock linkLock_;
     ZControlInvalidator* invalidator_ = nullptr;
 };

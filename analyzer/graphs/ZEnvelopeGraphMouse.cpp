@@ -67,7 +67,12 @@ int32_t ZEnvelopeGraph::OnMouse(ZGraphEditor& editor, ZSystemEvent& event) {
         const int32_t point = FindPointAt(editor, x, y);
         bool left = false;
         int32_t hit;
-        if (point >= 0 && Draggable(e.points[size_t(point)])) {
+        // A point that cannot be dragged is a locked part: the press starts a selection rectangle
+        // rather than reaching the handles and smoothing controllers around it.
+        if (point >= 0 && !Draggable(e.points[size_t(point)])) {
+            StartSelection(x, y, shift);
+            editor.Invalidate();
+        } else if (point >= 0) {
             activePoint = point;
             operation = (e.points[size_t(point)].flags & Point::Selected) && e.CountSelected() > 1
                             ? MoveSelection
@@ -85,10 +90,7 @@ int32_t ZEnvelopeGraph::OnMouse(ZGraphEditor& editor, ZSystemEvent& event) {
             segmentEnd = hit + 1;
             operation = DragSegment;
         } else {
-            operation = SelectRectangle;
-            selection[0] = selection[2] = PixelToX(x);
-            selection[1] = selection[3] = PixelToY(y);
-            if (!shift) e.DeselectAll();
+            StartSelection(x, y, shift);
             editor.Invalidate();
         }
         return 1;
@@ -238,6 +240,13 @@ int32_t ZEnvelopeGraph::OnMouse(ZGraphEditor& editor, ZSystemEvent& event) {
     default:
         return 0;
     }
+}
+
+void ZEnvelopeGraph::StartSelection(int32_t x, int32_t y, bool keep) {
+    operation = SelectRectangle;
+    selection[0] = selection[2] = PixelToX(x);
+    selection[1] = selection[3] = PixelToY(y);
+    if (!keep) envelope->DeselectAll();
 }
 
 void ZEnvelopeGraph::MoveOperation(ZGraphEditor& editor, int32_t x, int32_t y, uint8_t state) {
