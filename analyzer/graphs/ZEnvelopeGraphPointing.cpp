@@ -36,25 +36,9 @@ bool ZEnvelopeGraph::HasHandle(int32_t i) const {
 }
 
 bool ZEnvelopeGraph::GetCurvatureHandle(int32_t i, double& x, double& y) {
-    if (!envelope || i < 0 || i >= envelope->GetPointCount() - 1) return false;
+    if (!envelope) return false;
     ZSynchronizerGuard guard(lock);
-    const ZEnvelope::Point& a = envelope->points[i];
-    const ZEnvelope::Point& b = envelope->points[i + 1];
-    if (TypeBits(a.type) & ZEnvelope::HandleOnCurve) {
-        if (std::fabs(a.x - b.x) < 0.00001) {
-            x = a.x;
-            y = (a.y + b.y) / 2;
-            return true;
-        }
-        x = (a.x + b.x) / 2;
-        ZEnvelopeComputer computer(*envelope);
-        computer.Seek(x);
-        y = computer.GetValue(x);
-        return true;
-    }
-    x = ((1 - a.cx) * a.x + (1 + a.cx) * b.x) / 2;
-    y = ((1 + a.curvature) * b.y + (1 - a.curvature) * a.y) / 2;
-    return true;
+    return CurvatureHandleOf(*envelope, i, x, y);
 }
 
 int32_t ZEnvelopeGraph::FindHandleAt(ZGraphEditor&, int32_t mx, int32_t my) {
