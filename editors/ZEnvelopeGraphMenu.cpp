@@ -11,8 +11,10 @@
 #include "core/ZRandomState.h"
 #include "core/ZTranslate.h"
 #include "editors/grapheditor/ZGraphEditor.h"
+#include "editors/widgets/ZEditingHelpTexts.h"
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayout.h"
+#include "io/ZXmlItem.h"
 
 namespace {
 using Point = ZEnvelope::Point;
@@ -307,6 +309,18 @@ void ZEnvelopeGraphMenu::Open(ZGraphEditor& editor, ZEnvelopeGraph& graph, int32
     menu.ExecuteMenu();
 }
 
+namespace {
+// The graph's help lines as the editing help texts write them into an info record.
+void WriteEnvelopeGraphHelpItems(std::vector<ZString>& items) {
+    ZXmlItem record;
+    ZAddEnvelopeGraphHelpItems(record);
+    ZXmlItemIterator it(&record, ZString("controlitem"));
+    while (ZXmlItem* line = it.Next())
+        items.push_back(line->GetText());
+}
+} // namespace
+
 void ZEnvelopeGraphMenu::Install() {
     ZEnvelopeGraph::pointMenuRunner = &ZEnvelopeGraphMenu::Open;
+    ZEnvelopeGraph::helpItemsWriter = &WriteEnvelopeGraphHelpItems;
 }

@@ -43,7 +43,7 @@ public:
     // Builds a menu on the stack and runs it: the envelope graph's point menu.
     static void Open(ZGraphEditor& editor, ZEnvelopeGraph& graph, int32_t x, int32_t y,
                      const std::vector<int32_t>& points, bool insert);
-    // Makes Open the point menu of every envelope graph.
+    // Makes Open the point menu of every envelope graph, and the editing help texts its help lines.
     static void Install();
 
     void OnGlobalChange(ZOnNotifyParams* params);

@@ -278,6 +278,17 @@ TEST_F(EnvelopeMenu, PointsRewrittenWhileTheMenuRunsAreSkipped) {
     EXPECT_DOUBLE_EQ(envelope.points[1].x, 1.0);
 }
 
+TEST_F(EnvelopeMenu, TheGraphsHelpLines) {
+    std::vector<ZString> lines;
+    graph.AddHelpItems(lines);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(Ascii(lines[5]).rfind("<control>Ctrl+A</control>", 0), 0u);
+    ZEnvelopeGraph::helpItemsWriter = nullptr;
+    lines.clear();
+    graph.AddHelpItems(lines);
+    EXPECT_TRUE(lines.empty()) << "without the editors nothing";
+}
+
 TEST_F(EnvelopeMenu, ARightClickInTheGraphOpensIt) {
     Add(0.0, 0.0, Point::FixedX);
     Add(0.5, 0.5);
