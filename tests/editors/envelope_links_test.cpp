@@ -78,6 +78,30 @@ TEST_F(EnvelopeLinks, AGraphChangeSendsAllTwentyValuesOnce) {
     EXPECT_EQ(plugin.sent.size(), 20u);
 }
 
+// The parameter set goes before the graph, or the graph before the set: the link goes with it.
+TEST_F(EnvelopeLinks, TheChangeLinkGoesWithEitherSide) {
+    {
+        GraphParameters gone;
+        gone.plugin = &plugin;
+        gone.Bind(nullptr, &graph, &editorPlace);
+        gone.AttachToObject();
+        graph.NotifyChanged(); // posted, then the set is destroyed before the call runs
+    }
+    ZGlobalEventProcessor.ExecuteEvents();
+    graph.NotifyChanged();
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(plugin.sent.empty());
+    {
+        auto* shortLived = new ZEnvelopeGraph;
+        parameters.Bind(nullptr, shortLived, &editorPlace);
+        parameters.AttachToObject();
+        shortLived->NotifyChanged();
+        delete shortLived;
+    }
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(plugin.sent.empty());
+}
+
 TEST_F(EnvelopeLinks, RefreshFromAnotherThreadMarksTheWholeEditor) {
     RecordingEditor editor;
     editor.sizeX = 240;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "io/ZXmlItem.h"
 #include "tests/analyzer/graphs/EnvelopeGraphKit.h"
 
 namespace {
@@ -292,6 +293,36 @@ TEST(EnvelopeEditing, ARangeWithoutWidthMapsOntoTheEdgeAndEditsNothing) {
     EXPECT_EQ(f.Row(0.5), 205) << "the bottom edge";
     f.graph.InsertPoint(f.editor, 100, 100, 0);
     EXPECT_EQ(f.Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The editor's state holds the envelope under "graph0"; a second save into the same item replaces
+// the first, and loading over other points ends any operation.
+TEST(EnvelopeEditing, SaveAndLoadThroughTheEditorsState) {
+    EnvelopeFixture f;
+    f.Add(0.0, 0.25, 0, Point::FixedX);
+    f.Add(0.5, 0.75, 7);
+    f.envelope.DrawingMode = 1;
+    ZXmlItem state;
+    f.editor.SaveState(state);
+    f.envelope.points[1].y = 0.5;
+    f.editor.SaveState(state);
+    EnvelopeFixture g;
+    g.Add(0.1, 0.1);
+    g.Add(0.2, 0.2);
+    g.Add(0.3, 0.3);
+    g.graph.SetFlag(ZEnvelopeGraph::FlagOperation);
+    g.editor.LoadState(state);
+    ASSERT_EQ(g.Count(), 2);
+    EXPECT_DOUBLE_EQ(g.envelope.points[1].y, 0.5);
+    EXPECT_EQ(g.envelope.points[1].type, 7);
+    EXPECT_EQ(g.envelope.DrawingMode, 1);
+    EXPECT_FALSE(g.graph.TestFlag(ZEnvelopeGraph::FlagOperation));
+    ZXmlItem empty;
+    EXPECT_TRUE(ZEnvelopeGraph().Save(empty)) << "saving always answers true";
 }
 
 } // namespace
