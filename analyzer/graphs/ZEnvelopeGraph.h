@@ -134,8 +134,10 @@ public:
     // The pointer shape for the mouse with the modifier bits, -1 to let the editor answer.
     int32_t CursorFor(ZGraphEditor& editor, int32_t mx, int32_t my, uint32_t modifiers);
 
-    // The curvature handle of segment i of an envelope (point i to i + 1); false for none.
-    static bool CurvatureHandleOf(const ZEnvelope& envelope, int32_t i, double& x, double& y);
+    // The curvature handle of segment i of an envelope (point i to i + 1), on the curve evaluated
+    // by the computer built from that envelope (null: one of its own); false for none.
+    static bool CurvatureHandleOf(const ZEnvelope& envelope, int32_t i, double& x, double& y,
+                                  ZEnvelopeComputer* computer = nullptr);
     // The short text of the shape of the segment that starts at the point.
     static ZString DescribeSegment(const ZEnvelope::Point& point);
     // The text of a point: the callback's, else the editor's point formatter.

@@ -44,7 +44,8 @@ void ClipWithin(ZDrawer& drawer, const ZRect& original, const ZRect& area) {
 }
 } // namespace
 
-bool ZEnvelopeGraph::CurvatureHandleOf(const ZEnvelope& e, int32_t i, double& x, double& y) {
+bool ZEnvelopeGraph::CurvatureHandleOf(const ZEnvelope& e, int32_t i, double& x, double& y,
+                                       ZEnvelopeComputer* computer) {
     if (i < 0 || i >= e.GetPointCount() - 1) return false;
     const Point& a = e.points[size_t(i)];
     const Point& b = e.points[size_t(i + 1)];
@@ -55,7 +56,12 @@ bool ZEnvelopeGraph::CurvatureHandleOf(const ZEnvelope& e, int32_t i, double& x,
             return true;
         }
         x = (a.x + b.x) / 2;
-        y = e.Evaluate(x);
+        if (computer) {
+            computer->Seek(x);
+            y = computer->GetValue(x);
+        } else {
+            y = e.Evaluate(x);
+        }
         return true;
     }
     x = ((1 - a.cx) * a.x + (1 + a.cx) * b.x) / 2;
@@ -216,7 +222,7 @@ void ZEnvelopeGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
         if (!(TypeBits(e.points[size_t(i)].type) & (ZEnvelope::UsesCurvatureX | ZEnvelope::UsesCurvatureY)))
             continue;
         double hx, hy;
-        if (!CurvatureHandleOf(e, i, hx, hy)) continue;
+        if (!CurvatureHandleOf(e, i, hx, hy, &evaluator)) continue;
         const int32_t px = int32_t(XToPixel(hx)), py = int32_t(YToPixel(hy));
         drawer.FillCircle(px, py, 3, handleFill, ZColorOp::Alphablend);
         drawer.Circle(px, py, 3, curve, ZColorOp::Alphablend);
