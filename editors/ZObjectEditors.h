@@ -98,16 +98,6 @@ public:
     double ownValues[ZADSR::ValueCount] = {};
 };
 
-// An editor of envelope points: a visible point range that refreshing resets to the whole envelope.
-class ZEnvelopeEditorBase : public ZSpecialEditorBase {
-public:
-    ZNotifyEvent changed;
-    int32_t firstVisiblePoint = 0;
-    int32_t lastVisiblePoint = -1;
-
-    void ShowWholeEnvelope(const ZEnvelope* envelope);
-};
-
 // The envelope editor window edits a working copy; its own change event is bound to CopyBack,
 // which hands the copy over to the edited envelope.
 // Unfinished: the window and its graph come with the editors' owner.
