@@ -144,6 +144,8 @@ public:
     // Starts a learn pass under the modulators' lock (with clearFirst, cut to one placeholder
     // row), then refreshes the shell's multiparameter and modulator buttons.
     void StartLearn(bool clearFirst) override;
+    // Runs the learn menu over the control (ZLearnMenu.cpp) and acts on its choice.
+    void ShowLearnMenu(ZControl* owner);
     // The row's identifiers looked up again; rows whose parameter is gone are dropped.
     void ResolveTargets() { RemoveInvalidParameters(); }
 

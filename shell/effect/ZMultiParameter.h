@@ -23,6 +23,7 @@
 #include "values/ZPluginParameterInfo.h"
 
 class ParameterBaseCustom;
+class ZControl;
 class ZAudioEffectPluginToAudioPluginAdapter;
 
 class ZMultiParameter
@@ -116,6 +117,8 @@ public:
     // the rows the pass used.
     // Starting refreshes the shell's multiparameter and modulator buttons ("REC" while learning).
     void StartLearn(bool clearFirst) override;
+    // Runs the learn menu over the control (ZLearnMenu.cpp) and acts on its choice.
+    void ShowLearnMenu(ZControl* owner);
     void EndLearn();
     // This multiparameter's rows become copies of the other's (the row objects here are kept and
     // filled, missing ones made, extra ones dropped) with their text conversions on this one; the

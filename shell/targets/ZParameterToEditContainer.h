@@ -62,10 +62,9 @@ public:
     // Starts a learn pass: every parameter the user moves is recorded as a row with the range it
     // was moved through.
     virtual void StartLearn(bool clearFirst) {}
-    // The click of the learn menu last opened: its chosen item value starts learning (0 "Learn",
-    // 1 "Clear & Learn") or goes to the source's own menu command.
-    // Unfinished: the learn menu itself (ShowLearnMenu, which sets learnMenuChoice and calls
-    // this) comes with the shell's user interface.
+    // The click of the learn menu last opened (the sources' ShowLearnMenu sets the choice): its
+    // chosen item value starts learning (0 "Learn", 1 "Clear & Learn") or goes to the source's
+    // own menu command.
     void OnLearnMenuClick() {
         const int32_t v = learnMenuChoice;
         if (v == LearnItem || v == ClearAndLearnItem)

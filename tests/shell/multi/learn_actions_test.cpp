@@ -149,3 +149,66 @@ TEST(LearnActions, AssignTargetsOfTwoOntoFive) {
     ASSERT_EQ(to.rows.GetCount(), 1);
     EXPECT_FALSE(to.rows[0]->parameterEnabled);
 }
+
+#include "controls/menu/ZMenu.h"
+#include "gui/ZWindow.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
+#include "tests/gui/WindowKit.h"
+
+namespace {
+
+class LearnMenu : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window = new ZWindow(nullptr, ZString("Main"), ZString("Main"));
+        ws->SetRect(window, {0, 0, 299, 199});
+        window->ShowWindow();
+        window->ActivateWindow();
+    }
+    void TearDown() override {
+        Win32ClearIdleSteps();
+        delete window;
+        ZGlobalEventProcessor.ExecuteEvents();
+        WindowTest::TearDown();
+    }
+    // Chooses item i of the learn menu that is open over the window (-1: closes it).
+    void Choose(int32_t i, std::vector<int32_t>& items) {
+        Win32AddIdleStep([this, i, &items] {
+            auto* menu = dynamic_cast<ZMenu*>(window->FindTopOwnedWindow());
+            ASSERT_NE(menu, nullptr);
+            for (int32_t k = 0; k < menu->GetItemCount(); ++k)
+                items.push_back(menu->GetItem(k)->commandId);
+            if (i < 0) {
+                menu->Cancel();
+                return;
+            }
+            menu->SetSelected(i, true);
+            Win32InputKey(VK_RETURN, true);
+            Win32InputKey(VK_RETURN, false);
+        });
+    }
+    ZWindow* window = nullptr;
+};
+
+TEST_F(LearnMenu, TheMenuOffersLearnAndClearAndLearn) {
+    MultiShell f;
+    ZLFO& m = Modulator(f, 0, {"A", "B", "C"});
+    std::vector<int32_t> items;
+    Choose(1, items);
+    m.ShowLearnMenu(window);
+    EXPECT_EQ(items, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(m.learnMenuChoice, 1);
+    EXPECT_TRUE(m.learning);
+    EXPECT_EQ(m.rows.GetCount(), 1);
+    // Closed without a choice: nothing starts.
+    ZMultiParameter& mp = f.shell.multiParameters[0];
+    items.clear();
+    Choose(-1, items);
+    mp.ShowLearnMenu(window);
+    EXPECT_EQ(mp.learnMenuChoice, -1);
+    EXPECT_FALSE(mp.learning);
+}
+
+} // namespace
