@@ -16,6 +16,7 @@
 #include "io/ZXmlItem.h"
 #include "platform/win32/WindowEmulation.h"
 #include "tests/gui/WindowKit.h"
+#include "values/parameters/ZSpecialParameters.h"
 
 namespace {
 
@@ -247,14 +248,20 @@ TEST_F(EnvelopeMenu, RandomizeFromAFixedSeed) {
     EXPECT_EQ(ZRandomState::Get(), seed);
 }
 
-// The point list is rewritten while the menu runs: a preset load posted meanwhile leaves two
-// points of six. The menu's later commands skip the listed points that are gone.
+// The point list is rewritten while the menu runs: a host write and a preset load posted
+// meanwhile leave two points of six. The menu's later commands skip the listed points that are
+// gone.
 TEST_F(EnvelopeMenu, PointsRewrittenWhileTheMenuRunsAreSkipped) {
     for (const double x : {0.0, 0.2, 0.4, 0.6, 0.8, 1.0})
         Add(x, 0.5);
     struct Rewrite : ZEventTarget {
         ZEnvelopeGraph* graph;
         void Run(ZOnNotifyParams*) {
+            // The host moves point 2's x, as the host parameters of the graph do.
+            ParameterEnvelopeT<ParameterEnvelopeBase_GraphT<ZEnvelopeGraph, ZGraphEditor>> host;
+            ZGraphEditor* noEditor = nullptr;
+            host.Bind(nullptr, graph, &noEditor);
+            host.SetValue(4, 0.9, false);
             ZEnvelope shape;
             shape.AddEndPoints(0.1, 0.9);
             ZXmlItem item;

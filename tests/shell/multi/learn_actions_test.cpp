@@ -113,6 +113,20 @@ TEST(LearnActions, MultiparametersLearnAndTakeOtherItemValuesAsCommands) {
     ZGetMultiParameterUIHooks().multiParameterButton = nullptr;
 }
 
+TEST(LearnActions, AnotherItemValueGoesToTheSourcesOwnCommand) {
+    struct Recording : ZLFO {
+        std::vector<int32_t> commands;
+        void OnMenuCommand(int32_t command) override { commands.push_back(command); }
+    } m;
+    m.learnMenuChoice = 2;
+    m.OnLearnMenuClick();
+    EXPECT_EQ(m.commands, (std::vector<int32_t>{2}));
+    EXPECT_FALSE(m.learning);
+    m.learnMenuChoice = 0;
+    m.OnLearnMenuClick();
+    EXPECT_TRUE(m.commands.size() == 1 && m.learning);
+}
+
 TEST(LearnActions, AssignTargetsOfTwoOntoFive) {
     MultiShell f;
     ZMultiParameter& from = f.shell.multiParameters[0];
