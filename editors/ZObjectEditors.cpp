@@ -3,11 +3,6 @@
 #include "core/ZString.h"
 #include "shell/objects/ZEnvelope.h"
 
-void ZEnvelopeEditorBase::ShowWholeEnvelope(const ZEnvelope* envelope) {
-    firstVisiblePoint = 0;
-    lastVisiblePoint = envelope ? envelope->GetPointCount() - 1 : -1;
-}
-
 const char* const ZADSREditor::ValueNames[ZADSR::ValueCount] = {
     "Delay",   "Attack",    "Hold",         "Decay",       "Release",
     "Sustain", "Smoothing", "Attack shape", "Decay shape", "Release shape"};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "analyzer/graphs/ZEnvelopeGraph.h"
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
 #include "editors/grapheditor/ZGraphEditor.h"
@@ -97,16 +98,6 @@ public:
     double ownValues[ZADSR::ValueCount] = {};
 };
 
-// An editor of envelope points: a visible point range that refreshing resets to the whole envelope.
-class ZEnvelopeEditorBase : public ZSpecialEditorBase {
-public:
-    ZNotifyEvent changed;
-    int32_t firstVisiblePoint = 0;
-    int32_t lastVisiblePoint = -1;
-
-    void ShowWholeEnvelope(const ZEnvelope* envelope);
-};
-
 // The envelope editor window edits a working copy; its own change event is bound to CopyBack,
 // which hands the copy over to the edited envelope.
 // Unfinished: the window and its graph come with the editors' owner.
@@ -119,54 +110,4 @@ public:
 
     ZEnvelope working;
     ZEnvelope* edited = nullptr; // not owned; null: nothing to copy into
-};
-
-// The envelope graph: edits a ZEnvelope and is itself edited by a ZGraphEditor.
-class ZEnvelopeGraph : public ZEnvelopeEditorBase {
-public:
-    ZEnvelope* envelope = nullptr;
-    ZEnvelope* GetEnvelope() const { return envelope; }
-
-    // Envelope pointing (bodies in editors/ZEnvelopeGraphPointing.cpp).
-    // Unfinished: the graph contract (painting, mouse editing, the menu) comes with the envelope
-    // graph's owner; the lookups below take the envelope's lock (the owner's, null: none) and
-    // answer -1 when nothing is found.
-    ZEnvelopeGraph() = default;
-    ZEnvelopeGraph(const ZEnvelopeGraph&) = delete;
-    ZEnvelopeGraph& operator=(const ZEnvelopeGraph&) = delete;
-    ~ZEnvelopeGraph();
-    // Shows the envelope without owning it; null gives the graph an empty envelope of its own.
-    void SetEnvelope(ZEnvelope* shown);
-    // A new empty envelope of the graph's own, ranges 0 to 1.
-    void CreateOwnEnvelope();
-    void GetRanges(double& x0, double& x1, double& y0, double& y1) const;
-    // The mapping from envelope values to the editor's pixels over its graph area and visible
-    // range (a visible range narrower than 1e-8 counts as 1e-8).
-    void Attach(ZGraphEditor& editor);
-    int32_t ToScreenX(double x) const { return int32_t((x + xOffset) * xScale + xBase); }
-    int32_t ToScreenY(double y) const { return int32_t((y + yOffset) * yScale + yBase); }
-    double PixelToX(double px) const { return (px - xBase) * xScaleInverse - xOffset; }
-    double PixelToY(double py) const { return yScale != 0 ? (py - yBase) / yScale - yOffset : 0; }
-    // The first point within 5 pixels of the mouse in both directions.
-    int32_t FindPointAt(ZGraphEditor& editor, int32_t mx, int32_t my);
-    // The curvature handle of segment i (point i to i + 1); false for no such segment.
-    bool GetCurvatureHandle(int32_t i, double& x, double& y);
-    // Whether the segment starting at point i has a curvature handle.
-    bool HasHandle(int32_t i) const;
-    // The first segment with a handle within 4 pixels of the mouse in both directions.
-    int32_t FindHandleAt(ZGraphEditor& editor, int32_t mx, int32_t my);
-    // The segment under the mouse when the curve passes within 2 pixels of it.
-    int32_t FindSegmentAt(ZGraphEditor& editor, int32_t mx, int32_t my);
-    // The point whose smoothing controller lies under the mouse; left tells the side.
-    int32_t FindSmoothingAt(ZGraphEditor& editor, int32_t mx, int32_t my, bool& left);
-    // The pointer for the mouse (modifier bits 4 Ctrl, 5 Alt), -1 to let the editor answer.
-    int32_t GetCursor(ZGraphEditor& editor, int32_t mx, int32_t my, uint32_t modifiers);
-
-    double xOffset = 0, xScale = 1, xScaleInverse = 1, xBase = 0;
-    double yOffset = 0, yScale = 1, yBase = 0;
-    int32_t dragMode = 0; // 0 none, 1 and 2 points, 3 a handle, 4 a segment, 5 and 6 a smoothing
-    bool dragging = false;
-    ZSynchronizer* envelopeLock = nullptr; // not owned
-    ZEnvelope* ownEnvelope = nullptr;      // owned
-    bool enabled = true;                   // false while the graph shows its own empty envelope
 };

@@ -141,6 +141,11 @@ public:
     bool HasTargets() const {
         return rows.GetCount() > 1 || (rows.GetCount() == 1 && !rows[0]->parameterName.IsEmpty());
     }
+    // Starts a learn pass under the modulators' lock (with clearFirst, cut to one placeholder
+    // row), then refreshes the shell's multiparameter and modulator buttons.
+    void StartLearn(bool clearFirst) override;
+    // Runs the learn menu over the control (ZLearnMenu.cpp) and acts on its choice.
+    void ShowLearnMenu(ZControl* owner);
     // The row's identifiers looked up again; rows whose parameter is gone are dropped.
     void ResolveTargets() { RemoveInvalidParameters(); }
 

@@ -3,6 +3,7 @@
 
 #include "io/ZClipboard.h"
 #include "io/ZXmlClipboard.h"
+#include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZLFO.h"
 
 namespace {
@@ -104,4 +105,14 @@ void ZLFO::GenerateRandomSettings(ZControl*) {
     presets.RandomizeUsingPresets();
     RemoveInvalidParameters();
     BackupTargets();
+}
+
+void ZLFO::StartLearn(bool first) {
+    StartLearnRows(first);
+    if (auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(owner)) {
+        shell->UpdateMultiParameterButtons();
+        shell->UpdateModulatorButtons();
+    } else if (ZModulatorUI && owner) {
+        ZModulatorUI->UpdateModulatorButtons(*owner);
+    }
 }

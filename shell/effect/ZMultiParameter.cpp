@@ -501,16 +501,36 @@ void ZMultiParameter::ResolveTargets() {
     RemoveInvalidParameters();
 }
 
-void ZMultiParameter::StartLearn(bool clearFirst) {
-    ZSynchronizerGuard guard(TargetLock());
-    if (clearFirst) rows.Truncate(1);
-    for (Row* row : rows) {
-        row->learnMinimum = -1;
-        row->learnMaximum = -1;
-        row->learnPlaceholder = false;
+void ZMultiParameter::StartLearn(bool first) {
+    StartLearnRows(first);
+    if (shell) {
+        shell->UpdateMultiParameterButtons();
+        shell->UpdateModulatorButtons();
     }
-    if (clearFirst) rows[0]->learnPlaceholder = true;
-    learning = true;
+}
+
+void ZMultiParameter::AssignTargets(const ZMultiParameter& other) {
+    if (this == &other) return;
+    ZSynchronizerGuard guard(TargetLock());
+    if (rows.GetCount() == 0) {
+        for (const Row* row : other.rows)
+            rows.Add(new Row(*row));
+    } else if (other.rows.GetCount() == 0) {
+        // The first row object stays for the life of the multiparameter (its descriptions carry
+        // host parameters): an empty list leaves it alone and disabled.
+        rows.Truncate(1);
+        rows[0]->parameterEnabled = false;
+    } else {
+        if (rows.GetCount() > other.rows.GetCount()) rows.Truncate(other.rows.GetCount());
+        while (rows.GetCount() < other.rows.GetCount())
+            rows.Add(new Row());
+        for (int32_t i = 0; i < other.rows.GetCount(); ++i)
+            *rows[i] = *other.rows[i];
+    }
+    BindTargetCallbacks();
+    shell = other.shell;
+    learning = other.learning;
+    clearFirst = other.clearFirst;
 }
 
 void ZMultiParameter::EndLearn() {

@@ -23,6 +23,7 @@
 #include "values/ZPluginParameterInfo.h"
 
 class ParameterBaseCustom;
+class ZControl;
 class ZAudioEffectPluginToAudioPluginAdapter;
 
 class ZMultiParameter
@@ -114,8 +115,15 @@ public:
     void RemoveInvalidParameters();
     // Starts a learn pass (with clearFirst, cut to one placeholder row first); ends it, keeping
     // the rows the pass used.
-    void StartLearn(bool clearFirst);
+    // Starting refreshes the shell's multiparameter and modulator buttons ("REC" while learning).
+    void StartLearn(bool clearFirst) override;
+    // Runs the learn menu over the control (ZLearnMenu.cpp) and acts on its choice.
+    void ShowLearnMenu(ZControl* owner);
     void EndLearn();
+    // This multiparameter's rows become copies of the other's (the row objects here are kept and
+    // filled, missing ones made, extra ones dropped) with their text conversions on this one; the
+    // shell and the learn state come along.
+    void AssignTargets(const ZMultiParameter& other);
     // Whether the multiparameter drives anything: two rows or more, or one bound to a parameter.
     bool HasTargets() const;
 

@@ -55,6 +55,24 @@ public:
     virtual void AddMenuItems(ZMenu* menu) {}
     virtual void OnMenuCommand(int32_t command) {}
 
+    // The learn menu's items: "Learn" and "Clear & Learn"; other item values are the source's own
+    // menu commands.
+    static constexpr int32_t LearnItem = 0;
+    static constexpr int32_t ClearAndLearnItem = 1;
+    // Starts a learn pass: every parameter the user moves is recorded as a row with the range it
+    // was moved through.
+    virtual void StartLearn(bool clearFirst) {}
+    // The click of the learn menu last opened (the sources' ShowLearnMenu sets the choice): its
+    // chosen item value starts learning (0 "Learn", 1 "Clear & Learn") or goes to the source's
+    // own menu command.
+    void OnLearnMenuClick() {
+        const int32_t v = learnMenuChoice;
+        if (v == LearnItem || v == ClearAndLearnItem)
+            StartLearn(v == ClearAndLearnItem);
+        else
+            OnMenuCommand(v);
+    }
+
     // Appends the row (the list owns it) with its value and max value on the row text conversion.
     T* Add(T* row) {
         ZSynchronizerGuard guard(targetLock);
@@ -176,10 +194,30 @@ public:
     double pushedEditValues[EditRowCount * EditRowCount];
     ZAudioPlugin* owner = nullptr; // the shell, set after construction
     bool learning = false;
+    bool clearFirst = false;      // the learn mode chosen last: "Clear & Learn"
+    int32_t learnMenuChoice = -1; // the chosen item value of the learn menu last opened
     int32_t formatDepth = 0;
     int32_t parseDepth = 0;
     ZObject* attachedObject = nullptr;
     bool attachedOwned = true;
+
+protected:
+    // The learn pass's start on the rows, under the target lock: learning on; with clearFirst the
+    // rows cut to the first, which is the one row left to record into (with no row at all,
+    // learning starts and nothing is recorded into); every row's recorded range and record
+    // mark cleared.
+    void StartLearnRows(bool first) {
+        ZSynchronizerGuard guard(targetLock);
+        learning = true;
+        clearFirst = first;
+        if (first && rows.GetCount() > 1) rows.Truncate(1);
+        for (T* row : rows) {
+            row->learnMinimum = -1;
+            row->learnMaximum = -1;
+            row->learnPlaceholder = false;
+        }
+        if (first && rows.GetCount() > 0) rows[0]->learnPlaceholder = true;
+    }
 
 private:
     static ZPluginParameterInfo& Field(T& row, int32_t f) {

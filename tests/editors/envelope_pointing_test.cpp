@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editors/ZObjectEditors.h"
+#include "analyzer/graphs/ZEnvelopeGraph.h"
+#include "editors/grapheditor/ZGraphEditor.h"
 
 namespace {
 
@@ -89,21 +90,21 @@ TEST_F(EnvelopePointing, PointerShapes) {
         {"Alt: the editor answers", 100, 0, Alt, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(graph.GetCursor(editor, c.x, c.y, c.modifiers), c.cursor) << c.what;
+        EXPECT_EQ(graph.CursorFor(editor, c.x, c.y, c.modifiers), c.cursor) << c.what;
     envelope.points[1].flags |= ZEnvelope::Point::FixedX | ZEnvelope::Point::FixedY;
-    EXPECT_NE(graph.GetCursor(editor, 100, 0, 0), 9) << "a fixed point cannot be moved";
+    EXPECT_NE(graph.CursorFor(editor, 100, 0, 0), 9) << "a fixed point cannot be moved";
     envelope.DrawingMode = 1;
-    EXPECT_EQ(graph.GetCursor(editor, 80, 60, 0), 6) << "drawing mode";
-    graph.dragging = true;
-    graph.dragMode = 4;
-    EXPECT_EQ(graph.GetCursor(editor, 0, 0, 0), 11);
+    EXPECT_EQ(graph.CursorFor(editor, 80, 60, 0), 6) << "drawing mode";
+    graph.SetFlag(ZEnvelopeGraph::FlagOperation);
+    graph.operation = ZEnvelopeGraph::DragSegment;
+    EXPECT_EQ(graph.CursorFor(editor, 0, 0, 0), 11);
 }
 
 TEST_F(EnvelopePointing, NoEnvelopeGivesAnEmptyOwnOneAndAZeroZoomWindowStaysFinite) {
     graph.SetEnvelope(nullptr);
     ASSERT_NE(graph.GetEnvelope(), nullptr);
     EXPECT_NE(graph.GetEnvelope(), &envelope);
-    EXPECT_FALSE(graph.enabled);
+    EXPECT_TRUE(graph.TestFlag(ZEnvelopeGraph::FlagOwnsEnvelope));
     double x0, x1, y0, y1;
     graph.GetRanges(x0, x1, y0, y1);
     EXPECT_EQ(x0, 0.0);
@@ -113,7 +114,7 @@ TEST_F(EnvelopePointing, NoEnvelopeGivesAnEmptyOwnOneAndAZeroZoomWindowStaysFini
     EXPECT_EQ(graph.GetEnvelope()->GetPointCount(), 0);
     graph.SetEnvelope(nullptr); // a second empty envelope replaces the first (the sanitizers watch)
     graph.SetEnvelope(&envelope);
-    EXPECT_TRUE(graph.enabled);
+    EXPECT_FALSE(graph.TestFlag(ZEnvelopeGraph::FlagOwnsEnvelope));
     // A zoom window of size 0 keeps a finite mapping.
     editor.visibleX[0] = editor.visibleX[1] = 0.5;
     editor.visibleY[0] = editor.visibleY[1] = 0.5;

@@ -375,18 +375,13 @@ TEST(ParamSpecial, EnvelopeEditorRefresh) {
     Envelope e;
     f.Bind(e);
     ZEnvelopeGraph editor;
-    editor.firstVisiblePoint = 1;
-    editor.lastVisiblePoint = 1;
     f.envelopeEditor = &editor;
-    e.UpdateEditor(); // no window system: only the display is refreshed
-    EXPECT_EQ(editor.actualiseCalls, 1);
-    EXPECT_EQ(editor.firstVisiblePoint, 1);
+    // Without a window root, and without a linked invalidator, nothing is marked.
+    EXPECT_FALSE(e.RefreshEditor());
     int dummy = 0;
     ZGlobalWindows = reinterpret_cast<ZWindows*>(&dummy);
-    e.UpdateEditor();
+    EXPECT_FALSE(e.RefreshEditor());
     ZGlobalWindows = nullptr;
-    EXPECT_EQ(editor.firstVisiblePoint, 0);
-    EXPECT_EQ(editor.lastVisiblePoint, 2);
     // A host write calls the editor's change event at once.
     struct Counter : ZEventTarget {
         void Heard(ZOnNotifyParams*) { ++calls; }

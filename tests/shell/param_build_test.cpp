@@ -137,7 +137,7 @@ TEST(BuildParams, EnvelopeKindsAndUnknownKinds) {
     ZEnvelope envelope;
     envelope.points = {{0.0, 0.0}, {0.5, 0.25}, {1.0, 1.0}};
     ZEnvelopeGraph graph;
-    graph.envelope = &envelope;
+    graph.SetEnvelope(&envelope);
     int32_t extra = 0;
     struct Case {
         int32_t kind;

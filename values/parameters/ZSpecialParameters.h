@@ -671,6 +671,8 @@ template <class TEnvelope, class TEditor>
 class ParameterEnvelopeBase_EnvelopeT : public ParameterSpecialBase<TEnvelope, TEditor> {
 public:
     TEnvelope* GetEnvelope() const { return this->object; }
+    // The graph that edits the envelope: the editor while it is open.
+    TEditor* GetGraph() const { return this->GetEditor(); }
     void* extra = nullptr;
 };
 
@@ -679,6 +681,7 @@ template <class TGraph, class TEditor>
 class ParameterEnvelopeBase_GraphT : public ParameterSpecialBase<TGraph, TEditor> {
 public:
     auto* GetEnvelope() const { return this->object ? this->object->GetEnvelope() : nullptr; }
+    TGraph* GetGraph() const { return this->object; }
 };
 
 // Points 1 to 5 of an envelope: X, Y, curvature and smoothness each.
@@ -771,17 +774,24 @@ public:
         const double n = ZSpecialDetail::Number(text);
         return i % 4 == 2 ? n * 0.005 + 0.5 : n * 0.01;
     }
-    void AttachEditor() override {
-        if (auto* editor = this->GetEditor()) {
-            editor->changed.RemoveTarget(this);
-            editor->changed.AddHandler(this, &ParameterEnvelopeT::SendAllHandler);
-        }
+    void AttachEditor() override { AttachToObject(); }
+    void UpdateEditor() override { RefreshEditor(); }
+    // Every change of the edited graph sends the current values of all 20 parameters to the host
+    // (registered once, however often it is attached).
+    void AttachToObject() {
+        auto* graph = this->GetGraph();
+        if (!graph) return;
+        graph->changed.RemoveTarget(this);
+        graph->changed.AddHandler(this, &ParameterEnvelopeT::SendAllHandler);
     }
-    void UpdateEditor() override {
-        auto* editor = this->GetEditor();
-        if (!editor) return;
-        editor->Actualise();
-        if (ZGlobalWindows) editor->ShowWholeEnvelope(this->GetEnvelope());
+    // After host writes, on any thread: marks the whole editor control in its invalidator for the
+    // GUI thread to repaint; the graph reads its link to the invalidator under the invalidator
+    // link's lock, which the editor window takes to unlink before it goes. False when nothing was
+    // marked (no graph, no window root, no editor).
+    bool RefreshEditor() {
+        auto* graph = this->GetGraph();
+        if (!graph || !ZGlobalWindows || !this->GetEditor()) return false;
+        return graph->InvalidateEditor();
     }
     void Randomize(double) override {}
 

@@ -2,26 +2,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "analyzer/graphs/ZEnvelopeGraph.h"
 #include "core/ZLock.h"
-#include "editors/ZObjectEditors.h"
 #include "shell/objects/ZEnvelopeComputer.h"
 
 namespace {
-// Holds the envelope's lock, when it has one, for a lookup.
-class EnvelopeLock {
-public:
-    explicit EnvelopeLock(ZSynchronizer* lock) : lock_(lock) {
-        if (lock_) lock_->Lock(-1);
-    }
-    ~EnvelopeLock() {
-        if (lock_) lock_->Unlock();
-    }
-
-private:
-    ZSynchronizer* lock_;
-};
-
-constexpr double MinimumVisible = 1e-8;
 
 bool TakesPart(const ZEnvelope::Point& p) {
     return !(p.flags & ZEnvelope::Point::Locked);
@@ -34,60 +19,9 @@ int32_t TypeBits(int32_t type) {
 }
 } // namespace
 
-ZEnvelopeGraph::~ZEnvelopeGraph() {
-    delete ownEnvelope;
-}
-
-void ZEnvelopeGraph::SetEnvelope(ZEnvelope* shown) {
-    if (!shown) {
-        CreateOwnEnvelope();
-        return;
-    }
-    envelope = shown;
-    enabled = true;
-    ShowWholeEnvelope(envelope);
-}
-
-void ZEnvelopeGraph::CreateOwnEnvelope() {
-    delete ownEnvelope;
-    ownEnvelope = new ZEnvelope;
-    envelope = ownEnvelope;
-    enabled = false;
-    ShowWholeEnvelope(envelope);
-}
-
-void ZEnvelopeGraph::GetRanges(double& x0, double& x1, double& y0, double& y1) const {
-    if (!envelope) {
-        x0 = y0 = 0;
-        x1 = y1 = 1;
-        return;
-    }
-    x0 = envelope->xMin;
-    x1 = envelope->xMax;
-    y0 = envelope->yMin;
-    y1 = envelope->yMax;
-}
-
-void ZEnvelopeGraph::Attach(ZGraphEditor& editor) {
-    double x0, x1, y0, y1;
-    GetRanges(x0, x1, y0, y1);
-    const ZRect& a = editor.graphArea;
-    // A zoom window of size 0 (a state file can ask for one) would divide by zero.
-    const double vx = std::max(editor.visibleX[1] - editor.visibleX[0], MinimumVisible);
-    const double vy = std::max(editor.visibleY[1] - editor.visibleY[0], MinimumVisible);
-    const double spanX = x1 - x0 != 0 ? x1 - x0 : 1, spanY = y1 - y0 != 0 ? y1 - y0 : 1;
-    xOffset = -x0 - editor.visibleX[0] * spanX;
-    xScale = (a.right - a.left) / (vx * spanX);
-    xScaleInverse = xScale != 0 ? 1 / xScale : 0;
-    xBase = a.left;
-    yOffset = -y0 - editor.visibleY[0] * spanY;
-    yScale = -(a.bottom - a.top) / (vy * spanY);
-    yBase = a.bottom;
-}
-
 int32_t ZEnvelopeGraph::FindPointAt(ZGraphEditor&, int32_t mx, int32_t my) {
     if (!envelope) return -1;
-    EnvelopeLock lock(envelopeLock);
+    ZSynchronizerGuard guard(lock);
     for (int32_t i = 0; i < envelope->GetPointCount(); ++i) {
         const ZEnvelope::Point& p = envelope->points[i];
         if (std::abs(ToScreenX(p.x) - mx) <= 5 && std::abs(ToScreenY(p.y) - my) <= 5) return i;
@@ -102,30 +36,14 @@ bool ZEnvelopeGraph::HasHandle(int32_t i) const {
 }
 
 bool ZEnvelopeGraph::GetCurvatureHandle(int32_t i, double& x, double& y) {
-    if (!envelope || i < 0 || i >= envelope->GetPointCount() - 1) return false;
-    EnvelopeLock lock(envelopeLock);
-    const ZEnvelope::Point& a = envelope->points[i];
-    const ZEnvelope::Point& b = envelope->points[i + 1];
-    if (TypeBits(a.type) & ZEnvelope::HandleOnCurve) {
-        if (std::fabs(a.x - b.x) < 0.00001) {
-            x = a.x;
-            y = (a.y + b.y) / 2;
-            return true;
-        }
-        x = (a.x + b.x) / 2;
-        ZEnvelopeComputer computer(*envelope);
-        computer.Seek(x);
-        y = computer.GetValue(x);
-        return true;
-    }
-    x = ((1 - a.cx) * a.x + (1 + a.cx) * b.x) / 2;
-    y = ((1 + a.curvature) * b.y + (1 - a.curvature) * a.y) / 2;
-    return true;
+    if (!envelope) return false;
+    ZSynchronizerGuard guard(lock);
+    return CurvatureHandleOf(*envelope, i, x, y);
 }
 
 int32_t ZEnvelopeGraph::FindHandleAt(ZGraphEditor&, int32_t mx, int32_t my) {
     if (!envelope) return -1;
-    EnvelopeLock lock(envelopeLock);
+    ZSynchronizerGuard guard(lock);
     for (int32_t i = 0; i < envelope->GetPointCount() - 1; ++i) {
         double x, y;
         if (!HasHandle(i) || !GetCurvatureHandle(i, x, y)) continue;
@@ -136,7 +54,7 @@ int32_t ZEnvelopeGraph::FindHandleAt(ZGraphEditor&, int32_t mx, int32_t my) {
 
 int32_t ZEnvelopeGraph::FindSegmentAt(ZGraphEditor&, int32_t mx, int32_t my) {
     if (!envelope || envelope->GetPointCount() < 2) return -1;
-    EnvelopeLock lock(envelopeLock);
+    ZSynchronizerGuard guard(lock);
     const double x = PixelToX(mx);
     ZEnvelopeComputer computer(*envelope);
     computer.Seek(x);
@@ -150,7 +68,7 @@ int32_t ZEnvelopeGraph::FindSegmentAt(ZGraphEditor&, int32_t mx, int32_t my) {
 
 int32_t ZEnvelopeGraph::FindSmoothingAt(ZGraphEditor&, int32_t mx, int32_t my, bool& left) {
     if (!envelope || envelope->GetPointCount() < 2) return -1;
-    EnvelopeLock lock(envelopeLock);
+    ZSynchronizerGuard guard(lock);
     for (int32_t i = 0; i < envelope->GetPointCount(); ++i) {
         const ZEnvelope::Point& p = envelope->points[i];
         if (std::abs(ToScreenY(p.y) - my) > 5) continue;
@@ -167,10 +85,14 @@ int32_t ZEnvelopeGraph::FindSmoothingAt(ZGraphEditor&, int32_t mx, int32_t my, b
     return -1;
 }
 
-int32_t ZEnvelopeGraph::GetCursor(ZGraphEditor& editor, int32_t mx, int32_t my, uint32_t modifiers) {
-    constexpr uint32_t Ctrl = 1u << 4, Alt = 1u << 5;
-    if (dragging) {
-        switch (dragMode) {
+int32_t ZEnvelopeGraph::GetCursor(ZGraphEditor& editor, int32_t x, int32_t y, int32_t) {
+    return CursorFor(editor, x, y, lastModifiers);
+}
+
+int32_t ZEnvelopeGraph::CursorFor(ZGraphEditor& editor, int32_t mx, int32_t my, uint32_t modifiers) {
+    constexpr uint32_t Ctrl = ModifierCtrl, Alt = ModifierAlt;
+    if (TestFlag(FlagOperation)) {
+        switch (operation) {
         case 1:
         case 2:
             return 9; // "move"

@@ -1,0 +1,326 @@
+#include "editors/ZEnvelopeGraphMenu.h"
+
+#include <algorithm>
+
+#include "controls/ZButton.h"
+#include "controls/ZButtonBars.h"
+#include "controls/ZCheckBox.h"
+#include "controls/ZSelector.h"
+#include "core/ZException.h"
+#include "core/ZFormat.h"
+#include "core/ZRandomState.h"
+#include "core/ZTranslate.h"
+#include "editors/grapheditor/ZGraphEditor.h"
+#include "editors/widgets/ZEditingHelpTexts.h"
+#include "gui/control/ZPanel.h"
+#include "gui/layout/ZLayout.h"
+#include "io/ZXmlItem.h"
+
+namespace {
+using Point = ZEnvelope::Point;
+constexpr int32_t IconDelete = 5, IconPencil = 32, IconProcess = 38;
+
+const char* const TypeNames[12] = {"Mode 1",   "Mode 2", "Mode 3", "Free 1", "Double 1",  "Smooth 1",
+                                   "Smooth 2", "Stairs", "Pulses", "Saw",    "Triangles", "Sines"};
+
+ZBoundValue<ZCheckBoxState> State(bool on) {
+    return ZBoundValue<ZCheckBoxState>(on ? ZCheckBoxOn : ZCheckBoxOff);
+}
+bool Checked(ZCheckBox* box) {
+    return box && box->GetCheckState() == ZCheckBoxOn;
+}
+} // namespace
+
+ZEnvelopeGraphMenu::ZEnvelopeGraphMenu(ZGraphEditor* anEditor, ZEnvelopeGraph* aGraph, ZPoint aClick,
+                                       const std::vector<int32_t>& listed, bool insert)
+    : ZWindowMenu(ZString("EnvelopeMenu")), editor(anEditor),
+      envelope(aGraph ? aGraph->GetEnvelope() : nullptr), graph(aGraph), points(listed), click(aClick) {
+    try {
+        Build(insert);
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("ZEnvelopeGraphMenu::ZEnvelopeGraphMenu"));
+    }
+}
+
+ZEnvelopeGraphMenu::~ZEnvelopeGraphMenu() = default;
+
+void ZEnvelopeGraphMenu::Build(bool insert) {
+    if (!envelope) return;
+    ZWindowLock windowLock(this, true);
+    if (editor) TakeStyleFrom(editor);
+    int32_t count = 0, first = -1;
+    bool allLocked = !points.empty();
+    {
+        ZSynchronizerGuard guard(graph->GetLock());
+        count = envelope->GetPointCount();
+        for (const int32_t i : points) {
+            if (i < 0 || i >= count) continue;
+            if (first < 0) first = i;
+            const bool isLocked = envelope->points[size_t(i)].flags & Point::Locked;
+            lockedCount += isLocked;
+            allLocked &= isLocked;
+        }
+    }
+    const int32_t listed = int32_t(points.size());
+    if (listed == count && count > 0)
+        SetCaption(ZTranslate(ZString("Properties of all points")), 2);
+    else if (listed > 1)
+        SetCaption(ZFormat(ZTranslate(ZString("Properties of {0} points"))).Arg(listed).ToString(), 2);
+    else
+        SetCaption(ZTranslate(ZString("Point properties")), 2);
+
+    auto* top = new ZLayoutTop(this);
+    auto add = [&](ZControl* c) {
+        top->AddControl(c);
+        return c;
+    };
+    auto check = [&](const char* name, const char* title, const char* description, bool on) {
+        return static_cast<ZCheckBox*>(add(new ZCheckBoxWithInfo(
+            this, ZString(name), ZTranslate(ZString(title)), ZTranslate(ZString(description)), State(on))));
+    };
+    auto button = [&](ZControl* parent, ZLayout* layout, const char* name, const char* title,
+                      const char* info, int32_t icon) {
+        auto* b = new ZButtonWithInfo(parent, ZString(name), ZTranslate(ZString(title)),
+                                      ZTranslate(ZString(info)), icon);
+        layout->AddControl(b);
+        return b;
+    };
+
+    drawingMode = check("DrawingMode", "Drawing mode",
+                        "Drawing mode hides smoothing and curvatures and lets you draw the shape.",
+                        envelope->DrawingMode != 0);
+    drawingMode->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnGlobalChange);
+    locked = check("Locked", "Locked", "Locked points cannot be moved or changed.", allLocked);
+    locked->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnLockChange);
+    const char* const snapText = "In snap to grid mode most operations are moved to the nearest grid.";
+    if (editor && !editor->gridX.empty()) {
+        snapX = check("SnaptogridX", "Snap to grid X", snapText, envelope->SnapToGridX != 0);
+        snapX->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnGlobalChange);
+    }
+    if (editor && !editor->gridY.empty()) {
+        snapY = check("SnaptogridY", "Snap to grid Y", snapText, envelope->SnapToGridY != 0);
+        snapY->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnGlobalChange);
+    }
+    if (insert) {
+        insertButton =
+            button(this, top, "Insert", "Insert point", "Creates a point at mouse position.", IconPencil);
+        insertButton->modalValue = ResultInsert;
+        insertButton->SetEnabled(count < graph->maximumPoints);
+    }
+    if (points.empty() || first < 0) return;
+
+    if (listed >= 3) {
+        distributeButton = button(this, top, "Distribute", "Distribute points",
+                                  "Makes all points equally spaced.", IconProcess);
+        distributeButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnDistribute);
+    }
+    randomizeButton =
+        button(this, top, "Randomize", "Randomize", "Modifies Y coordinates slightly.", IconProcess);
+    randomizeButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnRandomize);
+    clearButton = button(this, top, "Clear", "Clear points", "Deletes all points.", IconDelete);
+    clearButton->modalValue = ResultClear;
+    clearButton->SetEnabled(count > graph->minimumPoints);
+
+    const Point p = envelope->points[size_t(first)];
+    auto* curvaturePanel = new ZPanel(this, ZString("Curvature"), true);
+    curvaturePanel->SetCaption(ZTranslate(ZString("Curvature")), 2);
+    add(curvaturePanel);
+    auto* curvatureLayout = new ZLayoutTop(curvaturePanel);
+    curvature = new ZSelector(curvaturePanel, ZString("Value"));
+    for (const char* name : TypeNames)
+        curvature->AddItem(ZContentRef(ZTranslate(ZString(name)), 24));
+    curvature->SetSelected(std::clamp(p.type, 0, 11), false);
+    curvature->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnCurvatureChange);
+    curvatureLayout->AddControl(curvature);
+    clearCurvatureButton = button(curvaturePanel, curvatureLayout, "Clear", "Clear curvature",
+                                  "Makes the curvature default value, thus straight line.", IconDelete);
+    clearCurvatureButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnClearCurvature);
+
+    auto* smoothingPanel = new ZPanel(this, ZString("Smoothing"), true);
+    smoothingPanel->SetCaption(ZTranslate(ZString("Smoothing")), 2);
+    add(smoothingPanel);
+    auto* smoothingLayout = new ZLayoutTop(smoothingPanel);
+    auto panelCheck = [&](const char* name, const char* title, const char* description, bool on) {
+        auto* box = new ZCheckBoxWithInfo(smoothingPanel, ZString(name), ZTranslate(ZString(title)),
+                                          ZTranslate(ZString(description)), State(on));
+        smoothingLayout->AddControl(box);
+        return box;
+    };
+    lockSides =
+        panelCheck("LockSides", "Lock sides", "If enabled smoothing factor will be equal on both sides.",
+                   p.flags & Point::SymmetricSmoothing);
+    lockSides->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnLockSidesChange);
+    proportional = panelCheck("Proportional", "Proportional",
+                              "If enabled the smoothing area size will be defined by the smaller side.",
+                              p.flags & Point::SmoothingAroundPoint);
+    proportional->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnProportionalChange);
+    fasterSmoothing =
+        panelCheck("FasterSmoothness", "Faster smoothing",
+                   "Enables slightly faster algorithm, which can however often cause unnecessary curving.",
+                   p.smoothingType != 0);
+    fasterSmoothing->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnSmoothnessCheckChange);
+    clearSmoothingButton = button(smoothingPanel, smoothingLayout, "Clear", "Clear smoothing",
+                                  "Makes the smoothing length zero, thus disabled.", IconDelete);
+    clearSmoothingButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnClearSmoothing);
+}
+
+void ZEnvelopeGraphMenu::PostChange() {
+    if (!graph) return;
+    ZOnNotifyParams params;
+    params.sender = graph;
+    graph->changed.Post(&ZGlobalEventProcessor, params);
+    params.sender = this;
+    graph->secondChanged.Post(&ZGlobalEventProcessor, params);
+    if (editor) editor->Invalidate();
+}
+
+template <class F>
+void ZEnvelopeGraphMenu::ForEachPoint(const char* where, F&& change) {
+    ZGuarded(where, [&] {
+        if (!envelope) return;
+        {
+            ZSynchronizerGuard guard(graph->GetLock());
+            for (const int32_t i : points)
+                if (i >= 0 && i < envelope->GetPointCount()) change(envelope->points[size_t(i)]);
+        }
+        PostChange();
+    });
+}
+
+void ZEnvelopeGraphMenu::OnGlobalChange(ZOnNotifyParams*) {
+    ZGuarded("ZEnvelopeGraphMenu::OnGlobalChange", [&] {
+        if (!envelope) return;
+        envelope->DrawingMode = Checked(drawingMode);
+        if (snapX) envelope->SnapToGridX = Checked(snapX);
+        if (snapY) envelope->SnapToGridY = Checked(snapY);
+        if (editor) editor->Invalidate();
+    });
+}
+
+void ZEnvelopeGraphMenu::OnCurvatureChange(ZOnNotifyParams*) {
+    const int32_t type = curvature ? std::clamp(curvature->GetSelected(), 0, 11) : 0;
+    ForEachPoint("ZEnvelopeGraphMenu::OnCurvatureChange", [&](Point& p) { p.type = type; });
+}
+
+void ZEnvelopeGraphMenu::OnSmoothnessCheckChange(ZOnNotifyParams*) {
+    const int32_t type = Checked(fasterSmoothing) ? 1 : 0;
+    ForEachPoint("ZEnvelopeGraphMenu::OnSmoothnessCheckChange", [&](Point& p) { p.smoothingType = type; });
+}
+
+namespace {
+void SetBit(Point& p, uint8_t bit, bool on) {
+    p.flags = on ? uint8_t(p.flags | bit) : uint8_t(p.flags & ~bit);
+}
+} // namespace
+
+void ZEnvelopeGraphMenu::OnLockChange(ZOnNotifyParams*) {
+    const bool on = Checked(locked);
+    ForEachPoint("ZEnvelopeGraphMenu::OnLockChange", [&](Point& p) { SetBit(p, Point::Locked, on); });
+}
+
+void ZEnvelopeGraphMenu::OnLockSidesChange(ZOnNotifyParams*) {
+    const bool on = Checked(lockSides);
+    ForEachPoint("ZEnvelopeGraphMenu::OnLockSidesChange",
+                 [&](Point& p) { SetBit(p, Point::SymmetricSmoothing, on); });
+}
+
+void ZEnvelopeGraphMenu::OnProportionalChange(ZOnNotifyParams*) {
+    const bool on = Checked(proportional);
+    ForEachPoint("ZEnvelopeGraphMenu::OnProportionalChange",
+                 [&](Point& p) { SetBit(p, Point::SmoothingAroundPoint, on); });
+}
+
+void ZEnvelopeGraphMenu::OnDistribute(ZOnClickParams*) {
+    ZGuarded("ZEnvelopeGraphMenu::OnDistribute", [&] {
+        if (!envelope) return;
+        {
+            ZSynchronizerGuard guard(graph->GetLock());
+            std::vector<Point*> live;
+            for (const int32_t i : points)
+                if (i >= 0 && i < envelope->GetPointCount()) live.push_back(&envelope->points[size_t(i)]);
+            const size_t n = live.size();
+            if (n >= 3) {
+                const double a = live.front()->x, b = live.back()->x;
+                for (size_t i = 1; i + 1 < n; ++i)
+                    live[i]->x = a + (b - a) * double(i) / double(n - 1);
+            }
+        }
+        PostChange();
+    });
+}
+
+void ZEnvelopeGraphMenu::OnRandomize(ZOnClickParams*) {
+    ZGuarded("ZEnvelopeGraphMenu::OnRandomize", [&] {
+        if (!envelope) return;
+        {
+            ZSynchronizerGuard guard(graph->GetLock());
+            const double span = envelope->yMax - envelope->yMin;
+            for (const int32_t i : points) {
+                if (i < 0 || i >= envelope->GetPointCount()) continue;
+                const int32_t r = int32_t((ZRandomState::Step() >> 16) & 0x7FFF) - 16383;
+                envelope->points[size_t(i)].y += span * 0.1 * r / 16384;
+            }
+            envelope->ValidatePoints();
+        }
+        PostChange();
+    });
+}
+
+void ZEnvelopeGraphMenu::OnClearCurvature(ZOnClickParams*) {
+    ForEachPoint("ZEnvelopeGraphMenu::OnClearCurvature", [](Point& p) { p.cx = p.curvature = 0; });
+}
+
+void ZEnvelopeGraphMenu::OnClearSmoothing(ZOnClickParams*) {
+    ForEachPoint("ZEnvelopeGraphMenu::OnClearSmoothing", [](Point& p) { p.smoothness1 = p.smoothness2 = 0; });
+}
+
+int32_t ZEnvelopeGraphMenu::ExecuteMenu() {
+    if (!graph || !editor) return 0;
+    DetectMinimalSizes();
+    ComputeLayoutSize();
+    const ZPoint at = GetCursorScreenPosition();
+    SetWindowRect({at.x, at.y, at.x + sizeX - 1, at.y + sizeY - 1});
+    MoveOnScreen(at.x, at.y);
+    const int32_t result = ShowModal(editor);
+    if (result == ResultInsert) {
+        graph->InsertPoint(*editor, click.x, click.y, 0);
+    } else if (result == ResultClear && envelope) {
+        {
+            ZSynchronizerGuard guard(graph->GetLock());
+            std::vector<int32_t> gone = points;
+            std::sort(gone.begin(), gone.end());
+            gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+            for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+                if (*it < 0 || *it >= envelope->GetPointCount()) continue;
+                const Point& p = envelope->points[size_t(*it)];
+                if (p.flags & (Point::FixedX | Point::FixedY)) continue;
+                envelope->points.erase(envelope->points.begin() + *it);
+            }
+        }
+        PostChange();
+    }
+    return result;
+}
+
+void ZEnvelopeGraphMenu::Open(ZGraphEditor& editor, ZEnvelopeGraph& graph, int32_t x, int32_t y,
+                              const std::vector<int32_t>& points, bool insert) {
+    ZEnvelopeGraphMenu menu(&editor, &graph, ZPoint{x, y}, points, insert);
+    menu.ExecuteMenu();
+}
+
+namespace {
+// The graph's help lines as the editing help texts write them into an info record.
+void WriteEnvelopeGraphHelpItems(std::vector<ZString>& items) {
+    ZXmlItem record;
+    ZAddEnvelopeGraphHelpItems(record);
+    ZXmlItemIterator it(&record, ZString("controlitem"));
+    while (ZXmlItem* line = it.Next())
+        items.push_back(line->GetText());
+}
+} // namespace
+
+void ZEnvelopeGraphMenu::Install() {
+    ZEnvelopeGraph::pointMenuRunner = &ZEnvelopeGraphMenu::Open;
+    ZEnvelopeGraph::helpItemsWriter = &WriteEnvelopeGraphHelpItems;
+}

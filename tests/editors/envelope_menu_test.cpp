@@ -1,0 +1,320 @@
+// The envelope point menu through its real window on the headless back end: the controls it is
+// built with, what each handler does to the listed points, the results of "Insert point" and
+// "Clear points", a menu closed without a button, and the point list rewritten while it runs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "controls/ZButton.h"
+#include "controls/ZCheckBox.h"
+#include "controls/ZSelector.h"
+#include "core/ZRandomState.h"
+#include "editors/ZEnvelopeGraphMenu.h"
+#include "editors/grapheditor/ZGraphEditor.h"
+#include "io/ZStoreArchive.h"
+#include "io/ZXmlItem.h"
+#include "platform/win32/WindowEmulation.h"
+#include "tests/gui/WindowKit.h"
+#include "values/parameters/ZSpecialParameters.h"
+
+namespace {
+
+using Point = ZEnvelope::Point;
+
+class EnvelopeMenu : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window = new ZWindow(nullptr, ZString("Main"), ZString("Main"));
+        ws->SetRect(window, {0, 0, 499, 299});
+        editor = new ZGraphEditor(window, ZString("Envelope"));
+        editor->editorFlags = 0;
+        editor->sizeX = 411;
+        editor->sizeY = 211;
+        graph.SetEnvelope(&envelope);
+        graph.lock = &lock;
+        editor->AddGraph(&graph, true);
+        editor->Place();
+        window->ShowWindow();
+        window->ActivateWindow();
+        idleFailures = Win32GetIdleFailures();
+        ZEnvelopeGraphMenu::Install();
+    }
+    void TearDown() override {
+        EXPECT_EQ(Win32GetIdleFailures(), idleFailures) << "every run ended by its input";
+        Win32ClearIdleSteps();
+        ZEnvelopeGraph::pointMenuRunner = nullptr;
+        delete window;
+        ZGlobalEventProcessor.ExecuteEvents();
+        WindowTest::TearDown();
+    }
+    void Add(double x, double y, uint8_t flags = Point::DefaultFlags) {
+        Point p(x, y);
+        p.flags = flags;
+        envelope.points.push_back(p);
+    }
+    static void Click(ZWindowMenu& menu, ZControl& control) {
+        menu.PlaceTree();
+        const ZRect r = control.GetWindowRect();
+        ZSystemEvent e;
+        e.type = ZSystemEvent::LeftButtonDown;
+        e.x = (r.left + r.right) / 2;
+        e.y = (r.top + r.bottom) / 2;
+        e.state = 1;
+        menu.DispatchEvent(e);
+        e.type = ZSystemEvent::LeftButtonUp;
+        e.state = 0;
+        menu.DispatchEvent(e);
+    }
+    // Runs the menu for the points; the step acts inside the modal run.
+    int32_t Run(std::vector<int32_t> points, bool insert, std::function<void(ZEnvelopeGraphMenu&)> step,
+                ZPoint at = {100, 100}) {
+        ZEnvelopeGraphMenu menu(editor, &graph, at, points, insert);
+        Win32AddIdleStep([&] {
+            step(menu);
+            ZGlobalEventProcessor.ExecuteEvents();
+            if (menu.IsVisible()) menu.EndModal(ZControl::ModalCancel);
+        });
+        return menu.ExecuteMenu();
+    }
+    ZWindow* window = nullptr;
+    ZGraphEditor* editor = nullptr;
+    ZEnvelope envelope;
+    ZLock lock;
+    ZEnvelopeGraph graph;
+    int32_t idleFailures = 0;
+};
+
+TEST_F(EnvelopeMenu, TheControlsItIsBuiltWith) {
+    Add(0.0, 0.0, Point::FixedX | Point::Locked);
+    Add(0.5, 0.5, Point::Locked);
+    Add(1.0, 1.0, Point::FixedX);
+    {
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {}, true);
+        EXPECT_EQ(Ascii(menu.name), "EnvelopeMenu");
+        EXPECT_EQ(Ascii(menu.GetCaption()), "Point properties");
+        EXPECT_NE(menu.drawingMode, nullptr);
+        EXPECT_NE(menu.locked, nullptr);
+        EXPECT_NE(menu.insertButton, nullptr);
+        EXPECT_EQ(menu.insertButton->modalValue, 10);
+        EXPECT_EQ(menu.snapX, nullptr) << "the editor has no grid";
+        EXPECT_EQ(menu.randomizeButton, nullptr) << "no points listed";
+        EXPECT_EQ(menu.curvature, nullptr);
+    }
+    editor->gridX = {0.5};
+    {
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {0, 1}, false);
+        EXPECT_EQ(Ascii(menu.GetCaption()), "Properties of 2 points");
+        EXPECT_NE(menu.snapX, nullptr);
+        EXPECT_EQ(menu.snapY, nullptr);
+        EXPECT_EQ(menu.insertButton, nullptr);
+        EXPECT_EQ(menu.distributeButton, nullptr) << "fewer than three";
+        EXPECT_EQ(menu.clearButton->modalValue, 12);
+        EXPECT_EQ(menu.locked->GetCheckState(), ZCheckBoxOn) << "every listed point locked";
+        EXPECT_EQ(menu.lockedCount, 2);
+        EXPECT_EQ(Ascii(menu.curvature->name), "Value");
+        EXPECT_EQ(Ascii(menu.curvature->GetParent()->name), "Curvature");
+        EXPECT_EQ(Ascii(menu.fasterSmoothing->name), "FasterSmoothness");
+    }
+    {
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {0, 1, 2}, false);
+        EXPECT_EQ(Ascii(menu.GetCaption()), "Properties of all points");
+        EXPECT_NE(menu.distributeButton, nullptr);
+        EXPECT_EQ(menu.locked->GetCheckState(), ZCheckBoxOff);
+    }
+}
+
+TEST_F(EnvelopeMenu, ClearPointsRemovesLockedPointsButNeverFixedOnes) {
+    Add(0.0, 0.0, Point::FixedX);
+    Add(0.25, 0.5, Point::Locked);
+    Add(0.5, 0.5, Point::FixedY);
+    Add(0.75, 0.5);
+    Add(1.0, 1.0, Point::FixedX);
+    graph.minimumPoints = 4;
+    EXPECT_EQ(Run({0, 1, 2, 3, 4}, false, [&](ZEnvelopeGraphMenu& m) { Click(m, *m.clearButton); }), 12);
+    ASSERT_EQ(envelope.GetPointCount(), 3) << "the minimum count does not apply";
+    EXPECT_DOUBLE_EQ(envelope.points[1].x, 0.5);
+}
+
+TEST_F(EnvelopeMenu, InsertPointInsertsAtTheClick) {
+    Add(0.0, 0.0, Point::FixedX);
+    Add(1.0, 1.0, Point::FixedX);
+    const ZPoint at{graph.ToScreenX(0.25), graph.ToScreenY(0.75)};
+    EXPECT_EQ(Run(
+                  {0, 1}, true, [&](ZEnvelopeGraphMenu& m) { Click(m, *m.insertButton); }, at),
+              10);
+    ASSERT_EQ(envelope.GetPointCount(), 3);
+    EXPECT_NEAR(envelope.points[1].x, 0.25, 0.003);
+    EXPECT_NEAR(envelope.points[1].y, 0.75, 0.006);
+}
+
+TEST_F(EnvelopeMenu, HandlersThroughTheWindow) {
+    Add(0.0, 0.0, Point::FixedX);
+    Add(0.25, 0.5);
+    Add(1.0, 1.0, Point::FixedX);
+    envelope.points[1].curvature = 0.5;
+    envelope.points[1].smoothness1 = envelope.points[1].smoothness2 = 0.5;
+    const int32_t result = Run({1}, false, [&](ZEnvelopeGraphMenu& m) {
+        Click(m, *m.locked);
+        Click(m, *m.lockSides);
+        Click(m, *m.fasterSmoothing);
+        ZGlobalEventProcessor.ExecuteEvents();
+        m.curvature->SetSelected(7, true);
+        Click(m, *m.clearCurvatureButton);
+        Click(m, *m.clearSmoothingButton);
+    });
+    EXPECT_EQ(result, ZControl::ModalCancel) << "closed without a command button";
+    const Point& p = envelope.points[1];
+    EXPECT_TRUE(p.flags & Point::Locked);
+    EXPECT_FALSE(p.flags & Point::SymmetricSmoothing);
+    EXPECT_TRUE(p.flags & Point::SmoothingAroundPoint);
+    EXPECT_EQ(p.smoothingType, 1);
+    EXPECT_EQ(p.type, 7);
+    EXPECT_EQ(p.curvature, 0.0);
+    EXPECT_EQ(p.smoothness1, 0.0);
+    EXPECT_EQ(p.smoothness2, 0.0);
+    EXPECT_EQ(envelope.points[0].type, ZEnvelopePointMode2) << "an unlisted point stays";
+    EXPECT_EQ(envelope.GetPointCount(), 3);
+}
+
+TEST_F(EnvelopeMenu, ClosingWithoutAButtonChangesNothing) {
+    Add(0.0, 0.0, Point::FixedX);
+    Add(0.5, 0.5);
+    Add(1.0, 1.0, Point::FixedX);
+    const std::vector<Point> before = envelope.points;
+    EXPECT_EQ(Run({0, 1, 2}, true, [](ZEnvelopeGraphMenu&) {}), ZControl::ModalCancel);
+    ASSERT_EQ(envelope.GetPointCount(), 3);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(envelope.points[i].x, before[i].x);
+        EXPECT_EQ(envelope.points[i].y, before[i].y);
+        EXPECT_EQ(envelope.points[i].flags, before[i].flags);
+    }
+}
+
+TEST_F(EnvelopeMenu, GlobalChangeWithoutSnapBoxesSetsOnlyTheDrawingMode) {
+    Add(0.5, 0.5);
+    envelope.SnapToGridX = 1;
+    ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {0}, false);
+    ASSERT_EQ(menu.snapX, nullptr);
+    menu.drawingMode->SetCheckState(ZCheckBoxOn);
+    menu.OnGlobalChange(nullptr);
+    EXPECT_EQ(envelope.DrawingMode, 1);
+    EXPECT_EQ(envelope.SnapToGridX, 1);
+    EXPECT_EQ(envelope.SnapToGridY, 0);
+}
+
+TEST_F(EnvelopeMenu, Distribute) {
+    struct Case {
+        std::vector<int32_t> listed;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {{}, {0.0, 0.1, 0.2, 0.7, 1.0}},
+        {{1, 3}, {0.0, 0.1, 0.2, 0.7, 1.0}},
+        {{0, 1, 2, 3, 4}, {0.0, 0.25, 0.5, 0.75, 1.0}},
+        {{1, 2, 3}, {0.0, 0.1, 0.4, 0.7, 1.0}},
+    };
+    for (const Case& c : cases) {
+        envelope.points.clear();
+        for (const double x : {0.0, 0.1, 0.2, 0.7, 1.0})
+            Add(x, 0.5);
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, c.listed, false);
+        menu.OnDistribute(nullptr);
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_NEAR(envelope.points[i].x, c.expected[i], 1e-12) << c.listed.size();
+    }
+}
+
+TEST_F(EnvelopeMenu, RandomizeFromAFixedSeed) {
+    Add(0.0, 0.5, Point::FixedX);
+    Add(0.5, 1.0);
+    Add(1.0, 0.25, Point::FixedX | Point::Locked);
+    envelope.yMax = 1.0;
+    ZRandomState::Set(7);
+    uint32_t seed = 7;
+    std::vector<double> expected;
+    for (const double y : {0.5, 1.0, 0.25}) {
+        seed = seed * 214013u + 2531011u;
+        const int32_t r = int32_t((seed >> 16) & 0x7FFF) - 16383;
+        expected.push_back(std::clamp(y + 1.0 * 0.1 * r / 16384, 0.0, 1.0));
+    }
+    ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {0, 1, 2}, false);
+    menu.OnRandomize(nullptr);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(envelope.points[i].y, expected[i]) << i << ": whatever its flags";
+        EXPECT_LE(envelope.points[i].y, 1.0);
+    }
+    EXPECT_EQ(ZRandomState::Get(), seed);
+}
+
+// The point list is rewritten while the menu runs: a host write and a preset load posted
+// meanwhile leave two points of six. The menu's later commands skip the listed points that are
+// gone.
+TEST_F(EnvelopeMenu, PointsRewrittenWhileTheMenuRunsAreSkipped) {
+    for (const double x : {0.0, 0.2, 0.4, 0.6, 0.8, 1.0})
+        Add(x, 0.5);
+    struct Rewrite : ZEventTarget {
+        ZEnvelopeGraph* graph;
+        void Run(ZOnNotifyParams*) {
+            // The host moves point 2's x, as the host parameters of the graph do.
+            ParameterEnvelopeT<ParameterEnvelopeBase_GraphT<ZEnvelopeGraph, ZGraphEditor>> host;
+            ZGraphEditor* noEditor = nullptr;
+            host.Bind(nullptr, graph, &noEditor);
+            host.SetValue(4, 0.9, false);
+            ZEnvelope shape;
+            shape.AddEndPoints(0.1, 0.9);
+            ZXmlItem item;
+            shape.Store(ZStoreArchive(ZStoreArchive::Save, &item));
+            graph->Load(item);
+        }
+    } rewrite;
+    rewrite.graph = &graph;
+    ZEvent<ZOnNotifyParams, ZHandlerNoAdditionals> load;
+    load.AddHandler(&rewrite, &Rewrite::Run);
+    const int32_t result = Run({1, 2, 3, 4, 5}, false, [&](ZEnvelopeGraphMenu& m) {
+        load.Post(&ZGlobalEventProcessor, ZOnNotifyParams());
+        ZGlobalEventProcessor.ExecuteEvents();
+        Click(m, *m.distributeButton);
+        Click(m, *m.randomizeButton);
+        Click(m, *m.clearButton);
+    });
+    EXPECT_EQ(result, 12);
+    ASSERT_EQ(envelope.GetPointCount(), 2) << "both loaded points are x fixed";
+    EXPECT_DOUBLE_EQ(envelope.points[0].x, 0.0);
+    EXPECT_DOUBLE_EQ(envelope.points[1].x, 1.0);
+}
+
+TEST_F(EnvelopeMenu, TheGraphsHelpLines) {
+    std::vector<ZString> lines;
+    graph.AddHelpItems(lines);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(Ascii(lines[5]).rfind("<control>Ctrl+A</control>", 0), 0u);
+    ZEnvelopeGraph::helpItemsWriter = nullptr;
+    lines.clear();
+    graph.AddHelpItems(lines);
+    EXPECT_TRUE(lines.empty()) << "without the editors nothing";
+}
+
+TEST_F(EnvelopeMenu, ARightClickInTheGraphOpensIt) {
+    Add(0.0, 0.0, Point::FixedX);
+    Add(0.5, 0.5);
+    Add(1.0, 1.0, Point::FixedX);
+    std::string name, caption;
+    Win32AddIdleStep([&] {
+        ZControl* menu = window->FindTopOwnedWindow();
+        ASSERT_NE(menu, nullptr);
+        name = Ascii(menu->name);
+        caption = Ascii(menu->GetCaption());
+        menu->EndModal(ZControl::ModalCancel);
+    });
+    ZSystemEvent e;
+    e.type = ZSystemEvent::RightButtonUp;
+    e.x = editor->windowPosX + graph.ToScreenX(0.5);
+    e.y = editor->windowPosY + graph.ToScreenY(0.5);
+    EXPECT_EQ(editor->OnEvent(e), 1);
+    EXPECT_EQ(name, "EnvelopeMenu");
+    EXPECT_EQ(caption, "Point properties");
+}
+
+} // namespace
