@@ -37,6 +37,10 @@ public:
 
     ZAnalyzerGraphSonogramBaseT() { this->showColorValues = false; }
 
+    // Attach to an editor (the graph) or to an analyzer input (the listener).
+    using ZGraph::Attach;
+    using ZSpectralAnalyzerT<T, Points>::Listener::Attach;
+
     // The sonogram takes no part in the common post-processing and normalisation.
     void PostProcess() override {}
     void Normalize() override {}
