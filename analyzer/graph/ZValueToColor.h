@@ -10,10 +10,6 @@
 #include "graphics/ZColor.h"
 #include "io/ZStoreArchive.h"
 
-#include "core/ZRect.h"
-
-class ZDrawer;
-
 template <int N>
 class ZValueToColor {
     static_assert(N >= 2, "a gradient has two colours at least");
@@ -59,10 +55,3 @@ public:
 
     ZColor colors[N];
 };
-
-// The preview of a five-colour gradient: the rectangle in opaque black with opaque white dots
-// where x and y are both odd (so transparency shows), then, with a gradient, every column in the
-// colour of (x - reference left) / (reference width), blended. The reference is the rectangle
-// the positions are counted in (a control's whole rectangle while the preview is inset).
-void ZDrawGradientPreview(ZDrawer& drawer, const ZValueToColor<5>* gradient, const ZRect& reference,
-                          const ZRect& rect);
