@@ -153,6 +153,13 @@ public:
     const T* stored = nullptr; // Points values, not owned
 };
 
+// The value hint of the analyzer's graph editor for the point (x = log10 of Hz, y): the frequency,
+// the note with its cents and the editor's text of y, one a line.
+inline ZString ZAnalyzerPointText(ZGraphEditor& editor, double x, double y) {
+    const double f = std::pow(10.0, x);
+    return ZFormatFrequency(f) + "\n" + ZFormatNoteOfFrequency(f) + "\n" + editor.FormatY(y);
+}
+
 // ---- implementation ---------------------------------------------------------------------------
 
 template <typename T, int Points>

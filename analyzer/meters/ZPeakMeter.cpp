@@ -200,7 +200,6 @@ void Meters::Item::UpdateText() {
 void Meters::Item::OnValueClick(ZOnClickParams*) {
     const bool ctrl = (ZControl::GetMouseKeysState() & ZControl::Ctrl) != 0;
     ZMeterGroup::ResetFromClick(this, source, ctrl);
-    UpdateText();
 }
 
 void Meters::Item::OnRightClick(ZOnClickParams*) {

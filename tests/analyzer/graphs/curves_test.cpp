@@ -244,6 +244,13 @@ TEST(AnalyzerCurves, FunctionPaintFillsFromTheBaselineAndRestoresTheClip) {
     EXPECT_GT(thick.second, 0);
 }
 
+TEST(AnalyzerCurves, TheEditorsHintNamesFrequencyNoteAndLevel) {
+    EditorFixture f(1000, 400);
+    EXPECT_EQ(
+        Utf8(ZAnalyzerPointText(f.editor, std::log10(440.0), 0.25)),
+        Utf8(ZFormatFrequency(440) + "\n" + ZFormatNoteOfFrequency(440) + "\n" + f.editor.FormatY(0.25)));
+}
+
 TEST(AnalyzerCurves, SineThroughTheAnalyzerPeaksAtOneKilohertz) {
     EditorFixture f(1000, 400);
     FedAnalyzer fed;

@@ -12,6 +12,7 @@
 #include "gui/layout/ZLayout.h"
 #include "io/ZStdFileStream.h"
 #include "styles/ZTexturedStyle.h"
+#include "tests/analyzer/meters/MetersPanel.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
 
@@ -53,45 +54,10 @@ protected:
     ZTexturedStyle style;
 };
 
-// Every control measures its minimal size, as the editor's window does when first laid out.
-void DetectSizesOfTree(ZControl* control) {
-    control->autoDetectMinimalSize = true;
-    for (ZControl* child : control->GetChildren())
-        DetectSizesOfTree(child);
-}
-
 TEST_F(MetersGolden, InOutAndReductionWithTheirAxes) {
     ZWindow window(nullptr, ZString("Meters"), ZString("Meters"));
     ZMeterGroup holder;
-    holder.SetCount(2);
-    holder.SetTimeBase(48000, true);
-    ZLayout* row = new ZLayoutHorizontal(&window);
-    // As the editor lays them out: a scale on the left, In, Out, the reduction's own scale, R.
-    row->AddControl(ZPeakMeters::AddAxisdB(&window, false, false));
-    ZPeakMeters::PeakMeter* in =
-        ZPeakMeters::AddPeakMeter(holder, &window, ZMeterGroup::Input, ZString("In"));
-    row->AddControl(in);
-    ZPeakMeters::PeakMeter* out =
-        ZPeakMeters::AddPeakMeter(holder, &window, ZMeterGroup::Output, ZString("Out"));
-    row->AddControl(out);
-    row->AddControl(ZPeakMeters::AddAxisdBLogarithmic(&window, false, false, -20, 0, 0));
-    ZPeakMeters::GainReductionMeterLogarithmic* r = ZPeakMeters::AddGainReductionMeterLogarithmic(
-        holder, &window, ZMeterGroup::ChannelValues, ZString("R"), -20, 7);
-    row->AddControl(r);
-    in->FeedLevel(0, 0.5, 256);
-    in->FeedLevel(1, 0.25, 256);
-    out->FeedLevel(0, 0.2, 256);
-    out->FeedLevel(0, 0.95, 256); // the red part above 0.9, then the hold marker at the peak
-    out->FeedLevel(0, 0.3, 9600);
-    out->FeedLevel(1, 0.1, 256);
-    r->FeedLevel(0, 0.5, 256);
-    r->FeedLevel(1, 0.8, 256);
-    for (ZPeakMeters::Item* item : {static_cast<ZPeakMeters::Item*>(in), static_cast<ZPeakMeters::Item*>(out),
-                                    static_cast<ZPeakMeters::Item*>(r)})
-        item->UpdateText();
-    DetectSizesOfTree(&window);
-    window.DetectMinimalSizes();
-    window.RefreshWindow();
+    BuildMetersPanel(window, holder);
     ZBitmap shown = Shoot(window, 300, 220);
     ExpectGoldenPicture(shown,
                         std::string(VANDREL_SOURCE_DIR) + "/tests/analyzer/meters/golden/meters_panel.png",

@@ -217,6 +217,7 @@ TEST(PeakMeters, AClickOnTheValueClearsEveryMaximumWithCtrlOnlyItsOwn) {
         EXPECT_EQ(m.reduction->GetMaximum(), ctrl ? 0.5 : 0.0) << ctrl;
         // The levels stay: only the processing set-up resets them.
         EXPECT_GT(m.out->GetState(0), 0.2) << ctrl;
+        m.in->UpdateText();
         EXPECT_EQ(ValueText(*m.in), "silence");
     }
     ZSetMouseKeysStateHook(nullptr);
