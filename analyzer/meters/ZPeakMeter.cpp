@@ -187,6 +187,15 @@ void Meters::Item::Accumulate(int32_t c, double x, int32_t count) {
     if (x > maximum.load(Relaxed)) maximum.store(x, Relaxed);
 }
 
+void Meters::Item::ResetChannels() {
+    const int32_t n = std::clamp(channelCount, 0, MaxChannels);
+    for (int32_t c = 0; c < n; ++c) {
+        release[c].state.store(0.0, Relaxed);
+        hold[c].held.store(0.0, Relaxed);
+        hold[c].counter.store(0, Relaxed);
+    }
+}
+
 void Meters::Item::SetLimits(ZBarMeter::RangeBase* range, double lower, double upper) {
     if (!range) return;
     range->lower.Get() = lower;
@@ -242,12 +251,7 @@ Meters::PeakMeter::PeakMeter(ZControl* parent, const ZString& aName) : Item(pare
 }
 
 void Meters::PeakMeter::ResetLevels() {
-    const int32_t n = std::clamp(channelCount, 0, MaxChannels);
-    for (int32_t c = 0; c < n; ++c) {
-        release[c].state.store(0.0, Relaxed);
-        hold[c].held.store(0.0, Relaxed);
-        hold[c].counter.store(0, Relaxed);
-    }
+    ResetChannels();
     ClearMaximum();
 }
 
@@ -282,12 +286,7 @@ Meters::GainReductionMeter::GainReductionMeter(ZControl* parent, const ZString& 
 }
 
 void Meters::GainReductionMeter::ResetLevels() {
-    const int32_t n = std::clamp(channelCount, 0, MaxChannels);
-    for (int32_t c = 0; c < n; ++c) {
-        release[c].state.store(0.0, Relaxed);
-        hold[c].held.store(0.0, Relaxed);
-        hold[c].counter.store(0, Relaxed);
-    }
+    ResetChannels();
 }
 
 ZString Meters::GainReductionMeter::FormatLevel(double value) {

@@ -165,6 +165,8 @@ protected:
     // The smoothing and the hold of one channel for a level x (a gain reduction for those
     // meters); a level that is no finite number counts as silence.
     void Accumulate(int32_t channel, double x, int32_t count);
+    // The filter state, held level and hold counter of every shown channel become 0.
+    void ResetChannels();
     // Sets a range's two limits.
     static void SetLimits(ZBarMeter::RangeBase* range, double lower, double upper);
 
