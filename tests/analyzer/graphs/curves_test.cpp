@@ -122,6 +122,33 @@ TEST(AnalyzerCurves, LabelBoxStandsTwentyPixelsAboveThePeakWithItsLeader) {
     EXPECT_LT(b.GetRow((middle + y) / 2)[(half + x) / 2].r, 250);
 }
 
+TEST(AnalyzerCurves, WeakerLabelsFadeBy31PerPlace) {
+    EditorFixture f(1000, 400);
+    StoredFixture s;
+    s.values[150] = 1.0f;
+    s.values[500] = 0.8f;
+    s.values[850] = 0.6f;
+    s.curve.showPeaks = true;
+    s.curve.fill = false;
+    s.curve.drawLine = false;
+    s.curve.Update();
+    const ZBitmap b = PaintGraph(f, s.curve, ZColor(255, 255, 255, 255));
+    const ZRect& a = f.editor.graphArea;
+    int32_t place = 0;
+    for (int32_t i : {150, 500, 850}) {
+        const double f0 = s.curve.PeakFrequency(i);
+        const int32_t x = int32_t(a.left + (std::log10(f0) - std::log10(20.0)) / 3 * (a.right - a.left));
+        const int32_t y = int32_t(a.bottom - (a.bottom - a.top) * s.curve.GetValues()[i]);
+        // The graph colour (20, 40, 60) at alpha (255 - 31 r) x 256 / 256 over white, left of the
+        // centre, away from the leader (which comes from the box on the right).
+        const int32_t alpha = (255 - 31 * place) * 256 / 256;
+        const ZColor dot = b.GetRow(y)[x - 1];
+        EXPECT_EQ(dot.b, (60 * alpha + 255 * (255 - alpha)) >> 8) << "place " << place;
+        EXPECT_EQ(dot.r, (20 * alpha + 255 * (255 - alpha)) >> 8) << "place " << place;
+        ++place;
+    }
+}
+
 TEST(AnalyzerCurves, ColourStripsStackFromTheBottomAndAFillingStripSpansTheGraph) {
     EditorFixture f(1000, 400);
     ZValueToColor<5> white;
