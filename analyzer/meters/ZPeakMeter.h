@@ -104,7 +104,7 @@ public:
     void SetBarCount(int32_t count) { SetChannelCount(count); }
     void SetUpdateRate(double rate) { SetTimeBase(rate); }
     // Bars 0 .. count - 1 shown, the others hidden; laid out again.
-    virtual void ApplyChannelVisibility();
+    void ApplyChannelVisibility() override;
     virtual void ResetLevels() = 0;
     virtual ZString FormatLevel(double value);
     // Audio thread: one level of a shown channel over count samples.
@@ -114,7 +114,7 @@ public:
     virtual void FeedSecondLevel(int32_t channel, double value, int32_t count) {}
     virtual void FeedSecondSamples(int32_t channel, const float* samples, int32_t count);
     // GUI thread: the bars and hold markers from the levels, then the value text.
-    virtual void UpdateText();
+    void UpdateText() override;
 
     // ---- what the shell calls -------------------------------------------------------------------
     void SetValue(int32_t channel, double value, int32_t count) override { FeedLevel(channel, value, count); }

@@ -51,6 +51,20 @@ void ZMeterGroup::ClearMaxima() {
     invalidator.InvalidateAll();
 }
 
+void ZMeterGroup::Update() {
+    if (!IsActive()) return;
+    for (ZLevelMeterInterface* m : meters)
+        if (m) m->UpdateText();
+    invalidator.InvalidateAll();
+}
+
+void ZMeterGroup::ApplyChannelVisibility() {
+    if (!IsActive()) return;
+    for (ZLevelMeterInterface* m : meters)
+        if (m) m->ApplyChannelVisibility();
+    invalidator.InvalidateAll();
+}
+
 void ZMeterGroup::ResetFromClick(ZLevelMeterInterface* item, ZMeterGroup* group, bool ctrl) {
     if (!ctrl && group) {
         group->ClearMaxima();

@@ -33,6 +33,11 @@ public:
     virtual void ClearMaximum() = 0;
     // The host block has ended.
     virtual void EndOfBlock() = 0;
+    // GUI thread: the shown bars and texts from the levels fed so far (nothing for a meter that
+    // shows nothing).
+    virtual void UpdateText() {}
+    // GUI thread: the bars of the shown channels visible, the others hidden.
+    virtual void ApplyChannelVisibility() {}
     virtual void SetGroup(ZMeterGroup* group) = 0;
 };
 
@@ -73,6 +78,12 @@ public:
     void ResetAll();
     // Clears the maximum of every present meter, then asks the invalidator once to repaint them.
     void ClearMaxima();
+    // While the editor window exists, every present meter updates its bars and texts, then the
+    // invalidator repaints them once (the editor's periodic refresh).
+    void Update();
+    // While the editor window exists, every present meter shows the bars of its shown channels,
+    // then the invalidator repaints them once.
+    void ApplyChannelVisibility();
     // A click on a meter item: without Ctrl and with a group, every meter of the group clears its
     // maximum; with Ctrl (or without a group) only the item itself. Nothing for no item.
     static void ResetFromClick(ZLevelMeterInterface* item, ZMeterGroup* group, bool ctrl);

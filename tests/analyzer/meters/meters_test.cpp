@@ -92,6 +92,22 @@ TEST(PeakMeters, FedThroughTheShellTheBarIsTheRootOfThePeakAndTheTextItsDecibels
     EXPECT_NEAR(quiet.Level(*quiet.out, 0), std::pow(1e-15, 0.25), 1e-9);
 }
 
+TEST(PeakMeters, TheHoldersPeriodicUpdateReachesEveryItemWhileTheEditorExists) {
+    MeterRig m;
+    m.Run(0.5f);
+    ZMeterGroup& holder = m.rig.shell.meterGroup;
+    holder.Update(); // no window system: nothing
+    EXPECT_EQ(ValueText(*m.out), " ");
+    const int32_t before = holder.invalidator.invalidations.load();
+    ZGlobalWindows = reinterpret_cast<ZWindows*>(&m.dummy);
+    holder.Update();
+    ZGlobalWindows = nullptr;
+    EXPECT_EQ(ValueText(*m.in), "-6.02");
+    EXPECT_EQ(ValueText(*m.out), "-6.02");
+    EXPECT_NEAR(m.Level(*m.out, 1), std::sqrt(0.5), 1e-6);
+    EXPECT_EQ(holder.invalidator.invalidations.load(), before + 1);
+}
+
 TEST(PeakMeters, TheHoldMarkerStaysForTwiceTheTimeBaseInSamplesFed) {
     MeterRig m;
     m.in->FeedLevel(0, 0.8, 32);
@@ -246,9 +262,14 @@ TEST(PeakMeters, AxesWithAndWithoutUnitAndTheDefaultStep) {
     struct Step {
         double low, high;
         int32_t asked, used;
-    } steps[] = {{-20, 0, 0, 5}, {-20, 0, -3, 5}, {-18, 0, 0, 5}, {-14, 0, 0, 4}, {-20, 0, 7, 7}};
+    } steps[] = {{-20, 0, 0, 5}, {-20, 0, -3, 5}, {0, 10, 0, 3},  {0, 6, 0, 2},
+                 {-30, 0, 0, 8}, {0, 9, 0, 2},    {-20, 0, 4, 4}, {-1, 0, 0, 0}};
     for (const Step& s : steps)
-        EXPECT_EQ(ZPeakMeters::AxisStep(s.low, s.high, s.asked), s.used) << s.low << " " << s.asked;
+        EXPECT_EQ(ZPeakMeters::AxisStep(s.low, s.high, s.asked), s.used)
+            << s.low << " " << s.high << " " << s.asked;
+    // A range too narrow for a step of 1 dB shows no labels.
+    ZPeakMeters::AxisdBLogarithmic* narrow = ZPeakMeters::AddAxisdBLogarithmic(&panel, true, false, -1, 0, 0);
+    EXPECT_EQ(narrow->renderer.GetCount(), 0);
 }
 
 TEST(PeakMeters, AFeedingThreadAndTheGuiKeepEveryBarFiniteWithinTheScale) {
