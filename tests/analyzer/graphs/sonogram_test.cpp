@@ -2,7 +2,9 @@
 // five-colour gradient and the drawn rows.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "tests/analyzer/graphs/AnalyzerGraphsKit.h"
@@ -232,6 +234,37 @@ TEST(Sonogram, RowsAreDrawnWithTheOpacityOnTheBlackBackground) {
     EXPECT_EQ(b.GetRow(a.bottom)[a.left].r, expected);
     EXPECT_EQ(b.GetRow(a.top)[a.right].r, expected);
     EXPECT_EQ(b.GetRow(a.top)[a.right + 1].r, 0);
+}
+
+TEST(Sonogram, FramesFromTheAudioThreadMeetPaintsOnTheGuiThread) {
+    SonogramFixture s;
+    FedAnalyzer fed(512);
+    Sonogram sonogram;
+    s.Prepare(sonogram);
+    sonogram.owner = &fed.analyzer;
+    sonogram.input = &fed.analyzer.GetInput1();
+    sonogram.Attach(fed.analyzer.GetInput1());
+    s.Paint(sonogram);
+    ZAudioSample sample;
+    sample.LoadWavFile(ZString::Copy8Bit(SignalFile("pink_noise.wav").c_str()));
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int pass = 0; pass < 20; ++pass)
+            for (int32_t at = 0; at + 480 <= sample.GetFrameCount(); at += 480)
+                fed.analyzer.WriteInput(fed.analyzer.GetInput1(), sample.GetData(0) + at, 480);
+        done = true;
+    });
+    int32_t paints = 0;
+    while (!done) {
+        s.Paint(sonogram);
+        EXPECT_LE(sonogram.GetPendingCount(), 256);
+        ++paints;
+    }
+    audio.join();
+    s.Paint(sonogram);
+    EXPECT_EQ(sonogram.GetPendingCount(), 0);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(sonogram.GetRingSize(), 200);
 }
 
 TEST(Sonogram, PinkNoiseHistoryPicture) {
