@@ -60,7 +60,7 @@ public:
     static constexpr int32_t MaxShown = 8;
 
     // Stores the channel count, clips the first shown channel to 0 .. count - 8, shows at most
-    // eight channels and hands every present meter the shown count, the setting and the group.
+    // eight channels and hands every present meter the shown count, the time base and the group.
     void SetCount(int32_t count);
     void SetChannelCount(int32_t count) { SetCount(count); }
     // Unless forced, nothing when the rate lies within 1e-50 of the time base; else stores it and
