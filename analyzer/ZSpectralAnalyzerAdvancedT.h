@@ -3,9 +3,9 @@
 // them. Input 1 carries mono, left, right or the mix; input 2 the right channel when both channels are
 // shown.
 //
-// Unfinished: the settings model, Feed and FeedSilence, ApplySettings, the graphs, the sonogram, the
-// weighting curve, storage and the settings window come with the advanced analyzer's display;
-// this class so far holds the inputs and the three audio-side operations below.
+// Unfinished: the settings model, Feed and FeedSilence, ApplySettings, the ownership and wiring of the graphs
+// and the sonogram (analyzer/graphs/), the weighting curve, storage and the settings window come with the
+// advanced analyzer's display; this class so far holds the inputs and the three audio-side operations below.
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,20 @@
 #include "core/ZLock.h"
 #include "core/ZVector.h"
 
+// The graph family lives in analyzer/graphs/, which links the window system.
+template <typename T, int Points>
+class ZAnalyzerGraphBaseT;
+template <typename T, int Points>
+class ZAnalyzerGraphBaseWithReleaseT;
+template <typename T, int Points>
+class ZAnalyzerGraphFunctionBaseT;
+template <typename T, int Points, class Base>
+class ZAnalyzerGraphStateT;
+template <typename T, int Points>
+class ZAnalyzerGraphStateConstantT;
+template <typename T, int Points>
+class ZAnalyzerGraphSonogramBaseT;
+
 template <typename T, int Points>
 class ZSpectralAnalyzerAdvancedT : public ZSpectralAnalyzerT<T, Points> {
     using Base = ZSpectralAnalyzerT<T, Points>;
@@ -22,6 +36,14 @@ class ZSpectralAnalyzerAdvancedT : public ZSpectralAnalyzerT<T, Points> {
 public:
     using Input = typename Base::Input;
     using Level = typename Base::Level;
+    // The analyzer's graphs by their own names.
+    using GraphBase = ZAnalyzerGraphBaseT<T, Points>;
+    using GraphBaseWithRelease = ZAnalyzerGraphBaseWithReleaseT<T, Points>;
+    using GraphFunctionBase = ZAnalyzerGraphFunctionBaseT<T, Points>;
+    using GraphSonogramBase = ZAnalyzerGraphSonogramBaseT<T, Points>;
+    template <class B>
+    using GraphStateT = ZAnalyzerGraphStateT<T, Points, B>;
+    using GraphStateConstantT = ZAnalyzerGraphStateConstantT<T, Points>;
 
     ZSpectralAnalyzerAdvancedT() = default;
     ~ZSpectralAnalyzerAdvancedT() override = default;

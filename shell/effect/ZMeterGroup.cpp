@@ -1,6 +1,7 @@
 #include "shell/effect/ZMeterGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/ZGlobalWindows.h"
 
@@ -15,14 +16,20 @@ void ZMeterGroup::SetCount(int32_t count) {
     for (ZLevelMeterInterface* m : meters)
         if (m) {
             m->SetChannelCount(shownCount);
-            m->SetSetting(setting);
+            m->SetTimeBase(timeBase);
             m->SetGroup(this);
         }
     invalidator.InvalidateAll();
 }
 
-void ZMeterGroup::SetSampleRate(double rate) {
-    sampleRate = rate;
+void ZMeterGroup::SetTimeBase(double rate, bool force) {
+    if (!force && std::abs(timeBase - rate) < 1e-50) return;
+    timeBase = rate;
+    for (ZLevelMeterInterface* m : meters)
+        if (m) {
+            m->SetTimeBase(rate);
+            m->SetGroup(this);
+        }
 }
 
 void ZMeterGroup::Detach() {
@@ -38,10 +45,30 @@ void ZMeterGroup::ResetAll() {
     invalidator.InvalidateAll();
 }
 
+void ZMeterGroup::ClearMaxima() {
+    for (ZLevelMeterInterface* m : meters)
+        if (m) m->ClearMaximum();
+    invalidator.InvalidateAll();
+}
+
+void ZMeterGroup::Update() {
+    if (!IsActive()) return;
+    for (ZLevelMeterInterface* m : meters)
+        if (m) m->UpdateText();
+    invalidator.InvalidateAll();
+}
+
+void ZMeterGroup::ApplyChannelVisibility() {
+    if (!IsActive()) return;
+    for (ZLevelMeterInterface* m : meters)
+        if (m) m->ApplyChannelVisibility();
+    invalidator.InvalidateAll();
+}
+
 void ZMeterGroup::ResetFromClick(ZLevelMeterInterface* item, ZMeterGroup* group, bool ctrl) {
     if (!ctrl && group) {
-        group->ResetAll();
+        group->ClearMaxima();
         return;
     }
-    if (item) item->Reset();
+    if (item) item->ClearMaximum();
 }

@@ -2,32 +2,42 @@
 // The editor's level meters as the shell feeds them: input, side-chain input, output and the
 // per-channel values, each showing a window of at most eight consecutive channels.
 //
-// Unfinished: the peak-meter controls and the repaint scheduler come with the analyzer's meters
-// and the window system; until then the shell talks to a meter through the small interface below, and the
-// group's invalidator only records that it is attached and how often it was asked to repaint.
+// The peak-meter controls (analyzer/meters/) implement the small interface below; the shell links
+// no controls and talks to its meters only through it.
+//
+// Unfinished: the repaint scheduler comes with the window system; until then the group's
+// invalidator only records that it is attached and how often it was asked to repaint.
 
 #include <atomic>
 #include <cstdint>
 
 class ZMeterGroup;
 
-// What the shell calls on one level meter. Every operation may come from the audio thread: a
-// meter keeps its values behind its own lock.
+// What the shell calls on one level meter. SetValue and SetBlock come from the audio thread, the
+// rest from the GUI thread or the processing set-up; a meter takes no lock: every value the two
+// sides share is written and read whole (atomically).
 class ZLevelMeterInterface {
 public:
     virtual ~ZLevelMeterInterface() = default;
     // The number of channel bars in use.
     virtual void SetChannelCount(int32_t count) = 0;
-    // The group's setting (a double handed to every meter).
-    virtual void SetSetting(double value) = 0;
+    // The time base: samples per second of the fed levels (the sample rate).
+    virtual void SetTimeBase(double rate) = 0;
     // One value for a shown channel (0 .. shown count - 1) over count samples.
     virtual void SetValue(int32_t channel, double value, int32_t count) = 0;
     // One block of samples for a shown channel.
     virtual void SetBlock(int32_t channel, const float* samples, int32_t count) = 0;
+    // The levels start anew (the processing set-up).
     virtual void Reset() = 0;
-    virtual void SampleRateChanged(double rate) = 0;
+    // The largest level shown since the last clear starts anew (a click on the meter).
+    virtual void ClearMaximum() = 0;
     // The host block has ended.
     virtual void EndOfBlock() = 0;
+    // GUI thread: the shown bars and texts from the levels fed so far (nothing for a meter that
+    // shows nothing).
+    virtual void UpdateText() {}
+    // GUI thread: the bars of the shown channels visible, the others hidden.
+    virtual void ApplyChannelVisibility() {}
     virtual void SetGroup(ZMeterGroup* group) = 0;
 };
 
@@ -50,9 +60,12 @@ public:
     static constexpr int32_t MaxShown = 8;
 
     // Stores the channel count, clips the first shown channel to 0 .. count - 8, shows at most
-    // eight channels and hands every present meter the shown count, the setting and the group.
+    // eight channels and hands every present meter the shown count, the time base and the group.
     void SetCount(int32_t count);
-    void SetSampleRate(double rate);
+    void SetChannelCount(int32_t count) { SetCount(count); }
+    // Unless forced, nothing when the rate lies within 1e-50 of the time base; else stores it and
+    // hands it to every present meter with the group.
+    void SetTimeBase(double rate, bool force);
     bool IsActive() const { return invalidator.IsActive(); }
     // The shown index of a channel, or -1 when the channel lies outside the shown window.
     int32_t ShownIndex(int32_t channel) const {
@@ -61,10 +74,18 @@ public:
     }
     // Forgets the meters and the control and detaches the invalidator (the editor is going).
     void Detach();
-    // Resets every present meter, then asks the invalidator once to repaint them all.
+    // Resets the levels of every present meter, then asks the invalidator once to repaint them all.
     void ResetAll();
-    // A click on a meter item: without Ctrl and with a group, the whole group resets; with Ctrl
-    // (or without a group) only the item itself. Nothing for no item.
+    // Clears the maximum of every present meter, then asks the invalidator once to repaint them.
+    void ClearMaxima();
+    // While the editor window exists, every present meter updates its bars and texts, then the
+    // invalidator repaints them once (the editor's periodic refresh).
+    void Update();
+    // While the editor window exists, every present meter shows the bars of its shown channels,
+    // then the invalidator repaints them once.
+    void ApplyChannelVisibility();
+    // A click on a meter item: without Ctrl and with a group, every meter of the group clears its
+    // maximum; with Ctrl (or without a group) only the item itself. Nothing for no item.
     static void ResetFromClick(ZLevelMeterInterface* item, ZMeterGroup* group, bool ctrl);
 
     ZLevelMeterInterface* meters[MeterCount] = {};
@@ -72,7 +93,6 @@ public:
     int32_t channelCount = 0;
     int32_t shownCount = MaxShown;
     int32_t firstShown = 0;
-    double setting = 0.0;
-    double sampleRate = 0.0;
+    double timeBase = 0.0;
     void* control = nullptr;
 };

@@ -71,9 +71,9 @@ void ZAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
 void ZAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
     try {
         meterGroup.SetCount(sideChainChannelCount);
-        meterGroup.SetSampleRate(double(processingSampleRate));
+        meterGroup.SetTimeBase(double(processingSampleRate), false);
         for (ZLevelMeterInterface* m : meterGroup.meters)
-            if (m) m->SampleRateChanged(double(processingSampleRate));
+            if (m) m->Reset();
         meterGroup.invalidator.InvalidateAll();
     } catch (const ZException&) {
     } catch (...) {

@@ -19,11 +19,11 @@ namespace {
 class SummingMeter : public ZLevelMeterInterface {
 public:
     void SetChannelCount(int32_t) override {}
-    void SetSetting(double) override {}
+    void SetTimeBase(double) override {}
     void SetValue(int32_t, double v, int32_t) override { sum += v; }
     void SetBlock(int32_t, const float* x, int32_t) override { sum += x[0]; }
     void Reset() override {}
-    void SampleRateChanged(double) override {}
+    void ClearMaximum() override {}
     void EndOfBlock() override { ++ends; }
     void SetGroup(ZMeterGroup*) override {}
     double sum = 0;

@@ -1,5 +1,5 @@
-// Resetting level meters from a click: the whole group with one repaint, or with Ctrl only the
-// clicked meter.
+// A click on a level meter clears the maxima of the whole group with one repaint, or with Ctrl
+// only the clicked meter's; the levels themselves are reset only by the processing set-up.
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@ namespace {
 
 struct CountingMeter : ZLevelMeterInterface {
     void SetChannelCount(int32_t) override {}
-    void SetSetting(double) override {}
+    void SetTimeBase(double) override {}
     void SetValue(int32_t, double, int32_t) override {}
     void SetBlock(int32_t, const float*, int32_t) override {}
     void Reset() override { ++resets; }
-    void SampleRateChanged(double) override {}
+    void ClearMaximum() override { ++clears; }
     void EndOfBlock() override {}
     void SetGroup(ZMeterGroup*) override {}
-    int32_t resets = 0;
+    int32_t resets = 0, clears = 0;
 };
 
 TEST(MeterReset, AClickResetsTheGroupOnceRepaintedCtrlOnlyTheItem) {
@@ -35,9 +35,11 @@ TEST(MeterReset, AClickResetsTheGroupOnceRepaintedCtrlOnlyTheItem) {
         for (int32_t i = 0; i < ZMeterGroup::MeterCount; ++i)
             group.meters[i] = &m[i];
         ZMeterGroup::ResetFromClick(&m[ZMeterGroup::Output], c.grouped ? &group : nullptr, c.ctrl);
-        EXPECT_EQ(m[ZMeterGroup::Output].resets, c.clicked) << c.what;
+        EXPECT_EQ(m[ZMeterGroup::Output].clears, c.clicked) << c.what;
         for (int32_t i : {ZMeterGroup::Input, ZMeterGroup::SideChain, ZMeterGroup::ChannelValues})
-            EXPECT_EQ(m[i].resets, c.others) << c.what << " " << i;
+            EXPECT_EQ(m[i].clears, c.others) << c.what << " " << i;
+        for (const CountingMeter& meter : m)
+            EXPECT_EQ(meter.resets, 0) << c.what;
         EXPECT_EQ(group.invalidator.invalidations.load(), c.repaints) << c.what;
     }
     // Absent meters are skipped.

@@ -26,18 +26,17 @@ public:
         }
     };
     void SetChannelCount(int32_t n) override { channels = n; }
-    void SetSetting(double v) override { setting = v; }
+    void SetTimeBase(double v) override { timeBase = v; }
     void SetValue(int32_t c, double v, int32_t n) override { values.push_back({c, v, n}); }
     void SetBlock(int32_t c, const float* x, int32_t n) override { blocks.push_back({c, double(x[0]), n}); }
     void Reset() override { ++resets; }
-    void SampleRateChanged(double r) override { rate = r; }
+    void ClearMaximum() override { ++clears; }
     void EndOfBlock() override { ++ends; }
     void SetGroup(ZMeterGroup* g) override { group = g; }
 
     int32_t channels = -1;
-    double setting = -1;
-    double rate = 0;
-    int32_t resets = 0, ends = 0;
+    double timeBase = -1;
+    int32_t resets = 0, clears = 0, ends = 0;
     ZMeterGroup* group = nullptr;
     std::vector<Entry> values, blocks;
 };
@@ -69,13 +68,13 @@ TEST(ShellMeters, SetCountShowsAWindowOfEight) {
         ZMeterGroup g;
         RecordingMeter m;
         g.meters[ZMeterGroup::Output] = &m;
-        g.setting = 0.75;
+        g.timeBase = 0.75;
         g.firstShown = c.first;
         g.SetCount(c.count);
         EXPECT_EQ(g.firstShown, c.expectedFirst) << c.count << " " << c.first;
         EXPECT_EQ(g.shownCount, c.expectedShown);
         EXPECT_EQ(m.channels, c.expectedShown);
-        EXPECT_EQ(m.setting, 0.75);
+        EXPECT_EQ(m.timeBase, 0.75);
         EXPECT_EQ(m.group, &g);
     }
 }
@@ -101,7 +100,7 @@ TEST(ShellMeters, StereoBlockFeedsInputOutputAndChannelValues) {
     RecordingMeter* m = active.meters;
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(m[k].channels, 2);
-        EXPECT_EQ(m[k].rate, 48000.0);
+        EXPECT_EQ(m[k].timeBase, 48000.0);
         EXPECT_EQ(m[k].group, &rig.shell.meterGroup);
     }
     rig.Run(32);
@@ -179,8 +178,11 @@ TEST(ShellMeters, GuiPreparationResetsTheMeters) {
     ActiveMeters active(rig.shell.meterGroup);
     rig.shell.editorPrepared = true;
     rig.shell.InitProcessing();
+    // The processing set-up resets the levels once, the GUI preparation once more.
+    for (auto& meter : active.meters)
+        EXPECT_EQ(meter.resets, 1);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(rig.effect->guiPreparations, 1);
     for (auto& meter : active.meters)
-        EXPECT_EQ(meter.resets, 1);
+        EXPECT_EQ(meter.resets, 2);
 }

@@ -1,0 +1,15 @@
+#include "analyzer/graphs/ZSpectralAnalyzerGraphs.h"
+
+#include "analyzer/graphs/ZFunctionGraphT.h"
+#include "analyzer/graphs/ZSpectralAnalyzerSonogram.h"
+
+// The plug-in's analyzer graphs, made once here.
+template class ZAnalyzerGraphBaseT<float, 1024>;
+template class ZAnalyzerGraphBaseWithReleaseT<float, 1024>;
+template class ZAnalyzerGraphFunctionBaseT<float, 1024>;
+template class ZAnalyzerGraphStateT<float, 1024, ZAnalyzerGraphFunctionBaseT<float, 1024>>;
+template class ZAnalyzerGraphStateConstantT<float, 1024>;
+template class ZAnalyzerGraphSonogramBaseT<float, 1024>;
+template class ZAnalyzerGraphStateT<float, 1024, ZAnalyzerGraphSonogramBaseT<float, 1024>>;
+template class ZFunctionGraphT<ZAnalyzerGraphStateT<float, 1024, ZAnalyzerGraphFunctionBaseT<float, 1024>>>;
+template class ZFunctionGraphT<ZAnalyzerGraphStateConstantT<float, 1024>>;
