@@ -14,6 +14,7 @@
 #include "gui/control/ZCaptionButton.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
+#include "presets/ZPresetManagerBase.h"
 #include "tests/editors/panel/PanelKit.h"
 #include "tests/gui/stml/StmlDump.h"
 #include "values/ZValueScale.h"
@@ -382,6 +383,36 @@ TEST_F(PanelBuild, GroupsHoldTheirControlsCaptionSwitchesAndEnableButton) {
     panel->Place();
     EXPECT_TRUE(gain->enabled);
     EXPECT_TRUE(panel->GetParameterControl(5)->enabled) << "another group is not switched";
+    delete panel;
+}
+
+TEST_F(PanelBuild, AGroupShowsItsIconAndItsPresetButtonsAndTheOptionMakesItCollapsable) {
+    ZBitmap icon(16, 16);
+    ZPresetManagerBase presets;
+    EffectHost effect([&](ZPluginDescription& t) {
+        ZPluginParameterInfo& g = AddGroup(t, "Band", true);
+        g.v.group.icon = &icon;
+        g.v.group.presets = &presets;
+        AddReal(t, "Gain", "gain", 0, 1, 0.5, 0.5);
+    });
+    LoggingPanel* panel = MakePanel();
+    panel->options |= ZPluginParameters::CollapsableGroups;
+    panel->SetPlugin(effect.host);
+    ZControl* group = Child(panel->GetFillContainer(), "Group0");
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->collapsable);
+    auto* shown = As<ZStatic>(Child(group, "icon"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetContent().Get()->image, reinterpret_cast<intptr_t>(&icon));
+    EXPECT_EQ(shown->owningLayout, LayoutOf<ZLayoutRight>(group));
+    bool presetButton = false;
+    for (ZCaptionButton* b : group->GetCaptionButtonList())
+        presetButton |= Ascii(b->name) == "presetbutton";
+    EXPECT_TRUE(presetButton);
+    // The group's grid takes the first grid's columns.
+    auto* grid = LayoutOf<ZLayoutGrid>(group, 1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetColumnCount(), 2);
     delete panel;
 }
 
