@@ -70,6 +70,12 @@ struct ZPluginDescription {
     enum : uint8_t {
         ListHasExternal = 0x80, // first byte: the effect also has external lists
         UpdateNeeded = 0x04,    // second byte: the effect wants its Update before the next block
+        // First byte, how the parameter panel lays out its controls: fill (never scroll), areas,
+        // a right side, two columns.
+        PanelFill = 0x04,
+        PanelAreas = 0x08,
+        PanelRightSide = 0x10,
+        PanelTwoColumns = 0x20,
     };
     uint8_t flags[2] = {0x22, 0};
     // Adapters point into these lists: fill them before the shell builds its parameters. A
@@ -90,10 +96,6 @@ struct ZPluginDescription {
     int32_t reserved3 = 0;
     int32_t largestBlockSize = 2147483647;
     double channelGains[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    // How the parameter panel lays out its controls (a flags byte): bit 2 fill (never scroll),
-    // bit 3 areas, bit 4 right side, bit 5 two columns.
-    enum : uint8_t { PanelFill = 0x04, PanelAreas = 0x08, PanelRightSide = 0x10, PanelTwoColumns = 0x20 };
-    uint8_t panelFlags = 0;
     // The editor mode the parameter panel builds for (0 sliders, 1 knobs, 2 buttons), or null for 0.
     // Unfinished: the shell points it at its configuration's editor mode when it opens the editor.
     const int32_t* editorMode = nullptr;

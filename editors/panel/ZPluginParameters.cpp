@@ -116,7 +116,7 @@ void ZPluginParameters::SetPlugin(ZPluginHost* host) {
     window->visible = false;
     host_ = host;
     ZPluginDescription* description = host ? host->description : nullptr;
-    const bool fill = !description || (description->panelFlags & ZPluginDescription::PanelFill) != 0;
+    const bool fill = !description || (description->flags[0] & ZPluginDescription::PanelFill) != 0;
     scrollerInUse_ = scrollable_ && !fill;
     controlsContainer_ = scrollerInUse_ ? scroller_->GetContainer() : fill_;
     if (host) {

@@ -266,7 +266,7 @@ void ZPluginParameters::StartGroup(ZPluginParameterInfo& d, int32_t index, int32
 void ZPluginParameters::BuildControls(const std::vector<ZPluginParameterInfo*>& list, int32_t mode) {
     ZWindowLock lock(this, true);
     ZControl* target = controlsContainer_;
-    const uint8_t flags = host_->description ? host_->description->panelFlags : 0;
+    const uint8_t flags = host_->description ? host_->description->flags[0] : 0;
     auto makeContainer = [](ZControl* parent, const char* name) {
         return new ZContainer(parent, ZString(name), false);
     };

@@ -45,13 +45,13 @@ TEST_F(PanelBuild, AreasFollowTheTableFlagsAndTheStandardOnlyOption) {
     const uint8_t areas = ZPluginDescription::PanelAreas;
     const uint8_t two = ZPluginDescription::PanelTwoColumns;
     const uint8_t side = ZPluginDescription::PanelRightSide;
-    for (const Case& c :
-         {Case{areas | two, true, "", ""}, Case{areas | two, false, "user", "right"},
-          Case{areas | two | side, false, "user", "right"}, Case{areas, false, "user", "right"},
-          Case{areas | side, false, "user", "right"}, Case{0, false, "T", ""}}) {
+    for (const Case& c : {Case{areas | two, true, "", ""}, Case{areas | two, false, "user", "right"},
+                          Case{areas | two | side, false, "user", "right"},
+                          Case{areas, false, "user", "right"}, Case{areas | side, false, "user", "right"},
+                          Case{0, false, "T", ""}, Case{ZPluginDescription().flags[0], false, "T", ""}}) {
         SCOPED_TRACE(int(c.flags) * 2 + c.standardOnly);
         EffectHost effect([&](ZPluginDescription& t) {
-            t.panelFlags = c.flags;
+            t.flags[0] = c.flags;
             TwoReals(t);
         });
         LoggingPanel* panel = MakePanel();
@@ -103,7 +103,7 @@ TEST_F(PanelBuild, AreasFollowTheTableFlagsAndTheStandardOnlyOption) {
 TEST_F(PanelBuild, AScrollablePanelScrollsUnlessTheTableAsksToFill) {
     for (bool fill : {false, true}) {
         EffectHost effect([&](ZPluginDescription& t) {
-            t.panelFlags = fill ? ZPluginDescription::PanelFill : 0;
+            t.flags[0] = fill ? ZPluginDescription::PanelFill : 0;
             TwoReals(t);
         });
         LoggingPanel* panel = MakePanel(true);
