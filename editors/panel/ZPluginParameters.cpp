@@ -79,8 +79,7 @@ ZPluginParameterInfo* ZPluginParameters::GetDescription(int32_t index) const {
 
 // Attaching and detaching
 
-bool ZPluginParameters::Detach() {
-    ZWindowLock lock(this, true);
+void ZPluginParameters::ClearMaps() {
     for (auto& bucket : controlMap_)
         bucket.clear();
     for (auto& bucket : captionMap_)
@@ -89,6 +88,11 @@ bool ZPluginParameters::Detach() {
     captionCount_ = 0;
     groupSwitches_.clear();
     sizedParents_.clear();
+}
+
+bool ZPluginParameters::Detach() {
+    ZWindowLock lock(this, true);
+    ClearMaps();
     if (!host_) return false;
     ZPluginHost* host = host_;
     // From here on no report of the effect reaches the panel; one already posted goes with the

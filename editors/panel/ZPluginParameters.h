@@ -87,6 +87,8 @@ private:
         ZCaptionButton* button;
     };
 
+    // Empties the maps and the lists of groups.
+    void ClearMaps();
     // Empties the maps; with a host attached, tells the effect the editor closed, deletes the
     // controls and leaves the host. True when the focus was inside the deleted controls.
     bool Detach();

@@ -367,14 +367,7 @@ void ZPluginParameters::BuildControls(const std::vector<ZPluginParameterInfo*>& 
     firstColumns_ = count > 0 ? std::max(items[0].d->columns[mode], 1) : 1;
     currentGrid_ = new ZLayoutGrid(currentParent_, 2 * firstColumns_, 0);
 
-    for (auto& bucket : controlMap_)
-        bucket.clear();
-    for (auto& bucket : captionMap_)
-        bucket.clear();
-    controlCount_ = 0;
-    captionCount_ = 0;
-    groupSwitches_.clear();
-    sizedParents_.clear();
+    ClearMaps();
 
     for (int32_t k = 0; k < count; ++k) {
         ZPluginParameterInfo& d = *items[size_t(k)].d;
