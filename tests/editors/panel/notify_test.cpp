@@ -97,6 +97,37 @@ TEST_F(PanelEdits, AnEditReachesTheEffectThenThePanelThenTheChangeEvent) {
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"6:ref"}));
 }
 
+TEST_F(PanelEdits, AGroupsEnableButtonSwitchesItsChildrenAndTellsTheEffect) {
+    uint8_t enable = 1;
+    EffectHost effect([&](ZPluginDescription& t) {
+        AddGroup(t, "Band", true, &enable);
+        AddReal(t, "Gain", "gain", 0, 1, 0.5, 0.5);
+    });
+    LoggingPanel* panel = MakePanel();
+    ChangeListener listener(*panel);
+    panel->SetPlugin(effect.host);
+    TakeLog();
+    ZControl* group = panel->GetParameterControl(0);
+    ASSERT_NE(group, nullptr);
+    ZCaptionButton* button = group->GetCaptionButtonList().at(0);
+    ASSERT_EQ(Ascii(button->name), "enable");
+    button->SetChecked(false); // as the button the style made for it hands its state over
+    ZOnItemParams<ZCaptionButton*> click;
+    click.item = button;
+    button->onClick.Call(click);
+    EXPECT_EQ(enable, 0);
+    EXPECT_FALSE(panel->GetParameterControl(1)->enabled);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"4:0", "panel:0", "event:0"}));
+    ASSERT_EQ(listener.controls.size(), 1u);
+    EXPECT_EQ(listener.controls[0], group);
+    button->SetChecked(true);
+    button->onClick.Call(click);
+    EXPECT_EQ(enable, 1);
+    EXPECT_TRUE(panel->GetParameterControl(1)->enabled);
+    delete panel;
+}
+
 TEST_F(PanelEdits, ReportsRefreshControlsStatesAndTheWholeContainer) {
     EffectHost effect(&TableOfEdits);
     LoggingPanel* panel = MakePanel();
