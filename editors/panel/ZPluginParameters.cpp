@@ -173,21 +173,15 @@ void ZPluginParameters::ApplyGroupSwitches() {
     for (const GroupSwitch& s : groupSwitches_) {
         const bool on = *s.enable != 0;
         s.button->SetChecked(on);
-        // The labels follow their controls; everything else of the group follows the switch,
-        // a parameter's control only while its description is enabled too.
-        std::vector<ZControl*> labels;
+        // The group's parameter controls and buttons follow the switch (a control only while its
+        // description is enabled too), their labels follow them; what else the group holds (its
+        // caption bar with the switch itself, its icon) stays as it is.
         int32_t index = 0;
         for (ZControl* child : s.group->GetChildren())
-            if (FindParameterIndex(child, index) && child->GetLinkedControl())
-                labels.push_back(child->GetLinkedControl());
-        for (ZControl* child : s.group->GetChildren()) {
-            if (std::find(labels.begin(), labels.end(), child) != labels.end()) continue;
-            bool enabled = on;
-            if (FindParameterIndex(child, index))
-                if (ZPluginParameterInfo* d = GetDescription(index))
-                    enabled = on && d->HasFlag(ZPluginParameterInfo::FlagEnabled);
-            child->SetEnabled(enabled);
-        }
+            if (FindParameterIndex(child, index)) {
+                ZPluginParameterInfo* d = GetDescription(index);
+                child->SetEnabled(on && (!d || d->HasFlag(ZPluginParameterInfo::FlagEnabled)));
+            }
     }
 }
 

@@ -374,9 +374,12 @@ TEST_F(PanelBuild, GroupsHoldTheirControlsCaptionSwitchesAndEnableButton) {
     // Switching the group off disables its children, on Place and on RefreshStates alike.
     ZControl* gain = panel->GetParameterControl(3);
     EXPECT_TRUE(gain->enabled);
+    // What the style adds to the group (its caption bar, which holds the switch) stays usable.
+    ZControl* bar = new ZControl(group, ZString("CaptionPanel"));
     enable = 0;
     panel->RefreshStates();
     EXPECT_FALSE(gain->enabled);
+    EXPECT_TRUE(bar->enabled);
     EXPECT_FALSE(Child(group, "gainLabel")->enabled);
     EXPECT_FALSE(buttons[0]->IsChecked());
     enable = 1;
