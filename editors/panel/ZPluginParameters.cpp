@@ -92,6 +92,13 @@ void ZPluginParameters::ClearMaps() {
 
 bool ZPluginParameters::Detach() {
     ZWindowLock lock(this, true);
+    // The descriptions forget the group panels that are about to go.
+    if (host_ && host_->description) {
+        std::vector<ZPluginParameterInfo>& list = host_->description->parameters;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].boundControl && list[i].boundControl == GetParameterControl(int32_t(i)))
+                list[i].boundControl = nullptr;
+    }
     ClearMaps();
     if (!host_) return false;
     ZPluginHost* host = host_;

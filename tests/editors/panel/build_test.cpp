@@ -386,6 +386,8 @@ TEST_F(PanelBuild, GroupsHoldTheirControlsCaptionSwitchesAndEnableButton) {
     panel->Place();
     EXPECT_TRUE(gain->enabled);
     EXPECT_TRUE(panel->GetParameterControl(5)->enabled) << "another group is not switched";
+    panel->SetPlugin(nullptr);
+    EXPECT_EQ(effect.Table().parameters[1].boundControl, nullptr) << "the group panel went";
     delete panel;
 }
 
