@@ -304,11 +304,18 @@ intptr_t ZPluginHost::HandleEffectMessage(int32_t message, ZServiceParams* param
     switch (message) {
     case 0:
         return OnHostMessage0(params ? params->pairs[0].pointer : 0);
-    case 3:
-        if (notification3) notification3(this, params ? int32_t(params->pairs[0].pointer) : 0);
-        return 0;
-    case 1:
     case 2:
+    case 3: {
+        // The editor hooks: read and called under the lock that detaching an editor takes.
+        std::lock_guard<std::recursive_mutex> guard(editorLock_);
+        if (message == 3) {
+            if (notification3) notification3(this, params ? int32_t(params->pairs[0].pointer) : 0);
+        } else if (notifications[1]) {
+            notifications[1](this);
+        }
+        return 0;
+    }
+    case 1:
     case 4:
     case 5:
     case 6:
@@ -363,6 +370,43 @@ void ZPluginHost::OpenEditor(void* editorRecord) {
 void ZPluginHost::CloseEditor(void* editorRecord) {
     editorOpen = false;
     SendWithArgument(*this, 6, reinterpret_cast<intptr_t>(editorRecord));
+}
+
+bool ZPluginHost::SetEditorTag(uint32_t tag, intptr_t value) {
+    std::lock_guard<std::recursive_mutex> guard(editorLock_);
+    editorTags_.Release(tag);
+    return editorTags_.Set(tag, ZTagTable<8>::Resolved, value) >= 0;
+}
+
+bool ZPluginHost::ReleaseEditorTag(uint32_t tag, intptr_t value) {
+    std::lock_guard<std::recursive_mutex> guard(editorLock_);
+    if (editorTags_.Lookup(tag) != value) return false;
+    return editorTags_.Release(tag);
+}
+
+intptr_t ZPluginHost::GetEditorTag(uint32_t tag) {
+    std::lock_guard<std::recursive_mutex> guard(editorLock_);
+    return editorTags_.Lookup(tag);
+}
+
+bool ZPluginHost::CallWithEditorTag(uint32_t tag, void (*function)(intptr_t, intptr_t), intptr_t argument) {
+    std::lock_guard<std::recursive_mutex> guard(editorLock_);
+    const intptr_t value = editorTags_.Lookup(tag);
+    if (!value) return false;
+    function(value, argument);
+    return true;
+}
+
+void ZPluginHost::InstallEditorHooks(Notification parametersChanged, Notification3 parameterChanged) {
+    std::lock_guard<std::recursive_mutex> guard(editorLock_);
+    notifications[1] = parametersChanged;
+    notification3 = parameterChanged;
+}
+
+void ZPluginHost::RemoveEditorHooks(Notification parametersChanged, Notification3 parameterChanged) {
+    std::lock_guard<std::recursive_mutex> guard(editorLock_);
+    if (notifications[1] == parametersChanged) notifications[1] = nullptr;
+    if (notification3 == parameterChanged) notification3 = nullptr;
 }
 
 intptr_t ZAudioEffectPluginHost::HostCallback(intptr_t hostHandle, int32_t message, ZServiceParams* params) {

@@ -3,11 +3,13 @@
 // the effect host through which the shell reaches it.
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "core/ZEventTarget.h"
 #include "core/ZLock.h"
 #include "core/ZString.h"
+#include "core/ZTagTable.h"
 #include "core/module/ZModule.h"
 #include "shell/objects/ZAdapterState.h"
 #include "values/ZPluginParameterInfo.h"
@@ -68,6 +70,12 @@ struct ZPluginDescription {
     enum : uint8_t {
         ListHasExternal = 0x80, // first byte: the effect also has external lists
         UpdateNeeded = 0x04,    // second byte: the effect wants its Update before the next block
+        // First byte, how the parameter panel lays out its controls: fill (never scroll), areas,
+        // a right side, two columns.
+        PanelFill = 0x04,
+        PanelAreas = 0x08,
+        PanelRightSide = 0x10,
+        PanelTwoColumns = 0x20,
     };
     uint8_t flags[2] = {0x22, 0};
     // Adapters point into these lists: fill them before the shell builds its parameters. A
@@ -88,6 +96,9 @@ struct ZPluginDescription {
     int32_t reserved3 = 0;
     int32_t largestBlockSize = 2147483647;
     double channelGains[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    // The editor mode the parameter panel builds for (0 sliders, 1 knobs, 2 buttons), or null for 0.
+    // Unfinished: the shell points it at its configuration's editor mode when it opens the editor.
+    const int32_t* editorMode = nullptr;
 
     ZPluginDescription() = default;
     ZPluginDescription(const ZPluginDescription&) = delete;
@@ -225,6 +236,27 @@ public:
     // Clears the editor-open flag, then message 6 with the editor record.
     void CloseEditor(void* editorRecord);
 
+    // The editors attached to the host, kept under a tag each. The effect reports on its own
+    // threads while the GUI thread attaches and detaches editors, so the table and the two
+    // editor hooks (messages 2 and 3) are read and written under one lock: once an editor has
+    // taken its entry and hooks away, no report reaches it any more.
+    // Stores the value under the tag; an entry of that tag is overwritten. False when the table
+    // is full.
+    bool SetEditorTag(uint32_t tag, intptr_t value);
+    // Empties the tag's entry when it still holds the value; false otherwise.
+    bool ReleaseEditorTag(uint32_t tag, intptr_t value);
+    // The value under the tag (0 when none).
+    intptr_t GetEditorTag(uint32_t tag);
+    // Calls the function with the value under the tag while the entry cannot go; nothing when
+    // the tag has no entry. True when it was called.
+    bool CallWithEditorTag(uint32_t tag, void (*function)(intptr_t value, intptr_t argument),
+                           intptr_t argument);
+    // Installs the hooks of messages 2 and 3.
+    void InstallEditorHooks(Notification parametersChanged, Notification3 parameterChanged);
+    // Removes each hook that is still the given one.
+    void RemoveEditorHooks(Notification parametersChanged, Notification3 parameterChanged);
+    const ZTagTable<8>& GetEditorTags() const { return editorTags_; }
+
     ZEffectInterfaceFunction interfaceFunction = nullptr;
     intptr_t effectHandle = 0;
     ZString libraryPath;
@@ -238,6 +270,10 @@ public:
     ZString texts[8];
     bool ownsEffect = false; // set by a creation through a system
     bool editorOpen = false; // between OpenEditor and CloseEditor, whether or not an effect listened
+
+private:
+    std::recursive_mutex editorLock_;
+    ZTagTable<8> editorTags_;
 };
 
 class ZAudioEffectPluginHost : public ZPluginHost {

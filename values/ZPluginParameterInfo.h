@@ -9,13 +9,18 @@
 #include "core/ZObject.h"
 #include "core/ZString.h"
 
+class ZBitmap;
 class ZPluginParameterInfo;
+class ZPresetManagerBase;
 
 // Converts between a description's value and text. Given an empty text it sets result to the
 // display text of the current value; given a non-empty text it parses it into the value of the
 // description's kind and sets result to the empty text.
 using ZParameterTextCallback = void (*)(ZString& result, ZPluginParameterInfo& description,
                                         const ZString& text);
+
+// The action of a push-button description, called with the description's index.
+using ZParameterAction = void (*)(int32_t index);
 
 // One entry of the description's pairs array (copied with the record, read by nobody here).
 struct ZPluginParameterPair {
@@ -37,14 +42,17 @@ public:
     };
     enum Flag : uint32_t {
         FlagAutomatable = 1u << 0,
-        FlagNoContainer = 1u << 2,
+        FlagEmphasised = 1u << 1,  // the parameter panel's label in bold
+        FlagNoContainer = 1u << 2, // the parameter panel makes no control
         FlagInterpolated = 1u << 3,
         FlagInterpolating = 1u << 4,
         FlagUpdateEffect = 1u << 5,
         FlagRandomizable = 1u << 6,
         FlagNewContainer0 = 1u << 7,
+        FlagFramedGroup = 1u << 8, // a group with a caption, which may hold booleans
+        FlagEnabled = 1u << 10,    // the control of the parameter panel is enabled
         FlagNewGroup = 1u << 11,
-        FlagControl = 1u << 12,
+        FlagControl = 1u << 12, // a group of the parameter panel is collapsable
         FlagRoundRandom = 1u << 14,
         FlagNewContainer1 = 1u << 15,
         FlagNewContainer2 = 1u << 16,
@@ -85,7 +93,13 @@ public:
         uint8_t style; // read by the parameter panel to choose the control
     };
     struct Group {
-        uint8_t* state; // the switch lives in its owner; null when the group has none
+        uint8_t* state;              // the switch lives in its owner; null when the group has none
+        ZBitmap* icon;               // shown at the group's right side; null for none (not owned)
+        ZPresetManagerBase* presets; // whose caption buttons the group shows; null for none
+    };
+    // Kind 6 (a push button in the parameter panel).
+    struct Button {
+        ZParameterAction action;
     };
     struct Reserved {
         int32_t word1;
@@ -99,6 +113,7 @@ public:
         Boolean boolean;
         Group group;
         Reserved reserved;
+        Button button;
     };
 
     ZPluginParameterInfo();

@@ -224,8 +224,9 @@ ZString ZValueSignalGeneratorShape::FormatValue() const {
     return ZFormatSignalGeneratorShape(GetValue());
 }
 
+// The scale always spans the fifteen shapes, whatever range the value was given.
 ZContentRef ZValueSignalGeneratorShape::GetDisplayContentAt01(double x) const {
-    return MakeContent(ZFormatSignalGeneratorShape(ValueAt01(x)));
+    return MakeContent(ZFormatSignalGeneratorShape(15 * x));
 }
 
 // Quantised reals

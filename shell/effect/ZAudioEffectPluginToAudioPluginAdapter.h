@@ -28,7 +28,7 @@
 #include "core/ZEventTarget.h"
 #include "core/ZLock.h"
 #include "core/ZString.h"
-#include "editors/ZPluginParameters.h"
+#include "editors/panel/ZPluginParameters.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPlugin.h"
 #include "presets/ZPresetManagerT.h"

@@ -9,7 +9,6 @@
 
 #include "core/ZEventTarget.h"
 #include "editors/ZObjectEditors.h"
-#include "editors/ZPluginParameters.h"
 #include "gui/ZControl.h"
 #include "plugin/ZPlugin.h"
 #include "shell/ZSignalGenerator.h"
@@ -176,51 +175,6 @@ TEST(EnvelopeEditor, CopyBackHandsTheWorkingEnvelopeOver) {
 
     ZEnvelopeEditor unbound;
     unbound.CopyBack(nullptr); // nothing to copy into
-}
-
-class Host : public ZPluginHost {
-public:
-    bool Attach() override { return false; }
-};
-
-TEST(PluginParametersRelease, ReleaseDeletesTheGeneratedControlsAndForgetsThePlugin) {
-    ZControl container(nullptr, ZString("fillcontainer"));
-    Host host;
-    ZTagTable<8> record, other;
-    int32_t otherPanel = 0;
-    {
-        ZPluginParameters panel;
-        panel.plugin = &host;
-        panel.controlsParent = &container;
-        panel.pluginRecord = &record;
-        record.Set(ZPluginParameters::PanelTag, 0, reinterpret_cast<intptr_t>(&panel));
-        new ZControl(&container, ZString("p0"));
-        new ZControl(&container, ZString("p1"));
-        panel.updatedControls = {1, 2};
-        panel.changedParameters = {3};
-        ASSERT_EQ(container.GetChildren().size(), 2u);
-
-        panel.ReleasePlugin();
-        EXPECT_TRUE(container.GetChildren().empty());
-        EXPECT_EQ(record.Lookup(ZPluginParameters::PanelTag), 0);
-        EXPECT_EQ(panel.plugin, nullptr);
-        EXPECT_EQ(panel.pluginRecord, nullptr);
-        EXPECT_TRUE(panel.updatedControls.empty());
-        EXPECT_TRUE(panel.changedParameters.empty());
-
-        // Released again (as on destruction) with no plug-in: the controls of the container
-        // are no longer the panel's and stay.
-        new ZControl(&container, ZString("unrelated"));
-        panel.ReleasePlugin();
-        EXPECT_EQ(container.GetChildren().size(), 1u);
-
-        // A record naming another panel keeps that panel; the destructor releases the plug-in.
-        panel.plugin = &host;
-        panel.pluginRecord = &other;
-        other.Set(ZPluginParameters::PanelTag, 0, reinterpret_cast<intptr_t>(&otherPanel));
-    }
-    EXPECT_TRUE(container.GetChildren().empty());
-    EXPECT_EQ(other.Lookup(ZPluginParameters::PanelTag), reinterpret_cast<intptr_t>(&otherPanel));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/ZEventTarget.h"
-#include "editors/ZPluginParameters.h"
+#include "editors/panel/ZPluginParameters.h"
 #include "gui/ZGlobalWindows.h"
 #include "tests/plugin/ParamTestSupport.h"
 #include "values/ZParameterText.h"
@@ -179,8 +179,25 @@ TEST(ParamAdapters, DegenerateRangesGiveZero) {
     }
 }
 
+// A host whose table has four reals, for a panel to show.
+class PanelHost : public ZPluginHost {
+public:
+    PanelHost() {
+        table.parameters.resize(4);
+        for (ZPluginParameterInfo& d : table.parameters)
+            d.SetFloat("p", "p", "", 0, 1, 0.5);
+        description = &table;
+    }
+    bool Attach() override { return false; }
+    ZPluginDescription table;
+};
+
 TEST(ParamAdapters, EffectParameterNotifications) {
-    ZPluginParameters panel;
+    PanelHost host;
+    ZPluginParameters panel(nullptr, ZString("panel"), false, false);
+    panel.SetPlugin(&host);
+    ZControl* control = panel.GetParameterControl(3);
+    ASSERT_NE(control, nullptr);
     ZPluginParameters* place = nullptr;
     ZPluginParameterInfo d;
     d.SetFloat("p", "p", "", 0, 1, 0.5);
@@ -203,19 +220,22 @@ TEST(ParamAdapters, EffectParameterNotifications) {
     EXPECT_FALSE(p.effect.IsUpdateNeeded());
 
     // The panel control is refreshed only while a panel is open.
+    const int32_t invalidated = control->GetInvalidateCount();
     p.a.UpdateEditor();
+    EXPECT_EQ(control->GetInvalidateCount(), invalidated);
     place = &panel;
     p.a.UpdateEditor();
-    EXPECT_EQ(panel.updatedControls, (std::vector<int32_t>{3}));
+    EXPECT_EQ(control->GetInvalidateCount(), invalidated + 1);
 
     uint8_t state = 1;
     ZPluginParameterInfo g;
     g.kind = ZPluginParameterInfo::KindGroup;
     g.v.group.state = &state;
     Bound<ParameterGroupT> group(g, &place);
+    const int32_t refreshed = panel.GetRefreshCount();
     group.a.UpdateEditor();
-    EXPECT_EQ(panel.refreshCalls, 1);
-    EXPECT_EQ(panel.updatedControls.size(), 1u);
+    EXPECT_EQ(panel.GetRefreshCount(), refreshed + 1);
+    EXPECT_EQ(control->GetInvalidateCount(), invalidated + 1);
 }
 
 namespace {

@@ -181,6 +181,27 @@ TEST(UnitValues, OtherTexts) {
     EXPECT_EQ(Utf8(stepPercents.GetDisplayText()), "35.0%");
 }
 
+// The text at a position of the scale, one row per class; the shape value's scale spans its
+// fifteen shapes whatever range it was built with.
+TEST(UnitValues, TextsAtAPositionOfTheScale) {
+    ZValuePan pan(ZBoundValue<double>(0.0), -1, 1);
+    ZValueDegreesFrom01 degrees(ZBoundValue<double>(0.0), 0, 1);
+    ZValueSignalGeneratorShape shape(ZBoundValue<double>(2.5), 2, 3);
+    ZValueVolume volume(ZBoundValue<double>(1.0), 0, 2);
+    struct Case {
+        const ZValue* value;
+        double x;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{&pan, 0.5, "center"}, Case{&pan, 0.75, "50% right"}, Case{&pan, 0.25, "50% left"},
+          Case{&degrees, 0.25, "90\u00b0 (25.0%)"}, Case{&shape, 1, "Mess"}, Case{&shape, 0, "Exponencial"},
+          Case{&volume, 0, "silence"}})
+        EXPECT_EQ(Utf8(c.value->GetDisplayContentAt01(c.x).GetText()), c.text) << c.text;
+    // Showing a position never moves the value.
+    EXPECT_DOUBLE_EQ(shape.GetValue(), 2.5);
+}
+
 TEST(UnitValues, StepDoubleQuantisesFromZeroThenLimits) {
     ZValueStepDouble v(ZBoundValue<double>(1.0), 0.1, 0.8, 2);
     struct Case {

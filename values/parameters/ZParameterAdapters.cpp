@@ -1,7 +1,7 @@
 #include "values/parameters/ZParameterAdapters.h"
 
 #include "core/ZEventTarget.h"
-#include "editors/ZPluginParameters.h"
+#include "editors/panel/ZPluginParameters.h"
 #include "gui/ZGlobalWindows.h"
 
 ZString ParameterMainBase::GetNamePrefix(int32_t) {
