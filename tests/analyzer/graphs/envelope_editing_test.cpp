@@ -232,21 +232,24 @@ TEST(EnvelopeEditing, AHorizontalStrokeToTheRightLeavesItsFirstAndLastPoints) {
 // cannot be removed stays, and so does every point when the new one finds no room in the range.
 TEST(EnvelopeEditing, RedundantStrokePointsSpareFixedPointsAndTheRangesEnd) {
     for (const uint8_t flags : {uint8_t(Point::Locked), uint8_t(Point::FixedX), uint8_t(Point::FixedY)}) {
-        EnvelopeFixture f;
-        f.Add(0.0, 0.5, 0, Point::FixedX);
-        f.Add(0.25, 0.5, 0, flags); // column 105
-        f.Add(1.0, 0.5, 0, Point::FixedX);
-        const int32_t row = f.Row(0.5);
-        int32_t previous = 85;
-        f.graph.DrawStroke(f.editor, previous, row, previous);
-        for (int32_t x = 95; x <= 135; x += 10) {
-            f.graph.DrawStroke(f.editor, x, row, previous);
-            previous = x;
+        for (const int32_t step : {10, -10}) { // over column 105 to the right, then to the left
+            EnvelopeFixture f;
+            f.Add(0.0, 0.5, 0, Point::FixedX);
+            f.Add(0.25, 0.5, 0, flags); // column 105
+            f.Add(1.0, 0.5, 0, Point::FixedX);
+            const int32_t row = f.Row(0.5);
+            int32_t previous = 105 - 2 * step;
+            f.graph.DrawStroke(f.editor, previous, row, previous);
+            for (int32_t k = 1; k <= 5; ++k) {
+                const int32_t x = previous + step;
+                f.graph.DrawStroke(f.editor, x, row, previous);
+                previous = x;
+            }
+            bool kept = false;
+            for (const Point& p : f.envelope.points)
+                kept |= std::fabs(p.x - 0.25) < 1e-12;
+            EXPECT_TRUE(kept) << "flags " << int32_t(flags) << " step " << step;
         }
-        bool kept = false;
-        for (const Point& p : f.envelope.points)
-            kept |= std::fabs(p.x - 0.25) < 1e-12;
-        EXPECT_TRUE(kept) << "flags " << int32_t(flags);
     }
     // Dragged on past the right end: the mouse is beyond the last point, the new point has no room
     // and nothing of what was drawn goes.
