@@ -51,6 +51,7 @@ void ZEnvelopeGraphMenu::Build(bool insert) {
     if (editor) TakeStyleFrom(editor);
     int32_t count = 0, first = -1;
     bool allLocked = !points.empty();
+    Point p; // the first listed point, whose settings the controls show
     {
         ZSynchronizerGuard guard(graph->GetLock());
         count = envelope->GetPointCount();
@@ -61,6 +62,7 @@ void ZEnvelopeGraphMenu::Build(bool insert) {
             lockedCount += isLocked;
             allLocked &= isLocked;
         }
+        if (first >= 0) p = envelope->points[size_t(first)];
     }
     const int32_t listed = int32_t(points.size());
     if (listed == count && count > 0)
@@ -122,7 +124,6 @@ void ZEnvelopeGraphMenu::Build(bool insert) {
     clearButton->modalValue = ResultClear;
     clearButton->SetEnabled(count > graph->minimumPoints);
 
-    const Point p = envelope->points[size_t(first)];
     auto* curvaturePanel = new ZPanel(this, ZString("Curvature"), true);
     curvaturePanel->SetCaption(ZTranslate(ZString("Curvature")), 2);
     add(curvaturePanel);

@@ -183,10 +183,17 @@ void ZEnvelopeGraph::InsertPoint(ZGraphEditor& editor, int32_t x, int32_t y, int
             p.smoothingType = from.smoothingType;
             p.flags = from.flags & ZEnvelope::Point::DefaultFlags;
         }
+        const int32_t before = e.GetPointCount();
         e.points.insert(e.points.begin() + index, p);
         e.ValidatePoints();
-        index = std::min(index, e.GetPointCount() - 1);
-        activePoint = index;
+        if (e.GetPointCount() <= before) {
+            // The range had no room for it (the mouse beyond a point at the range's end): nothing
+            // was added, so no point becomes active and no drawn point is redundant.
+            activePoint = -1;
+            direction = 0;
+        } else {
+            activePoint = index;
+        }
         // Redundant points of a stroke: the one drawn before the new point goes when it lies within
         // half a pixel of the line from the point before it to the mouse.
         auto offLine = [&](int32_t from, int32_t to, int32_t middle) {
@@ -198,13 +205,15 @@ void ZEnvelopeGraph::InsertPoint(ZGraphEditor& editor, int32_t x, int32_t y, int
             const double line = bx != ax ? ay + (by - ay) * (mx - ax) / (bx - ax) : ay;
             return std::fabs(my - line);
         };
+        // Only points that could be removed by hand go: fixed and locked ones stay.
         if (direction < 0 && index >= 2) {
-            if (offLine(index - 2, -1, index - 1) < 0.5) {
+            if (Removable(e.points[size_t(index - 1)]) && offLine(index - 2, -1, index - 1) < 0.5) {
                 e.points.erase(e.points.begin() + (index - 1));
                 activePoint = --index;
             }
         } else if (direction > 0 && index + 2 < e.GetPointCount()) {
-            if (offLine(-1, index + 2, index + 1) < 0.5) e.points.erase(e.points.begin() + (index + 1));
+            if (Removable(e.points[size_t(index + 1)]) && offLine(-1, index + 2, index + 1) < 0.5)
+                e.points.erase(e.points.begin() + (index + 1));
         }
         editor.Invalidate();
     }

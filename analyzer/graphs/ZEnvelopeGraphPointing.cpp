@@ -109,6 +109,8 @@ int32_t ZEnvelopeGraph::CursorFor(ZGraphEditor& editor, int32_t mx, int32_t my, 
     }
     if (modifiers & Alt) return -1;
     if (!envelope) return (modifiers & Ctrl) ? 6 : 0;
+    // The hits below index the points they found: all of it under the lock.
+    ZSynchronizerGuard guard(lock);
     if (envelope->DrawingMode) return 6; // "pen"
     const int32_t point = FindPointAt(editor, mx, my);
     if (point >= 0 && Movable(envelope->points[point]) && TakesPart(envelope->points[point])) return 9;

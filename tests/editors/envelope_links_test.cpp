@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "analyzer/graphs/ZEnvelopeGraph.h"
@@ -76,6 +78,34 @@ TEST_F(EnvelopeLinks, AGraphChangeSendsAllTwentyValuesOnce) {
     graph.InsertPoint(editor, 100, 50, 0);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(plugin.sent.size(), 20u);
+}
+
+// Host values outside 0..1 are limited to it, and one that is not a number counts as 0, so the
+// envelope the audio thread reads keeps finite points inside its ranges.
+TEST_F(EnvelopeLinks, HostWritesOutsideTheUnitRangeStayInTheEnvelopesRanges) {
+    envelope.points.insert(envelope.points.begin() + 1, ZEnvelope::Point(0.5, 0.5));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        int32_t index; // point 2's X, Y, curvature, smoothness
+        double written, expected;
+    };
+    const Case cases[] = {{5, 1.5, 1.0},  {5, -0.5, 0.0}, {5, nan, 0.0},  {5, inf, 1.0}, {6, 7.0, 1.0},
+                          {6, -inf, 0.0}, {7, nan, 0.0},  {7, -3.0, 0.0}, {4, nan, 0.0}, {4, 2.0, 1.0}};
+    for (const Case& c : cases) {
+        parameters.SetValue(4, 0.5, true);
+        parameters.SetValue(c.index, c.written, true);
+        const ZEnvelope::Point& p = envelope.points[1];
+        for (const double v : {p.x, p.y, p.curvature, p.smoothness1, p.smoothness2})
+            EXPECT_TRUE(std::isfinite(v)) << c.index << " " << c.written;
+        EXPECT_GE(p.x, envelope.xMin);
+        EXPECT_LE(p.x, envelope.xMax);
+        EXPECT_GE(p.y, envelope.yMin);
+        EXPECT_LE(p.y, envelope.yMax);
+        EXPECT_GE(p.curvature, -1.0);
+        EXPECT_LE(p.curvature, 1.0);
+        EXPECT_NEAR(parameters.GetValue(c.index), c.expected, 1e-6) << c.index << " " << c.written;
+    }
 }
 
 // The parameter set goes before the graph, or the graph before the set: the link goes with it.

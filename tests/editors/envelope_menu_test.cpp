@@ -15,6 +15,7 @@
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 #include "platform/win32/WindowEmulation.h"
+#include "tests/analyzer/graphs/HandOverLock.h"
 #include "tests/gui/WindowKit.h"
 #include "values/parameters/ZSpecialParameters.h"
 
@@ -283,6 +284,24 @@ TEST_F(EnvelopeMenu, PointsRewrittenWhileTheMenuRunsAreSkipped) {
     ASSERT_EQ(envelope.GetPointCount(), 2) << "both loaded points are x fixed";
     EXPECT_DOUBLE_EQ(envelope.points[0].x, 0.0);
     EXPECT_DOUBLE_EQ(envelope.points[1].x, 1.0);
+}
+
+// A state load empties the point list the moment the menu's set-up lets go of the lock: the
+// controls take their states from the point read under it.
+TEST_F(EnvelopeMenu, ItsControlsReadThePointUnderTheLock) {
+    Add(0.0, 0.0, Point::FixedX);
+    Add(0.5, 0.5, Point::Locked | Point::SymmetricSmoothing);
+    envelope.points[1].type = 7;
+    HandOverLock handOver;
+    graph.lock = &handOver;
+    handOver.onRelease = [&] { envelope.points = std::vector<Point>(); };
+    ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {1}, false);
+    EXPECT_EQ(envelope.GetPointCount(), 0);
+    ASSERT_NE(menu.curvature, nullptr);
+    EXPECT_EQ(menu.curvature->GetSelected(), 7);
+    EXPECT_EQ(menu.lockSides->GetCheckState(), ZCheckBoxOn);
+    EXPECT_EQ(menu.locked->GetCheckState(), ZCheckBoxOn);
+    graph.lock = &lock;
 }
 
 TEST_F(EnvelopeMenu, TheGraphsHelpLines) {

@@ -715,6 +715,9 @@ public:
             if (k >= int32_t(e->points.size())) return;
             auto& p = e->points[size_t(k)];
             if (p.flags & Locked) return;
+            // A host value outside 0..1 is limited to it, one that is not a number counts as 0:
+            // the audio thread evaluates these points.
+            x = std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
             switch (i % 4) {
             case 0: {
                 if (p.flags & FixedX) return;

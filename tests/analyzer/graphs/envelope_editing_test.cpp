@@ -228,6 +228,46 @@ TEST(EnvelopeEditing, AHorizontalStrokeToTheRightLeavesItsFirstAndLastPoints) {
     EXPECT_EQ(f.Col(f.envelope.points[3].x), 395);
 }
 
+// The point drawn before the new one goes when it lies on the stroke's line, but a point that
+// cannot be removed stays, and so does every point when the new one finds no room in the range.
+TEST(EnvelopeEditing, RedundantStrokePointsSpareFixedPointsAndTheRangesEnd) {
+    for (const uint8_t flags : {uint8_t(Point::Locked), uint8_t(Point::FixedX), uint8_t(Point::FixedY)}) {
+        for (const int32_t step : {10, -10}) { // over column 105 to the right, then to the left
+            EnvelopeFixture f;
+            f.Add(0.0, 0.5, 0, Point::FixedX);
+            f.Add(0.25, 0.5, 0, flags); // column 105
+            f.Add(1.0, 0.5, 0, Point::FixedX);
+            const int32_t row = f.Row(0.5);
+            int32_t previous = 105 - 2 * step;
+            f.graph.DrawStroke(f.editor, previous, row, previous);
+            for (int32_t k = 1; k <= 5; ++k) {
+                const int32_t x = previous + step;
+                f.graph.DrawStroke(f.editor, x, row, previous);
+                previous = x;
+            }
+            bool kept = false;
+            for (const Point& p : f.envelope.points)
+                kept |= std::fabs(p.x - 0.25) < 1e-12;
+            EXPECT_TRUE(kept) << "flags " << int32_t(flags) << " step " << step;
+        }
+    }
+    // Dragged on past the right end: the mouse is beyond the last point, the new point has no room
+    // and nothing of what was drawn goes.
+    EnvelopeFixture f;
+    f.Add(0.0, 0.0, 0, Point::FixedX);
+    f.Add(1.0, 0.2, 0, Point::FixedX | Point::FixedY);
+    const int32_t row = f.Row(0.5);
+    f.graph.DrawStroke(f.editor, 385, row, 385);
+    f.graph.DrawStroke(f.editor, 395, row, 385);
+    ASSERT_EQ(f.Count(), 4);
+    f.graph.DrawStroke(f.editor, 415, row, 395);
+    f.graph.DrawStroke(f.editor, 425, row, 415);
+    f.graph.DrawStroke(f.editor, 435, row, 425);
+    ASSERT_EQ(f.Count(), 4);
+    EXPECT_EQ(f.Col(f.envelope.points[2].x), 395);
+    EXPECT_DOUBLE_EQ(f.envelope.points[3].y, 0.2);
+}
+
 TEST(EnvelopeEditing, PendingChangesWithoutNotifyAtOnce) {
     EnvelopeFixture f;
     f.Add(0.0, 0.0);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tests/analyzer/graphs/EnvelopeGraphKit.h"
+#include "tests/analyzer/graphs/HandOverLock.h"
 
 namespace {
 
@@ -371,6 +372,22 @@ TEST(EnvelopeMouse, PointerShapes) {
     f.Mouse(ZSystemEvent::LeftButtonUp, 305, 180);
     f.Mouse(ZSystemEvent::LeftButtonDown, 205, 105, Left);
     EXPECT_EQ(f.graph.GetCursor(f.editor, 0, 0, 0), 9) << "while moving";
+}
+
+// The pointer shape is asked for on every move, while a state load may empty the point list the
+// moment the lock is free: the whole lookup holds the lock.
+TEST(EnvelopeMouse, PointerShapesReadThePointsUnderTheLock) {
+    const ZPoint places[] = {{205, 105}, {105, 155}, {212, 105}, {55, 180}};
+    for (const ZPoint at : places) {
+        MouseFixture f;
+        HandOverLock handOver;
+        f.graph.lock = &handOver;
+        const int32_t expected = f.graph.GetCursor(f.editor, at.x, at.y, 0);
+        handOver.onRelease = [&] { f.envelope.points = std::vector<Point>(); };
+        EXPECT_EQ(f.graph.GetCursor(f.editor, at.x, at.y, 0), expected) << at.x << " " << at.y;
+        EXPECT_EQ(f.Count(), 0);
+        EXPECT_EQ(f.graph.GetCursor(f.editor, at.x, at.y, 0), 0);
+    }
 }
 
 } // namespace
