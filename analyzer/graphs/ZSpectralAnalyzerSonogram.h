@@ -188,6 +188,7 @@ void ZAnalyzerGraphSonogramBaseT<T, Points>::RenderRow(ZGraphEditor& editor, int
 template <typename T, int Points>
 void ZAnalyzerGraphSonogramBaseT<T, Points>::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
     // 1. The lines queued since the last paint into the ring.
+    int32_t moved = 0;
     {
         ZSynchronizerGuard guard(lock_);
         const int32_t r = ringSize_;
@@ -195,11 +196,18 @@ void ZAnalyzerGraphSonogramBaseT<T, Points>::Paint(ZGraphEditor& editor, ZDrawer
             write_ = write_ + 1 >= r ? 0 : write_ + 1;
             const T* from = pending_[size_t(k)]->values;
             std::copy(from, from + Points, rowLines_[size_t((r + write_ - 1) % r)]->values);
+            ++moved;
         }
         pendingCount_ = 0;
     }
     const int32_t r = int32_t(rowLines_.size());
-    // 2. Their rows.
+    // 2. Their rows. When the ring took as many lines as it holds, the write position came round
+    // to (or past) the rendered one: every row has a new line.
+    if (r > 0 && moved >= r) {
+        for (int32_t j = 0; j < r; ++j)
+            RenderRow(editor, j);
+        rendered_ = write_;
+    }
     while (r > 0 && rendered_ != write_) {
         RenderRow(editor, rendered_);
         rendered_ = rendered_ + 1 >= r ? 0 : rendered_ + 1;

@@ -114,6 +114,32 @@ TEST(Sonogram, TheRingHoldsOneLinePerRowAndScrollsUpWhenFull) {
     EXPECT_NE(RowOf(moved, bottom), RowOf(full, bottom));
 }
 
+// When a paint moves as many lines as the ring holds, or more, every row took a new line: the
+// rows must all be rendered again, not only those between the old and the new write position
+// (which then coincide or overlap).
+TEST(Sonogram, APaintThatRefillsTheWholeRingRendersEveryRow) {
+    const std::vector<int> batches[] = {{200}, {256}, {50, 200}, {120, 90}};
+    for (const std::vector<int>& lines : batches) {
+        SonogramFixture s;
+        NumberedSonogram sonogram;
+        s.Prepare(sonogram);
+        s.Paint(sonogram);
+        for (int n : lines) {
+            for (int k = 0; k < n; ++k)
+                sonogram.OnSpectrumLine(s.input());
+            s.Paint(sonogram);
+        }
+        std::vector<std::vector<uint32_t>> shown;
+        for (int32_t j = 0; j < 200; ++j)
+            shown.push_back(RowOf(*sonogram.GetRowBitmap(j), 0));
+        sonogram.RenderAll(s.f.editor);
+        int32_t stale = 0;
+        for (int32_t j = 0; j < 200; ++j)
+            stale += RowOf(*sonogram.GetRowBitmap(j), 0) != shown[size_t(j)];
+        EXPECT_EQ(stale, 0) << lines.size() << " batches, the last of " << lines.back();
+    }
+}
+
 TEST(Sonogram, AGainChangeRendersEveryRowAgainFromTheStoredLines) {
     SonogramFixture s;
     NumberedSonogram sonogram;

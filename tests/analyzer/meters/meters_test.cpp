@@ -219,6 +219,18 @@ TEST(PeakMeters, TheChannelMenuOffersEveryWindowOfEightAndMovesTheView) {
     EXPECT_FALSE(m.in->contextMenu->IsVisible());
 }
 
+// A meter closed with its panel leaves the holder, so the next block the shell feeds passes it
+// by instead of reaching a destroyed item; the other meters keep being fed.
+TEST(PeakMeters, AMeterDestroyedLeavesTheHolderAndTheShellFeedsTheOthers) {
+    MeterRig m;
+    ZMeterGroup& holder = m.rig.shell.meterGroup;
+    delete m.in;
+    EXPECT_EQ(holder.meters[ZMeterGroup::Input], nullptr);
+    EXPECT_EQ(holder.meters[ZMeterGroup::Output], m.out);
+    m.Run(0.5f);
+    EXPECT_DOUBLE_EQ(m.out->GetMaximum(), 0.5);
+}
+
 TEST(PeakMeters, AClickOnTheValueClearsEveryMaximumWithCtrlOnlyItsOwn) {
     static uint8_t keys = 0;
     ZSetMouseKeysStateHook([] { return keys; });
