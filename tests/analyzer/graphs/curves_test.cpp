@@ -108,12 +108,14 @@ TEST(AnalyzerCurves, LabelBoxStandsTwentyPixelsAboveThePeakWithItsLeader) {
     const ZColor dot = b.GetRow(y)[x];
     EXPECT_EQ(dot.r, 20 * 255 / 256 + 0);
     EXPECT_LT(dot.g, 60);
-    // Text: the dark graph colour gives white text on a black box.
+    // Text: the dark graph colour gives white text on a black box: framed in black, its inside
+    // black at alpha 100 over the white picture.
     const ZTextLayout::Size size =
         ZTextLayout::Measure(&f.style.font, ZFormatFrequency(f0) + "\n" + ZFormatNoteNameOfFrequency(f0));
     const ZRect box = f.editor.PlaceValueHint(ZPoint{x, y - 20}, size.width + 4, size.height + 4);
     EXPECT_EQ(box.bottom - box.top + 1, size.height + 4);
-    EXPECT_EQ(b.GetRow(box.top + 1)[box.left + 1].GetValue(), ZColor(0, 0, 0, 255).GetValue());
+    EXPECT_EQ(b.GetRow(box.top)[box.left + 1].GetValue(), ZColor(0, 0, 0, 255).GetValue());
+    EXPECT_EQ(b.GetRow(box.top + 1)[box.left + 1].GetValue(), ZColor(154, 154, 154, 255).GetValue());
     // The leader: from the box's nearer side halfway across, then to the dot.
     const int32_t edge = box.left > x ? box.left : box.right;
     const int32_t middle = (box.top + box.bottom) / 2;
