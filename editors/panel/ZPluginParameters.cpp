@@ -231,10 +231,29 @@ void ZPluginParameters::ShowDescription(ZControl* control, ZPluginParameterInfo&
     }
 }
 
+void ZPluginParameters::ShowAllDescriptions() {
+    if (!host_ || !host_->description) return;
+    const int32_t count = int32_t(host_->description->parameters.size());
+    for (int32_t i = 0; i < count; ++i) {
+        ZPluginParameterInfo& d = host_->description->parameters[size_t(i)];
+        if (ZControl* control = GetParameterControl(i))
+            ShowDescription(control, d);
+        else if (ZCaptionButton* button = GetCaptionSwitch(i))
+            button->SetChecked(d.v.boolean.value != 0);
+    }
+    ApplyGroupSwitches();
+}
+
 void ZPluginParameters::UpdateParameterControl(int32_t index) {
     ZWindowLock lock(this, true);
     if (ZControl* control = GetParameterControl(index)) {
         if (ZPluginParameterInfo* d = GetDescription(index)) ShowDescription(control, *d);
+        // A group's enable button and its children follow the enable byte.
+        for (const GroupSwitch& s : groupSwitches_)
+            if (s.group == control) {
+                ApplyGroupSwitches();
+                break;
+            }
         control->Actualise();
     } else if (ZCaptionButton* button = GetCaptionSwitch(index)) {
         if (ZPluginParameterInfo* d = GetDescription(index)) button->SetChecked(d->v.boolean.value != 0);
@@ -275,6 +294,7 @@ void ZPluginParameters::OnParameterNotify(ZOnItemParams<intptr_t>* params) {
     const int32_t index = int32_t(params->item);
     if (index < 0) {
         ZWindowLock lock(this, true);
+        ShowAllDescriptions();
         controlsContainer_->Refresh();
         return;
     }

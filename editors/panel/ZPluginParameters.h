@@ -109,6 +109,8 @@ private:
     void ApplyGroupSwitches();
     // Copies a description's value into a control that keeps a copy (check box, edit).
     static void ShowDescription(ZControl* control, ZPluginParameterInfo& d);
+    // The same for every control, caption switch and group enable button that keeps a copy.
+    void ShowAllDescriptions();
     void ReportEdit(ZControl* control, int32_t index);
 
     void OnControlChanged(ZOnNotifyParams* params);

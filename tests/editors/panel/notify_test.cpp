@@ -164,6 +164,51 @@ TEST_F(PanelEdits, ReportsRefreshControlsStatesAndTheWholeContainer) {
     delete panel;
 }
 
+// The check boxes, edits, caption switches and enable buttons keep copies of their descriptions'
+// values: a whole refresh and a group's report bring the effect's changes into them, so that a
+// later click starts from what the effect holds.
+TEST_F(PanelEdits, AWholeRefreshAndAGroupsReportBringTheEffectsValuesIntoEveryCopy) {
+    uint8_t enable = 1;
+    EffectHost effect([&](ZPluginDescription& t) {
+        TableOfEdits(t);
+        AddGroup(t, "Tone", true, &enable);
+        AddReal(t, "Bass", "bass", 0, 1, 0.5, 0.5);
+    });
+    LoggingPanel* panel = MakePanel();
+    panel->SetPlugin(effect.host);
+    ZGlobalEventProcessor.ExecuteEvents();
+    std::vector<ZPluginParameterInfo>& d = effect.Table().parameters;
+    d[1].textValue = ZString("preset");
+    d[2].v.boolean.value = 1;
+    d[5].v.boolean.value = 1;
+    effect.Effect().Report(-1);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Ascii(As<ZEdit>(panel->GetParameterControl(1))->GetText()), "preset");
+    EXPECT_EQ(As<ZCheckBox>(panel->GetParameterControl(2))->GetCheckState(), ZCheckBoxOn);
+    EXPECT_TRUE(panel->GetCaptionSwitch(5)->IsChecked());
+
+    // The effect switches a group off and reports the group.
+    ZCaptionButton* button = panel->GetParameterControl(6)->GetCaptionButtonList().at(0);
+    enable = 0;
+    effect.Effect().Report(6);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_FALSE(button->IsChecked());
+    EXPECT_FALSE(panel->GetParameterControl(7)->enabled);
+    enable = 1;
+    effect.Effect().Report(-1);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(button->IsChecked());
+    EXPECT_TRUE(panel->GetParameterControl(7)->enabled);
+
+    // A click on the box now turns off what the effect had turned on.
+    window->ShowWindow();
+    auto* box = As<ZCheckBox>(panel->GetParameterControl(2));
+    ClickOn(box, 4, box->sizeY / 2);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(d[2].v.boolean.value, 0);
+    delete panel;
+}
+
 TEST_F(PanelEdits, AttachingTheSameHostBuildsNothingAndAnotherHostIsToldInTurn) {
     EffectHost first(&TableOfEdits);
     EffectHost second([](ZPluginDescription& t) { AddReal(t, "Only", "only", 0, 1, 0, 0); });
