@@ -103,9 +103,10 @@ bool ZPluginParameters::Detach() {
     if (!host_) return false;
     ZPluginHost* host = host_;
     // From here on no report of the effect reaches the panel; one already posted goes with the
-    // panel's events.
-    host->RemoveEditorHooks(&HostParametersChanged, &HostParameterChanged);
+    // panel's events. The hooks are shared by every panel of the host: they stay while another
+    // panel holds the entry.
     host->ReleaseEditorTag(PanelTag, reinterpret_cast<intptr_t>(this));
+    if (!host->GetEditorTag(PanelTag)) host->RemoveEditorHooks(&HostParametersChanged, &HostParameterChanged);
     host->CloseEditor(&userContainer_);
     ZControl* parent = scrollerInUse_ ? scroller_->GetContainer() : fill_;
     const bool focusInside = parent->ContainsFocus() && parent->GetWindow()->GetFocus() != parent;

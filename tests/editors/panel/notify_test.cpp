@@ -209,6 +209,30 @@ TEST_F(PanelEdits, AWholeRefreshAndAGroupsReportBringTheEffectsValuesIntoEveryCo
     delete panel;
 }
 
+// Two panels on one host: the one that detaches takes neither the other's entry nor the hooks
+// that lead the effect's reports to it.
+TEST_F(PanelEdits, APanelThatDetachesLeavesAnotherPanelOfItsHostHearing) {
+    EffectHost effect(&TableOfEdits);
+    LoggingPanel* first = MakePanel();
+    panelkit::LoggingPanel* second = new LoggingPanel(window, ZString("Second"), false, false);
+    first->SetPlugin(effect.host);
+    second->SetPlugin(effect.host);
+    first->SetPlugin(nullptr);
+    EXPECT_EQ(effect.host->GetEditorTag(ZPluginParameters::PanelTag), reinterpret_cast<intptr_t>(second));
+    TakeLog();
+    effect.Effect().Report(0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"panel:0"}));
+    delete first;
+    effect.Effect().Report(0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"panel:0"}));
+    // The last panel to go takes the hooks with it.
+    delete second;
+    EXPECT_EQ(effect.host->notification3, nullptr);
+    EXPECT_EQ(effect.host->notifications[1], nullptr);
+}
+
 TEST_F(PanelEdits, AttachingTheSameHostBuildsNothingAndAnotherHostIsToldInTurn) {
     EffectHost first(&TableOfEdits);
     EffectHost second([](ZPluginDescription& t) { AddReal(t, "Only", "only", 0, 1, 0, 0); });
