@@ -339,7 +339,7 @@ void ZPluginParameters::BuildControls(const std::vector<ZPluginParameterInfo*>& 
             continue;
         }
         item.moved = true;
-        const int32_t to = std::clamp(i + d, 0, count - 1);
+        const int32_t to = int32_t(std::clamp(int64_t(i) + d, int64_t(0), int64_t(count - 1)));
         const Item moving = item;
         items.erase(items.begin() + i);
         items.insert(items.begin() + to, moving);

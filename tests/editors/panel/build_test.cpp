@@ -131,11 +131,12 @@ TEST_F(PanelBuild, DisplacementsMoveEachDescriptionOnceAndAreClamped) {
         std::vector<std::string> order;
     };
     for (const Case& c : {
-             Case{{2, 0, 0, 0}, {"b", "c", "a", "d"}},  // +2 at 0: b, now at 0, is examined next
-             Case{{2, 1, 0, 0}, {"c", "b", "a", "d"}},  // b, then at 0, moves too; a only once
-             Case{{0, 0, -1, 0}, {"a", "c", "b", "d"}}, // -1 and the walk goes on
-             Case{{9, 0, 0, 0}, {"b", "c", "d", "a"}},  // clamped at the end
-             Case{{0, -5, 0, 0}, {"b", "a", "c", "d"}}, // clamped at the start
+             Case{{2, 0, 0, 0}, {"b", "c", "a", "d"}},         // +2 at 0: b, now at 0, is examined next
+             Case{{2, 1, 0, 0}, {"c", "b", "a", "d"}},         // b, then at 0, moves too; a only once
+             Case{{0, 0, -1, 0}, {"a", "c", "b", "d"}},        // -1 and the walk goes on
+             Case{{9, 0, 0, 0}, {"b", "c", "d", "a"}},         // clamped at the end
+             Case{{0, -5, 0, 0}, {"b", "a", "c", "d"}},        // clamped at the start
+             Case{{0, INT32_MAX, 0, 0}, {"a", "c", "d", "b"}}, // as far as it goes, still the end
          }) {
         EffectHost effect([&](ZPluginDescription& t) {
             const char* keys[] = {"a", "b", "c", "d"};
