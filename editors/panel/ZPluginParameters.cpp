@@ -180,7 +180,7 @@ bool ZPluginParameters::FindParameterIndex(ZControl* control, int32_t& index) {
 void ZPluginParameters::ApplyGroupSwitches() {
     for (const GroupSwitch& s : groupSwitches_) {
         const bool on = *s.enable != 0;
-        s.button->SetChecked(on);
+        if (!s.button->onClick.GetPendingCount()) s.button->SetChecked(on);
         // The group's parameter controls and buttons follow the switch (a control only while its
         // description is enabled too), their labels follow them; what else the group holds (its
         // caption bar with the switch itself, its icon) stays as it is.
@@ -197,7 +197,9 @@ void ZPluginParameters::RefreshStates() {
     ZWindowLock lock(this, true);
     if (!host_) return;
     if (scrollerInUse_) scroller_->Actualise();
-    ApplyGroupSwitches();
+    // Every value may have changed: the controls that keep a copy take it again (this applies
+    // the group switches too).
+    ShowAllDescriptions();
     if (!host_->description) return;
     const int32_t count = int32_t(host_->description->parameters.size());
     for (int32_t i = 0; i < count; ++i) {
@@ -224,12 +226,19 @@ void ZPluginParameters::Place() {
 }
 
 void ZPluginParameters::ShowDescription(ZControl* control, ZPluginParameterInfo& d) {
+    // A control whose change is still queued holds an edit the description has not taken yet:
+    // that edit stays and reaches the description when its change runs.
+    if (control->onChange.GetPendingCount()) return;
     if (d.kind == ZPluginParameterInfo::KindBool) {
         if (auto* box = dynamic_cast<ZCheckBox*>(control))
             box->SetCheckState(d.v.boolean.value ? ZCheckBoxOn : ZCheckBoxOff);
     } else if (d.kind == ZPluginParameterInfo::KindText) {
         if (auto* edit = dynamic_cast<ZEdit*>(control)) edit->SetText(d.textValue);
     }
+}
+
+void ZPluginParameters::ShowSwitch(ZCaptionButton* button, ZPluginParameterInfo& d) {
+    if (!button->onClick.GetPendingCount()) button->SetChecked(d.v.boolean.value != 0);
 }
 
 void ZPluginParameters::ShowAllDescriptions() {
@@ -240,7 +249,7 @@ void ZPluginParameters::ShowAllDescriptions() {
         if (ZControl* control = GetParameterControl(i))
             ShowDescription(control, d);
         else if (ZCaptionButton* button = GetCaptionSwitch(i))
-            button->SetChecked(d.v.boolean.value != 0);
+            ShowSwitch(button, d);
     }
     ApplyGroupSwitches();
 }
@@ -257,7 +266,7 @@ void ZPluginParameters::UpdateParameterControl(int32_t index) {
             }
         control->Actualise();
     } else if (ZCaptionButton* button = GetCaptionSwitch(index)) {
-        if (ZPluginParameterInfo* d = GetDescription(index)) button->SetChecked(d->v.boolean.value != 0);
+        if (ZPluginParameterInfo* d = GetDescription(index)) ShowSwitch(button, *d);
         Invalidate();
     }
 }

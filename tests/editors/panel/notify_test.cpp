@@ -165,8 +165,8 @@ TEST_F(PanelEdits, ReportsRefreshControlsStatesAndTheWholeContainer) {
 }
 
 // The check boxes, edits, caption switches and enable buttons keep copies of their descriptions'
-// values: a whole refresh and a group's report bring the effect's changes into them, so that a
-// later click starts from what the effect holds.
+// values: a whole refresh, a report of every parameter and a group's report bring the effect's
+// changes into them, so that a later click starts from what the effect holds.
 TEST_F(PanelEdits, AWholeRefreshAndAGroupsReportBringTheEffectsValuesIntoEveryCopy) {
     uint8_t enable = 1;
     EffectHost effect([&](ZPluginDescription& t) {
@@ -200,12 +200,53 @@ TEST_F(PanelEdits, AWholeRefreshAndAGroupsReportBringTheEffectsValuesIntoEveryCo
     EXPECT_TRUE(button->IsChecked());
     EXPECT_TRUE(panel->GetParameterControl(7)->enabled);
 
+    // Call 2 (every parameter changed) brings them in as well.
+    d[2].v.boolean.value = 0;
+    d[1].textValue = ZString("second");
+    effect.Effect().ReportAll();
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(As<ZCheckBox>(panel->GetParameterControl(2))->GetCheckState(), ZCheckBoxOff);
+    EXPECT_EQ(Ascii(As<ZEdit>(panel->GetParameterControl(1))->GetText()), "second");
+    d[2].v.boolean.value = 1;
+    effect.Effect().ReportAll();
+    ZGlobalEventProcessor.ExecuteEvents();
+
     // A click on the box now turns off what the effect had turned on.
     window->ShowWindow();
     auto* box = As<ZCheckBox>(panel->GetParameterControl(2));
     ClickOn(box, 4, box->sizeY / 2);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(d[2].v.boolean.value, 0);
+    delete panel;
+}
+
+// A click or a keystroke whose change the panel has not handled yet is not undone by a report
+// of the effect queued before it: the copy keeps the edit until it reaches the description.
+TEST_F(PanelEdits, AReportQueuedBeforeAnEditLeavesTheEdit) {
+    EffectHost effect(&TableOfEdits);
+    LoggingPanel* panel = MakePanel();
+    panel->SetPlugin(effect.host);
+    window->ShowWindow();
+    ZGlobalEventProcessor.ExecuteEvents();
+    std::vector<ZPluginParameterInfo>& d = effect.Table().parameters;
+    auto* box = As<ZCheckBox>(panel->GetParameterControl(2));
+    auto* edit = As<ZEdit>(panel->GetParameterControl(1));
+    for (int32_t report : {-2, -1, 2}) { // -2 stands for call 2
+        SCOPED_TRACE(report);
+        if (report == -2)
+            effect.Effect().ReportAll();
+        else
+            effect.Effect().Report(report);
+        ClickOn(box, 4, box->sizeY / 2);
+        edit->SetCursorPos(edit->GetText().GetLength());
+        edit->InsertChar(u'x');
+        const uint8_t clicked = box->GetCheckState() != ZCheckBoxOff;
+        const std::string typed = Ascii(edit->GetText());
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(d[2].v.boolean.value, clicked);
+        EXPECT_EQ(Ascii(d[1].textValue), typed);
+        EXPECT_EQ(Ascii(edit->GetText()), typed);
+    }
     delete panel;
 }
 
