@@ -102,11 +102,13 @@ bool ZPluginParameters::Detach() {
     ClearMaps();
     if (!host_) return false;
     ZPluginHost* host = host_;
-    // From here on no report of the effect reaches the panel; one already posted goes with the
-    // panel's events. The hooks are shared by every panel of the host: they stay while another
-    // panel holds the entry.
+    // From here on no report of the effect reaches the panel, and those already posted are
+    // dropped. The hooks are shared by every panel of the host: they stay while another panel
+    // holds the entry.
     host->ReleaseEditorTag(PanelTag, reinterpret_cast<intptr_t>(this));
     if (!host->GetEditorTag(PanelTag)) host->RemoveEditorHooks(&HostParametersChanged, &HostParameterChanged);
+    notifyEvent_.CancelPending();
+    refreshEvent_.CancelPending();
     host->CloseEditor(&userContainer_);
     ZControl* parent = scrollerInUse_ ? scroller_->GetContainer() : fill_;
     const bool focusInside = parent->ContainsFocus() && parent->GetWindow()->GetFocus() != parent;

@@ -354,6 +354,19 @@ TEST_F(PanelEdits, NothingReachesAPanelThatWentAway) {
     delete panel;
     EXPECT_EQ(ZGlobalEventProcessor.GetQueueCount(), 0);
     ZGlobalEventProcessor.ExecuteEvents();
+    // Nor is one posted for the host a panel has just left.
+    panel = MakePanel();
+    panel->SetPlugin(effect.host);
+    ZGlobalEventProcessor.ExecuteEvents();
+    TakeLog();
+    std::thread([&] {
+        effect.Effect().Report(0);
+        effect.Effect().ReportAll();
+    }).join();
+    panel->SetPlugin(nullptr);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"6:ref"}));
+    delete panel;
     // Reports after detaching and destroying: the host no longer leads anywhere.
     panel = MakePanel();
     panel->SetPlugin(effect.host);
