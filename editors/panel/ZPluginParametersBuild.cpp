@@ -179,7 +179,10 @@ ZControl* ZPluginParameters::CreateParameterControl(ZPluginParameterInfo& d, ZCo
     }
     case ZPluginParameterInfo::KindChoice: {
         ZPluginParameterInfo::Choice& c = d.v.choice;
+        // The list takes the index it finds as its default: it is given the description's default
+        // index, then the current one is put back.
         const int32_t kept = c.value;
+        c.value = c.defaultIndex;
         auto* list = new ZValueList<const char*, const char* const*, int>(ZBoundValue<int32_t>(&c.value),
                                                                           c.names, c.count);
         c.value = kept;

@@ -205,6 +205,11 @@ TEST_F(PanelBuild, EachKindMakesItsControlInEachEditorMode) {
         number(3);
         EXPECT_NE(As<ZSwitcher>(panel->GetParameterControl(4)), nullptr);
         EXPECT_NE(As<ZSwitcher>(panel->GetParameterControl(5)), nullptr);
+        // The typed values return to their descriptions' defaults.
+        for (int32_t i : {3, 5})
+            As<ZControlValue>(panel->GetParameterControl(i))->GetValue()->SetToDefault();
+        EXPECT_EQ(effect.Table().parameters[3].v.integer.value, 2);
+        EXPECT_EQ(effect.Table().parameters[5].v.choice.value, 0);
         auto* selector = As<ZSelector>(panel->GetParameterControl(6));
         ASSERT_NE(selector, nullptr);
         EXPECT_EQ(selector->minClientSizeY, 24);
