@@ -102,10 +102,13 @@ bool ZPluginParameters::Detach() {
     ClearMaps();
     if (!host_) return false;
     ZPluginHost* host = host_;
-    // From here on no report of the effect reaches the panel; one already posted goes with the
-    // panel's events.
-    host->RemoveEditorHooks(&HostParametersChanged, &HostParameterChanged);
+    // From here on no report of the effect reaches the panel, and those already posted are
+    // dropped. The hooks are shared by every panel of the host: they stay while another panel
+    // holds the entry.
     host->ReleaseEditorTag(PanelTag, reinterpret_cast<intptr_t>(this));
+    if (!host->GetEditorTag(PanelTag)) host->RemoveEditorHooks(&HostParametersChanged, &HostParameterChanged);
+    notifyEvent_.CancelPending();
+    refreshEvent_.CancelPending();
     host->CloseEditor(&userContainer_);
     ZControl* parent = scrollerInUse_ ? scroller_->GetContainer() : fill_;
     const bool focusInside = parent->ContainsFocus() && parent->GetWindow()->GetFocus() != parent;
@@ -179,7 +182,7 @@ bool ZPluginParameters::FindParameterIndex(ZControl* control, int32_t& index) {
 void ZPluginParameters::ApplyGroupSwitches() {
     for (const GroupSwitch& s : groupSwitches_) {
         const bool on = *s.enable != 0;
-        s.button->SetChecked(on);
+        if (!s.button->onClick.GetPendingCount()) s.button->SetChecked(on);
         // The group's parameter controls and buttons follow the switch (a control only while its
         // description is enabled too), their labels follow them; what else the group holds (its
         // caption bar with the switch itself, its icon) stays as it is.
@@ -196,7 +199,9 @@ void ZPluginParameters::RefreshStates() {
     ZWindowLock lock(this, true);
     if (!host_) return;
     if (scrollerInUse_) scroller_->Actualise();
-    ApplyGroupSwitches();
+    // Every value may have changed: the controls that keep a copy take it again (this applies
+    // the group switches too).
+    ShowAllDescriptions();
     if (!host_->description) return;
     const int32_t count = int32_t(host_->description->parameters.size());
     for (int32_t i = 0; i < count; ++i) {
@@ -223,6 +228,9 @@ void ZPluginParameters::Place() {
 }
 
 void ZPluginParameters::ShowDescription(ZControl* control, ZPluginParameterInfo& d) {
+    // A control whose change is still queued holds an edit the description has not taken yet:
+    // that edit stays and reaches the description when its change runs.
+    if (control->onChange.GetPendingCount()) return;
     if (d.kind == ZPluginParameterInfo::KindBool) {
         if (auto* box = dynamic_cast<ZCheckBox*>(control))
             box->SetCheckState(d.v.boolean.value ? ZCheckBoxOn : ZCheckBoxOff);
@@ -231,13 +239,36 @@ void ZPluginParameters::ShowDescription(ZControl* control, ZPluginParameterInfo&
     }
 }
 
+void ZPluginParameters::ShowSwitch(ZCaptionButton* button, ZPluginParameterInfo& d) {
+    if (!button->onClick.GetPendingCount()) button->SetChecked(d.v.boolean.value != 0);
+}
+
+void ZPluginParameters::ShowAllDescriptions() {
+    if (!host_ || !host_->description) return;
+    const int32_t count = int32_t(host_->description->parameters.size());
+    for (int32_t i = 0; i < count; ++i) {
+        ZPluginParameterInfo& d = host_->description->parameters[size_t(i)];
+        if (ZControl* control = GetParameterControl(i))
+            ShowDescription(control, d);
+        else if (ZCaptionButton* button = GetCaptionSwitch(i))
+            ShowSwitch(button, d);
+    }
+    ApplyGroupSwitches();
+}
+
 void ZPluginParameters::UpdateParameterControl(int32_t index) {
     ZWindowLock lock(this, true);
     if (ZControl* control = GetParameterControl(index)) {
         if (ZPluginParameterInfo* d = GetDescription(index)) ShowDescription(control, *d);
+        // A group's enable button and its children follow the enable byte.
+        for (const GroupSwitch& s : groupSwitches_)
+            if (s.group == control) {
+                ApplyGroupSwitches();
+                break;
+            }
         control->Actualise();
     } else if (ZCaptionButton* button = GetCaptionSwitch(index)) {
-        if (ZPluginParameterInfo* d = GetDescription(index)) button->SetChecked(d->v.boolean.value != 0);
+        if (ZPluginParameterInfo* d = GetDescription(index)) ShowSwitch(button, *d);
         Invalidate();
     }
 }
@@ -275,6 +306,7 @@ void ZPluginParameters::OnParameterNotify(ZOnItemParams<intptr_t>* params) {
     const int32_t index = int32_t(params->item);
     if (index < 0) {
         ZWindowLock lock(this, true);
+        ShowAllDescriptions();
         controlsContainer_->Refresh();
         return;
     }

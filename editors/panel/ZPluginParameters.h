@@ -46,8 +46,8 @@ public:
 
     // Refreshes the control of one parameter from its description.
     void UpdateParameterControl(int32_t index);
-    // The enabled states again: groups from their enable bytes, controls and caption buttons
-    // from their descriptions.
+    // The values of the controls that keep a copy and the enabled states again: groups from
+    // their enable bytes, controls and caption buttons from their descriptions.
     void RefreshStates();
     // The groups' layout sizes again, the base placement, then the groups' enabled states.
     void Place() override;
@@ -107,8 +107,12 @@ private:
     // Whether the control's group (when it has an enable switch) lets it be enabled.
     bool GroupAllows(ZControl* control) const;
     void ApplyGroupSwitches();
-    // Copies a description's value into a control that keeps a copy (check box, edit).
+    // Copies a description's value into a control that keeps a copy (check box, edit), or into a
+    // caption switch; nothing while the control's own edit is still queued.
     static void ShowDescription(ZControl* control, ZPluginParameterInfo& d);
+    static void ShowSwitch(ZCaptionButton* button, ZPluginParameterInfo& d);
+    // The same for every control, caption switch and group enable button that keeps a copy.
+    void ShowAllDescriptions();
     void ReportEdit(ZControl* control, int32_t index);
 
     void OnControlChanged(ZOnNotifyParams* params);

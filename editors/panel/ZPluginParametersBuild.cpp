@@ -179,7 +179,10 @@ ZControl* ZPluginParameters::CreateParameterControl(ZPluginParameterInfo& d, ZCo
     }
     case ZPluginParameterInfo::KindChoice: {
         ZPluginParameterInfo::Choice& c = d.v.choice;
+        // The list takes the index it finds as its default: it is given the description's default
+        // index, then the current one is put back.
         const int32_t kept = c.value;
+        c.value = c.defaultIndex;
         auto* list = new ZValueList<const char*, const char* const*, int>(ZBoundValue<int32_t>(&c.value),
                                                                           c.names, c.count);
         c.value = kept;
@@ -339,7 +342,7 @@ void ZPluginParameters::BuildControls(const std::vector<ZPluginParameterInfo*>& 
             continue;
         }
         item.moved = true;
-        const int32_t to = std::clamp(i + d, 0, count - 1);
+        const int32_t to = int32_t(std::clamp(int64_t(i) + d, int64_t(0), int64_t(count - 1)));
         const Item moving = item;
         items.erase(items.begin() + i);
         items.insert(items.begin() + to, moving);

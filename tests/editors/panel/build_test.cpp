@@ -131,11 +131,12 @@ TEST_F(PanelBuild, DisplacementsMoveEachDescriptionOnceAndAreClamped) {
         std::vector<std::string> order;
     };
     for (const Case& c : {
-             Case{{2, 0, 0, 0}, {"b", "c", "a", "d"}},  // +2 at 0: b, now at 0, is examined next
-             Case{{2, 1, 0, 0}, {"c", "b", "a", "d"}},  // b, then at 0, moves too; a only once
-             Case{{0, 0, -1, 0}, {"a", "c", "b", "d"}}, // -1 and the walk goes on
-             Case{{9, 0, 0, 0}, {"b", "c", "d", "a"}},  // clamped at the end
-             Case{{0, -5, 0, 0}, {"b", "a", "c", "d"}}, // clamped at the start
+             Case{{2, 0, 0, 0}, {"b", "c", "a", "d"}},         // +2 at 0: b, now at 0, is examined next
+             Case{{2, 1, 0, 0}, {"c", "b", "a", "d"}},         // b, then at 0, moves too; a only once
+             Case{{0, 0, -1, 0}, {"a", "c", "b", "d"}},        // -1 and the walk goes on
+             Case{{9, 0, 0, 0}, {"b", "c", "d", "a"}},         // clamped at the end
+             Case{{0, -5, 0, 0}, {"b", "a", "c", "d"}},        // clamped at the start
+             Case{{0, INT32_MAX, 0, 0}, {"a", "c", "d", "b"}}, // as far as it goes, still the end
          }) {
         EffectHost effect([&](ZPluginDescription& t) {
             const char* keys[] = {"a", "b", "c", "d"};
@@ -204,6 +205,11 @@ TEST_F(PanelBuild, EachKindMakesItsControlInEachEditorMode) {
         number(3);
         EXPECT_NE(As<ZSwitcher>(panel->GetParameterControl(4)), nullptr);
         EXPECT_NE(As<ZSwitcher>(panel->GetParameterControl(5)), nullptr);
+        // The typed values return to their descriptions' defaults.
+        for (int32_t i : {3, 5})
+            As<ZControlValue>(panel->GetParameterControl(i))->GetValue()->SetToDefault();
+        EXPECT_EQ(effect.Table().parameters[3].v.integer.value, 2);
+        EXPECT_EQ(effect.Table().parameters[5].v.choice.value, 0);
         auto* selector = As<ZSelector>(panel->GetParameterControl(6));
         ASSERT_NE(selector, nullptr);
         EXPECT_EQ(selector->minClientSizeY, 24);

@@ -164,6 +164,116 @@ TEST_F(PanelEdits, ReportsRefreshControlsStatesAndTheWholeContainer) {
     delete panel;
 }
 
+// The check boxes, edits, caption switches and enable buttons keep copies of their descriptions'
+// values: a whole refresh, a report of every parameter and a group's report bring the effect's
+// changes into them, so that a later click starts from what the effect holds.
+TEST_F(PanelEdits, AWholeRefreshAndAGroupsReportBringTheEffectsValuesIntoEveryCopy) {
+    uint8_t enable = 1;
+    EffectHost effect([&](ZPluginDescription& t) {
+        TableOfEdits(t);
+        AddGroup(t, "Tone", true, &enable);
+        AddReal(t, "Bass", "bass", 0, 1, 0.5, 0.5);
+    });
+    LoggingPanel* panel = MakePanel();
+    panel->SetPlugin(effect.host);
+    ZGlobalEventProcessor.ExecuteEvents();
+    std::vector<ZPluginParameterInfo>& d = effect.Table().parameters;
+    d[1].textValue = ZString("preset");
+    d[2].v.boolean.value = 1;
+    d[5].v.boolean.value = 1;
+    effect.Effect().Report(-1);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Ascii(As<ZEdit>(panel->GetParameterControl(1))->GetText()), "preset");
+    EXPECT_EQ(As<ZCheckBox>(panel->GetParameterControl(2))->GetCheckState(), ZCheckBoxOn);
+    EXPECT_TRUE(panel->GetCaptionSwitch(5)->IsChecked());
+
+    // The effect switches a group off and reports the group.
+    ZCaptionButton* button = panel->GetParameterControl(6)->GetCaptionButtonList().at(0);
+    enable = 0;
+    effect.Effect().Report(6);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_FALSE(button->IsChecked());
+    EXPECT_FALSE(panel->GetParameterControl(7)->enabled);
+    enable = 1;
+    effect.Effect().Report(-1);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(button->IsChecked());
+    EXPECT_TRUE(panel->GetParameterControl(7)->enabled);
+
+    // Call 2 (every parameter changed) brings them in as well.
+    d[2].v.boolean.value = 0;
+    d[1].textValue = ZString("second");
+    effect.Effect().ReportAll();
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(As<ZCheckBox>(panel->GetParameterControl(2))->GetCheckState(), ZCheckBoxOff);
+    EXPECT_EQ(Ascii(As<ZEdit>(panel->GetParameterControl(1))->GetText()), "second");
+    d[2].v.boolean.value = 1;
+    effect.Effect().ReportAll();
+    ZGlobalEventProcessor.ExecuteEvents();
+
+    // A click on the box now turns off what the effect had turned on.
+    window->ShowWindow();
+    auto* box = As<ZCheckBox>(panel->GetParameterControl(2));
+    ClickOn(box, 4, box->sizeY / 2);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(d[2].v.boolean.value, 0);
+    delete panel;
+}
+
+// A click or a keystroke whose change the panel has not handled yet is not undone by a report
+// of the effect queued before it: the copy keeps the edit until it reaches the description.
+TEST_F(PanelEdits, AReportQueuedBeforeAnEditLeavesTheEdit) {
+    EffectHost effect(&TableOfEdits);
+    LoggingPanel* panel = MakePanel();
+    panel->SetPlugin(effect.host);
+    window->ShowWindow();
+    ZGlobalEventProcessor.ExecuteEvents();
+    std::vector<ZPluginParameterInfo>& d = effect.Table().parameters;
+    auto* box = As<ZCheckBox>(panel->GetParameterControl(2));
+    auto* edit = As<ZEdit>(panel->GetParameterControl(1));
+    for (int32_t report : {-2, -1, 2}) { // -2 stands for call 2
+        SCOPED_TRACE(report);
+        if (report == -2)
+            effect.Effect().ReportAll();
+        else
+            effect.Effect().Report(report);
+        ClickOn(box, 4, box->sizeY / 2);
+        edit->SetCursorPos(edit->GetText().GetLength());
+        edit->InsertChar(u'x');
+        const uint8_t clicked = box->GetCheckState() != ZCheckBoxOff;
+        const std::string typed = Ascii(edit->GetText());
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(d[2].v.boolean.value, clicked);
+        EXPECT_EQ(Ascii(d[1].textValue), typed);
+        EXPECT_EQ(Ascii(edit->GetText()), typed);
+    }
+    delete panel;
+}
+
+// Two panels on one host: the one that detaches takes neither the other's entry nor the hooks
+// that lead the effect's reports to it.
+TEST_F(PanelEdits, APanelThatDetachesLeavesAnotherPanelOfItsHostHearing) {
+    EffectHost effect(&TableOfEdits);
+    LoggingPanel* first = MakePanel();
+    panelkit::LoggingPanel* second = new LoggingPanel(window, ZString("Second"), false, false);
+    first->SetPlugin(effect.host);
+    second->SetPlugin(effect.host);
+    first->SetPlugin(nullptr);
+    EXPECT_EQ(effect.host->GetEditorTag(ZPluginParameters::PanelTag), reinterpret_cast<intptr_t>(second));
+    TakeLog();
+    effect.Effect().Report(0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"panel:0"}));
+    delete first;
+    effect.Effect().Report(0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"panel:0"}));
+    // The last panel to go takes the hooks with it.
+    delete second;
+    EXPECT_EQ(effect.host->notification3, nullptr);
+    EXPECT_EQ(effect.host->notifications[1], nullptr);
+}
+
 TEST_F(PanelEdits, AttachingTheSameHostBuildsNothingAndAnotherHostIsToldInTurn) {
     EffectHost first(&TableOfEdits);
     EffectHost second([](ZPluginDescription& t) { AddReal(t, "Only", "only", 0, 1, 0, 0); });
@@ -244,6 +354,19 @@ TEST_F(PanelEdits, NothingReachesAPanelThatWentAway) {
     delete panel;
     EXPECT_EQ(ZGlobalEventProcessor.GetQueueCount(), 0);
     ZGlobalEventProcessor.ExecuteEvents();
+    // Nor is one posted for the host a panel has just left.
+    panel = MakePanel();
+    panel->SetPlugin(effect.host);
+    ZGlobalEventProcessor.ExecuteEvents();
+    TakeLog();
+    std::thread([&] {
+        effect.Effect().Report(0);
+        effect.Effect().ReportAll();
+    }).join();
+    panel->SetPlugin(nullptr);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"6:ref"}));
+    delete panel;
     // Reports after detaching and destroying: the host no longer leads anywhere.
     panel = MakePanel();
     panel->SetPlugin(effect.host);
