@@ -540,6 +540,17 @@ TEST_F(X11Vst3Editor, TheViewEmbedsThroughXEmbedAndRunsOnTheHostsLoop) {
     view->setFrame(nullptr);
     EXPECT_EQ(view->removed(), kResultOk);
     view->release();
+
+    // A host that releases an attached view without removed: its run-loop handlers go with it.
+    const ::Window last = MakeContainer();
+    view = instance.controller->createView("editor");
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(AsParent(last), "X11EmbedWindowID"), kResultOk);
+    ASSERT_NE(Embed(last, 700, 640), 0u);
+    EXPECT_EQ(frame.fds.size(), 1u);
+    view->release();
+    EXPECT_TRUE(frame.fds.empty());
+    EXPECT_TRUE(frame.timers.empty());
     XSync(host, False);
     EXPECT_EQ(hostErrors, 0);
 }
