@@ -5,6 +5,7 @@
 
 #include "core/ZException.h"
 #include "core/ZRandomState.h"
+#include "plugin/ZAudioPluginEditor.h"
 
 namespace {
 

@@ -225,7 +225,6 @@ struct Vst2Host {
     std::vector<std::pair<int, int>> sizes;
 };
 std::map<AEffect*, Vst2Host*> vst2Hosts;
-AEffect* creating = nullptr;
 
 intptr_t Vst2Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void*, float) {
     if (opcode == audioMasterVersion) return 2400;
@@ -509,7 +508,9 @@ TEST_F(X11Vst3Editor, TheViewEmbedsThroughXEmbedAndRunsOnTheHostsLoop) {
             // Each request: the old size inside resizeView, the new one once onSize ran.
             EXPECT_EQ(frame.inside.front().right, 600);
             for (size_t i = 0; i < frame.resizes.size(); ++i) {
-                if (i > 0) EXPECT_EQ(frame.inside[i].right, frame.resizes[i - 1].right);
+                if (i > 0) {
+                    EXPECT_EQ(frame.inside[i].right, frame.resizes[i - 1].right);
+                }
                 EXPECT_EQ(frame.afterOnSize[i].right, frame.resizes[i].right);
                 EXPECT_EQ(frame.afterOnSize[i].bottom, frame.resizes[i].bottom);
             }
