@@ -222,6 +222,7 @@ protected:
 // The VST 2.4 host: answers sizeWindow by resizing its container.
 struct Vst2Host {
     ::Window container = 0;
+    bool refuse = false; // answers sizeWindow with 0
     std::vector<std::pair<int, int>> sizes;
 };
 std::map<AEffect*, Vst2Host*> vst2Hosts;
@@ -232,7 +233,7 @@ intptr_t Vst2Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t v
     auto it = vst2Hosts.find(effect);
     if (it == vst2Hosts.end()) return 0;
     it->second->sizes.emplace_back(index, int(value));
-    return 1;
+    return it->second->refuse ? 0 : 1;
 }
 
 intptr_t Call(AEffect* e, int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr) {
@@ -331,6 +332,36 @@ TEST_F(X11Editor, Vst2HostThatDestroysItsWindowFirstAndTwoInstancesSideBySide) {
     Call(second, effEditClose);
     Call(second, effClose);
     Call(first, effClose);
+    XSync(host, False);
+    EXPECT_EQ(hostErrors, 0);
+}
+
+TEST_F(X11Editor, Vst2HostThatRefusesSizeWindowHasItsXWindowsResizedUpToTheTop) {
+    AEffect* e = Plugin().vst2(Vst2Callback);
+    ASSERT_NE(e, nullptr);
+    Vst2Host h;
+    h.refuse = true;
+    vst2Hosts[e] = &h;
+    Call(e, effOpen);
+    h.container = MakeContainer();
+    ASSERT_EQ(Call(e, effEditOpen, 0, 0, AsParent(h.container)), 1);
+    const ::Window child = Children(h.container).at(0);
+    DragCorner(child, 598, 578, 650, 600, [&] { Call(e, effEditIdle); });
+    ASSERT_FALSE(h.sizes.empty());
+    // The container and the top-level window around it (no frame between them) take the size and
+    // one pixel; the editor the size itself.
+    auto size = [&](::Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(host, w, &a);
+        return std::make_pair(a.width, a.height);
+    };
+    EXPECT_TRUE(
+        Until([&] { return size(child) == std::make_pair(650, 600); }, [&] { Call(e, effEditIdle); }));
+    EXPECT_EQ(size(h.container), std::make_pair(651, 601));
+    EXPECT_EQ(size(tops.back()), std::make_pair(651, 601));
+    Call(e, effEditClose);
+    Call(e, effClose);
+    vst2Hosts.erase(e);
     XSync(host, False);
     EXPECT_EQ(hostErrors, 0);
 }

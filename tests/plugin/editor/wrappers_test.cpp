@@ -11,6 +11,7 @@
 #include "plugin/ZEditorEmbedding.h"
 #include "tests/gui/ReportRecorder.h"
 #include "tests/host/Vst3HostKit.h"
+#include "tests/plugin/adapters/TestPlugin.h"
 #include "tests/plugin/editor/EditorKit.h"
 
 using namespace editortest;
@@ -46,8 +47,8 @@ HWND HostWindow(const char16_t* className, HWND parent, int x, int y, int width,
     wc.lpfnWndProc = &DefWindowProcW;
     wc.lpszClassName = className;
     RegisterClassExW(&wc); // a second registration of the class changes nothing
-    HWND hwnd = CreateWindowExW(0, className, u"host", parent ? WS_CHILD : WS_POPUP, x, y, width, height, parent,
-                                nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExW(0, className, u"host", parent ? WS_CHILD : WS_POPUP, x, y, width, height,
+                                parent, nullptr, nullptr, nullptr);
     EXPECT_NE(hwnd, nullptr);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     return hwnd;
@@ -301,8 +302,8 @@ TEST_F(Wrappers, Vst2HostThatRefusesSizeWindowHasItsWindowsResized) {
         HWND mdi = HostWindow(u"MDIClient", nullptr, 0, 0, 1000, 800);
         HWND frame = HostWindow(u"Foreign", mdi, 10, 10, c.frameWidth, c.frameHeight);
         HWND container = HostWindow(u"Foreign", frame, 5, 20, 300, 200);
-        EXPECT_FALSE(static_cast<ZAudioPluginAdapter*>(static_cast<ZAudioPluginVSTAdapter*>(
-                                                            static_cast<AudioEffect*>(e->object)))
+        EXPECT_FALSE(static_cast<ZAudioPluginAdapter*>(
+                         static_cast<ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(e->object)))
                          ->ChangeEditorSize(400, 300)); // not open yet
         ASSERT_EQ(Call(e, effEditOpen, 0, 0, container), 1);
         vst2Host.sizeWindow = false;
@@ -407,8 +408,8 @@ TEST_F(Wrappers, HostKeysBecomeKeyboardEventsThroughBothInterfaces) {
         for (int answer : {0, 1}) {
             p2->editor->events.clear();
             p2->editor->answer = answer;
-            const intptr_t r2 = Call(e, c.down ? effEditKeyDown : effEditKeyUp, c.character, c.vstKey, nullptr,
-                                     c.shift ? 0.0f : 1.0f);
+            const intptr_t r2 = Call(e, c.down ? effEditKeyDown : effEditKeyUp, c.character, c.vstKey,
+                                     nullptr, c.shift ? 0.0f : 1.0f);
             EXPECT_EQ(Describe(p2->editor->events), c.events);
             const bool any = std::strlen(c.events) > 0;
             EXPECT_EQ(r2, answer && any ? 1 : 0);
@@ -508,5 +509,37 @@ TEST_F(Wrappers, EachWrapperReportsUnderItsOwnNameAndAnswersNeutrally) {
         failing.failCreate = failing.failOpen = false;
         view->release();
     }
+    DestroyWindow(host);
+}
+
+TEST_F(Wrappers, WithoutAWindowSystemThereIsNoEditorAndTheAudioGoesOn) {
+    // A window system that cannot be made.
+    class NoWindows : public adapters::TestPlugin {
+    public:
+        bool InitializeZWindows() override { return false; }
+    };
+    ZGlobalWindows = nullptr;
+    auto* plugin = new NoWindows;
+    auto* adapter = new ZAudioPluginVSTAdapter(Callback, plugin);
+    AEffect* e = adapter->getAeffect();
+    effects_.push_back(e);
+    Call(e, effMainsChanged, 0, 1);
+    HWND host = HostWindow(u"Foreign", nullptr, 0, 0, 800, 700);
+    ERect* rect = nullptr;
+    EXPECT_EQ(Call(e, effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(rect, nullptr);
+    EXPECT_EQ(Call(e, effEditOpen, 0, 0, host), 0);
+    Call(e, effEditIdle);
+    EXPECT_EQ(plugin->GetEditor(), nullptr);
+    EXPECT_FALSE(plugin->editorOpen);
+    EXPECT_FALSE(plugin->GetAutomationUpdateThread().HasSystemThread());
+    // The test plug-in doubles its input at the gain's default of one half: the input comes back.
+    std::vector<float> left(64, 0.25f), right(64, -0.5f), outLeft(64, 9.0f), outRight(64, 9.0f);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    e->processReplacing(e, inputs, outputs, 64);
+    EXPECT_EQ(outLeft, left);
+    EXPECT_EQ(outRight, right);
+    ZGlobalWindows = root;
     DestroyWindow(host);
 }
