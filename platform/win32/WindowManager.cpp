@@ -937,6 +937,12 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
             r.bottom = r.top + height;
         }
         w->rect = r;
+        if (w->foreign) {
+            // Another program's window: only its X window changes; it has nothing of ours to
+            // repaint and no procedure to tell.
+            x11::OnGeometry(s, w);
+            return TRUE;
+        }
         ResizeScreen(s, w);
         if (!(flags & SWP_NOZORDER) && !w->parent) PutOnTop(s, w);
         x11::OnGeometry(s, w);

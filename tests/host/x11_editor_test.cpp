@@ -202,7 +202,8 @@ protected:
         size_t differing = 0;
         for (size_t i = 0; i < p.rgb.size(); ++i)
             differing += p.rgb[i] != expected.rgb[i];
-        lastDifference = std::to_string(differing) + " pixels differ";
+        lastDifference = std::to_string(differing) + " pixels differ, the first shows " +
+                         std::to_string(p.rgb[0]) + " for " + std::to_string(expected.rgb[0]);
         return differing == 0;
     }
     bool HasProperty(::Window w, Atom property) {
