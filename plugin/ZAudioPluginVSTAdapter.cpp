@@ -82,10 +82,9 @@ void ZAudioPluginVSTAdapter::ZEditor::close() {
 void ZAudioPluginVSTAdapter::ZEditor::idle() {
     ZGuarded("ZAudioPluginVSTAdapter::ZEditor::idle", [&] {
         ZAudioPlugin* plugin = adapter_->GetPlugin();
-        // A host that idles without an open editor gets nothing done.
-        if (!plugin || !plugin->editorOpen) return;
-        ZPumpEditorEvents();
-        plugin->ProcessUpdate();
+        // The window system's pass only while the editor is open: some hosts idle without one.
+        if (plugin && plugin->editorOpen) ZPumpEditorEvents();
+        if (plugin) plugin->ProcessUpdate();
         ZGlobalEventProcessor.ExecuteEvents();
     });
 }
