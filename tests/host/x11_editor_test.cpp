@@ -565,6 +565,8 @@ TEST_F(X11Vst3Editor, TheViewEmbedsThroughXEmbedAndRunsOnTheHostsLoop) {
     const ::Window container = MakeContainer();
     IPlugView* view = instance.controller->createView("editor");
     view->setFrame(&nothing);
+    // A parent the server does not know is refused.
+    EXPECT_EQ(view->attached(AsParent(0x7FFFF1), "X11EmbedWindowID"), kResultFalse);
     ASSERT_EQ(view->attached(AsParent(container), "X11EmbedWindowID"), kResultOk);
     const ::Window child = Embed(container, 700, 640);
     ASSERT_NE(child, 0u);
