@@ -319,7 +319,6 @@ public:
     const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
 
     // The base object (ZAudioPluginBase.cpp).
-    // Unfinished: the editor keeps the base behaviour here until its owner lands.
     void SendNote(int32_t deltaFrames, int32_t channel, int32_t note, double velocity, bool on) override;
     // Hands the bytes to the host adapter.
     void SendMIDIEvent(int32_t deltaFrames, const unsigned char* bytes) override;
