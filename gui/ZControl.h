@@ -712,6 +712,14 @@ public:
             }
     }
 
+    // Editor in the host
+    // An embedded window asks for a new size (a drag at its right or bottom edge); the base
+    // takes it at once, a plug-in's editor asks its host first.
+    virtual void OnEmbeddedSizeRequest(int32_t width, int32_t height) { SetSize(width, height); }
+    // EmbedInNativeWindow telling the window system who maps the embedded window: the host (an
+    // XEmbed embedder) or the window system itself.
+    void EmbedInNativeWindow(void* host, bool hostMaps);
+
 protected:
     friend class ZLayout;
     friend class ZWindowsInternals;

@@ -5,6 +5,7 @@
 
 #include "core/ZException.h"
 #include "core/ZRandomState.h"
+#include "plugin/ZAudioPluginEditor.h"
 
 namespace {
 
@@ -129,6 +130,15 @@ ZAudioPlugin::ZAudioPlugin() : makerName("Orvanel") {
 }
 
 ZAudioPlugin::~ZAudioPlugin() {
+    // A shell destroyed its editor already (with its own clean-up); a bare plug-in's goes here.
+    try {
+        ZSynchronizerGuard guard(editorLock_, -1);
+        delete editor_;
+        editor_ = nullptr;
+    } catch (...) {
+        ZReportSystemException(ZString("ZAudioPlugin::~ZAudioPlugin"));
+    }
+    StopAutomationUpdateThread();
     idTable_.Clear();
     legacyTable_.Clear();
     pending_.clear();
@@ -204,6 +214,8 @@ void ZAudioPlugin::DestroyTemporaryAutomationAdapters() {
         ZSynchronizerGuard guard(pendingLock_);
         pending_.clear();
     }
+    // A request already posted finds an empty list; none is left queued either.
+    updateThread_.updateRequest.CancelPending();
     // The temporary parameters come after the visible ones: writes waiting for them go with them.
     parameterWrites_.Resize(visibleCount_);
     {
@@ -229,6 +241,7 @@ void ZAudioPlugin::ClearAutomationAdapters() {
         ZSynchronizerGuard guard(pendingLock_);
         pending_.clear();
     }
+    updateThread_.updateRequest.CancelPending();
     parameterWrites_.Resize(0);
     {
         ZSynchronizerGuard guard(tablesLock_);

@@ -10,9 +10,9 @@
 // delay queues (ZAudioPluginPrepare.cpp), the channel modes with the sub-blocks
 // (ZAudioPluginChannels.cpp) and the block wrapper (ZAudioPluginBlock.cpp).
 //
-// The MIDI dispatcher is the ZMIDIProcessor base (ZMIDIProcessor.h).
-// Unfinished: the editor and its update thread come with their owner; their slots keep the base
-// behaviour here.
+// The MIDI dispatcher is the ZMIDIProcessor base (ZMIDIProcessor.h). The editor management and
+// the automation-update thread live in ZAudioPluginEditor.cpp, the editor window's class in
+// ZAudioPluginEditor.h.
 
 #include <atomic>
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include "core/ZObject.h"
 #include "core/ZString.h"
 #include "core/ZStringHashTable.h"
+#include "core/ZThread.h"
 #include "plugin/ZAudioPluginAdapter.h"
 #include "plugin/ZGainCompensation.h"
 #include "plugin/ZMIDIProcessor.h"
@@ -36,6 +37,7 @@
 #include "core/ZStringList.h"
 #include "io/ZXmlItem.h"
 
+class ZControl;
 class ZStream;
 struct ZStoreArchive;
 
@@ -182,6 +184,36 @@ public:
         bool polled = false; // read every block: its adapter does not mark its changes
     };
 
+    // The editor window (plugin/ZAudioPluginEditor.h).
+    class ZEditor;
+
+    // Brings changes made outside the editor to it: while adapters wait in the pending list and
+    // a window system exists, posts its update request to the GUI thread at most once a cycle
+    // (100 ms). Its request event's handler is bound to this object, so that a request still
+    // queued when the object goes runs nothing.
+    class AutomationUpdateRequestThread : public ZEventTarget, public ZThread {
+    public:
+        AutomationUpdateRequestThread();
+        // Stops the body and waits for its end.
+        ~AutomationUpdateRequestThread() override;
+        // Null until the first editor is created.
+        std::atomic<ZAudioPlugin*> plugin{nullptr};
+        ZEvent<ZOnNotifyParams> updateRequest;
+        // The wait between two cycles; null waits on the wake-up semaphore. Tests drive the
+        // cycles through it.
+        using WaitHook = void (*)(AutomationUpdateRequestThread& thread, int32_t ms);
+        WaitHook waitHook = nullptr;
+        static constexpr int32_t PeriodMS = 100;
+        // Requests posted so far.
+        std::atomic<int32_t> posts{0};
+
+    protected:
+        int32_t Thread() override;
+
+    private:
+        void OnUpdateRequest(ZOnNotifyParams* params);
+    };
+
     ZAudioPlugin();
     ~ZAudioPlugin() override;
     ZAudioPlugin(const ZAudioPlugin&) = delete;
@@ -287,7 +319,6 @@ public:
     const std::vector<int32_t>& GetInterpolatedList() const { return interpolated_; }
 
     // The base object (ZAudioPluginBase.cpp).
-    // Unfinished: the editor keeps the base behaviour here until its owner lands.
     void SendNote(int32_t deltaFrames, int32_t channel, int32_t note, double velocity, bool on) override;
     // Hands the bytes to the host adapter.
     void SendMIDIEvent(int32_t deltaFrames, const unsigned char* bytes) override;
@@ -341,7 +372,38 @@ public:
     virtual bool ApplyGainCorrection(const double& gain) { return false; }
     virtual void CreateEditorContents() {}
     virtual void OnEditorDestroy() {}
+    // Stores the editor-open flag; the adapters call it when the host opens and closes the editor.
     virtual void SetEditorOpen(bool open) { editorOpen = open; }
+
+    // Editor management (ZAudioPluginEditor.cpp).
+    // Makes sure the process-wide window-system root exists; false when it cannot be made.
+    virtual bool InitializeZWindows();
+    // A new editor window of this plug-in.
+    virtual ZControl* CreateEditorWindow(ZControl* parent, const ZString& name);
+    // Creates the editor under the editor lock when there is none and a window system exists
+    // (or can be made): the window, its contents, and at the first time the update thread.
+    // True only when it made the editor now.
+    virtual bool CreateEditor();
+    // Prepares the new editor for a host's window: no centring, no saved state, no closing on
+    // Escape, the help caption button only, the minimal client size, the stored default size
+    // (raised to the minimal size), the tab order, a refresh.
+    void PrepareEditorForHost();
+    // Builds the editor's contents anew (CreateEditor without an editor). Asked while the editor
+    // dispatches an event (a handler of one of the controls it would delete), the rebuild is
+    // posted to the GUI thread and runs once that dispatch is over; the answer is then true.
+    bool RecreateEditor();
+    // Deletes the editor (the update thread goes on).
+    void DestroyEditor();
+    // Asks the host for the size; when it agrees, gives it to the editor window.
+    virtual bool ResizeEditor(int32_t width, int32_t height);
+    // The GUI thread's handler of the update requests: refreshes every queued adapter once, in
+    // queue order.
+    void OnAutomationUpdateRequest();
+    // The editor window, null while there is none.
+    ZEditor* GetEditor() const { return editor_; }
+    AutomationUpdateRequestThread& GetAutomationUpdateThread() { return updateThread_; }
+    // Stops the update thread and waits for its end (bounded while the library unloads).
+    void StopAutomationUpdateThread();
     virtual bool IsParameterModulatable(int32_t index) { return true; }
 
     void SetSampleRate(int32_t hostRate);
@@ -357,9 +419,9 @@ public:
     void SetOversamplingFactor(int32_t factor);
     const std::vector<ZXmlItem*>& GetProgramList() const { return programList_; }
 
-    // The whole state (the shell stores everything; the base keeps nothing of its own).
-    // Unfinished: the refresh of an open editor after loading comes with the editor management.
-    virtual void Store(ZStoreArchive& archive) {}
+    // The whole state (the shell stores everything; the base keeps nothing of its own); a load
+    // refreshes the editor when there is one.
+    virtual void Store(ZStoreArchive& archive);
 
     // The product name with every character of code 32 or below removed.
     ZString GetNameWithoutSpaces() const;
@@ -399,9 +461,8 @@ public:
     void SetDefaultSettingsToCurrent();
     // Loads the default settings into the plug-in; false when there are none or they fail.
     bool LoadDefaultSettings();
-    // The size of the open editor; false without one.
-    // Unfinished: answered by the editor management.
-    virtual bool GetEditorSize(int32_t& width, int32_t& height) { return false; }
+    // The editor's size (its fixed size when it has one); false without an editor.
+    virtual bool GetEditorSize(int32_t& width, int32_t& height);
 
     ZString productName;
     ZString makerName;
@@ -523,6 +584,10 @@ private:
     void ApplyParameterWritesLocked();
     void ApplyParameterNow(int32_t g, double value, bool fromEditor);
     ZLock editorLock_;
+    ZEditor* editor_ = nullptr; // owned
+    AutomationUpdateRequestThread updateThread_;
+    friend class ZEditor;
+    bool RebuildEditorNow();
     std::vector<AutomationAdapter*> adapters_; // owned
     std::vector<AutomationAdapter*> pending_;
     ZLock pendingLock_;

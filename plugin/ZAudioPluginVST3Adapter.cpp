@@ -8,7 +8,11 @@
 #include "core/ZException.h"
 #include "core/ZString.h"
 #include "io/ZMemoryStream.h"
+#include "platform/vst3/CPluginFactory.h"
+#include "platform/win32/WindowEmulation.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZAudioPluginEditor.h"
+#include "plugin/ZEditorEmbedding.h"
 #include "plugin/ZPluginInstances.h"
 #include "plugin/ZPluginState.h"
 
@@ -53,11 +57,29 @@ int32_t MessageLength(uint8_t status) {
 
 // The view.
 
+namespace {
+
+// A host's size within 1..16384.
+int32 LimitedSize(int32 size) {
+    return std::clamp<int32>(size, 1, ZAudioPluginVST3Adapter::ZEditor::LargestSize);
+}
+
+IRunLoop* RunLoopOf(FUnknown* object) {
+    if (!object) return nullptr;
+    void* loop = nullptr;
+    if (object->queryInterface(IRunLoop::iid.bytes, &loop) != kResultOk) return nullptr;
+    return static_cast<IRunLoop*>(loop);
+}
+
+} // namespace
+
 ZAudioPluginVST3Adapter::ZEditor::ZEditor(ZAudioPluginVST3Adapter* adapter) : adapter_(adapter) {
     adapter_->addRef();
 }
 
 ZAudioPluginVST3Adapter::ZEditor::~ZEditor() {
+    // The host may drop its run loop once the last reference is gone: nothing of ours stays in it.
+    UnregisterFromRunLoop();
     if (adapter_->currentView_ == this) {
         adapter_->currentView_ = nullptr;
         adapter_->frame_ = nullptr;
@@ -91,9 +113,154 @@ tresult ZAudioPluginVST3Adapter::ZEditor::isPlatformTypeSupported(FIDString type
     return type && std::strcmp(type, "X11EmbedWindowID") == 0 ? kResultOk : kResultFalse;
 }
 
+tresult ZAudioPluginVST3Adapter::ZEditor::Handlers::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    if (FUnknown::iid.Is(iid) || IEventHandler::iid.Is(iid)) {
+        *obj = static_cast<IEventHandler*>(this);
+        return kResultOk;
+    }
+    if (ITimerHandler::iid.Is(iid)) {
+        *obj = static_cast<ITimerHandler*>(this);
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+void ZAudioPluginVST3Adapter::ZEditor::Handlers::onFDIsSet(int) {
+    ZGuarded("ZAudioPluginVST3Adapter::ZEditor::onFDIsSet", [] { ZPumpEditorEvents(); });
+}
+
+void ZAudioPluginVST3Adapter::ZEditor::Handlers::onTimer() {
+    ZGuarded("ZAudioPluginVST3Adapter::ZEditor::onTimer", [] { ZPumpEditorEvents(); });
+}
+
+bool ZAudioPluginVST3Adapter::ZEditor::RegisterWithRunLoop() {
+    if (fdRegistered_ || timerRegistered_) return true;
+    FUnknown* sources[3] = {adapter_->frame_, Vst3::CPluginFactory::GetHostContext(), adapter_->hostContext_};
+    for (FUnknown* source : sources) {
+        IRunLoop* loop = RunLoopOf(source);
+        if (!loop) continue;
+        const int fd = Win32GetHostLoopDescriptor();
+        fdRegistered_ = fd >= 0 && loop->registerEventHandler(&handlers_, fd) == kResultOk;
+        timerRegistered_ = loop->registerTimer(&handlers_, TimerPeriodMS) == kResultOk;
+        if (fdRegistered_ || timerRegistered_) {
+            runLoop_ = loop;
+            return true;
+        }
+        loop->release();
+    }
+    return false;
+}
+
+void ZAudioPluginVST3Adapter::ZEditor::UnregisterFromRunLoop() {
+    if (!runLoop_) return;
+    if (fdRegistered_) runLoop_->unregisterEventHandler(&handlers_);
+    if (timerRegistered_) runLoop_->unregisterTimer(&handlers_);
+    fdRegistered_ = timerRegistered_ = false;
+    runLoop_->release();
+    runLoop_ = nullptr;
+}
+
+void ZAudioPluginVST3Adapter::ZEditor::PumpWithoutRunLoop() {
+    if (!runLoop_) ZPumpEditorEvents();
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type) {
+    return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::attached", tresult(kResultFalse), [&]() -> tresult {
+        if (!type) return kInvalidArgument;
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        if (!plugin || !parent) return kResultFalse;
+        ZEnsureEditor(*plugin, true);
+        // An XEmbed embedder maps the window itself once it saw it.
+        if (!ZEmbedEditor(*plugin, parent, true)) return kResultFalse;
+        RegisterWithRunLoop();
+        PumpWithoutRunLoop();
+        return kResultOk;
+    });
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
+    return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::removed", tresult(kResultFalse), [&]() -> tresult {
+        UnregisterFromRunLoop();
+        if (ZAudioPlugin* plugin = adapter_->GetPlugin()) ZDetachEditor(*plugin);
+        return kResultOk;
+    });
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::onKeyDown(char16 key, int16_t keyCode, int16_t) {
+    return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::onKeyDown", tresult(kResultFalse), [&]() -> tresult {
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        if (!plugin || !plugin->GetEditor()) return kResultFalse;
+        const int32_t used = ProcessVSTKeyDown(true, keyCode, key, plugin->GetEditor());
+        PumpWithoutRunLoop();
+        return used ? kResultOk : kResultFalse;
+    });
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::onKeyUp(char16 key, int16_t keyCode, int16_t) {
+    return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::onKeyUp", tresult(kResultFalse), [&]() -> tresult {
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        if (!plugin || !plugin->GetEditor()) return kResultFalse;
+        const int32_t used = ProcessVSTKeyDown(false, keyCode, key, plugin->GetEditor());
+        PumpWithoutRunLoop();
+        return used ? kResultOk : kResultFalse;
+    });
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::getSize(ViewRect* size) {
+    return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::ZEditor", tresult(kResultFalse), [&]() -> tresult {
+        if (!size) return kInvalidArgument;
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        if (!plugin || !ZEnsureEditor(*plugin, false)) return kResultFalse;
+        int32_t width = 0, height = 0;
+        if (!ZReadEditorSize(*plugin, width, height)) return kResultFalse;
+        *size = ViewRect{0, 0, width, height};
+        // A host without a run loop gives the window system its time through its calls (not
+        // from inside a resize it was asked for).
+        if (!adapter_->resizing_) PumpWithoutRunLoop();
+        return kResultOk;
+    });
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::onSize(ViewRect* newSize) {
+    return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::ZEditor", tresult(kResultFalse), [&]() -> tresult {
+        if (!newSize) return kInvalidArgument;
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        ZControl* editor = plugin ? plugin->GetEditor() : nullptr;
+        if (plugin && plugin->editorPrepared && editor) {
+            editor->SetSize(LimitedSize(newSize->right - newSize->left),
+                            LimitedSize(newSize->bottom - newSize->top));
+            editor->Invalidate();
+            PumpWithoutRunLoop();
+        }
+        return kResultFalse;
+    });
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::onFocus(TBool) {
+    PumpWithoutRunLoop();
+    return kResultFalse;
+}
+
 tresult ZAudioPluginVST3Adapter::ZEditor::setFrame(IPlugFrame* frame) {
     if (adapter_->currentView_ == this) adapter_->frame_ = frame;
     return kResultFalse;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::checkSizeConstraint(ViewRect* rect) {
+    return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::checkSizeConstraint", tresult(kResultFalse),
+                    [&]() -> tresult {
+                        if (!rect) return kInvalidArgument;
+                        ZAudioPlugin* plugin = adapter_->GetPlugin();
+                        ZControl* editor = plugin ? plugin->GetEditor() : nullptr;
+                        if (!plugin || !editor) return kResultFalse;
+                        if (plugin->editorPrepared) {
+                            rect->right = std::max(rect->right, rect->left + editor->minSizeX);
+                            rect->bottom = std::max(rect->bottom, rect->top + editor->minSizeY);
+                        }
+                        return kResultOk;
+                    });
 }
 
 // The adapter.
@@ -674,7 +841,7 @@ void ZAudioPluginVST3Adapter::ReportLatency() {
 bool ZAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height) {
     if (resizing_) return true;
     const bool asked = ZGuarded("ZAudioPluginVST3Adapter::ChangeEditorSize", false, [&] {
-        if (!currentView_ || !frame_) return false;
+        if (!plugin_ || !plugin_->GetEditor() || !currentView_ || !frame_) return false;
         resizing_ = true;
         ViewRect rect{0, 0, width, height};
         frame_->resizeView(currentView_, &rect);

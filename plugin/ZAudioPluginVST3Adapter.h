@@ -29,11 +29,16 @@ public:
     static constexpr int32_t ControllerCount = 130;
 
     // The host's view of the editor. It holds a reference to its adapter and, when it goes, makes
-    // the adapter forget it and its frame.
-    // Unfinished: embedding the editor window, its size, resizing and keys come with the editor
-    // embedding; until then the view answers the platform type and nothing else.
+    // the adapter forget it and its frame. It embeds the editor into the host's X window (the
+    // host maps it, XEmbed), and while attached the host's run loop gives the window system its
+    // time: the window system's descriptor and a 10 ms timer, both unregistered before removed
+    // and the last release return. Without a run loop each view call runs one pass.
     class ZEditor final : public Vst3::IPlugView {
     public:
+        static constexpr Vst3::uint64 TimerPeriodMS = 10;
+        // Sizes a host may ask for.
+        static constexpr Vst3::int32 LargestSize = 16384;
+
         explicit ZEditor(ZAudioPluginVST3Adapter* adapter);
         ZEditor(const ZEditor&) = delete;
         ZEditor& operator=(const ZEditor&) = delete;
@@ -42,26 +47,48 @@ public:
         Vst3::uint32 addRef() override;
         Vst3::uint32 release() override;
         Vst3::tresult isPlatformTypeSupported(Vst3::FIDString type) override;
-        Vst3::tresult attached(void* parent, Vst3::FIDString type) override { return Vst3::kResultFalse; }
-        Vst3::tresult removed() override { return Vst3::kResultFalse; }
+        Vst3::tresult attached(void* parent, Vst3::FIDString type) override;
+        Vst3::tresult removed() override;
         Vst3::tresult onWheel(float distance) override { return Vst3::kResultFalse; }
-        Vst3::tresult onKeyDown(Vst3::char16 key, int16_t keyCode, int16_t modifiers) override {
-            return Vst3::kResultFalse;
-        }
-        Vst3::tresult onKeyUp(Vst3::char16 key, int16_t keyCode, int16_t modifiers) override {
-            return Vst3::kResultFalse;
-        }
-        Vst3::tresult getSize(Vst3::ViewRect* size) override { return Vst3::kResultFalse; }
-        Vst3::tresult onSize(Vst3::ViewRect* newSize) override { return Vst3::kResultFalse; }
-        Vst3::tresult onFocus(Vst3::TBool state) override { return Vst3::kResultFalse; }
+        Vst3::tresult onKeyDown(Vst3::char16 key, int16_t keyCode, int16_t modifiers) override;
+        Vst3::tresult onKeyUp(Vst3::char16 key, int16_t keyCode, int16_t modifiers) override;
+        Vst3::tresult getSize(Vst3::ViewRect* size) override;
+        Vst3::tresult onSize(Vst3::ViewRect* newSize) override;
+        Vst3::tresult onFocus(Vst3::TBool state) override;
         Vst3::tresult setFrame(Vst3::IPlugFrame* frame) override;
         Vst3::tresult canResize() override { return Vst3::kResultOk; }
-        Vst3::tresult checkSizeConstraint(Vst3::ViewRect* rect) override { return Vst3::kResultFalse; }
+        Vst3::tresult checkSizeConstraint(Vst3::ViewRect* rect) override;
+
+        // Whether the host's run loop took the descriptor and the timer.
+        bool HasEventHandler() const { return fdRegistered_; }
+        bool HasTimer() const { return timerRegistered_; }
 
     private:
+        // The run loop's callbacks; their references are the view's own business (the view
+        // unregisters them before it goes).
+        class Handlers final : public Vst3::IEventHandler, public Vst3::ITimerHandler {
+        public:
+            Vst3::tresult queryInterface(const Vst3::TUID iid, void** obj) override;
+            Vst3::uint32 addRef() override { return 1; }
+            Vst3::uint32 release() override { return 1; }
+            void onFDIsSet(int fd) override;
+            void onTimer() override;
+        };
+
         ~ZEditor();
+        // Registers with the run loop of the frame, else of the factory's host context, else of
+        // the initialize context; false when none took anything.
+        bool RegisterWithRunLoop();
+        void UnregisterFromRunLoop();
+        // One pass of the window system for a host that gives the view no run loop.
+        void PumpWithoutRunLoop();
+
         ZAudioPluginVST3Adapter* adapter_;
         std::atomic<Vst3::uint32> references_{1};
+        Handlers handlers_;
+        Vst3::IRunLoop* runLoop_ = nullptr;
+        bool fdRegistered_ = false;
+        bool timerRegistered_ = false;
     };
 
     // One reference, owned by the creator.
@@ -176,7 +203,11 @@ public:
     void SendBypassAutomation(bool on) override;
     void GenerateMIDIEvent(int32_t deltaFrames, const unsigned char* bytes) override;
     void ReportLatency() override;
+    // Asks the frame to resize the current view; true at once while a resize it asked for is
+    // under way, false without an editor or a frame.
     bool ChangeEditorSize(int32_t width, int32_t height) override;
+    // The frame setFrame gave the current view, or null.
+    Vst3::IPlugFrame* GetFrame() const { return frame_; }
 
     // The largest state setState takes.
     int64_t stateLimit;

@@ -8,7 +8,13 @@
 #include "core/ZException.h"
 #include "core/ZString.h"
 #include "gui/ZWindows.h"
+#include "gui/win32/ZMessageLoopCounter.h"
+#include "gui/win32/ZWindowSystemMSWindows.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZAudioPluginEditor.h"
+#include "plugin/ZEditorEmbedding.h"
 #include "plugin/ZPluginInstances.h"
 #include "plugin/ZPluginState.h"
 
@@ -31,32 +37,71 @@ void ResizeNames(ZStringList& names, int32_t count) {
 
 // The editor wrapper.
 
+namespace {
+
+// The size answer of every instance: hosts read it before their next editor call.
+ERect EditorRect{0, 0, 0, 0};
+
+} // namespace
+
 ZAudioPluginVSTAdapter::ZEditor::ZEditor(ZAudioPluginVSTAdapter* adapter)
     : AEffEditor(adapter), adapter_(adapter) {}
 
 bool ZAudioPluginVSTAdapter::ZEditor::getRect(ERect** rect) {
-    // No editor can be embedded yet: no size to give.
-    if (rect) *rect = nullptr;
-    return false;
+    return ZGuarded("ZAudioPluginVSTAdapter::ZEditor::getRect", false, [&] {
+        if (!rect) return false;
+        *rect = nullptr;
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        if (!plugin || !ZEnsureEditor(*plugin, false)) return false;
+        int32_t width = 0, height = 0;
+        if (!ZReadEditorSize(*plugin, width, height)) return false;
+        EditorRect = {0, 0, int16_t(std::min(height, 32767)), int16_t(std::min(width, 32767))};
+        *rect = &EditorRect;
+        return true;
+    });
 }
 
 bool ZAudioPluginVSTAdapter::ZEditor::open(void* parent) {
-    systemWindow = parent;
-    return false;
+    return ZGuarded("ZAudioPluginVSTAdapter::ZEditor::open", false, [&] {
+        systemWindow = parent;
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        if (!plugin || !parent) return false;
+        ZEnsureEditor(*plugin, true);
+        // A VST 2.4 host does not map the window: the plug-in does.
+        return ZEmbedEditor(*plugin, parent, false);
+    });
 }
 
 void ZAudioPluginVSTAdapter::ZEditor::close() {
     ZGuarded("ZAudioPluginVSTAdapter::ZEditor::close", [&] {
-        ZAudioPlugin* plugin = adapter_->GetPlugin();
-        if (plugin && plugin->editorPrepared) plugin->SetEditorOpen(false);
+        if (ZAudioPlugin* plugin = adapter_->GetPlugin()) ZDetachEditor(*plugin);
     });
     systemWindow = nullptr;
 }
 
 void ZAudioPluginVSTAdapter::ZEditor::idle() {
     ZGuarded("ZAudioPluginVSTAdapter::ZEditor::idle", [&] {
-        if (ZAudioPlugin* plugin = adapter_->GetPlugin()) plugin->ProcessUpdate();
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        // The window system's pass only while the editor is open: some hosts idle without one.
+        if (plugin && plugin->editorOpen) ZPumpEditorEvents();
+        if (plugin) plugin->ProcessUpdate();
         ZGlobalEventProcessor.ExecuteEvents();
+    });
+}
+
+bool ZAudioPluginVSTAdapter::ZEditor::onKeyDown(VstKeyCode& keyCode) {
+    return ZGuarded("ZAudioPluginVSTAdapter::ZEditor::onKeyDown", false, [&] {
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        if (!plugin || !plugin->GetEditor()) return false;
+        return ProcessVSTKeyDown(true, keyCode.virt, keyCode.character, plugin->GetEditor()) != 0;
+    });
+}
+
+bool ZAudioPluginVSTAdapter::ZEditor::onKeyUp(VstKeyCode& keyCode) {
+    return ZGuarded("ZAudioPluginVSTAdapter::ZEditor::onKeyUp", false, [&] {
+        ZAudioPlugin* plugin = adapter_->GetPlugin();
+        if (!plugin || !plugin->GetEditor()) return false;
+        return ProcessVSTKeyDown(false, keyCode.virt, keyCode.character, plugin->GetEditor()) != 0;
     });
 }
 
@@ -463,10 +508,44 @@ void ZAudioPluginVSTAdapter::ReportLatency() {
 
 bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {
     return ZGuarded("ZAudioPluginVSTAdapter::ChangeEditorSize", false, [&] {
-        if (!plugin_ || !plugin_->editorOpen) return false;
-        // Linux hosts resize their window on request only; there is no parent walk to fall
-        // back on.
-        return sizeWindow(width, height);
+        if (!plugin_ || !plugin_->GetEditor() || !plugin_->editorOpen) return false;
+        if (sizeWindow(width, height)) return true;
+        // The host did not resize: its windows are resized from the editor's container up.
+        ZWindows* root = ZGlobalWindows.load(std::memory_order_acquire);
+        ZWindowSystemMSWindows* ws = root ? root->GetWindowSystem() : nullptr;
+        HWND own = ws ? static_cast<HWND>(ws->GetNativeHandle(plugin_->GetEditor())) : nullptr;
+        if (!own) return false;
+        ZMessageLoopCounter counter(ws, false);
+        HWND h = GetParent(own);
+        const int32_t limit = 2 * GetSystemMetrics(SM_CYDLGFRAME);
+        int32_t dx = 0, dy = 0;
+        auto resize = [&](HWND w) {
+            SetWindowPos(w, nullptr, 0, 0, width + dx + 1, height + dy + 1,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        };
+        if (limit != 0) {
+            for (;;) {
+                if (!h) return true;
+                HWND p = GetParent(h);
+                if (!p) break;
+                char16_t name[64] = {};
+                GetClassNameW(p, name, 64);
+                if (ZString::CompareNoCase(ZString(name), ZString("MDIClient")) == 0) break;
+                RECT rh{}, rp{};
+                GetWindowRect(h, &rh);
+                GetWindowRect(p, &rp);
+                resize(h);
+                dx += (rp.right - rp.left) - (rh.right - rh.left);
+                dy += (rp.bottom - rp.top) - (rh.bottom - rh.top);
+                if (dx > 80 || dy > 80) return true;
+                dx = std::max(dx, 0);
+                dy = std::max(dy, 0);
+                h = p;
+                if (dx == limit) break;
+            }
+        }
+        if (h) resize(h);
+        return true;
     });
 }
 

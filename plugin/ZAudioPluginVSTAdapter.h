@@ -18,9 +18,9 @@ namespace Vst2 {
 
 class ZAudioPluginVSTAdapter : public AudioEffectX, public ZAudioPluginAdapter {
 public:
-    // The host's view of the plug-in's editor.
-    // Unfinished: embedding the editor window into the host's window, its size and the keys come
-    // with the editor embedding; until then the editor neither opens nor has a size.
+    // The host's view of the plug-in's editor: its size (one record for every instance of the
+    // process), embedding into the host's window (an X window id; the plug-in maps its window),
+    // the host's idle calls as the window system's time, and the keys the host forwards.
     class ZEditor : public AEffEditor {
     public:
         explicit ZEditor(ZAudioPluginVSTAdapter* adapter);
@@ -28,8 +28,8 @@ public:
         bool open(void* parent) override;
         void close() override;
         void idle() override;
-        bool onKeyDown(VstKeyCode& keyCode) override { return false; }
-        bool onKeyUp(VstKeyCode& keyCode) override { return false; }
+        bool onKeyDown(VstKeyCode& keyCode) override;
+        bool onKeyUp(VstKeyCode& keyCode) override;
 
     private:
         ZAudioPluginVSTAdapter* adapter_;
@@ -69,6 +69,9 @@ public:
     void SendBypassAutomation(bool on) override {}
     void GenerateMIDIEvent(int32_t deltaFrames, const unsigned char* bytes) override;
     void ReportLatency() override;
+    // Asks the host (sizeWindow); a host that refuses has its windows resized from the editor's
+    // container up to the one below an "MDIClient" window, or until a frame adds more than 80
+    // pixels. False without an open editor.
     bool ChangeEditorSize(int32_t width, int32_t height) override;
 
     // Text bounds (characters, the terminating zero comes on top): parameter texts, effect name,

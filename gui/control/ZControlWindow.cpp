@@ -11,6 +11,7 @@
 #include "gui/control/ZStyle.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
 
 namespace {
 
@@ -321,6 +322,13 @@ void ZControl::EmbedInNativeWindow(void* host) {
     window->embedded = host != nullptr;
 }
 
+void ZControl::EmbedInNativeWindow(void* host, bool hostMaps) {
+    if (ZWindowSystemMSWindows* ws = BackEnd())
+        if (void* native = ws->GetNativeHandle(GetWindow()))
+            Win32SetEmbeddedMapping(static_cast<HWND>(native), hostMaps);
+    EmbedInNativeWindow(host);
+}
+
 bool ZControl::IsMovable() {
     ZControl* window = GetWindow();
     ZWindowLock lock(window, false);
@@ -501,7 +509,7 @@ void ZControl::BeginMove(int32_t x, int32_t y) {
 void ZControl::ApplyResizedRect(const ZRect& r) {
     // An embedded window only changes its size: the host places it.
     if (embedded) {
-        SetSize(r.right - r.left + 1, r.bottom - r.top + 1);
+        OnEmbeddedSizeRequest(r.right - r.left + 1, r.bottom - r.top + 1);
         return;
     }
     SetWindowRect(r);

@@ -9,10 +9,43 @@ void ZVst3CopyText(char* field, const char* text, size_t size) {
     if (text) std::strncpy(field, text, size - 1);
 }
 
+namespace {
+
+struct HostContextHolder {
+    std::atomic<CPluginFactory*> owner{nullptr};
+    std::atomic<FUnknown*> context{nullptr};
+};
+
+HostContextHolder& Held() {
+    static HostContextHolder held;
+    return held;
+}
+
+} // namespace
+
 CPluginFactory::CPluginFactory(const PFactoryInfo& info) : info_(info) {}
 
 CPluginFactory::~CPluginFactory() {
     if (place_ && *place_ == this) *place_ = nullptr;
+    setHostContext(nullptr);
+}
+
+tresult CPluginFactory::setHostContext(FUnknown* context) {
+    HostContextHolder& held = Held();
+    if (context) context->addRef();
+    if (context) {
+        FUnknown* old = held.context.exchange(context);
+        held.owner = this;
+        if (old) old->release();
+    } else if (held.owner == this) {
+        held.owner = nullptr;
+        if (FUnknown* old = held.context.exchange(nullptr)) old->release();
+    }
+    return kResultOk;
+}
+
+FUnknown* CPluginFactory::GetHostContext() {
+    return Held().context.load();
 }
 
 bool CPluginFactory::registerClass(const PClassInfo2& info, CreateFunction create, void* context) {

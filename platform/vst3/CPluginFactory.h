@@ -1,7 +1,8 @@
 #pragma once
 // A plug-in factory over a fixed list of classes, reference counted; it deletes itself with its
 // last reference. Classes are registered with 8-bit texts; the UTF-16 information is made from
-// them. A host context is accepted and not kept (the plug-in uses no run loop of the host).
+// them. The host context it is given is kept (a reference) while the factory lives: the editor
+// finds the host's run loop there when its frame offers none.
 
 #include <atomic>
 #include <vector>
@@ -32,7 +33,9 @@ public:
     tresult createInstance(FIDString cid, FIDString iid, void** obj) override;
     tresult getClassInfo2(int32 index, PClassInfo2* info) override;
     tresult getClassInfoUnicode(int32 index, PClassInfoW* info) override;
-    tresult setHostContext(FUnknown* context) override { return kResultOk; }
+    tresult setHostContext(FUnknown* context) override;
+    // The context of the live factory that was given one last, or null.
+    static FUnknown* GetHostContext();
 
 private:
     struct Entry {

@@ -447,6 +447,29 @@ public:
     static constexpr ZVst3Uid iid{0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3};
 };
 
+// The Linux run loop: the host calls the plug-in's handlers on its GUI thread, an event handler
+// whenever its descriptor is readable, a timer handler every period.
+class IEventHandler : public FUnknown {
+public:
+    virtual void onFDIsSet(int fd) = 0;
+    static constexpr ZVst3Uid iid{0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983};
+};
+
+class ITimerHandler : public FUnknown {
+public:
+    virtual void onTimer() = 0;
+    static constexpr ZVst3Uid iid{0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9};
+};
+
+class IRunLoop : public FUnknown {
+public:
+    virtual tresult registerEventHandler(IEventHandler* handler, int fd) = 0;
+    virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+    virtual tresult registerTimer(ITimerHandler* handler, uint64 milliseconds) = 0;
+    virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
+    static constexpr ZVst3Uid iid{0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389};
+};
+
 // Plug-in-side interfaces.
 
 class IPlugView : public FUnknown {

@@ -143,6 +143,7 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CYDOUBLECLK = 37;
+constexpr int SM_CYDLGFRAME = 8;
 
 struct MSG {
     HWND hwnd = nullptr;
@@ -213,6 +214,8 @@ HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* title, 
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
+// A foreign window's class is the class part of its WM_CLASS.
+int GetClassNameW(HWND hwnd, WCHAR* name, int size);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int command);

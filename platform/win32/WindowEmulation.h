@@ -65,12 +65,26 @@ bool Win32IsX11();
 uintptr_t Win32GetX11Window(HWND hwnd);
 HWND Win32WrapForeignWindow(uintptr_t xid);
 
+// Embedding into a host's X window: the window's next embedding creates its X window directly as a
+// child of the host's, with _XEMBED_INFO {0, 0}; the host maps it (an XEmbed embedder) when
+// hostMaps, else the back end maps it. Leaving the host's window destroys that X window.
+void Win32SetEmbeddedMapping(HWND hwnd, bool hostMaps);
+// Whether the host's window that the window was embedded in has gone (destroyed by its owner
+// while the window was still in it); the window's X window went with it.
+bool Win32IsEmbeddingParentGone(HWND hwnd);
+// The X errors of the back end's own connection since the display was opened. Errors of other
+// connections in the process go to the handler that was installed before.
+int32_t Win32GetX11ErrorCount();
+
 // For hosts that run their own loop and pump the windows with PeekMessageW: a descriptor that
 // becomes readable whenever a message is posted, a paint requested or a timer set for any thread
 // (reading it, 8 bytes, resets it), the X connection's descriptor (-1 without the X11 back end),
 // and the milliseconds until the calling thread's next timer is due (-1: none).
 int Win32GetWakeDescriptor();
 int Win32GetX11Descriptor();
+// One descriptor for a host's loop to watch: readable when the wake descriptor or the X
+// connection (once the X11 back end is open) is. The pass that follows resets the wake descriptor.
+int Win32GetHostLoopDescriptor();
 int64_t Win32GetNextTimerDueMS();
 
 // Live objects, for tests that look for leaks.

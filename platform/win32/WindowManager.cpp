@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "platform/win32/Region.h"
+#include "platform/win32/WindowEmulation.h"
 #include "platform/win32/WindowManagerState.h"
 #include "platform/win32/x11/X11Backend.h"
 
@@ -430,6 +431,8 @@ int GetSystemMetrics(int index) {
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return 4;
+    case SM_CYDLGFRAME:
+        return 3;
     default:
         return 0;
     }
@@ -631,6 +634,32 @@ BOOL IsWindow(HWND hwnd) {
     return Find(s, hwnd) != nullptr;
 }
 
+int GetClassNameW(HWND hwnd, WCHAR* name, int size) {
+    if (!name || size <= 0) return 0;
+    std::u16string text;
+    uintptr_t foreignId = 0;
+    {
+        State& s = GetState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        Window* w = Find(s, hwnd);
+        if (!w) {
+            name[0] = 0;
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        if (w->foreign)
+            foreignId = w->xid;
+        else
+            text = w->className;
+    }
+    if (foreignId) text = x11::ForeignClassName(foreignId);
+    const int n = std::min<int>(int(text.size()), size - 1);
+    for (int i = 0; i < n; ++i)
+        name[i] = WCHAR(text[size_t(i)]);
+    name[n] = 0;
+    return n;
+}
+
 BOOL IsWindowVisible(HWND hwnd) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -788,7 +817,9 @@ HWND SetParent(HWND hwnd, HWND parent) {
     const LONG width = w->rect.right - w->rect.left;
     const LONG height = w->rect.bottom - w->rect.top;
     POINT origin = screen;
-    if (p) {
+    if (p && p->foreign) {
+        origin = {0, 0}; // a host's window holds the embedded window at its corner
+    } else if (p) {
         const POINT ps = ScreenOrigin(s, p);
         origin = {screen.x - ps.x, screen.y - ps.y};
     }
@@ -810,11 +841,18 @@ HWND SetParent(HWND hwnd, HWND parent) {
 }
 
 HWND GetParent(HWND hwnd) {
-    State& s = GetState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Window* w = Find(s, hwnd);
-    if (!w) return nullptr;
-    return w->parent ? w->parent : w->owner;
+    uintptr_t foreignId = 0;
+    {
+        State& s = GetState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        Window* w = Find(s, hwnd);
+        if (!w) return nullptr;
+        if (!w->foreign) return w->parent ? w->parent : w->owner;
+        foreignId = w->xid;
+    }
+    // A host's X window: its parent on the X server, below the root.
+    const uintptr_t parent = x11::ForeignParent(foreignId);
+    return parent ? Win32WrapForeignWindow(parent) : nullptr;
 }
 
 HWND GetAncestorRoot(HWND hwnd) {
@@ -832,7 +870,26 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process) {
     return w ? w->thread : 0;
 }
 
+namespace {
+
+bool IsForeign(HWND hwnd) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hwnd);
+    return w && w->foreign;
+}
+
+} // namespace
+
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    if (IsForeign(hwnd)) {
+        // A host's X window is measured anew: the host may have moved or resized it.
+        uintptr_t xid = Win32GetX11Window(hwnd);
+        RECT r{};
+        if (!rect || !xid || !x11::ForeignGeometry(xid, r)) return FALSE;
+        *rect = r;
+        return TRUE;
+    }
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     Window* w = Find(s, hwnd);
@@ -880,6 +937,12 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
             r.bottom = r.top + height;
         }
         w->rect = r;
+        if (w->foreign) {
+            // Another program's window: only its X window changes; it has nothing of ours to
+            // repaint and no procedure to tell.
+            x11::OnGeometry(s, w);
+            return TRUE;
+        }
         ResizeScreen(s, w);
         if (!(flags & SWP_NOZORDER) && !w->parent) PutOnTop(s, w);
         x11::OnGeometry(s, w);
@@ -1372,6 +1435,19 @@ HWND Win32WrapForeignWindow(uintptr_t xid) {
     w->order = s.nextOrder++;
     s.windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(w));
     return handle;
+}
+
+void Win32SetEmbeddedMapping(HWND hwnd, bool hostMaps) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (Window* w = Find(s, hwnd)) w->hostMaps = hostMaps;
+}
+
+bool Win32IsEmbeddingParentGone(HWND hwnd) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* w = Find(s, hwnd);
+    return w && w->parentGone;
 }
 
 int Win32GetWakeDescriptor() {

@@ -57,9 +57,12 @@ struct Window {
     std::vector<uint32_t> screen;
     int screenWidth = 0;
     int screenHeight = 0;
-    uint64_t order = 0;   // creation order
-    uintptr_t xid = 0;    // the X window (X11 back end)
-    bool foreign = false; // stands for another program's X window
+    uint64_t order = 0;      // creation order
+    uintptr_t xid = 0;       // the X window (X11 back end)
+    bool foreign = false;    // stands for another program's X window
+    bool hostMaps = false;   // embedded in a foreign window: the host maps the X window
+    bool embeddedX = false;  // its X window was made inside a foreign one
+    bool parentGone = false; // the foreign window it was embedded in was destroyed
 };
 
 struct Timer {

@@ -6,6 +6,7 @@
 #include "core/ZException.h"
 #include "core/ZStaticInit.h"
 #include "core/ZTranslate.h"
+#include "plugin/ZAudioPluginEditor.h"
 
 ZLock& ZAudioEffectPluginToAudioPluginAdapter::ModulatorTargetsLock = ZLFO::TargetLock;
 // Constant data: in place before the first row and never torn down.
@@ -54,6 +55,10 @@ ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter(
     // The deferred state work reaches everything below: it ends first.
     deferredWork.Shutdown();
     ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter", [&] {
+        // The editor goes with the shell's clean-up, and the update thread ends before the
+        // adapters it refreshes.
+        if (effectHost) DestroyEditor();
+        StopAutomationUpdateThread();
         UnbindEffectHostNotifications();
         // The adapters point into the effect's descriptions, so they go before the effect.
         ClearAutomationAdapters();
@@ -182,7 +187,7 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::GetInputBusCount() {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnEditorIdle() {
-    // Unfinished: repaints the editor control once the editor management lands.
+    if (ZControl* editor = GetEditor()) editor->Invalidate();
 }
 
 int32_t ZAudioEffectPluginToAudioPluginAdapter::GetProcessingLatency() {
@@ -215,6 +220,7 @@ bool ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection(const double& g
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
     ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy", [&] {
+        agcWindowOwner = nullptr;
         panel = nullptr;
         meterGroup.Detach();
         for (ZControl*& control : activePresetList.controls)
@@ -225,6 +231,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
 void ZAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
     editorOpen = open;
     processingState.editorOpen = open;
+    // The "Set" progress window shows over the open editor, and over nothing once it closed.
+    agcWindowOwner = open ? GetEditor() : nullptr;
     // Unfinished: closing deletes the modulator, multiparameter and MIDI-settings windows once
     // they exist.
 }

@@ -195,8 +195,9 @@ public:
     // The wait of the batch and of the ordinary "Set" while the host processes; ZThread::Sleep
     // when null (tests inject their own).
     void (*gainCorrectionSleep)(int32_t milliseconds) = nullptr;
-    // The control the "Set" progress window is shown over: the open editor's. A control that no
-    // longer lives is never touched. Unfinished: set by the editor management once it lands.
+    // The control the "Set" progress window is shown over: the open editor's (set and cleared
+    // with the editor-open flag and the editor's destruction). A control that no longer lives is
+    // never touched.
     ZControl* agcWindowOwner = nullptr;
     // Set when a second "Set" applied the correction during a run: the run ends at its next step
     // and applies nothing more.
@@ -429,9 +430,8 @@ private:
     // A message to the effect with up to four pointer-sized arguments; -1 without an effect host.
     intptr_t SendToEffect(int32_t message, intptr_t a0 = 0, intptr_t a1 = 0, intptr_t a2 = 0,
                           intptr_t a3 = 0);
-    // Whether the base has an editor control (Unfinished: the editor management decides; until
-    // then an open editor counts).
-    bool HasEditorControl() const { return editorOpen; }
+    // Whether the base has an editor control (an open editor always has one).
+    bool HasEditorControl() const { return GetEditor() != nullptr || editorOpen; }
 
     // The shell's own keys ("Version" to "MaxLFOBlockSize"), read completely before any is applied.
     void StoreShellKeys(ZStoreArchive& archive);

@@ -185,9 +185,10 @@ bool ZOrvanelAudioEffectPlugin::InitializeZWindows() {
     }
 }
 
-ZControl* ZOrvanelAudioEffectPlugin::CreateEditorWindow(ZControl* parent, const ZRect& rect) {
-    auto hook = ZGetMakerUIHooks().createEditorWindow;
-    return hook ? hook(*this, parent, rect) : nullptr;
+ZControl* ZOrvanelAudioEffectPlugin::CreateEditorWindow(ZControl* parent, const ZString& name) {
+    if (auto hook = ZGetMakerUIHooks().createEditorWindow)
+        return hook(*this, parent, ZRect{0, 0, defaultEditorSize[0], defaultEditorSize[1]});
+    return ZAudioPlugin::CreateEditorWindow(parent, name);
 }
 
 void ZOrvanelAudioEffectPlugin::CreateEditorContents() {

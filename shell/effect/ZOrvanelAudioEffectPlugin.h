@@ -79,9 +79,10 @@ public:
     // The window-system root for the editor: reads "Style.cfg" (styleConfiguration), then the user
     // interface creates the style and the root with it. False without a window system, or when
     // the resources cannot be loaded (a message box tells the user).
-    virtual bool InitializeZWindows();
-    // The editor window for the parent control and rectangle; null without a window system.
-    virtual ZControl* CreateEditorWindow(ZControl* parent, const ZRect& rect);
+    bool InitializeZWindows() override;
+    // The editor window: the user interface's, at the default editor size, when it offers one,
+    // else the base's editor window.
+    ZControl* CreateEditorWindow(ZControl* parent, const ZString& name) override;
     // Calls the editor-contents builder once.
     void CreateEditorContents() override;
 

@@ -1,6 +1,6 @@
 // A framework window embedded in a host's X window under an Xvfb of the test's own, looked at by
 // the host's own X connection: it lies inside the peer, a resize by the mouse changes only its
-// size, and it leaves the host again.
+// size, and it leaves the host again (with the X window made inside it).
 
 // The X11 fixture first: Xlib's macros would rename words of framework headers after it.
 #include "tests/gui/X11Fixture.h"
@@ -67,9 +67,18 @@ TEST_F(X11EmbeddingTest, AnEditorInAHostWindowIsResizedInPlaceAndLeavesIt) {
     EXPECT_EQ(g.width, 360u);
     EXPECT_EQ(g.height, 270u);
 
+    // Leaving, the X window made inside the host goes; the shown window gets one of its own.
     editor.EmbedInNativeWindow(nullptr);
     Pump(50);
-    EXPECT_EQ(Look(xw).parent, DefaultRootWindow(peer));
+    ::Window rootWindow = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(peer, hostWindow, &rootWindow, &parent, &children, &n);
+    if (children) XFree(children);
+    EXPECT_EQ(n, 0u);
+    const ::Window own = ::Window(Win32GetX11Window(Handle(editor)));
+    ASSERT_NE(own, 0u);
+    EXPECT_NE(own, xw);
+    EXPECT_EQ(Look(own).parent, DefaultRootWindow(peer));
     EXPECT_FALSE(editor.embedded);
     editor.HideWindow();
     XDestroyWindow(peer, hostWindow);

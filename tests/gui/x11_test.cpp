@@ -199,9 +199,13 @@ TEST_F(X11Test, EmbeddingReparentsIntoAHostWindowAndBack) {
     EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xFAC814u);
     XDestroyImage(image);
     EXPECT_EQ(WindowFromPoint({310, 210}), w);
+    // Out of the host's window: the X window made inside it goes, the shown window gets its own.
     SetParent(w, nullptr);
     Pump(50);
-    EXPECT_EQ(parentOf(xw), DefaultRootWindow(peer));
+    const ::Window own = ::Window(Win32GetX11Window(w));
+    ASSERT_NE(own, 0u);
+    EXPECT_NE(own, xw);
+    EXPECT_EQ(parentOf(own), DefaultRootWindow(peer));
     XDestroyWindow(peer, host);
     XSync(peer, False);
 }

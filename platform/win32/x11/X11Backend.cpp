@@ -52,12 +52,29 @@ struct Connection {
         size_t offset;
     };
     std::vector<Outgoing> outgoing;
+    Atom xembedInfo = 0;
+    // Errors of this connection are counted here; others go to the handler before ours.
+    XErrorHandler previousHandler = nullptr;
     Cursor cursor = 0;     // the pointer shown over our windows
     POINT dragPoint{0, 0}; // screen coordinates of the window manager
     bool dragAccepted = false;
 };
 
 std::atomic<Connection*> Current{nullptr};
+std::atomic<int32_t> ErrorCount{0};
+
+// Xlib's default handler ends the process. An error of our own connection (a host that destroyed
+// its window before taking the editor out, a parent id that names nothing) is counted and
+// otherwise left: the calls that met it answer their failure.
+int OnXError(Display* display, XErrorEvent* error) {
+    Connection* c = Current.load(std::memory_order_acquire);
+    if (c && display == c->display) {
+        ErrorCount.fetch_add(1);
+        return 0;
+    }
+    if (c && c->previousHandler) return c->previousHandler(display, error);
+    return 0;
+}
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
@@ -516,19 +533,32 @@ void OnDestroy(State&, Window* w) {
     w->xid = 0;
 }
 
-void OnShow(State&, Window* w) {
+void OnShow(State& s, Window* w) {
     Connection* c = Mine();
-    if (!c || !w->xid || w->foreign) return;
-    if (w->visible && !w->iconic)
-        XMapWindow(c->display, ::Window(w->xid));
-    else
+    if (!c || w->foreign) return;
+    // A window taken out of a host's window has no X window until it is shown again.
+    if (!w->xid && !w->parent && w->visible) OnCreate(s, w);
+    if (!w->xid) return;
+    Window* parent = Find(s, w->parent);
+    const bool hostMaps = parent && parent->foreign && w->hostMaps;
+    if (w->visible && !w->iconic) {
+        if (!hostMaps) XMapWindow(c->display, ::Window(w->xid));
+    } else {
         XUnmapWindow(c->display, ::Window(w->xid));
+    }
     XFlush(c->display);
 }
 
 void OnGeometry(State&, Window* w) {
     Connection* c = Mine();
-    if (!c || !w->xid || w->foreign) return;
+    if (!c || !w->xid) return;
+    if (w->foreign) {
+        // A host's window resized for the editor (the fallback of a refused size request).
+        XResizeWindow(c->display, ::Window(w->xid), unsigned(std::max<LONG>(1, w->rect.right - w->rect.left)),
+                      unsigned(std::max<LONG>(1, w->rect.bottom - w->rect.top)));
+        XFlush(c->display);
+        return;
+    }
     XMoveResizeWindow(c->display, ::Window(w->xid), w->rect.left, w->rect.top,
                       unsigned(std::max<LONG>(1, w->rect.right - w->rect.left)),
                       unsigned(std::max<LONG>(1, w->rect.bottom - w->rect.top)));
@@ -545,10 +575,53 @@ void OnTitle(State&, Window* w) {
     XFlush(c->display);
 }
 
+// The X window of a window embedded into a host's: made directly inside the host's window with
+// the parent's depth and visual, no background (the back buffer paints it all) and
+// _XEMBED_INFO {version 0, flags 0} in the same flush, so that an embedder that looks at the
+// CreateNotify finds it. No _XEventProc: our own connection reads the window's events.
+void CreateEmbedded(Connection& c, Window* w, ::Window parent) {
+    const unsigned width = unsigned(std::max<LONG>(1, w->rect.right - w->rect.left));
+    const unsigned height = unsigned(std::max<LONG>(1, w->rect.bottom - w->rect.top));
+    XSetWindowAttributes a{};
+    a.background_pixmap = None;
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                   KeyReleaseMask | StructureNotifyMask | LeaveWindowMask;
+    const ::Window xw = XCreateWindow(c.display, parent, 0, 0, width, height, 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWBackPixmap | CWEventMask, &a);
+    long info[2] = {0, 0};
+    XChangeProperty(c.display, xw, c.xembedInfo, c.xembedInfo, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(info), 2);
+    XFlush(c.display);
+    w->xid = xw;
+    w->embeddedX = true;
+    w->parentGone = false;
+    if (w->visible && !w->hostMaps) XMapWindow(c.display, xw);
+    XFlush(c.display);
+}
+
 void OnReparent(State& s, Window* w) {
     Connection* c = Mine();
-    if (!c || !w->xid || w->foreign) return;
+    if (!c || w->foreign) return;
     Window* parent = Find(s, w->parent);
+    if (parent && parent->foreign) {
+        // Every embedding makes a new X window inside the host's.
+        if (w->xid && !w->parentGone) XDestroyWindow(c->display, ::Window(w->xid));
+        w->xid = 0;
+        CreateEmbedded(*c, w, ::Window(parent->xid));
+        return;
+    }
+    if (w->embeddedX) {
+        // Out of the host's window: its X window goes (unless the host took it with its own).
+        if (w->xid && !w->parentGone) XDestroyWindow(c->display, ::Window(w->xid));
+        XFlush(c->display);
+        w->xid = 0;
+        w->embeddedX = false;
+        if (!parent) {
+            if (w->visible) OnCreate(s, w); // a shown free window again
+            return;
+        }
+    }
+    if (!w->xid) return;
     if (parent && parent->xid) {
         XReparentWindow(c->display, ::Window(w->xid), ::Window(parent->xid), w->rect.left, w->rect.top);
     } else {
@@ -607,6 +680,16 @@ void Pump() {
                 screen = {o.x + e.xmotion.x, o.y + e.xmotion.y};
         }
         switch (e.type) {
+        case DestroyNotify: {
+            // The host destroyed its window with ours inside: nothing of it is left to destroy.
+            std::lock_guard<std::mutex> guard(s.lock);
+            Window* w = Find(s, hwnd);
+            if (w && w->embeddedX && w->xid == e.xdestroywindow.window) {
+                w->xid = 0;
+                w->parentGone = true;
+            }
+            break;
+        }
         case Expose: {
             RECT r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
             InvalidateRect(hwnd, &r, FALSE);
@@ -728,15 +811,36 @@ void Wake() {
 bool ForeignGeometry(uintptr_t xid, RECT& rect) {
     Connection* c = Mine();
     if (!c || !xid) return false;
-    ::Window root = 0, child = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (!XGetGeometry(c->display, ::Window(xid), &root, &x, &y, &width, &height, &border, &depth))
-        return false;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(c->display, ::Window(xid), &a)) return false;
     int sx = 0, sy = 0;
+    ::Window child = 0;
     XTranslateCoordinates(c->display, ::Window(xid), c->root, 0, 0, &sx, &sy, &child);
-    rect = {sx, sy, LONG(sx + int(width)), LONG(sy + int(height))};
+    rect = {sx, sy, LONG(sx + a.width), LONG(sy + a.height)};
     return true;
+}
+
+uintptr_t ForeignParent(uintptr_t xid) {
+    Connection* c = Mine();
+    if (!c || !xid) return 0;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(c->display, ::Window(xid), &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    return parent == root ? 0 : uintptr_t(parent);
+}
+
+std::u16string ForeignClassName(uintptr_t xid) {
+    Connection* c = Mine();
+    std::u16string out;
+    if (!c || !xid) return out;
+    XClassHint hint{};
+    if (!XGetClassHint(c->display, ::Window(xid), &hint)) return out;
+    std::u16string name;
+    if (hint.res_class && Utf16(hint.res_class, name)) out = name;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return out;
 }
 
 void RefreshMonitors() {
@@ -803,9 +907,11 @@ bool Win32SelectX11(const char* name) {
     c->targets = XInternAtom(display, "TARGETS", False);
     c->incr = XInternAtom(display, "INCR", False);
     c->clipProperty = XInternAtom(display, "VANDREL_CLIPBOARD", False);
+    c->xembedInfo = XInternAtom(display, "_XEMBED_INFO", False);
     c->clipWindow = XCreateSimpleWindow(display, c->root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(display, c->clipWindow, PropertyChangeMask);
     x11::Current.store(c, std::memory_order_release);
+    c->previousHandler = XSetErrorHandler(&x11::OnXError);
     x11::RefreshMonitors();
     return true;
 }
@@ -821,9 +927,13 @@ void Win32CloseX11() {
             w->xid = 0;
         }
     }
-    x11::Current.store(nullptr, std::memory_order_release);
     XDestroyWindow(c->display, c->clipWindow);
     if (c->cursor) XFreeCursor(c->display, c->cursor);
+    XSync(c->display, False);
+    // Our handler goes once nothing of ours can still report.
+    const XErrorHandler current = XSetErrorHandler(c->previousHandler);
+    if (current != &x11::OnXError) XSetErrorHandler(current); // a later handler stays
+    x11::Current.store(nullptr, std::memory_order_release);
     XCloseDisplay(c->display);
     close(c->wakeFd);
     delete c;
@@ -833,6 +943,10 @@ void Win32CloseX11() {
 int Win32GetX11Descriptor() {
     x11::Connection* c = x11::Current.load(std::memory_order_acquire);
     return c ? ConnectionNumber(c->display) : -1;
+}
+
+int32_t Win32GetX11ErrorCount() {
+    return x11::ErrorCount.load();
 }
 
 bool Win32IsX11() {

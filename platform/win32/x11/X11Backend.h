@@ -1,9 +1,10 @@
 #pragma once
-// The X11 presentation back end (Xlib alone). A top-level window becomes an X window, an
-// embedded one is reparented into the host's X window, painting copies the window's screen with
-// XPutImage, and X input becomes the same input-layer calls the headless back end makes. Only the
-// thread that opened the display calls Xlib; other threads wake it through an eventfd. Regions
-// clip painting and hit tests in the window manager; the X windows stay rectangular.
+// The X11 presentation back end (Xlib alone). A top-level window becomes an X window, one
+// embedded into a host's X window gets an X window made directly inside the host's (with
+// _XEMBED_INFO, mapped by the host or by us) that goes when it leaves, painting copies the window's screen
+// with XPutImage, and X input becomes the same input-layer calls the headless back end makes. Only the thread
+// that opened the display calls Xlib; other threads wake it through an eventfd. Regions clip painting and hit
+// tests in the window manager; the X windows stay rectangular.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,10 @@ void Wait(int64_t ms);
 void Wake();
 // A foreign X window's rectangle on the screen; false when it does not exist.
 bool ForeignGeometry(uintptr_t xid, RECT& rect);
+// A foreign X window's parent (0 for the root or when it does not exist) and the class part of
+// its WM_CLASS (empty when it has none).
+uintptr_t ForeignParent(uintptr_t xid);
+std::u16string ForeignClassName(uintptr_t xid);
 // The local files of a text/uri-list ("file:///path" or "file://localhost/path", percent-encoded
 // UTF-8); comments, other schemes, other hosts and malformed entries are left out.
 std::vector<std::u16string> ParseUriList(const char* data, size_t size);

@@ -593,8 +593,9 @@ TEST_F(Vst3Adapter, ViewIsForgottenWhenReleased) {
     EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultFalse);
     EXPECT_EQ(view->attached(nullptr, "X11EmbedWindowID"), kResultFalse);
     ViewRect rect{};
-    EXPECT_EQ(view->getSize(&rect), kResultFalse);
-    EXPECT_EQ(view->checkSizeConstraint(&rect), kResultFalse);
+    // The module's window system makes the editor (headless here).
+    EXPECT_EQ(view->getSize(&rect), kResultOk);
+    EXPECT_EQ(view->checkSizeConstraint(&rect), kResultOk);
     EXPECT_EQ(view->canResize(), kResultOk);
     Frame frame;
     EXPECT_EQ(view->setFrame(&frame), kResultFalse);

@@ -9,6 +9,7 @@
 
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "platform/win32/MessageBox.h"
+#include "plugin/ZAudioPluginEditor.h"
 #include "shell/effect/ZMakerStyle.h"
 #include "shell/effect/ZMakerUIHooks.h"
 #include "tests/shell/maker/MakerFixture.h"
@@ -220,8 +221,9 @@ TEST(MakerClass, WindowsEditorWindowAndContentsThroughTheHooks) {
     Maker m;
     Win32ClearMessageBoxRecords();
     EXPECT_TRUE(m.plugin->InitializeZWindows());
-    ZRect r{0, 0, 600, 580};
-    EXPECT_EQ(m.plugin->CreateEditorWindow(nullptr, r), reinterpret_cast<ZControl*>(&marker));
+    // The user interface's window comes at the default editor size.
+    EXPECT_EQ(m.plugin->CreateEditorWindow(nullptr, ZString("Vandrel")),
+              reinterpret_cast<ZControl*>(&marker));
     m.plugin->CreateEditorContents();
     EXPECT_EQ(calls, (std::vector<std::string>{"windows Silver", "window 600", "contents"}));
     EXPECT_TRUE(Win32GetMessageBoxRecords().empty());
@@ -235,7 +237,11 @@ TEST(MakerClass, WindowsEditorWindowAndContentsThroughTheHooks) {
     m.plugin->CreateEditorContents(); // reported, never thrown
     fail = false;
     hooks = ZMakerUIHooks();
-    EXPECT_EQ(m.plugin->CreateEditorWindow(nullptr, r), nullptr);
+    // Without one, the base's editor window of this plug-in.
+    std::unique_ptr<ZControl> own(m.plugin->CreateEditorWindow(nullptr, ZString("Vandrel")));
+    auto* editor = dynamic_cast<ZAudioPlugin::ZEditor*>(own.get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetPlugin(), m.plugin.get());
 }
 
 TEST(MakerClass, ProgramChangesFollowTheSlotsTheSelectorOffers) {
