@@ -5,3 +5,9 @@
 
 // Installs the message boxes' window and the progress window's controls (idempotent).
 void ZInstallDialogWindows();
+
+class ZControl;
+// A dialog set up at its width and a height of 1 keeps the width and grows to the height its
+// content needs (the size-adaptation pass of its first layout adds wrapped lines), then stands
+// centred over its owner.
+void ZFitDialogToContent(ZControl& window);
