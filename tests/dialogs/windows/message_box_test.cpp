@@ -10,6 +10,8 @@
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
 #include "tests/controls/ControlWindowKit.h"
 
 namespace {
@@ -133,6 +135,98 @@ TEST_F(MessageBoxTest, CaptionsResultsAndTheLiftedBusyPointer) {
     for (size_t i = 0; i < shown.size(); ++i)
         EXPECT_EQ(Str(shown[i].caption), captions[i]) << i;
     root->SetCursorOverride(-1);
+}
+
+// A queued answer is given through the real box: shown, laid out and painted (its picture kept
+// in the record), the button of the answer clicked by injected input.
+TEST_F(MessageBoxTest, ScriptedAnswersClickTheShownBoxsButton) {
+    const struct {
+        int32_t kind;
+        int32_t answer; // modal value (questions: 3 yes, 4 no)
+        bool defaultYes;
+        bool result;
+    } cases[] = {
+        {ZDialogScript::QuestionBox, 3, false, true},     {ZDialogScript::QuestionBox, 4, true, false},
+        {ZDialogScript::ErrorBox, 1, false, false},       {ZDialogScript::InformationBox, 1, false, false},
+        {ZDialogScript::InformationBox, 2, false, false}, // no such button: closed as by its caption
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.answer);
+        bool onScreen = false;
+        auto look = [&] {
+            onScreen = dynamic_cast<ZMessageDialogWindow*>(ws->GetForegroundControl()) != nullptr;
+        };
+        if (c.kind == ZDialogScript::QuestionBox)
+            ZDialogScript::AnswerQuestion(c.answer == 3, look);
+        else
+            ZDialogScript::AnswerBox(c.answer, look);
+        bool result = false;
+        if (c.kind == ZDialogScript::QuestionBox)
+            result = ZQuestionBox(Message("Go on?"), window, c.defaultYes);
+        else if (c.kind == ZDialogScript::ErrorBox)
+            ZErrorBox(Message("Broken."), window);
+        else
+            ZInformationBox(Message("Done."), window);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(onScreen) << "the box was on the screen";
+        const auto shown = ZDialogScript::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_NE(shown[0].picture, nullptr);
+        EXPECT_EQ(shown[0].picture->GetWidth(), 480);
+        EXPECT_GT(shown[0].picture->GetHeight(), 40);
+        EXPECT_EQ(ws->GetForegroundControl(), window) << "the box is gone, its parent active again";
+    }
+}
+
+// The box keeps its width of a quarter of the work area and grows in height with its message, as
+// shown on the screen; a message too long for a pleasant shape at that width widens it as well
+// (the plastic size of its message), never narrows it.
+TEST_F(MessageBoxTest, TheShownBoxGrowsWithItsMessage) {
+    std::vector<ZPoint> sizes;
+    for (int32_t sentences : {1, 10, 40}) {
+        std::string text;
+        for (int32_t i = 0; i < sentences; ++i)
+            text += "A message that wraps into lines. ";
+        ZDialogScript::AnswerBox(1);
+        ZErrorBox(Message(text.c_str()), window);
+        const auto shown = ZDialogScript::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_NE(shown[0].picture, nullptr);
+        sizes.push_back({shown[0].picture->GetWidth(), shown[0].picture->GetHeight()});
+    }
+    EXPECT_EQ(sizes[0].x, 480);
+    EXPECT_EQ(sizes[1].x, 480);
+    EXPECT_GT(sizes[1].y, sizes[0].y);
+    EXPECT_GT(sizes[2].x, 480);
+    EXPECT_GT(int64_t(sizes[2].x) * sizes[2].y, int64_t(sizes[1].x) * sizes[1].y);
+}
+
+// Without an answer, headless: the box ends at once as closing it would, and nothing is shown;
+// with an idle script driving the wait it is shown and answers the injected keys.
+TEST_F(MessageBoxTest, UnansweredBoxesEndAtOnceUnlessAnIdleScriptDrivesThem) {
+    EXPECT_FALSE(ZQuestionBox(Message("Anyone?"), window, true));
+    ZErrorBox(Message("Nobody reads this."), window);
+    for (const auto& shown : ZDialogScript::TakeShown())
+        EXPECT_EQ(shown.picture, nullptr);
+
+    auto press = [](int key) {
+        Win32AddIdleStep([key] {
+            Win32InputKey(key, true);
+            Win32InputKey(key, false);
+        });
+    };
+    bool stillThere = false;
+    press(VK_ESCAPE);
+    Win32AddIdleStep(
+        [&] { stillThere = dynamic_cast<ZMessageDialogWindow*>(ws->GetForegroundControl()) != nullptr; });
+    press(VK_RETURN);
+    EXPECT_FALSE(ZQuestionBox(Message("Escape?"), window, false)) << "Enter gives the default, No";
+    EXPECT_TRUE(stillThere) << "Escape left the question open";
+
+    press(VK_ESCAPE);
+    ZInformationBox(Message("Escape closes this one."), window);
+    EXPECT_EQ(Win32GetIdleStepCount(), 0);
+    EXPECT_EQ(Win32GetIdleFailures(), 0);
 }
 
 } // namespace
