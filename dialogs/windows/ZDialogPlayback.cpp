@@ -1,9 +1,11 @@
 #include "dialogs/windows/ZDialogPlayback.h"
 
 #include <chrono>
+#include <climits>
 #include <thread>
 #include <vector>
 
+#include "controls/edit/ZEdit.h"
 #include "dialogs/ZDialogScript.h"
 #include "dialogs/ZGuiThreadCall.h"
 #include "graphics/ZBitmap.h"
@@ -75,10 +77,9 @@ void ZShowForAnswer(ZControl& window, uint64_t record) {
 
 void ZTypeAnswer(ZControl& editor, const ZString& text) {
     editor.SetFocus();
-    Key(VK_CONTROL, true);
-    Key('A', true);
-    Key('A', false);
-    Key(VK_CONTROL, false);
+    // The whole text selected, so that the typed text replaces it (modifiers are read when the
+    // keys are dispatched, so a queued Ctrl+A would arrive without its Ctrl).
+    if (auto* edit = dynamic_cast<ZEdit*>(&editor)) edit->SetSelection(0, INT32_MAX);
     if (text.IsEmpty()) {
         Key(VK_BACK, true);
         Key(VK_BACK, false);

@@ -19,7 +19,8 @@ bool ZDialogWaitsForUser();
 // Shows the window over its owner, lays it out, paints it, activates it and records its picture
 // under the record's serial (0: no record).
 void ZShowForAnswer(ZControl& window, uint64_t record);
-// Selects the editor's whole text and types the text over it (a line break as the Enter key).
+// Selects the editor's (a ZEdit's) whole text and types the text over it (a line break as the
+// Enter key).
 void ZTypeAnswer(ZControl& editor, const ZString& text);
 // Moves the pointer onto the control's middle and clicks the left button there.
 void ZClickAnswer(ZControl& control);

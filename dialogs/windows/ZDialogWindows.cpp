@@ -38,9 +38,22 @@ int32_t ShowMessageBox(int32_t kind, const ZContentRef& message, ZControl* paren
 
 } // namespace
 
-void ZFitDialogToContent(ZControl& window) {
+namespace {
+
+void DetectSizesOfControls(ZControl& control) {
+    for (ZControl* child : control.GetChildren()) {
+        child->autoDetectMinimalSize = true;
+        DetectSizesOfControls(*child);
+    }
+}
+
+} // namespace
+
+void ZFitDialogToContent(ZControl& window, bool measureControls) {
     const int32_t width = window.sizeX;
     const bool detects = window.autoDetectMinimalSize;
+    // Every control measures what it needs, so that the layouts add it up.
+    if (measureControls) DetectSizesOfControls(window);
     window.autoDetectMinimalSize = true;
     window.DetectMinimalSizes();
     window.autoDetectMinimalSize = detects;

@@ -77,7 +77,10 @@ public:
             buttons->AddControl(cancel);
         }
         editor->SetFocus();
-        ZFitDialogToContent(dialog);
+        // The window grows to its controls whenever it is laid out (its height of 1 is only a
+        // start).
+        dialog.autoDetectMinimalSize = true;
+        ZFitDialogToContent(dialog, true);
     }
     ZString GetText() override { return editor->GetText(); }
     void SetText(const ZString& text) override { editor->SetText(text); }
