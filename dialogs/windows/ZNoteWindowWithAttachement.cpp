@@ -3,6 +3,7 @@
 #include "controls/ZStatic.h"
 #include "controls/edit/ZEdit.h"
 #include "core/ZTranslate.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
 #include "io/ZXmlItem.h"
@@ -39,6 +40,8 @@ ZNoteWindowWithAttachement::ZNoteWindowWithAttachement(const ZString& windowName
         if (row.hinted) (*row.edit)->hint = ZTranslate("Not required");
         AddLabeledControl(ZTranslate(row.label), *row.edit);
     }
+    // The form opens at the size its rows and texts need.
+    ZFitDialogToContent(*this, true);
 }
 
 void ZNoteWindowWithAttachement::WriteFields(ZXmlItem& item) const {
