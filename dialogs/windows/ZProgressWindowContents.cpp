@@ -9,6 +9,7 @@
 #include "controls/ZStatic.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZProgressWindow.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayout.h"
 
@@ -65,6 +66,8 @@ public:
             infos[level] = info;
             bars[level] = bar;
         }
+        // Every control measures itself, so the window opens at the size its levels need.
+        ZFitDialogToContent(window, true);
     }
 
     void ShowLevels(int32_t count) override {
