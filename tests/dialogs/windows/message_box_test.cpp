@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "controls/ZButton.h"
 #include "controls/ZStatic.h"
 #include "core/ZException.h"
@@ -227,6 +230,37 @@ TEST_F(MessageBoxTest, UnansweredBoxesEndAtOnceUnlessAnIdleScriptDrivesThem) {
     ZInformationBox(Message("Escape closes this one."), window);
     EXPECT_EQ(Win32GetIdleStepCount(), 0);
     EXPECT_EQ(Win32GetIdleFailures(), 0);
+}
+
+// A box asked for on a worker thread (an installer's) runs on the GUI thread, through a posted
+// call, while the worker waits for its answer; an exception comes back to the worker.
+TEST_F(MessageBoxTest, ABoxFromAWorkerThreadRunsOnTheGuiThread) {
+    const std::thread::id gui = std::this_thread::get_id();
+    std::vector<std::thread::id> shownOn;
+    ZDialogScript::AnswerQuestion(true, [&] { shownOn.push_back(std::this_thread::get_id()); });
+    ZDialogScript::AnswerBox(1, [&] { shownOn.push_back(std::this_thread::get_id()); });
+    ZDialogScript::AnswerQuestion(true, [] { ZThrow(ZString("Broken.")); });
+    std::atomic<int32_t> stage{0};
+    bool yes = false;
+    std::string thrown;
+    std::thread worker([&] {
+        yes = ZQuestionBox(Message("Overwrite the file?"), nullptr, false);
+        ZInformationBox(Message("Installed."), nullptr);
+        try {
+            ZQuestionBox(Message("Again?"), nullptr);
+        } catch (const ZException& e) {
+            thrown = Str(e.GetMessage());
+        }
+        stage = 1;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return stage.load() == 1; }, 5000));
+    worker.join();
+    EXPECT_TRUE(yes);
+    EXPECT_EQ(thrown, "Broken.");
+    EXPECT_EQ(shownOn, (std::vector<std::thread::id>{gui, gui}));
+    const auto shown = ZDialogScript::TakeShown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[0].picture, nullptr) << "shown on the GUI thread's screen";
 }
 
 } // namespace
