@@ -49,15 +49,27 @@ void DetectSizesOfControls(ZControl& control) {
 
 } // namespace
 
-void ZFitDialogToContent(ZControl& window, bool measureControls) {
+void ZFitDialogToContent(ZControl& window, bool measureControls, bool quarterWide) {
+    if (quarterWide) {
+        ZRect area{0, 0, -1, -1};
+        ZControl::GetWorkArea(area, window.GetOwnerWindow());
+        window.sizeX = std::max((area.right - area.left + 1) / 4, 1);
+    }
     const int32_t width = window.sizeX;
     const bool detects = window.autoDetectMinimalSize;
     // Every control measures what it needs, so that the layouts add it up.
     if (measureControls) DetectSizesOfControls(window);
     window.autoDetectMinimalSize = true;
     window.DetectMinimalSizes();
-    window.autoDetectMinimalSize = detects;
     window.SetSize(std::max(width, window.minSizeX), std::max(window.minSizeY, 1));
+    if (measureControls) {
+        // Wrapped texts know their height once their width is settled: laid out at the width
+        // found, the window is measured once more.
+        window.PlaceTree();
+        window.DetectMinimalSizes();
+        window.SetSize(std::max(window.sizeX, window.minSizeX), std::max(window.minSizeY, window.sizeY));
+    }
+    window.autoDetectMinimalSize = detects;
     window.CenterOnOwner();
 }
 

@@ -22,6 +22,8 @@ ZNoteWindowWithAttachement::ZNoteWindowWithAttachement(const ZString& windowName
     auto* info = new ZStaticMultiLine(this, ZString("info"), consent);
     info->layoutRatioX = info->layoutRatioY = 100;
     info->minClientSizeX = 300;
+    // The consent text wraps into lines rather than widening the form to one line of it.
+    info->plastic = true;
     (new ZLayoutTop(this))->AddControl(info);
     buttons = ZOkCancelBar::Create(this, true);
     new ZLayoutOccupyBorder(this, 0, 8, 0, 8);
@@ -41,7 +43,7 @@ ZNoteWindowWithAttachement::ZNoteWindowWithAttachement(const ZString& windowName
         AddLabeledControl(ZTranslate(row.label), *row.edit);
     }
     // The form opens at the size its rows and texts need.
-    ZFitDialogToContent(*this, true);
+    ZFitDialogToContent(*this, true, true);
 }
 
 void ZNoteWindowWithAttachement::WriteFields(ZXmlItem& item) const {
