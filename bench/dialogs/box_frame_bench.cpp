@@ -44,8 +44,8 @@ struct Screen {
 
 void BM_BoxToFirstFrame(benchmark::State& state) {
     Screen screen;
-    const ZContentRef message(ZString("The file could not be read: the file is damaged or not a presets file."),
-                              24);
+    const ZContentRef message(
+        ZString("The file could not be read: the file is damaged or not a presets file."), 24);
     for (auto _ : state) {
         auto box = ZBuildMessageBox(ZDialogScript::ErrorBox, message, nullptr, ZString("Error"), false);
         box->ShowWindow();
