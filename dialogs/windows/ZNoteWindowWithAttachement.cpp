@@ -42,7 +42,9 @@ ZNoteWindowWithAttachement::ZNoteWindowWithAttachement(const ZString& windowName
         if (row.hinted) (*row.edit)->hint = ZTranslate("Not required");
         AddLabeledControl(ZTranslate(row.label), *row.edit);
     }
-    // The form opens at the size its rows and texts need.
+    // The form opens at the size its rows and texts need; the consent text is measured at the
+    // form's least client width, so its wrapped lines are all counted.
+    minClientSizeX = info->minClientSizeX;
     ZFitDialogToContent(*this, true, true);
 }
 
