@@ -1,5 +1,6 @@
 #include "dialogs/ZGuiThreadCall.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -67,11 +68,19 @@ bool ZCallOnGuiThread(const std::function<void()>& work) {
     struct Done {
         std::mutex lock;
         std::condition_variable signal;
+        bool started = false;
+        bool abandoned = false;
         bool ran = false;
         std::exception_ptr error;
     };
     auto done = std::make_shared<Done>();
     ZPostGuiCall([done, &work] {
+        {
+            // A caller that gave up has returned: its work refers to what is gone.
+            std::lock_guard<std::mutex> hold(done->lock);
+            if (done->abandoned) return;
+            done->started = true;
+        }
         try {
             work();
         } catch (...) {
@@ -82,7 +91,13 @@ bool ZCallOnGuiThread(const std::function<void()>& work) {
         done->signal.notify_all();
     });
     std::unique_lock<std::mutex> hold(done->lock);
-    done->signal.wait(hold, [&] { return done->ran; });
+    // The root that would run the call may go away meanwhile (the window system shutting down):
+    // work it has not begun is then dropped, so the caller is not left waiting for ever.
+    while (!done->signal.wait_for(hold, std::chrono::milliseconds(20), [&] { return done->ran; }))
+        if (!done->started && ZWindows::GetLiveRoot() != root) {
+            done->abandoned = true;
+            return true;
+        }
     if (done->error) std::rethrow_exception(done->error);
     return true;
 }

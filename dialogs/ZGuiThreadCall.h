@@ -11,5 +11,6 @@ void ZPostGuiCall(std::function<void()> work);
 
 // Runs the work on the GUI thread of the live root and waits until it ran; an exception it throws
 // is thrown here. False, with nothing run, when the calling thread is the GUI thread or there is
-// no root with a window system: the caller then runs the work itself.
+// no root with a window system: the caller then runs the work itself. When that root goes away
+// before its thread began the work, the work is dropped and never runs (true returned).
 bool ZCallOnGuiThread(const std::function<void()>& work);

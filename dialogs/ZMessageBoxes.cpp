@@ -23,8 +23,9 @@ int32_t RunBoxHere(ZDialogScript::Kind kind, const ZContentRef& message, ZContro
 
 int32_t RunBox(ZDialogScript::Kind kind, const ZContentRef& message, ZControl* parent, const ZString& caption,
                bool defaultYes) {
-    // The windows belong to the GUI thread: a box asked for elsewhere runs there.
-    int32_t result = 0;
+    // The windows belong to the GUI thread: a box asked for elsewhere runs there (and ends as
+    // closing it would when that thread's root goes away before showing it).
+    int32_t result = kind == ZDialogScript::QuestionBox ? ZControl::ModalNo : ZControl::ModalCancel;
     if (ZCallOnGuiThread([&] { result = RunBoxHere(kind, message, parent, caption, defaultYes); }))
         return result;
     return RunBoxHere(kind, message, parent, caption, defaultYes);

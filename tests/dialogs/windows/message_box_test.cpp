@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "controls/ZButton.h"
@@ -261,6 +262,36 @@ TEST_F(MessageBoxTest, ABoxFromAWorkerThreadRunsOnTheGuiThread) {
     const auto shown = ZDialogScript::TakeShown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_NE(shown[0].picture, nullptr) << "shown on the GUI thread's screen";
+}
+
+// The GUI thread shutting its root down before it showed a worker's box: the worker is not left
+// waiting for ever, its box ends as closing it would, and the dropped call never runs later.
+TEST_F(MessageBoxTest, AWorkersBoxEndsWhenTheGuiRootGoesAwayFirst) {
+    ZDialogScript::AnswerQuestion(true);
+    ZGlobalEventProcessor.ExecuteEvents();
+    std::atomic<int32_t> stage{0};
+    std::atomic<bool> yes{true};
+    std::thread worker([&] {
+        yes = ZQuestionBox(Message("Overwrite the file?"), nullptr, false);
+        stage = 2;
+    });
+    // Once the worker's call is posted to the GUI thread, that thread ends its root.
+    while (ZGlobalEventProcessor.GetQueueCount() == 0)
+        std::this_thread::yield();
+    delete window;
+    window = nullptr;
+    ZGlobalWindows = nullptr;
+    delete root;
+    root = nullptr;
+    // Nothing runs deferred calls now, as after a host's loop has ended.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (stage.load() != 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(stage.load(), 2) << "the worker still waits for the gone root";
+    ZGlobalEventProcessor.ExecuteEvents();
+    worker.join();
+    EXPECT_FALSE(yes.load());
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty()) << "the dropped box never ran";
 }
 
 } // namespace
