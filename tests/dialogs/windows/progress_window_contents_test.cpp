@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "controls/ZButton.h"
 #include "controls/ZProgressBar.h"
 #include "controls/ZStatic.h"
@@ -187,6 +190,55 @@ TEST_F(ProgressOnTheClock, ARepaintDispatchesAtMost1024Messages) {
     progress.SetProgress(2);
     EXPECT_EQ(Win32GetQueuedMessageCount(), 0);
     progress.HideWindow();
+}
+
+// A message let through by a repaint that calls the progress window again (a new info line, the
+// window shown once more) repaints it but lets no further messages through from inside: the
+// repaint still hands over at most 1024 messages and the calls never nest.
+std::function<void()> onNote;
+LRESULT NoteProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_USER + 100 && onNote) onNote();
+    return DefWindowProcW(hwnd, message, w, l);
+}
+
+TEST_F(ProgressOnTheClock, AMessageThatCallsTheWindowAgainLetsNoMoreThrough) {
+    static const bool registered = [] {
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = &NoteProc;
+        wc.lpszClassName = u"ProgressNotes";
+        return RegisterClassExW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    const HWND notes =
+        CreateWindowExW(0, u"ProgressNotes", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(notes, nullptr);
+    ZProgressWindow progress(ZContentRef(ZString("Working"), 24), window, 0, 10, 0, 0, 1);
+    progress.ShowNonBlockingNow();
+    Drain();
+    int32_t depth = 0, deepest = 0, handled = 0;
+    onNote = [&] {
+        ++handled;
+        deepest = std::max(deepest, ++depth);
+        if (handled % 2)
+            progress.SetInfo(ZContentRef(ZString("Next step"), 24), 0);
+        else
+            progress.Show(ZControl::KeepOwner);
+        --depth;
+    };
+    for (int32_t i = 0; i < 2000; ++i)
+        ASSERT_TRUE(PostMessageW(notes, WM_USER + 100, 0, 0));
+    clock.ms += 100;
+    progress.SetProgress(1);
+    EXPECT_EQ(deepest, 1) << "a repaint from a message dispatched further messages";
+    EXPECT_EQ(handled, 1024);
+    EXPECT_EQ(Win32GetQueuedMessageCount(), 2000 - 1024);
+    clock.ms += 100;
+    progress.SetProgress(2);
+    EXPECT_EQ(handled, 2000);
+    EXPECT_EQ(Str(progress.GetInfo(0)), "Next step");
+    onNote = nullptr;
+    progress.HideWindow();
+    DestroyWindow(notes);
 }
 
 } // namespace
