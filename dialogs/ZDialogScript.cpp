@@ -12,11 +12,18 @@ struct Answer {
     ZString text;
 };
 
+struct QueuedBox {
+    int32_t modal;
+    std::function<void()> action;
+};
+
 struct Script {
     std::recursive_mutex lock;
     std::deque<Answer> answers;
-    std::deque<std::pair<bool, std::function<void()>>> questions;
+    std::deque<QueuedBox> questions;
+    std::deque<QueuedBox> boxes;
     std::deque<ZDialogScript::Shown> shown;
+    uint64_t serial = 0;
     ZDialogScript::ProgressObserver observer;
     std::vector<ZProgressWindow*> progress;
     std::deque<Answer> fileAnswers;
@@ -45,20 +52,23 @@ void ZDialogScript::CancelTextPrompt() {
 void ZDialogScript::AnswerQuestion(bool yes, std::function<void()> action) {
     Script& s = TheScript();
     std::lock_guard<std::recursive_mutex> hold(s.lock);
-    s.questions.emplace_back(yes, std::move(action));
+    s.questions.push_back(QueuedBox{yes ? 3 : 4, std::move(action)});
 }
 
-bool ZDialogScript::TakeQuestionAnswer() {
-    std::pair<bool, std::function<void()>> answer{false, nullptr};
-    {
-        Script& s = TheScript();
-        std::lock_guard<std::recursive_mutex> hold(s.lock);
-        if (s.questions.empty()) return false;
-        answer = std::move(s.questions.front());
-        s.questions.pop_front();
-    }
-    if (answer.second) answer.second();
-    return answer.first;
+void ZDialogScript::AnswerBox(int32_t modal, std::function<void()> action) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.boxes.push_back(QueuedBox{modal, std::move(action)});
+}
+
+ZDialogScript::BoxAnswer ZDialogScript::TakeBoxAnswer(Kind kind) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    std::deque<QueuedBox>& queue = kind == QuestionBox ? s.questions : s.boxes;
+    if (queue.empty()) return {};
+    BoxAnswer answer{queue.front().modal, std::move(queue.front().action)};
+    queue.pop_front();
+    return answer;
 }
 
 std::vector<ZDialogScript::Shown> ZDialogScript::TakeShown() {
@@ -74,6 +84,7 @@ void ZDialogScript::Reset() {
     std::lock_guard<std::recursive_mutex> hold(s.lock);
     s.answers.clear();
     s.questions.clear();
+    s.boxes.clear();
     s.shown.clear();
     s.observer = nullptr;
     s.fileAnswers.clear();
@@ -92,7 +103,8 @@ ZProgressWindow* ZDialogScript::GetActiveProgressWindow() {
     return s.progress.empty() ? nullptr : s.progress.back();
 }
 
-void ZDialogScript::Record(Kind kind, const ZString& message, const ZString& caption, const ZString& text) {
+uint64_t ZDialogScript::Record(Kind kind, const ZString& message, const ZString& caption,
+                               const ZString& text) {
     Script& s = TheScript();
     std::lock_guard<std::recursive_mutex> hold(s.lock);
     if (s.shown.size() >= MaxRecords) s.shown.pop_front();
@@ -101,17 +113,26 @@ void ZDialogScript::Record(Kind kind, const ZString& message, const ZString& cap
     entry.message = message;
     entry.caption = caption;
     entry.text = text;
+    entry.serial = ++s.serial;
     s.shown.push_back(entry);
+    return entry.serial;
 }
 
-bool ZDialogScript::TakeTextAnswer(ZString& text) {
+void ZDialogScript::RecordPicture(uint64_t serial, const ZBitmap& picture) {
     Script& s = TheScript();
     std::lock_guard<std::recursive_mutex> hold(s.lock);
-    if (s.answers.empty()) return false;
+    for (Shown& entry : s.shown)
+        if (entry.serial == serial) entry.picture = std::make_shared<ZBitmap>(picture);
+}
+
+int32_t ZDialogScript::TakeTextAnswer(ZString& text) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    if (s.answers.empty()) return 0;
     Answer answer = s.answers.front();
     s.answers.pop_front();
     if (answer.ok) text = answer.text;
-    return answer.ok;
+    return answer.ok ? 1 : 2;
 }
 
 void ZDialogScript::ProgressShown(ZProgressWindow* window, bool shown) {

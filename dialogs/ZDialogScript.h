@@ -1,17 +1,24 @@
 #pragma once
-// Answers for the modal dialogs while there is no window system to show them on (tests, hosts
-// without a display): the text prompt takes its answers from a queue, every box shown is recorded,
-// and an observer sees each repaint of a progress window (and may press its Cancel button).
+// Answers for the dialogs, queued ahead (tests, hosts without a display): every box and prompt
+// shown is recorded, and an observer sees each repaint of a progress window (and may press its
+// Cancel button).
 //
-// Unfinished: the dialog windows (on the window system of gui/) show the dialogs as windows; the
-// script then stays as the headless back end's answer source.
+// With the dialog windows installed (dialogs/windows) and a window system up, a queued answer is
+// given through the real window once it is laid out and painted: the text typed into the editor
+// and the button clicked by injected input, so the window's own handlers run; the record then
+// keeps the window's picture as it was shown. With no answer queued, the user answers on a
+// display; the headless back end with no idle script ends the dialog at once with its cancel
+// result (Cancel, No, false), so a host without a display never blocks. Without the windows the
+// answers are taken as they stand.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/ZString.h"
+#include "graphics/ZBitmap.h"
 
 class ZProgressWindow;
 
@@ -23,6 +30,15 @@ public:
         ZString message; // the box's message or the prompt's text
         ZString caption;
         ZString text; // the prompt's editable text as it was offered
+        // The window as it was shown before the answer was given; null when no window was shown.
+        std::shared_ptr<ZBitmap> picture;
+        uint64_t serial = 0;
+    };
+    // A box's answer: the modal value of the button to press (0: none queued) and what runs while
+    // the box is shown, before the button is pressed.
+    struct BoxAnswer {
+        int32_t modal = 0;
+        std::function<void()> action;
     };
     using ProgressObserver = std::function<void(ZProgressWindow& window)>;
 
@@ -34,6 +50,9 @@ public:
     // thread that asks, while the box would be shown. A question with no answer queued is
     // answered "No", as closing the box would.
     static void AnswerQuestion(bool yes, std::function<void()> action = nullptr);
+    // The next information or error box is ended with the button of this modal value (1, its one
+    // button), or, for a value no button has, through the window's close request.
+    static void AnswerBox(int32_t modal, std::function<void()> action = nullptr);
     // The boxes and prompts shown since the last call, oldest first (at most the last 256).
     static std::vector<Shown> TakeShown();
     // Drops queued answers, records and the observer.
@@ -43,12 +62,14 @@ public:
     // The progress window shown last that is still shown, or null.
     static ZProgressWindow* GetActiveProgressWindow();
 
-    // Used by the dialogs.
-    static void Record(Kind kind, const ZString& message, const ZString& caption, const ZString& text);
-    // False when the prompt is cancelled.
-    static bool TakeTextAnswer(ZString& text);
-    // The next question's answer (its action run); false ("No") when none is queued.
-    static bool TakeQuestionAnswer();
+    // Used by the dialogs: the record's serial.
+    static uint64_t Record(Kind kind, const ZString& message, const ZString& caption, const ZString& text);
+    // The window's picture into the record of that serial (when it is still kept).
+    static void RecordPicture(uint64_t serial, const ZBitmap& picture);
+    // The prompt's answer: 1 OK with the text, 2 cancelled, 0 none queued (text unchanged).
+    static int32_t TakeTextAnswer(ZString& text);
+    // The next answer of a box of the kind (questions answer from their own queue).
+    static BoxAnswer TakeBoxAnswer(Kind kind);
     static void ProgressShown(ZProgressWindow* window, bool shown);
     static void ProgressRepainted(ZProgressWindow& window);
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/ZCursorLift.h"
 #include "dialogs/ZDialogScript.h"
+#include "dialogs/ZGuiThreadCall.h"
 
 namespace {
 
@@ -14,12 +15,10 @@ ZEditTextDialog* OpenNonBlocking(const ZContentRef& prompt, const ZString& text,
     ZCursorLift lift;
     auto* dialog = new ZEditTextDialog(owner, prompt, text, cancel, caption, filter, password, multiLine);
     dialog->onString.AddHandlerRecord(handler);
-    ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
+    const uint64_t record = ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
     ZString answer = text;
-    if (ZDialogScript::TakeTextAnswer(answer))
-        dialog->Accept(answer);
-    else
-        dialog->Cancel();
+    const int32_t scripted = ZDialogScript::TakeTextAnswer(answer);
+    dialog->Run(false, scripted, answer, record);
     return dialog;
 }
 
@@ -33,14 +32,11 @@ bool ZEditTextBox(const ZContentRef& prompt, ZString& text, bool cancel, ZContro
                   const ZString& caption, const ZCharFilter::Interface* filter, bool password) {
     ZCursorLift lift;
     ZEditTextDialog dialog(owner, prompt, text, cancel, caption, filter, password);
-    ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
+    const uint64_t record = ZDialogScript::Record(ZDialogScript::TextPrompt, prompt.GetText(), caption, text);
     ZString answer = text;
-    if (!ZDialogScript::TakeTextAnswer(answer)) {
-        dialog.Cancel();
-        return false;
-    }
-    dialog.Accept(answer);
-    text = dialog.editorText;
+    const int32_t scripted = ZDialogScript::TakeTextAnswer(answer);
+    if (dialog.Run(true, scripted, answer, record) != ZControl::ModalOk) return false;
+    text = dialog.GetEditorText();
     return true;
 }
 
@@ -63,6 +59,31 @@ ZEditTextDialog::~ZEditTextDialog() {
     delete contents_;
 }
 
+void ZEditTextDialog::operator delete(ZEditTextDialog* dialog, std::destroying_delete_t) {
+    if (dialog->deletePending_) return;
+    if (dialog->closing_ > 0) {
+        dialog->deletePending_ = true;
+        *dialog->alive_ = false;
+        return;
+    }
+    dialog->~ZEditTextDialog();
+    ::operator delete(dialog);
+}
+
+ZString ZEditTextDialog::GetEditorText() {
+    if (contents_) editorText = contents_->GetText();
+    return editorText;
+}
+
+int32_t ZEditTextDialog::Run(bool modal, int32_t scripted, const ZString& answer, uint64_t record) {
+    if (contents_) return contents_->Run(modal, scripted, answer, record);
+    if (scripted == 1)
+        Accept(answer);
+    else
+        Cancel();
+    return GetModalResult();
+}
+
 void ZEditTextDialogEvent::CallWhileAlive(ZOnStringParams params, const std::shared_ptr<bool>& alive) {
     params.processor = nullptr;
     std::vector<Record> records(handlers_.begin(), handlers_.end());
@@ -77,13 +98,24 @@ void ZEditTextDialogEvent::CallWhileAlive(ZOnStringParams params, const std::sha
 }
 
 void ZEditTextDialog::OnClose() {
+    // A deletion asked for from here on waits until the close path has returned.
+    ++closing_;
+    struct Closing {
+        ZEditTextDialog* dialog;
+        ~Closing() {
+            if (--dialog->closing_ > 0 || !dialog->deletePending_) return;
+            ZEditTextDialog* pending = dialog;
+            ZPostGuiCall([pending] {
+                pending->~ZEditTextDialog();
+                ::operator delete(pending);
+            });
+        }
+    } closing{this};
     ZControl::OnClose();
     if (GetModalResult() != ModalOk) return;
     ZOnStringParams params;
     params.sender = this;
-    if (contents_) editorText = contents_->GetText();
-    params.text = editorText;
-    // Held here: a handler may delete this dialog.
+    params.text = GetEditorText();
     const std::shared_ptr<bool> alive = alive_;
     onString.CallWhileAlive(params, alive);
 }

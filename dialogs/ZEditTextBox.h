@@ -2,14 +2,16 @@
 // The text prompts: a modal single-line prompt that returns the text, and a non-blocking one that
 // hands the text to a handler of its string event.
 //
-// Without the dialog windows the prompts are answered by ZDialogScript (a prompt with no answer
-// queued is cancelled).
+// The prompts are answered by ZDialogScript when an answer is queued (through the real window
+// when the dialog windows are installed); a prompt with no answer and nobody to answer it is
+// cancelled.
 //
 // The window's info line, editor, on-screen keyboard and buttons are made by the dialog windows
 // (dialogs/windows, ZInstallDialogWindows); without them the dialog holds its text alone.
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "core/ZCharFilter.h"
 #include "core/ZEvent.h"
@@ -41,6 +43,11 @@ public:
     virtual ~ZEditTextDialogContents() = default;
     virtual ZString GetText() = 0;
     virtual void SetText(const ZString& text) = 0;
+    // Runs the prompt with the script's answer (1 OK with the text, 2 Cancel, 0 none) and the
+    // prompt's record: modally until it ends (the modal result), or shown and left open (0; a
+    // scripted answer is given before the call returns). The dialog may be gone when a
+    // non-blocking run returns.
+    virtual int32_t Run(bool modal, int32_t scripted, const ZString& answer, uint64_t record) = 0;
 };
 using ZEditTextDialogBuilder = ZEditTextDialogContents* (*)(ZEditTextDialog& dialog);
 void ZSetEditTextDialogBuilder(ZEditTextDialogBuilder builder);
@@ -56,6 +63,10 @@ public:
                     const ZString& caption, const ZCharFilter::Interface* filter, bool password,
                     bool multiLine = false);
     ~ZEditTextDialog() override;
+    // A dialog deleted while its close path runs (a handler of its string event opening the next
+    // prompt) is destroyed by a deferred call once that path has returned; until then it calls no
+    // further handler. Deleting it again meanwhile changes nothing.
+    void operator delete(ZEditTextDialog* dialog, std::destroying_delete_t);
 
     // The window's close callback, then, when the modal result is OK, the string event with the
     // editor's text (called, not posted).
@@ -63,6 +74,12 @@ public:
     // Ends the prompt as its buttons would: OK (1) with the given text, or Cancel (2).
     void Accept(const ZString& text);
     void Cancel();
+    // The editor's text (the text as offered until the window's editor changes it).
+    ZString GetEditorText();
+    // Runs the dialog as the prompt functions do (see ZEditTextDialogContents::Run).
+    int32_t Run(bool modal, int32_t scripted, const ZString& answer, uint64_t record);
+    // True until the dialog is destroyed or its deletion is pending.
+    std::shared_ptr<bool> GetAliveFlag() const { return alive_; }
 
     ZContentRef prompt;
     ZString editorText;
@@ -76,8 +93,10 @@ public:
 
 private:
     ZEditTextDialogContents* contents_ = nullptr;
-    // False once the destructor ran.
+    // False once the destructor ran or a deletion is pending.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int32_t closing_ = 0;
+    bool deletePending_ = false;
 };
 
 // The non-blocking single-line prompt: the dialog made on the heap (the caller owns it), the

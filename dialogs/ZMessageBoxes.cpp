@@ -3,21 +3,32 @@
 #include "core/ZTranslate.h"
 #include "dialogs/ZCursorLift.h"
 #include "dialogs/ZDialogScript.h"
+#include "dialogs/ZGuiThreadCall.h"
 #include "gui/ZControl.h"
 
 namespace {
 
 ZMessageBoxWindow boxWindow = nullptr;
 
+int32_t RunBoxHere(ZDialogScript::Kind kind, const ZContentRef& message, ZControl* parent,
+                   const ZString& caption, bool defaultYes) {
+    const uint64_t record = ZDialogScript::Record(kind, message.GetText(), caption, ZString());
+    ZCursorLift lift;
+    ZDialogScript::BoxAnswer answer = ZDialogScript::TakeBoxAnswer(kind);
+    if (boxWindow) return boxWindow(kind, message, parent, caption, defaultYes, answer, record);
+    if (answer.action) answer.action();
+    if (answer.modal) return answer.modal;
+    return kind == ZDialogScript::QuestionBox ? ZControl::ModalNo : ZControl::ModalCancel;
+}
+
 int32_t RunBox(ZDialogScript::Kind kind, const ZContentRef& message, ZControl* parent, const ZString& caption,
                bool defaultYes) {
-    ZDialogScript::Record(kind, message.GetText(), caption, ZString());
-    ZCursorLift lift;
-    int32_t result = ZControl::ModalCancel;
-    if (kind == ZDialogScript::QuestionBox)
-        result = ZDialogScript::TakeQuestionAnswer() ? ZControl::ModalYes : ZControl::ModalNo;
-    if (boxWindow) result = boxWindow(kind, message, parent, caption, defaultYes, result);
-    return result;
+    // The windows belong to the GUI thread: a box asked for elsewhere runs there (and ends as
+    // closing it would when that thread's root goes away before showing it).
+    int32_t result = kind == ZDialogScript::QuestionBox ? ZControl::ModalNo : ZControl::ModalCancel;
+    if (ZCallOnGuiThread([&] { result = RunBoxHere(kind, message, parent, caption, defaultYes); }))
+        return result;
+    return RunBoxHere(kind, message, parent, caption, defaultYes);
 }
 
 bool AskThroughQuestionBox(const ZContentRef& message, ZControl* parent, bool defaultYes) {

@@ -134,6 +134,15 @@ void ZProgressWindow::RepaintNow() {
     ++repaints_;
     if (shown_ && contents_) {
         UpdateWindow();
+        // A message let through here may call this window again: it paints then, but lets no
+        // messages through from inside, so the repaints never nest and each hands over at most
+        // what one pass of the window system does.
+        if (dispatching_) return;
+        dispatching_ = true;
+        struct Dispatching {
+            bool& flag;
+            ~Dispatching() { flag = false; }
+        } dispatching{dispatching_};
         ProcessPendingMessages();
     }
 }

@@ -116,6 +116,7 @@ private:
     bool cancelled_ = false;
     bool shown_ = false;
     bool painted_ = false;
+    bool dispatching_ = false; // a repaint is letting messages through
     int64_t startSeconds_ = 0;
     uint32_t lastRepaintMS_ = 0;
     int32_t repaints_ = 0;

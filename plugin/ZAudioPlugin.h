@@ -620,4 +620,15 @@ public:
     // After the settings and the processing lock it reads.
     ZOversamplerSlots oversamplers{oversamplingFactor, fftOversamplingFilters, hostSampleRate,
                                    processingLock_};
+
+    // Output gain
+public:
+    // The output-gain measurement of the editor's "SetAGC" button. Here the gain compensation's
+    // current correction is applied at once (read between blocks); an effect shell with an editor
+    // runs the measurement behind a progress window instead.
+    virtual void ComputeOptimalOutputGain() {
+        ZSynchronizerGuard processing(GetProcessingLock(), -1);
+        const double gain = gainCompensation.GetGain();
+        ApplyGainCorrection(gain);
+    }
 };

@@ -5,3 +5,11 @@
 
 // Installs the message boxes' window and the progress window's controls (idempotent).
 void ZInstallDialogWindows();
+
+class ZControl;
+// A dialog set up at its width and a height of 1 keeps the width and grows to the height its
+// content needs (the size-adaptation pass of its first layout adds wrapped lines), then stands
+// centred over its owner. measureControls: every control of the window measures what it needs,
+// for windows whose layouts hold more than an overlay control. quarterWide: the width starts at a
+// quarter of the work area, as the boxes and prompts are set up.
+void ZFitDialogToContent(ZControl& window, bool measureControls = false, bool quarterWide = false);

@@ -11,7 +11,11 @@
 #include "controls/edit/ZEdit.h"
 #include "controls/edit/ZKeyboardControl.h"
 #include "dialogs/ZEditTextBox.h"
+#include "dialogs/windows/ZDialogPlayback.h"
+#include "dialogs/windows/ZDialogWindows.h"
+#include "gui/ZWindows.h"
 #include "gui/layout/ZLayout.h"
+#include "gui/win32/ZWindowSystemMSWindows.h"
 
 namespace {
 
@@ -20,7 +24,7 @@ constexpr char16_t PasswordMask = 0x25CF;
 
 class PromptContents : public ZEditTextDialogContents {
 public:
-    explicit PromptContents(ZEditTextDialog& dialog) {
+    explicit PromptContents(ZEditTextDialog& dialog) : dialog_(dialog) {
         ZRect area{0, 0, -1, -1};
         ZControl::GetWorkArea(area, nullptr);
         dialog.SetUpWindow(dialog.promptOwner, dialog.windowCaption, 1, {0, 0},
@@ -73,14 +77,53 @@ public:
             buttons->AddControl(cancel);
         }
         editor->SetFocus();
+        // The window grows to its controls whenever it is laid out (its height of 1 is only a
+        // start).
+        dialog.autoDetectMinimalSize = true;
+        ZFitDialogToContent(dialog, true);
     }
     ZString GetText() override { return editor->GetText(); }
     void SetText(const ZString& text) override { editor->SetText(text); }
+
+    int32_t Run(bool modal, int32_t scripted, const ZString& answer, uint64_t record) override {
+        ZEditTextDialog& dialog = dialog_;
+        if (!ZCanShowDialogWindows() || (!scripted && !ZDialogWaitsForUser())) {
+            // Nobody can answer: the prompt ends as Cancel would (or as the script says).
+            if (scripted == 1)
+                dialog.Accept(answer);
+            else
+                dialog.Cancel();
+            return dialog.GetModalResult();
+        }
+        if (scripted) {
+            ZShowForAnswer(dialog, record);
+            if (scripted == 1) {
+                ZTypeAnswer(*editor, answer);
+                ZClickAnswer(*ok);
+            } else if (cancel) {
+                ZClickAnswer(*cancel);
+            } else {
+                ZCloseAnswer(dialog);
+            }
+        }
+        if (modal) return dialog.ShowModal(dialog.promptOwner);
+        dialog.Show(dialog.promptOwner);
+        if (!scripted) return 0;
+        // The answer is given before the prompt returns; the handler may delete the dialog.
+        const std::shared_ptr<bool> alive = dialog.GetAliveFlag();
+        ZWindowSystemMSWindows* ws = ZWindows::GetLiveRoot()->GetWindowSystem();
+        for (int32_t i = 0; i < 64 && *alive && dialog.GetModalResult() == ZControl::ModalNone; ++i)
+            ws->ProcessMessages(nullptr);
+        return 0;
+    }
 
     ZEdit* editor = nullptr;
     ZKeyboardControl* keyboard = nullptr;
     ZButton* ok = nullptr;
     ZButton* cancel = nullptr;
+
+private:
+    ZEditTextDialog& dialog_;
 };
 
 ZEditTextDialogContents* BuildPrompt(ZEditTextDialog& dialog) {

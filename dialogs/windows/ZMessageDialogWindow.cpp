@@ -6,6 +6,7 @@
 #include "controls/ZStatic.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZDialogScript.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/layout/ZLayout.h"
 
 ZMessageDialogWindow::ZMessageDialogWindow(ZControl* parent, const ZString& caption,
@@ -79,11 +80,6 @@ std::unique_ptr<ZMessageDialogWindow> ZBuildMessageBox(int32_t kind, const ZCont
     box->closeOnEscape = !question;
     // The box keeps its width and grows in height to what its picture, message and buttons need
     // (the size-adaptation pass of its first layout adds the wrapped message's lines).
-    const int32_t width = box->sizeX;
-    box->autoDetectMinimalSize = true;
-    box->DetectMinimalSizes();
-    box->autoDetectMinimalSize = false;
-    box->SetSize(std::max(width, box->minSizeX), std::max(box->minSizeY, 1));
-    box->CenterOnOwner();
+    ZFitDialogToContent(*box);
     return box;
 }

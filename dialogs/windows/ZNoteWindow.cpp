@@ -3,6 +3,7 @@
 #include "controls/ZStatic.h"
 #include "controls/edit/ZEdit.h"
 #include "core/ZTranslate.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
 
@@ -24,6 +25,8 @@ ZNoteWindow::ZNoteWindow(ZControl* parent, const ZString& name, const ZString& c
     SetOverlayControl(text);
     buttons = ZOkCancelBar::Create(this, true);
     buttons.ok->MakeDefault();
+    // The form opens at the size its rows and texts need.
+    ZFitDialogToContent(*this, true);
 }
 
 ZString ZNoteWindow::GetEmail() {

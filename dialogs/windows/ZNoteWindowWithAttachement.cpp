@@ -3,6 +3,7 @@
 #include "controls/ZStatic.h"
 #include "controls/edit/ZEdit.h"
 #include "core/ZTranslate.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
 #include "io/ZXmlItem.h"
@@ -21,6 +22,8 @@ ZNoteWindowWithAttachement::ZNoteWindowWithAttachement(const ZString& windowName
     auto* info = new ZStaticMultiLine(this, ZString("info"), consent);
     info->layoutRatioX = info->layoutRatioY = 100;
     info->minClientSizeX = 300;
+    // The consent text wraps into lines rather than widening the form to one line of it.
+    info->plastic = true;
     (new ZLayoutTop(this))->AddControl(info);
     buttons = ZOkCancelBar::Create(this, true);
     new ZLayoutOccupyBorder(this, 0, 8, 0, 8);
@@ -39,6 +42,10 @@ ZNoteWindowWithAttachement::ZNoteWindowWithAttachement(const ZString& windowName
         if (row.hinted) (*row.edit)->hint = ZTranslate("Not required");
         AddLabeledControl(ZTranslate(row.label), *row.edit);
     }
+    // The form opens at the size its rows and texts need; the consent text is measured at the
+    // form's least client width, so its wrapped lines are all counted.
+    minClientSizeX = info->minClientSizeX;
+    ZFitDialogToContent(*this, true, true);
 }
 
 void ZNoteWindowWithAttachement::WriteFields(ZXmlItem& item) const {

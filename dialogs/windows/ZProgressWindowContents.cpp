@@ -9,6 +9,7 @@
 #include "controls/ZStatic.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZProgressWindow.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayout.h"
 
@@ -44,7 +45,9 @@ public:
         auto* picture = new ZStatic(container, ZString("image"), ZContentRef(ZContentStdBitmap{2}, 0), false);
         (new ZLayoutLeft(container))->AddControl(picture);
         auto* row = new ZLayoutHorizontal(container);
-        statistics = new ZStatic(container, ZString("Statistics"), ZContentRef(ZString(), 8));
+        // Three empty lines until the first statistics, so the window is measured with room for
+        // the elapsed, estimated and remaining lines.
+        statistics = new ZStatic(container, ZString("Statistics"), ZContentRef(ZString("\n\n"), 8));
         statistics->minClientSizeX = 250;
         custom = new ZStatic(container, ZString("CustomStatistics"), ZContentRef(ZString(), 8));
         row->AddControl(statistics);
@@ -65,6 +68,9 @@ public:
             infos[level] = info;
             bars[level] = bar;
         }
+        // Every control measures itself, so the window opens at the size its levels need.
+        ZFitDialogToContent(window, true);
+        built_ = true;
     }
 
     void ShowLevels(int32_t count) override {
@@ -74,6 +80,7 @@ public:
         }
         // The window is measured again with the levels it shows.
         window_.minimalSizesDetected = false;
+        if (built_) ZFitDialogToContent(window_, true);
     }
     void SetInfo(int32_t level, const ZContentRef& info) override { infos[level]->SetContent(info); }
     void SetBar(int32_t level, double value) override { bars[level]->SetValue(value); }
@@ -90,6 +97,7 @@ public:
 
 private:
     ZProgressWindow& window_;
+    bool built_ = false;
 };
 
 ZProgressWindowContents* BuildProgressContents(ZProgressWindow& window, ZControl* owner, bool showCancel) {

@@ -44,6 +44,8 @@ void Win32ResetInput();
 // for at most the idle limit (30 s by default) and then fails (-1) instead of blocking for ever.
 void Win32AddIdleStep(std::function<void()> step);
 void Win32ClearIdleSteps();
+// The idle steps still queued for the calling thread.
+int32_t Win32GetIdleStepCount();
 void Win32SetIdleLimitMS(uint32_t ms);
 // How often a wait ran out of idle steps and time.
 int32_t Win32GetIdleFailures();

@@ -362,6 +362,12 @@ void Win32ClearIdleSteps() {
     GetQueue(s, GetCurrentThreadId(), true)->idle.clear();
 }
 
+int32_t Win32GetIdleStepCount() {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return int32_t(GetQueue(s, GetCurrentThreadId(), true)->idle.size());
+}
+
 void Win32SetIdleLimitMS(uint32_t ms) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);

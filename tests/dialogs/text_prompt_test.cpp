@@ -134,6 +134,8 @@ TEST_F(TextPrompt, AHandlerMayDeleteItsOwnDialog) {
     EXPECT_EQ(chain.texts, (std::vector<std::string>{"one", "next"}));
     EXPECT_EQ(chain.late, 0);
     delete chain.current;
+    // The first dialog, deleted while it closed, goes with the deferred calls.
+    ZGlobalEventProcessor.ExecuteEvents();
 }
 
 } // namespace

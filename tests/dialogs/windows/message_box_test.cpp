@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "controls/ZButton.h"
 #include "controls/ZStatic.h"
 #include "core/ZException.h"
@@ -10,6 +14,8 @@
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
 #include "tests/controls/ControlWindowKit.h"
 
 namespace {
@@ -133,6 +139,159 @@ TEST_F(MessageBoxTest, CaptionsResultsAndTheLiftedBusyPointer) {
     for (size_t i = 0; i < shown.size(); ++i)
         EXPECT_EQ(Str(shown[i].caption), captions[i]) << i;
     root->SetCursorOverride(-1);
+}
+
+// A queued answer is given through the real box: shown, laid out and painted (its picture kept
+// in the record), the button of the answer clicked by injected input.
+TEST_F(MessageBoxTest, ScriptedAnswersClickTheShownBoxsButton) {
+    const struct {
+        int32_t kind;
+        int32_t answer; // modal value (questions: 3 yes, 4 no)
+        bool defaultYes;
+        bool result;
+    } cases[] = {
+        {ZDialogScript::QuestionBox, 3, false, true},     {ZDialogScript::QuestionBox, 4, true, false},
+        {ZDialogScript::ErrorBox, 1, false, false},       {ZDialogScript::InformationBox, 1, false, false},
+        {ZDialogScript::InformationBox, 2, false, false}, // no such button: closed as by its caption
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.answer);
+        bool onScreen = false;
+        auto look = [&] {
+            onScreen = dynamic_cast<ZMessageDialogWindow*>(ws->GetForegroundControl()) != nullptr;
+        };
+        if (c.kind == ZDialogScript::QuestionBox)
+            ZDialogScript::AnswerQuestion(c.answer == 3, look);
+        else
+            ZDialogScript::AnswerBox(c.answer, look);
+        bool result = false;
+        if (c.kind == ZDialogScript::QuestionBox)
+            result = ZQuestionBox(Message("Go on?"), window, c.defaultYes);
+        else if (c.kind == ZDialogScript::ErrorBox)
+            ZErrorBox(Message("Broken."), window);
+        else
+            ZInformationBox(Message("Done."), window);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(onScreen) << "the box was on the screen";
+        const auto shown = ZDialogScript::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_NE(shown[0].picture, nullptr);
+        EXPECT_EQ(shown[0].picture->GetWidth(), 480);
+        EXPECT_GT(shown[0].picture->GetHeight(), 40);
+        EXPECT_EQ(ws->GetForegroundControl(), window) << "the box is gone, its parent active again";
+    }
+}
+
+// The box keeps its width of a quarter of the work area and grows in height with its message, as
+// shown on the screen; a message too long for a pleasant shape at that width widens it as well
+// (the plastic size of its message), never narrows it.
+TEST_F(MessageBoxTest, TheShownBoxGrowsWithItsMessage) {
+    std::vector<ZPoint> sizes;
+    for (int32_t sentences : {1, 10, 40}) {
+        std::string text;
+        for (int32_t i = 0; i < sentences; ++i)
+            text += "A message that wraps into lines. ";
+        ZDialogScript::AnswerBox(1);
+        ZErrorBox(Message(text.c_str()), window);
+        const auto shown = ZDialogScript::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_NE(shown[0].picture, nullptr);
+        sizes.push_back({shown[0].picture->GetWidth(), shown[0].picture->GetHeight()});
+    }
+    EXPECT_EQ(sizes[0].x, 480);
+    EXPECT_EQ(sizes[1].x, 480);
+    EXPECT_GT(sizes[1].y, sizes[0].y);
+    EXPECT_GT(sizes[2].x, 480);
+    EXPECT_GT(int64_t(sizes[2].x) * sizes[2].y, int64_t(sizes[1].x) * sizes[1].y);
+}
+
+// Without an answer, headless: the box ends at once as closing it would, and nothing is shown;
+// with an idle script driving the wait it is shown and answers the injected keys.
+TEST_F(MessageBoxTest, UnansweredBoxesEndAtOnceUnlessAnIdleScriptDrivesThem) {
+    EXPECT_FALSE(ZQuestionBox(Message("Anyone?"), window, true));
+    ZErrorBox(Message("Nobody reads this."), window);
+    for (const auto& shown : ZDialogScript::TakeShown())
+        EXPECT_EQ(shown.picture, nullptr);
+
+    auto press = [](int key) {
+        Win32AddIdleStep([key] {
+            Win32InputKey(key, true);
+            Win32InputKey(key, false);
+        });
+    };
+    bool stillThere = false;
+    press(VK_ESCAPE);
+    Win32AddIdleStep(
+        [&] { stillThere = dynamic_cast<ZMessageDialogWindow*>(ws->GetForegroundControl()) != nullptr; });
+    press(VK_RETURN);
+    EXPECT_FALSE(ZQuestionBox(Message("Escape?"), window, false)) << "Enter gives the default, No";
+    EXPECT_TRUE(stillThere) << "Escape left the question open";
+
+    press(VK_ESCAPE);
+    ZInformationBox(Message("Escape closes this one."), window);
+    EXPECT_EQ(Win32GetIdleStepCount(), 0);
+    EXPECT_EQ(Win32GetIdleFailures(), 0);
+}
+
+// A box asked for on a worker thread (an installer's) runs on the GUI thread, through a posted
+// call, while the worker waits for its answer; an exception comes back to the worker.
+TEST_F(MessageBoxTest, ABoxFromAWorkerThreadRunsOnTheGuiThread) {
+    const std::thread::id gui = std::this_thread::get_id();
+    std::vector<std::thread::id> shownOn;
+    ZDialogScript::AnswerQuestion(true, [&] { shownOn.push_back(std::this_thread::get_id()); });
+    ZDialogScript::AnswerBox(1, [&] { shownOn.push_back(std::this_thread::get_id()); });
+    ZDialogScript::AnswerQuestion(true, [] { ZThrow(ZString("Broken.")); });
+    std::atomic<int32_t> stage{0};
+    bool yes = false;
+    std::string thrown;
+    std::thread worker([&] {
+        yes = ZQuestionBox(Message("Overwrite the file?"), nullptr, false);
+        ZInformationBox(Message("Installed."), nullptr);
+        try {
+            ZQuestionBox(Message("Again?"), nullptr);
+        } catch (const ZException& e) {
+            thrown = Str(e.GetMessage());
+        }
+        stage = 1;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return stage.load() == 1; }, 5000));
+    worker.join();
+    EXPECT_TRUE(yes);
+    EXPECT_EQ(thrown, "Broken.");
+    EXPECT_EQ(shownOn, (std::vector<std::thread::id>{gui, gui}));
+    const auto shown = ZDialogScript::TakeShown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[0].picture, nullptr) << "shown on the GUI thread's screen";
+}
+
+// The GUI thread shutting its root down before it showed a worker's box: the worker is not left
+// waiting for ever, its box ends as closing it would, and the dropped call never runs later.
+TEST_F(MessageBoxTest, AWorkersBoxEndsWhenTheGuiRootGoesAwayFirst) {
+    ZDialogScript::AnswerQuestion(true);
+    ZGlobalEventProcessor.ExecuteEvents();
+    std::atomic<int32_t> stage{0};
+    std::atomic<bool> yes{true};
+    std::thread worker([&] {
+        yes = ZQuestionBox(Message("Overwrite the file?"), nullptr, false);
+        stage = 2;
+    });
+    // Once the worker's call is posted to the GUI thread, that thread ends its root.
+    while (ZGlobalEventProcessor.GetQueueCount() == 0)
+        std::this_thread::yield();
+    delete window;
+    window = nullptr;
+    ZGlobalWindows = nullptr;
+    delete root;
+    root = nullptr;
+    // Nothing runs deferred calls now, as after a host's loop has ended.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (stage.load() != 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(stage.load(), 2) << "the worker still waits for the gone root";
+    ZGlobalEventProcessor.ExecuteEvents();
+    worker.join();
+    EXPECT_FALSE(yes.load());
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty()) << "the dropped box never ran";
 }
 
 } // namespace

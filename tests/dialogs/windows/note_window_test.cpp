@@ -45,3 +45,48 @@ TEST_F(NoteWindowTest, CaptionRowsAndTexts) {
 }
 
 } // namespace
+
+#include "dialogs/windows/ZNoteWindowWithAttachement.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
+
+namespace {
+
+void PressEnter() {
+    Win32InputKey(VK_RETURN, true);
+    Win32InputKey(VK_RETURN, false);
+}
+
+// Enter in a single-line field ends either form with OK (the default button; the fields have no
+// Enter handler); in the note's text area it breaks the line and the form stays.
+TEST_F(NoteWindowTest, EnterEndsTheFormsFromTheirFieldsAndBreaksTheNotesLine) {
+    ZNoteWindow note(window, ZString("Note"), ZString());
+    Win32AddIdleStep([&] {
+        note.text->SetFocus();
+        Win32InputChar(u'a');
+        PressEnter();
+        Win32InputChar(u'b');
+    });
+    bool open = false;
+    Win32AddIdleStep([&] {
+        open = note.IsVisible();
+        note.email->SetFocus();
+        PressEnter();
+    });
+    EXPECT_EQ(note.ShowModal(window), ZControl::ModalOk);
+    EXPECT_TRUE(open) << "Enter in the text area left the form open";
+    EXPECT_EQ(Str(note.GetText()), "a\nb");
+
+    ZNoteWindowWithAttachement form(ZString("SubmitPreset"), ZString());
+    for (ZEdit* field : {form.name, form.email, form.www, form.note}) {
+        SCOPED_TRACE(Str(field->GetName()));
+        Win32AddIdleStep([field] {
+            field->SetFocus();
+            PressEnter();
+        });
+        EXPECT_EQ(form.ShowModal(window), ZControl::ModalOk);
+        EXPECT_EQ(Win32GetIdleFailures(), 0);
+    }
+}
+
+} // namespace

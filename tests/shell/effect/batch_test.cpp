@@ -361,3 +361,25 @@ TEST_F(ShellBatch, OrdinarySetWindowRangeAndOwner) {
     rig.shell.agcWindowOwner = nullptr;
     AgcAtWait = nullptr;
 }
+
+// The button calls the measurement through the plug-in base: the shell's run answers there, and
+// a plug-in without the shell's window applies the compensation's correction at once.
+TEST_F(ShellBatch, TheMeasurementIsCalledThroughThePluginBase) {
+    ZAudioPlugin& plugin = rig.shell;
+    plugin.ComputeOptimalOutputGain();
+    EXPECT_EQ(Waits, std::vector<int32_t>(40, 100)) << "the shell's measuring run";
+
+    struct Bare : ZAudioPlugin {
+        bool ApplyGainCorrection(const double& gain) override {
+            applied.push_back(gain);
+            return true;
+        }
+        std::vector<double> applied;
+    } bare;
+    Waits.clear();
+    static_cast<ZAudioPlugin&>(bare).ComputeOptimalOutputGain();
+    ASSERT_EQ(bare.applied.size(), 1u);
+    EXPECT_EQ(bare.applied[0], bare.gainCompensation.GetGain());
+    EXPECT_TRUE(Waits.empty()) << "no measuring run, no window";
+    EXPECT_FALSE(bare.gainCompensationRequested);
+}
