@@ -9,8 +9,10 @@
 
 #include "controls/ZButton.h"
 #include "controls/ZStatic.h"
+#include "core/ZClock.h"
 #include "core/ZException.h"
 #include "dialogs/ZDialogScript.h"
+#include "dialogs/ZEditTextBox.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
@@ -292,6 +294,38 @@ TEST_F(MessageBoxTest, AWorkersBoxEndsWhenTheGuiRootGoesAwayFirst) {
     worker.join();
     EXPECT_FALSE(yes.load());
     EXPECT_TRUE(ZDialogScript::TakeShown().empty()) << "the dropped box never ran";
+}
+
+// A clock that stands still unless the test moves it (the injected clock of the work's tests).
+class StillClock : public ZClockSource {
+public:
+    uint64_t MonotonicMilliseconds() override { return 5000; }
+    void LocalTime(ZClockTime& out) override { out = ZClockTime{}; }
+    void UTCTime(ZClockTime& out) override { out = ZClockTime{}; }
+};
+
+// Two boxes in one script while the injected clock stands still: the second box's click follows
+// the first box's closing at once, yet it is a scripted answer, not a stray click, and lands.
+TEST_F(MessageBoxTest, ASecondBoxIsAnsweredWhileTheClockStandsStill) {
+    StillClock clock;
+    ZClockSource* previous = ZClock::SetSource(&clock);
+    ZDialogScript::AnswerQuestion(true);
+    ZDialogScript::AnswerQuestion(true);
+    ZDialogScript::AnswerBox(1);
+    const bool first = ZQuestionBox(Message("Overwrite?"), window);
+    const bool second = ZQuestionBox(Message("Really overwrite?"), window);
+    ZInformationBox(Message("Done."), window);
+    // A prompt after them: its text is typed before its OK is clicked.
+    ZDialogScript::AnswerTextPrompt(ZString("typed"));
+    ZString text("old");
+    const bool accepted = ZEditTextBox(Message("Name?"), text, true, window);
+    ZClock::SetSource(previous);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(Str(text), "typed");
+    EXPECT_EQ(Win32GetIdleFailures(), 0);
+    EXPECT_EQ(ZDialogScript::TakeShown().size(), 4u);
 }
 
 } // namespace
