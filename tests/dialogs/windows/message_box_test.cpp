@@ -328,4 +328,26 @@ TEST_F(MessageBoxTest, ASecondBoxIsAnsweredWhileTheClockStandsStill) {
     EXPECT_EQ(ZDialogScript::TakeShown().size(), 4u);
 }
 
+// A box that is closed while it is shown, before its scripted button is clicked (a window
+// manager's close): the click is not given to whatever stands beneath it, and the box ends as
+// closing it does instead of being shown again with nobody to answer it.
+TEST_F(MessageBoxTest, ABoxClosedBeforeItsClickEndsAsClosed) {
+    auto* beneath = new Recording<ZControl>(window, ZString("beneath"));
+    Put(*beneath, 0, 0, 300, 200);
+    Lay();
+    auto closeTheBox = [&] {
+        if (auto* box = dynamic_cast<ZMessageDialogWindow*>(ws->GetForegroundControl())) box->CloseAll();
+    };
+    ZDialogScript::AnswerQuestion(true, closeTheBox);
+    const bool yes = ZQuestionBox(Message("Overwrite?"), window);
+    ZDialogScript::AnswerBox(1, closeTheBox);
+    ZInformationBox(Message("Done."), window);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(yes);
+    EXPECT_EQ(beneath->Count(ZSystemEvent::LeftButtonDown), 0) << "the click fell through to the owner";
+    EXPECT_EQ(beneath->Count(ZSystemEvent::LeftButtonUp), 0);
+    EXPECT_EQ(Win32GetIdleFailures(), 0) << "a closed box waited for an answer";
+    EXPECT_EQ(ws->GetForegroundControl(), window);
+}
+
 } // namespace
