@@ -11,6 +11,7 @@
 #include "graphics/ZBitmap.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
+#include "gui/control/ZSystemEvent.h"
 #include "gui/win32/ZLiveControls.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
@@ -104,9 +105,40 @@ void ZClickAnswer(ZControl& control) {
     const ZRect r = control.GetWindowRect();
     // Clicks right after another window was hidden are let pass only once that moment is over.
     if (ZWindows* root = ZWindows::GetLiveRoot()) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        while (!root->IsMouseIgnoreOver() && std::chrono::steady_clock::now() < end)
+        const auto start = std::chrono::steady_clock::now();
+        const DWORD clockAtStart = timeGetTime();
+        bool still = false;
+        while (!root->IsMouseIgnoreOver() && !still) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto waited = std::chrono::steady_clock::now() - start;
+            // An injected clock that stands still never ends the moment; nor does waiting longer.
+            still = waited >= std::chrono::milliseconds(500) ||
+                    (waited >= std::chrono::milliseconds(20) && timeGetTime() == clockAtStart);
+        }
+        if (still) {
+            // The answer is no stray click of the hidden window: it is given to the window's
+            // controls from the next deferred call, past the window system's guard, once the
+            // keys typed ahead of it have reached the window.
+            MSG m;
+            while (PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_SYSCHAR, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
+            const intptr_t id = intptr_t(window);
+            const ZPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ZPostGuiCall([id, at] {
+                for (int32_t type : {ZSystemEvent::LeftButtonDown, ZSystemEvent::LeftButtonUp}) {
+                    ZControl* w = ZLiveControls::Find(id);
+                    if (!w) return;
+                    ZSystemEvent event;
+                    event.type = type;
+                    event.x = at.x;
+                    event.y = at.y;
+                    w->DispatchEvent(event);
+                }
+            });
+            return;
+        }
     }
     Win32InputMouseMove(at.left + (r.left + r.right) / 2, at.top + (r.top + r.bottom) / 2);
     Win32InputMouseButton(0, true);

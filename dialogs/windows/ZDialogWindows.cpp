@@ -25,6 +25,8 @@ int32_t ShowMessageBox(int32_t kind, const ZContentRef& message, ZControl* paren
     if (answer.modal) {
         ZShowForAnswer(*box, record);
         if (answer.action) answer.action();
+        // Closed meanwhile (by the window system): nothing is left to click or to wait for.
+        if (!box->IsWindowVisible()) return box->GetModalResult() ? box->GetModalResult() : cancelled;
         ZButton* pressed = nullptr;
         for (int32_t i = 0; i < box->GetButtonCount() && !pressed; ++i)
             if (box->GetButton(i)->modalValue == answer.modal) pressed = box->GetButton(i);

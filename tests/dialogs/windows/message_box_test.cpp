@@ -9,8 +9,10 @@
 
 #include "controls/ZButton.h"
 #include "controls/ZStatic.h"
+#include "core/ZClock.h"
 #include "core/ZException.h"
 #include "dialogs/ZDialogScript.h"
+#include "dialogs/ZEditTextBox.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
@@ -292,6 +294,60 @@ TEST_F(MessageBoxTest, AWorkersBoxEndsWhenTheGuiRootGoesAwayFirst) {
     worker.join();
     EXPECT_FALSE(yes.load());
     EXPECT_TRUE(ZDialogScript::TakeShown().empty()) << "the dropped box never ran";
+}
+
+// A clock that stands still unless the test moves it (the injected clock of the work's tests).
+class StillClock : public ZClockSource {
+public:
+    uint64_t MonotonicMilliseconds() override { return 5000; }
+    void LocalTime(ZClockTime& out) override { out = ZClockTime{}; }
+    void UTCTime(ZClockTime& out) override { out = ZClockTime{}; }
+};
+
+// Two boxes in one script while the injected clock stands still: the second box's click follows
+// the first box's closing at once, yet it is a scripted answer, not a stray click, and lands.
+TEST_F(MessageBoxTest, ASecondBoxIsAnsweredWhileTheClockStandsStill) {
+    StillClock clock;
+    ZClockSource* previous = ZClock::SetSource(&clock);
+    ZDialogScript::AnswerQuestion(true);
+    ZDialogScript::AnswerQuestion(true);
+    ZDialogScript::AnswerBox(1);
+    const bool first = ZQuestionBox(Message("Overwrite?"), window);
+    const bool second = ZQuestionBox(Message("Really overwrite?"), window);
+    ZInformationBox(Message("Done."), window);
+    // A prompt after them: its text is typed before its OK is clicked.
+    ZDialogScript::AnswerTextPrompt(ZString("typed"));
+    ZString text("old");
+    const bool accepted = ZEditTextBox(Message("Name?"), text, true, window);
+    ZClock::SetSource(previous);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(Str(text), "typed");
+    EXPECT_EQ(Win32GetIdleFailures(), 0);
+    EXPECT_EQ(ZDialogScript::TakeShown().size(), 4u);
+}
+
+// A box that is closed while it is shown, before its scripted button is clicked (a window
+// manager's close): the click is not given to whatever stands beneath it, and the box ends as
+// closing it does instead of being shown again with nobody to answer it.
+TEST_F(MessageBoxTest, ABoxClosedBeforeItsClickEndsAsClosed) {
+    auto* beneath = new Recording<ZControl>(window, ZString("beneath"));
+    Put(*beneath, 0, 0, 300, 200);
+    Lay();
+    auto closeTheBox = [&] {
+        if (auto* box = dynamic_cast<ZMessageDialogWindow*>(ws->GetForegroundControl())) box->CloseAll();
+    };
+    ZDialogScript::AnswerQuestion(true, closeTheBox);
+    const bool yes = ZQuestionBox(Message("Overwrite?"), window);
+    ZDialogScript::AnswerBox(1, closeTheBox);
+    ZInformationBox(Message("Done."), window);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(yes);
+    EXPECT_EQ(beneath->Count(ZSystemEvent::LeftButtonDown), 0) << "the click fell through to the owner";
+    EXPECT_EQ(beneath->Count(ZSystemEvent::LeftButtonUp), 0);
+    EXPECT_EQ(Win32GetIdleFailures(), 0) << "a closed box waited for an answer";
+    EXPECT_EQ(ws->GetForegroundControl(), window);
 }
 
 } // namespace
