@@ -1,15 +1,26 @@
 #include "controls/ZFileListBox.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "controls/files/ZFileBrowsing.h"
 #include "core/ZFile.h"
 #include "core/ZFileFilter.h"
 #include "core/ZStringList.h"
-#include "graphics/ZBitmap.h"
+
+ZContentRef ZFileListBoxItem::GetContent(ZControl*, uint8_t) const {
+    if (!icon.IsEmpty())
+        return ZContentRef(displayName, const_cast<ZBitmap*>(&icon), uint8_t(ZContentData::ImageLeft));
+    if (directory) return ZContentRef(displayName, ZContentIcon{IconDirectory}, ZContentData::ImageLeft);
+    return ZContentRef(displayName, TextFlags);
+}
 
 ZFileListBox::ZFileListBox(ZControl* parent, const ZString& name, bool directories, bool icons)
-    : ZControl(parent, name), showDirectories(directories), showIcons(icons) {}
+    : ZListBoxT(parent, name), showDirectories(directories), showIcons(icons) {
+    CreateItemList();
+    // The icons are 16 pixels high.
+    if (showIcons) itemHeight = std::max<int32_t>(itemHeight, 18);
+}
 
 namespace {
 
@@ -19,45 +30,48 @@ bool SingleExtension(const ZFileFilterList* filters) {
 
 } // namespace
 
+ZFileListBox::Item* ZFileListBox::AddEntry(const ZString& fileName, bool isDirectory, const ZString& shown) {
+    ZWindowLock lock(this, true);
+    if (!items) items = new List;
+    auto* item = new Item(fileName, isDirectory, shown);
+    items->Add(item);
+    return item;
+}
+
 void ZFileListBox::ReadDirectory(const ZString& path, const ZFileFilterList* newFilters) {
     {
         ZWindowLock lock(this, true);
         folder = path;
         filters = newFilters;
-        items.clear();
-        current = -1;
+        if (!items) items = new List;
+        items->Clear();
+        currentItem = anchorItem = firstVisible = 0;
         const ZString stop = browsingRoot.IsEmpty() ? path : browsingRoot;
-        auto iconOf = [&](const ZString& name) {
-            auto icon = std::make_shared<ZBitmap>();
-            ZLoadFileIcon(ZFile::ResolveRelativePath(path, name), icon.get(), 16, stop);
-            return icon;
+        auto iconOf = [&](Item* item) {
+            ZLoadFileIcon(ZFile::ResolveRelativePath(path, item->name), &item->icon, 16, stop);
         };
-        std::vector<Item> read;
         if (showDirectories) {
             ZStringList names;
             ZListDirectoryEntries(path, true, names);
             for (int32_t i = 0; i < names.GetCount(); ++i)
-                read.push_back(Item{names[i], true, names[i], iconOf(names[i])});
+                iconOf(AddEntry(names[i], true));
         }
         ZStringList names;
         ZListDirectoryEntries(path, false, names);
         const bool single = SingleExtension(filters);
         for (int32_t i = 0; i < names.GetCount(); ++i) {
             if (filters && !filters->Accepts(ZFile::GetExtension(names[i]))) continue;
-            read.push_back(Item{names[i], false, single ? ZFile::GetBaseName(names[i]) : names[i],
-                                showIcons ? iconOf(names[i]) : nullptr});
+            Item* item = AddEntry(names[i], false, single ? ZFile::GetBaseName(names[i]) : ZString());
+            if (showIcons) iconOf(item);
         }
-        items = std::move(read);
-        SortItems(0, int32_t(items.size()) - 1);
-        if (!items.empty()) current = 0;
+        SortItems(0, GetItemCount() - 1);
     }
-    Invalidate();
+    Actualise();
 }
 
-const ZFileListBox::Item* ZFileListBox::GetCurrentItem() {
+ZFileListBox::Item* ZFileListBox::GetCurrentItem() {
     ZWindowLock lock(this, false);
-    if (current < 0 || current >= int32_t(items.size())) return nullptr;
-    return &items[size_t(current)];
+    return IsValidIndex(currentItem) ? GetItem(currentItem) : nullptr;
 }
 
 ZString ZFileListBox::GetCurrentDisplayName() {
@@ -73,9 +87,8 @@ ZString ZFileListBox::GetItemDisplayName(const Item& item) const {
 
 ZString ZFileListBox::GetCurrentFileName() {
     ZWindowLock lock(this, false);
-    if (current < 0 || current >= int32_t(items.size())) return ZString();
-    const Item& item = items[size_t(current)];
-    return item.directory ? ZString() : item.name;
+    const Item* item = GetCurrentItem();
+    return item && !item->directory ? item->name : ZString();
 }
 
 ZString ZFileListBox::GetCurrentFilePath() {
@@ -90,31 +103,35 @@ bool ZFileListBox::Before(const Item& a, const Item& b) {
     return ZString::CompareNoCase(a.GetDisplay(), b.GetDisplay()) < 0;
 }
 
-int32_t ZFileListBox::FindItem(const ZString& fileName) {
+int32_t ZFileListBox::FindByName(const ZString& fileName) {
     ZWindowLock lock(this, false);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (ZString::CompareNoCase(items[i].name, fileName) == 0) return int32_t(i);
+    const int32_t count = GetItemCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (ZString::Compare(GetItem(i)->name, fileName) == 0) return i;
+    for (int32_t i = 0; i < count; ++i)
+        if (ZString::CompareNoCase(GetItem(i)->name, fileName) == 0) return i;
     return -1;
 }
 
 void ZFileListBox::SortItems(int32_t first, int32_t last) {
+    if (!items) return;
     if (first < 0) first = 0;
-    if (last >= int32_t(items.size())) last = int32_t(items.size()) - 1;
+    if (last >= GetItemCount()) last = GetItemCount() - 1;
     while (last - first + 1 >= 8) {
-        // The first, middle and last entries in order; the middle one is the pivot.
+        // The first, middle and last rows in order; the middle one is the pivot.
         const int32_t middle = first + (last - first) / 2;
-        if (Before(items[middle], items[first])) std::swap(items[middle], items[first]);
-        if (Before(items[last], items[first])) std::swap(items[last], items[first]);
-        if (Before(items[last], items[middle])) std::swap(items[last], items[middle]);
-        const Item pivot = items[middle];
+        if (Less(middle, first)) items->Swap(middle, first);
+        if (Less(last, first)) items->Swap(last, first);
+        if (Less(last, middle)) items->Swap(last, middle);
+        const Item* pivot = GetItem(middle);
         int32_t i = first;
         int32_t j = last;
         while (i <= j) {
-            while (Before(items[i], pivot))
+            while (Before(*GetItem(i), *pivot))
                 ++i;
-            while (Before(pivot, items[j]))
+            while (Before(*pivot, *GetItem(j)))
                 --j;
-            if (i <= j) std::swap(items[i++], items[j--]);
+            if (i <= j) items->Swap(i++, j--);
         }
         // The smaller side by recursion, the larger one by the loop.
         if (j - first < last - i) {
@@ -127,24 +144,24 @@ void ZFileListBox::SortItems(int32_t first, int32_t last) {
     }
     for (int32_t a = first; a < last; ++a)
         for (int32_t b = a + 1; b <= last; ++b)
-            if (Before(items[b], items[a])) std::swap(items[a], items[b]);
+            if (Less(b, a)) items->Swap(a, b);
 }
 
 void ZFileListBox::BubbleSortItems() {
-    const int32_t count = int32_t(items.size());
+    const int32_t count = GetItemCount();
     bool swapped = true;
     while (swapped) {
         swapped = false;
         for (int32_t i = 0; i + 1 < count; ++i)
-            if (Before(items[i + 1], items[i])) {
-                std::swap(items[i], items[i + 1]);
+            if (Less(i + 1, i)) {
+                items->Swap(i, i + 1);
                 swapped = true;
             }
         if (!swapped) break;
         swapped = false;
         for (int32_t i = count - 2; i >= 0; --i)
-            if (Before(items[i + 1], items[i])) {
-                std::swap(items[i], items[i + 1]);
+            if (Less(i + 1, i)) {
+                items->Swap(i, i + 1);
                 swapped = true;
             }
     }
