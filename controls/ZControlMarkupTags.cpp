@@ -12,18 +12,18 @@
 #include "controls/ZFileListBox.h"
 #include "controls/ZKnob.h"
 #include "controls/ZProgressBar.h"
+#include "controls/ZRotator.h"
 #include "controls/ZScrollBar.h"
 #include "controls/ZSplitter.h"
 #include "controls/ZStatic.h"
 #include "controls/ZTabSet.h"
-#include "controls/ZRotator.h"
 #include "controls/ZTracker.h"
+#include "controls/ZZoomer.h"
 #include "controls/edit/ZComboEdit.h"
 #include "controls/list/ZListBox.h"
 #include "controls/menu/ZMenu.h"
 #include "controls/tree/ZTreeControl.h"
 #include "controls/value/ZSwitcher.h"
-#include "controls/ZZoomer.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 
@@ -66,11 +66,14 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
         "scrollbar", [](ZControl* p) { return new ZScrollBar(p, ZString(), 2, 0, 100, 0, 10, 1); });
     loader.AddControl<ZKnob>("knob");
     loader.AddControl<ZSplitter>("splitter", [](ZControl* p) { return new ZSplitter(p, ZString(), false); });
-    loader.AddControl<ZDirectoryTreeControl>("directorytree");
+    loader.AddControl<ZDirectoryTreeControl>("directorytree", [](ZControl* p) {
+        return new ZDirectoryTreeControl(p, ZString(), ZString(), false, true);
+    });
     loader.AddControl<ZTracker>("tracker");
     loader.AddControl<ZRotator>("rotator");
     loader.AddControl<ZSwitcher>("switcher");
-    loader.AddControl<ZFileListBox>("filelistbox");
+    loader.AddControl<ZFileListBox>("filelistbox",
+                                    [](ZControl* p) { return new ZFileListBox(p, ZString(), false, true); });
     loader.AddControl<ZEdit>("edit", [](ZControl* p) { return new ZEdit(p, ZString(), ZString(), true); });
     loader.AddControl<ZMultiLineEdit>(
         "multilineedit", [](ZControl* p) { return new ZMultiLineEdit(p, ZString(), ZString(), true); });
