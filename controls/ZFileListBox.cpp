@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "controls/ZButton.h"
 #include "controls/files/ZFileBrowsing.h"
+#include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZFileFilter.h"
+#include "core/ZFormat.h"
 #include "core/ZStringList.h"
+#include "core/ZTranslate.h"
+#include "dialogs/ZEditTextBox.h"
+#include "dialogs/ZMessageBoxes.h"
+#include "gui/layout/ZLayout.h"
+#include "io/ZXmlItem.h"
 
 ZContentRef ZFileListBoxItem::GetContent(ZControl*, uint8_t) const {
     if (!icon.IsEmpty())
@@ -173,4 +181,114 @@ void ZFileListBox::SetItemHeight(int32_t height) {
     itemHeight = height;
     ZControl* window = GetWindow();
     if (window && window->live) Actualise();
+}
+
+void ZFileListBox::SelectItem(int32_t index, bool notify) {
+    if (!(options & MultiSelect)) {
+        SetSelected(index, notify);
+        return;
+    }
+    {
+        ZWindowLock lock(this, true);
+        if (!IsValidIndex(index)) return;
+        SetSelected(index, false);
+        for (Item* item : *items)
+            item->flags = uint8_t(item->flags & ~ZItemSelected);
+        GetItem(index)->flags |= ZItemSelected;
+        Invalidate();
+    }
+    if (notify) PostNotify(onSelectionChanged);
+}
+
+void ZFileListBox::CreateButtons(ZLayout* layout, bool flat) {
+    ZWindowLock lock(this, true);
+    ZLayout* row = layout ? layout : new ZLayoutBottom(this);
+    auto add = [&](const char* name, const char* text, void (ZFileListBox::*click)(ZOnClickParams*)) {
+        auto* button = new ZButton(this, ZString(name), ZContentRef(ZTranslate(text), 24), this, click);
+        button->controlType = flat ? 1 : 6;
+        button->tabStop = false;
+        row->AddControl(button);
+    };
+    add("rename", "Rename", &ZFileListBox::RenameCurrent);
+    add("delete", "Delete", &ZFileListBox::DeleteCurrent);
+}
+
+void ZFileListBox::RenameCurrent(ZOnClickParams*) {
+    const ZString from = GetCurrentFilePath();
+    if (from.IsEmpty()) return; // a folder row or none: nothing to rename
+    const Item* item = GetCurrentItem();
+    ZString name = item->GetDisplay();
+    const ZString prompt = ZFormat(ZTranslate("Rename file \"{0}\" to")).Arg(item->GetDisplay()).ToString();
+    if (!ZEditTextBox(ZContentRef(prompt, 24), name, true, this)) return;
+    name = ZTrimmedFileName(name);
+    try {
+        ZWindowLock lock(this, true);
+        if (filters && filters->CountExtensions() == 1) {
+            name += ".";
+            name += filters->GetFirstExtension();
+        }
+        const ZString to = ZFile::ResolveRelativePath(folder, name);
+        // One name in this folder: anything else would move the file elsewhere.
+        if (!ZFileNameIsOneEntry(name)) {
+            ZString typed = folder;
+            typed += "/";
+            typed += name;
+            throw ZException(ZString(),
+                             ZFormat(ZTranslate("Could not rename file \"{0}\" to \"{1}\"."))
+                                 .Arg(from)
+                                 .Arg(typed)
+                                 .ToString(),
+                             0);
+        }
+        ZFile::Rename(from, to);
+        Item* renamed = GetCurrentItem();
+        renamed->name = name;
+        renamed->displayName = GetItemDisplayName(*renamed);
+        SortItems(0, GetItemCount() - 1);
+        currentItem = -1;
+        SetSelected(FindByName(name), false);
+        Actualise();
+    } catch (const ZException& e) {
+        ZShowFileError(e, this);
+    }
+}
+
+void ZFileListBox::DeleteCurrent(ZOnClickParams*) {
+    const ZString path = GetCurrentFilePath();
+    if (path.IsEmpty()) return; // a folder row or none: nothing to delete
+    const Item* item = GetCurrentItem();
+    const ZString question = ZFormat(ZTranslate("Are you sure you want to delete file \"{0}\"?"))
+                                 .Arg(item->GetDisplay())
+                                 .ToString();
+    if (!ZQuestionBox(ZContentRef(question, 24), this, false, ZString())) return;
+    try {
+        const int32_t index = currentItem;
+        ZFile::Delete(path);
+        RemoveItem(index);
+    } catch (const ZException& e) {
+        ZShowFileError(e, this);
+    }
+}
+
+void ZFileListBox::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    ZControl::LoadState(item);
+    ClearChecksAndSelection();
+    if (!items) return;
+    const ZString selected = item.GetAttribute(ZString("selected"), ZString());
+    const int32_t current = selected.IsEmpty() ? -1 : FindByName(selected);
+    if (current >= 0) SetSelected(current, true);
+    if (!(options & (ItemChecks | MultiSelect))) return;
+    for (ZXmlItem* sub : item.GetSubItems()) {
+        if (ZString::CompareNoCase(sub->Name(), ZString("item")) != 0) continue;
+        const ZString id = sub->GetAttribute(ZString("id"), ZString());
+        const int32_t index = id.IsEmpty() ? -1 : FindByName(id);
+        if (index < 0) continue; // a file that is gone
+        if ((options & ItemChecks) && (GetItem(index)->flags & ZItemHasCheckBox)) {
+            const int64_t check = ZString::ToInt64(sub->GetAttribute(ZString("check"), ZString("0")));
+            if (check >= 0 && check <= 2) SetCheckState(index, int32_t(check), true);
+        }
+        SetItemSelected(index, ZString::ToInt64(sub->GetAttribute(ZString("selected"), ZString("0"))) != 0,
+                        true);
+    }
 }

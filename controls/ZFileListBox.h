@@ -4,7 +4,8 @@
 // the caller's filters; rows show their names as plain text, never as marked-up text.
 //
 // Saved state names rows by their file names ("selected", and "item" entries with "id",
-// "check" and "selected").
+// "check" and "selected"); loading finds them by the exact name first, then without regard to
+// case. The button row renames or deletes the current file (never a folder row).
 
 #include <cstdint>
 
@@ -14,6 +15,9 @@
 #include "graphics/ZBitmap.h"
 
 class ZFileFilterList;
+class ZLayout;
+class ZXmlItem;
+struct ZOnClickParams;
 
 // One row of the file list.
 struct ZFileListBoxItem {
@@ -81,6 +85,21 @@ public:
     void SortItems(int32_t first, int32_t last);
     // The same order over all rows by a two-way bubble sort.
     void BubbleSortItems();
+    // Makes the row current: in a multiple selection also the only selected row. With notify
+    // the selection event is posted.
+    void SelectItem(int32_t index, bool notify);
+    // "rename" and "delete" in the layout, or in a new bottom layout; flat buttons draw no
+    // background; neither is a tab stop.
+    void CreateButtons(ZLayout* layout, bool flat);
+    // Asks for a new name of the current file (one name; the single extension of the filters
+    // added) and renames it, never over an existing entry; the list sorted again, the file
+    // current. Without a current file nothing happens. Failures show an error box.
+    void RenameCurrent(ZOnClickParams* params = nullptr);
+    // Asks (No by default), then deletes the current file and its row. Without a current file
+    // nothing happens. Failures show an error box and keep the row.
+    void DeleteCurrent(ZOnClickParams* params = nullptr);
+    void LoadState(ZXmlItem& item) override;
+
     // Appends a row without sorting or layout (filling and tests).
     Item* AddEntry(const ZString& fileName, bool isDirectory, const ZString& shown = ZString());
 
