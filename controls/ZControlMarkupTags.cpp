@@ -1,6 +1,6 @@
 // The tags of the standard controls, in the loader's registration order.
 //
-// Unfinished: "coloreditor", "colorselectbutton", "fileselector" (controls/, dialogs/),
+// Unfinished: "coloreditor", "colorselectbutton" (controls/),
 // "grapheditor", "signalgeneratoreditor" and "vector2deditor" (editors/) join here with their
 // classes' constructors.
 
@@ -20,6 +20,7 @@
 #include "controls/ZTracker.h"
 #include "controls/ZZoomer.h"
 #include "controls/edit/ZComboEdit.h"
+#include "controls/files/ZFileSelector.h"
 #include "controls/list/ZListBox.h"
 #include "controls/menu/ZMenu.h"
 #include "controls/tree/ZTreeControl.h"
@@ -83,6 +84,8 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
     loader.AddControl<ZMenuBar>("menubar");
     loader.AddControl<ZListBox>("listbox");
     loader.AddControl<ZTreeControl>("treecontrol");
+    loader.AddControl<ZFileSelector>("fileselector",
+                                     [](ZControl* p) { return new ZFileSelector(p, ZString(), ZString()); });
 }
 
 struct Installer {

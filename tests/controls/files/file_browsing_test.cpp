@@ -309,7 +309,8 @@ TEST_F(FileBrowsing, RemovingASelectedFolderSelectsTheRowAbove) {
 TEST_F(FileBrowsing, SelectorAccessorsAndHelp) {
     fs::create_directories(data + "/x");
     Touch(data + "/x/take.wav");
-    ZFileSelector selector(nullptr, ZString("selector"), Z(data), true);
+    ZFileSelector selector(nullptr, ZString("selector"), Z(data), nullptr,
+                           ZFileSelector::TreeIcons | ZFileSelector::ListIcons);
     EXPECT_EQ(selector.tree->itemHeight, 18) << "room for the icons";
     EXPECT_EQ(Ascii(selector.GetDirectory()), data);
     selector.tree->selected = selector.tree->FindItemByPath(ZString("x"), false);
@@ -319,11 +320,11 @@ TEST_F(FileBrowsing, SelectorAccessorsAndHelp) {
     EXPECT_EQ(selector.tree->selected, nullptr);
     EXPECT_EQ(Ascii(selector.GetDirectory()), data);
     EXPECT_EQ(Ascii(selector.GetFileName()), "");
-    selector.files->ReadDirectory(Z(data + "/x"), nullptr);
+    selector.list->ReadDirectory(Z(data + "/x"), nullptr);
     EXPECT_EQ(Ascii(selector.GetFileName()), "take.wav");
     selector.SetMinVisibleRows(16);
     EXPECT_EQ(selector.tree->minVisibleRows, 16);
-    EXPECT_EQ(selector.files->minVisibleRows, 16);
+    EXPECT_EQ(selector.list->minVisibleRows, 16);
     ZXmlItem help;
     selector.DescribeControl(help);
     EXPECT_EQ(Ascii(help.GetAttribute(ZString("controlname"), ZString())), "File selector");

@@ -52,6 +52,8 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
     tags.insert(tags.end(), {"edit", "multilineedit", "comboedit", "menu", "menubar"});
     // Content controls and buttons
     tags.insert(tags.end(), {"static", "multilinestatic", "repeaterbutton", "zoomer"});
+    // File selection
+    tags.insert(tags.end(), {"fileselector"});
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.
