@@ -94,7 +94,7 @@ ZFileDialogWindow::ZFileDialogWindow(const ZString& windowName, bool saveMode, c
         "<name>Path</name> contains current path. Write a different one and press enter to get into it."));
     if (options & ZFileDialog::ListOnly) pathEdit->SetVisible(false);
 
-    selector = new ZFileSelector(this, ZString("fileselector"), rootPath, nullptr, options);
+    selector = new ZFileSelector(this, ZString("fileselector"), rootPath, filters, options);
     selector->SetMinVisibleRows(16);
     selector->enableSaveState = true;
     SetOverlayControl(selector);
