@@ -38,8 +38,10 @@ ZDirectoryTreeControl::ZDirectoryTreeControl(ZControl* parent, const ZString& na
 ZDirectoryTreeControl::~ZDirectoryTreeControl() {
     drivePaths.Clear();
     driveIcons.clear();
-    if (ownsDrivesMenu) delete drivesMenu;
+    // Forgotten first: a closing menu tells OnDriveChosen, which must not read it any more.
+    ZMenu* menu = drivesMenu;
     drivesMenu = nullptr;
+    if (ownsDrivesMenu) delete menu;
 }
 
 int32_t ZDirectoryTreeDynamic::IndexInParent() const {
@@ -506,7 +508,9 @@ void ZDirectoryTreeControl::GoToPlace(ZOnClickParams* params) {
 void ZDirectoryTreeControl::ShowDrivesMenu(ZOnClickParams*) {
     drivePaths.Clear();
     ZFile::GetLogicalDrives(drivePaths);
-    if (ownsDrivesMenu) delete drivesMenu;
+    ZMenu* previous = drivesMenu;
+    drivesMenu = nullptr;
+    if (ownsDrivesMenu) delete previous;
     drivesMenu = new ZMenu(this, ZString());
     ownsDrivesMenu = true;
     driveIcons.clear();

@@ -152,8 +152,10 @@ ZFileDialogWindow::ZFileDialogWindow(const ZString& windowName, bool saveMode, c
 
 ZFileDialogWindow::~ZFileDialogWindow() {
     currentFilterCopy.Clear();
-    if (ownsFilterMenu) delete filterMenu;
+    // Forgotten first: a closing menu tells OnFilterChosen, which must not read it any more.
+    ZMenu* menu = filterMenu;
     filterMenu = nullptr;
+    if (ownsFilterMenu) delete menu;
 }
 
 const ZFileFilter* ZFileDialogWindow::CurrentFilter() const {
@@ -248,7 +250,9 @@ void ZFileDialogWindow::ApplyFilter() {
 
 void ZFileDialogWindow::ShowFilterMenu(ZOnClickParams*) {
     if (FilterCount() <= 1) return;
-    if (ownsFilterMenu) delete filterMenu;
+    ZMenu* previous = filterMenu;
+    filterMenu = nullptr;
+    if (ownsFilterMenu) delete previous;
     filterMenu = new ZMenu(nullptr, ZString("FilterMenu"));
     ownsFilterMenu = true;
     for (int32_t i = 0; i < FilterCount(); ++i)

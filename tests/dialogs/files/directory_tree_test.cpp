@@ -4,6 +4,7 @@
 #include "controls/ZButton.h"
 #include "controls/ZControlMarkupTags.h"
 #include "controls/ZDirectoryTreeControl.h"
+#include "controls/menu/ZMenu.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
 #include "tests/dialogs/files/FilesKit.h"
@@ -14,6 +15,10 @@ namespace {
 using Item = ZDirectoryTreeDynamic;
 
 struct DirectoryTree : FilesTest {
+    void TearDown() override {
+        tree.reset(); // its windows (the drives menu) go before the root
+        FilesTest::TearDown();
+    }
     void Make(const std::string& rootPath = "") {
         posted.Clear();
         tree = std::make_unique<ZDirectoryTreeControl>(nullptr, ZString("tree"), Z(rootPath), false, false);
@@ -71,6 +76,18 @@ TEST_F(DirectoryTree, PlacesOverTheWholeFileSystemOnly) {
         EXPECT_EQ(Text(tree->root->GetContent().GetText()), "Root");
         EXPECT_GE(posted.Run().selection, 1) << c.button;
     }
+}
+
+TEST_F(DirectoryTree, TheDrivesMenuListsTheSystemsDrives) {
+    tree = std::make_unique<ZDirectoryTreeControl>(nullptr, ZString("tree"), ZString(), false, false);
+    tree->ShowDrivesMenu();
+    tree->ShowDrivesMenu(); // a second opening replaces the first menu
+    ASSERT_NE(tree->drivesMenu, nullptr);
+    ASSERT_EQ(tree->drivesMenu->GetItemCount(), 1);
+    EXPECT_EQ(tree->drivesMenu->GetItem(0)->commandId, 0);
+    ASSERT_EQ(tree->drivePaths.GetCount(), 1);
+    EXPECT_EQ(Text(tree->drivePaths[0]), "/");
+    EXPECT_EQ(tree->driveIcons.size(), 1u);
 }
 
 TEST_F(DirectoryTree, CreatingMakesEveryLevelAndSelectsTheLast) {

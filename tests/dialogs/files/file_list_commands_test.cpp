@@ -10,6 +10,10 @@
 namespace {
 
 struct FileListCommands : FilesTest {
+    void TearDown() override {
+        list.reset();
+        FilesTest::TearDown();
+    }
     void Make(std::initializer_list<const char*> extensions, bool directories = false) {
         filters.Clear();
         for (const char* e : extensions)
