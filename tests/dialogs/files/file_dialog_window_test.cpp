@@ -207,6 +207,16 @@ TEST_F(FileDialogWindow, TheStateIsKeptAfterOkOnlyAndFixedPresetsWin) {
     EXPECT_EQ(Text(window->GetRelativePath()), "");
     EXPECT_EQ(Text(window->fileNameEdit->GetText()), "");
     EXPECT_TRUE(Shown().empty());
+    // One filter: no "filterindex".
+    {
+        auto single = Make(true, &htm, 0x76, "SingleDialog");
+        single->ShowWindow();
+        single->SetModalResult(ZControl::ModalOk);
+        single->HideWindow();
+    }
+    const std::string one = ReadAll(base + "/state/SingleDialog.winstate");
+    EXPECT_NE(one.find("Path=\"\""), std::string::npos) << one;
+    EXPECT_EQ(one.find("filterindex"), std::string::npos) << one;
 }
 
 TEST_F(FileDialogWindow, SizeHelpAndControls) {
