@@ -106,6 +106,10 @@ ZFileDialogWindow::ZFileDialogWindow(const ZString& windowName, bool saveMode, c
     if (save) {
         fileNameLabel = new ZStatic(this, ZString("filenamelabel"), ZContentRef(ZTranslate("Filename"), 24));
         fileNameLabel->layoutRatioX = 0;
+        // A fixed cell of a row keeps its size: as wide as the text.
+        int32_t textWidth = 0, textHeight = 0;
+        fileNameLabel->GetContentSize(textWidth, textHeight);
+        if (textWidth > 0) fileNameLabel->sizeX = textWidth + 8;
         fileNameEdit = new ZEdit(this, ZString("filename"), ZString(), true);
         fileNameEdit->layoutBorderX = fileNameEdit->layoutBorderY = 4;
         fileNameEdit->SetHelp(
