@@ -1,6 +1,6 @@
 // The tags of the standard controls, in the loader's registration order.
 //
-// Unfinished: "coloreditor", "colorselectbutton", "fileselector" (controls/, dialogs/),
+// Unfinished: "coloreditor", "colorselectbutton" (controls/),
 // "grapheditor", "signalgeneratoreditor" and "vector2deditor" (editors/) join here with their
 // classes' constructors.
 
@@ -22,6 +22,7 @@
 #include "controls/ZTracker.h"
 #include "controls/ZZoomer.h"
 #include "controls/edit/ZComboEdit.h"
+#include "controls/files/ZFileSelector.h"
 #include "controls/list/ZListBox.h"
 #include "controls/menu/ZMenu.h"
 #include "controls/tree/ZTreeControl.h"
@@ -68,11 +69,14 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
         "scrollbar", [](ZControl* p) { return new ZScrollBar(p, ZString(), 2, 0, 100, 0, 10, 1); });
     loader.AddControl<ZKnob>("knob");
     loader.AddControl<ZSplitter>("splitter", [](ZControl* p) { return new ZSplitter(p, ZString(), false); });
-    loader.AddControl<ZDirectoryTreeControl>("directorytree");
+    loader.AddControl<ZDirectoryTreeControl>("directorytree", [](ZControl* p) {
+        return new ZDirectoryTreeControl(p, ZString(), ZString(), false, true);
+    });
     loader.AddControl<ZTracker>("tracker");
     loader.AddControl<ZRotator>("rotator");
     loader.AddControl<ZSwitcher>("switcher");
-    loader.AddControl<ZFileListBox>("filelistbox");
+    loader.AddControl<ZFileListBox>("filelistbox",
+                                    [](ZControl* p) { return new ZFileListBox(p, ZString(), false, true); });
     loader.AddControl<ZEdit>("edit", [](ZControl* p) { return new ZEdit(p, ZString(), ZString(), true); });
     loader.AddControl<ZMultiLineEdit>(
         "multilineedit", [](ZControl* p) { return new ZMultiLineEdit(p, ZString(), ZString(), true); });
@@ -89,6 +93,8 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
                                 [](ZControl* p) { return ZMakeOutsideTag(ZOutsideTag::GraphEditor, p); });
     loader.AddControl<ZControl>("vector2deditor",
                                 [](ZControl* p) { return ZMakeOutsideTag(ZOutsideTag::Vector2DEditor, p); });
+    loader.AddControl<ZFileSelector>("fileselector",
+                                     [](ZControl* p) { return new ZFileSelector(p, ZString(), ZString()); });
 }
 
 struct Installer {

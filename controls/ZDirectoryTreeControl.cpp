@@ -1,13 +1,19 @@
 #include "controls/ZDirectoryTreeControl.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "controls/ZButton.h"
 #include "controls/files/ZFileBrowsing.h"
+#include "controls/menu/ZMenu.h"
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZFormat.h"
 #include "core/ZStringList.h"
 #include "core/ZTranslate.h"
+#include "dialogs/ZEditTextBox.h"
+#include "dialogs/ZMessageBoxes.h"
+#include "gui/layout/ZLayout.h"
 
 ZDirectoryTreeDynamic* ZDirectoryTreeDynamic::Add(const ZString& childName) {
     auto child = std::make_unique<ZDirectoryTreeDynamic>();
@@ -29,7 +35,14 @@ ZDirectoryTreeControl::ZDirectoryTreeControl(ZControl* parent, const ZString& na
 }
 
 // The tree deletes its own root.
-ZDirectoryTreeControl::~ZDirectoryTreeControl() = default;
+ZDirectoryTreeControl::~ZDirectoryTreeControl() {
+    drivePaths.Clear();
+    driveIcons.clear();
+    // Forgotten first: a closing menu tells OnDriveChosen, which must not read it any more.
+    ZMenu* menu = drivesMenu;
+    drivesMenu = nullptr;
+    if (ownsDrivesMenu) delete menu;
+}
 
 int32_t ZDirectoryTreeDynamic::IndexInParent() const {
     if (!parent) return -1;
@@ -100,11 +113,13 @@ ZDirectoryTreeDynamic::ZDirectoryTreeDynamic(const ZString& parentPath, bool sho
 
 ZDirectoryTreeDynamic* ZDirectoryTreeDynamic::MakeRoot(const ZString& rootPath, bool listFiles,
                                                        bool showIcons) {
+    // The empty root path is the whole file system.
+    const ZString path = rootPath.IsEmpty() ? ZString("/") : rootPath;
     auto* root = new ZDirectoryTreeDynamic;
-    root->name = rootPath;
-    root->path = rootPath;
-    root->rootPath = rootPath;
-    root->state = 0x24;
+    root->name = path;
+    root->path = path;
+    root->rootPath = path;
+    root->state = 0x24 | Open;
     root->options = uint8_t((listFiles ? ListFiles : 0) | (showIcons ? ShowIcons : 0));
     return root;
 }
@@ -184,6 +199,8 @@ ZDirectoryTreeDynamic* ZDirectoryTreeDynamic::GetChild(int32_t index) {
 }
 
 ZContentRef ZDirectoryTreeDynamic::GetContent() const {
+    // The root always reads "Root", never its path.
+    if (!parent && !rootPath.IsEmpty()) return ZContentRef(ZTranslate("Root"), 24);
     ZContentRef content(name, 24);
     if (font >= 0) content.Detach().font = font;
     if (!icon.IsEmpty()) content.Detach().SetBitmap(const_cast<ZBitmap*>(&icon));
@@ -204,7 +221,15 @@ int32_t ZDirectoryTreeControl::FindChild(const std::vector<std::unique_ptr<Item>
 ZDirectoryTreeControl::ZDirectoryTreeControl(ZControl* parent, const ZString& name, const ZString& rootPath,
                                              bool listFiles, bool showIcons)
     : ZTreeControlT(parent, name) {
-    root = Item::MakeRoot(rootPath, listFiles, showIcons);
+    // The icons are 16 pixels high.
+    if (showIcons) itemHeight = std::max<int32_t>(itemHeight, 18);
+    SetUpRoot(rootPath, listFiles, showIcons);
+    onSelectionChanged.AddHandler(this, &ZDirectoryTreeControl::OnOwnSelectionChanged);
+}
+
+void ZDirectoryTreeControl::SetUpRoot(const ZString& path, bool listFiles, bool showIcons) {
+    root = Item::MakeRoot(path, listFiles, showIcons);
+    SetRootContent(ZContentRef(ZTranslate("Root"), 24));
 }
 
 ZString ZDirectoryTreeControl::GetRootPath() {
@@ -292,4 +317,215 @@ void ZDirectoryTreeControl::LoadState(ZXmlItem& element) {
         }
     }
     ZTreeControlT::LoadState(element);
+}
+
+// --- Selection by path, the root ---
+
+const ZDirectoryTreeControl::PlaceInfo ZDirectoryTreeControl::Places[4] = {
+    {"Root", -1}, {"Documents", 4}, {"Home", 2}, {"Desktop", 12}};
+
+bool ZDirectoryTreeControl::ShowsWholeFileSystem() {
+    const ZString path = GetRootPath();
+    return path.IsEmpty() || ZString::Compare(path, ZString("/")) == 0;
+}
+
+void ZDirectoryTreeControl::SelectPath(const ZString& relativePath, bool notify) {
+    ZWindowLock lock(this, true);
+    Item* item = FindItemByPath(relativePath, true);
+    if (!item) return;
+    OpenAncestors(item, true);
+    Actualise();
+    EnsureVisible(item);
+    SetSelectedItem(item, notify);
+}
+
+void ZDirectoryTreeControl::SelectFullPath(const ZString& path, bool notify) {
+    SelectPath(ZFile::GetRelativePath(path, GetRootPath()), notify);
+}
+
+void ZDirectoryTreeControl::SetRootPath(const ZString& path, bool notify) {
+    {
+        ZWindowLock lock(this, true);
+        const uint8_t old = root ? root->options : 0;
+        ClearRoot();
+        SetUpRoot(path, (old & Item::ListFiles) != 0, (old & Item::ShowIcons) != 0);
+        selected = firstVisible = nullptr;
+        Actualise();
+    }
+    Invalidate();
+    UpdateButtons();
+    if (notify) {
+        PostChange();
+        PostNotify(onSelectionChanged);
+    }
+}
+
+void ZDirectoryTreeControl::OnBranchClosed(Item* item) {
+    // The hidden root keeps its children: the rows show them whether it is open or not.
+    if (!item || !item->parent || item->isFile) return;
+    item->children.clear();
+    item->listing = 0;
+}
+
+// --- Commands ---
+
+bool ZDirectoryTreeControl::HasCurrentFolder() {
+    ZWindowLock lock(this, false);
+    return selected && selected->parent;
+}
+
+void ZDirectoryTreeControl::CreateButtons(ZLayout* layout, bool flat) {
+    ZWindowLock lock(this, true);
+    auto add = [&](ZLayout* row, const char* name, const char* text,
+                   void (ZDirectoryTreeControl::*click)(ZOnClickParams*)) {
+        auto* button = new ZButton(this, ZString(name), ZContentRef(ZTranslate(text), 24), this, click);
+        button->controlType = flat ? 1 : 6;
+        button->tabStop = false;
+        row->AddControl(button);
+        return button;
+    };
+    ZLayout* first = layout ? layout : new ZLayoutBottom(this);
+    add(first, "create", "Create", &ZDirectoryTreeControl::CreateDirectory);
+    renameButton = add(first, "rename", "Rename", &ZDirectoryTreeControl::RenameDirectory);
+    deleteButton = add(first, "delete", "Delete", &ZDirectoryTreeControl::DeleteDirectory);
+    if (ShowsWholeFileSystem()) {
+        auto* second = new ZLayoutBottom(this);
+        static const char* const names[] = {"0", "1", "2", "3"};
+        for (int32_t i = 0; i < 4; ++i)
+            add(second, names[i], Places[i].caption, &ZDirectoryTreeControl::GoToPlace);
+        add(second, "Drives", "Drives", &ZDirectoryTreeControl::ShowDrivesMenu);
+    }
+    UpdateButtons();
+}
+
+void ZDirectoryTreeControl::UpdateButtons() {
+    const bool folder = HasCurrentFolder();
+    if (renameButton) renameButton->SetEnabled(folder);
+    if (deleteButton) deleteButton->SetEnabled(folder);
+}
+
+void ZDirectoryTreeControl::OnOwnSelectionChanged(ZOnNotifyParams*) {
+    UpdateButtons();
+}
+
+void ZDirectoryTreeControl::CreateDirectory(ZOnClickParams*) {
+    ZString name;
+    if (!ZEditTextBox(ZContentRef(ZTranslate("Enter new directory name"), 24), name, true, this)) return;
+    name = ZTrimmedFileName(name);
+    if (name.IsEmpty()) return;
+    ZString path;
+    {
+        ZWindowLock lock(this, true);
+        path = ZFile::ResolveRelativePath(GetCurrentPath(), name);
+        try {
+            // Levels below the current folder, never above it.
+            if (!ZFileNameHasNoParentPart(name))
+                throw ZException(
+                    ZString(), ZFormat(ZTranslate("Could not create path \"{0}\".")).Arg(path).ToString(), 0);
+            ZFile::CreatePath(path);
+        } catch (const ZException& e) {
+            ZShowFileError(e, this);
+            return;
+        }
+        // The current folder is read anew, then the new one selected.
+        Item* current = selected ? selected : root;
+        if (current) {
+            if (Within(firstVisible, current) && firstVisible != current) firstVisible = current;
+            current->children.clear();
+            current->listing = 0;
+            current->state |= Item::Open;
+        }
+        SelectFullPath(path, true);
+        Actualise();
+    }
+    Invalidate();
+}
+
+void ZDirectoryTreeControl::RenameDirectory(ZOnClickParams*) {
+    if (!HasCurrentFolder()) return;
+    Item* item = selected;
+    ZString name = item->name;
+    const ZString prompt = ZFormat(ZTranslate("Rename directory \"{0}\" to")).Arg(item->name).ToString();
+    if (!ZEditTextBox(ZContentRef(prompt, 24), name, true, this)) return;
+    name = ZTrimmedFileName(name);
+    try {
+        ZWindowLock lock(this, true);
+        if (selected != item) return; // the tree changed meanwhile
+        const ZString from = GetItemPath(item);
+        const ZString folder = ZFile::ExtractDirectory(from);
+        // One name in the same folder: anything else would move the folder elsewhere.
+        if (!ZFileNameIsOneEntry(name)) {
+            ZString typed = folder;
+            typed += "/";
+            typed += name;
+            throw ZException(ZString(),
+                             ZFormat(ZTranslate("Could not rename file \"{0}\" to \"{1}\"."))
+                                 .Arg(from)
+                                 .Arg(typed)
+                                 .ToString(),
+                             0);
+        }
+        const ZString to = ZFile::ResolveRelativePath(folder, name);
+        ZFile::Rename(from, to);
+        item->name = name;
+        item->path = name;
+        InvalidateItem(item);
+    } catch (const ZException& e) {
+        ZShowFileError(e, this);
+    }
+}
+
+void ZDirectoryTreeControl::DeleteDirectory(ZOnClickParams*) {
+    if (!HasCurrentFolder()) return;
+    Item* item = selected;
+    const ZString question =
+        ZFormat(ZTranslate("Are you sure you want to delete directory \"{0}\" and all subdirectories?"))
+            .Arg(item->name)
+            .ToString();
+    if (!ZQuestionBox(ZContentRef(question, 24), this, false, ZString())) return;
+    try {
+        {
+            ZWindowLock lock(this, true);
+            if (selected != item) return;
+            ZFile::DeleteTree(GetItemPath(item), false);
+        }
+        RemoveItem(item);
+        PostNotify(onSelectionChanged);
+    } catch (const ZException& e) {
+        ZShowFileError(e, this);
+    }
+}
+
+void ZDirectoryTreeControl::GoToPlace(ZOnClickParams* params) {
+    const ZControl* button = params ? dynamic_cast<const ZControl*>(params->sender) : nullptr;
+    if (!button || button->name.GetLength() != 1) return;
+    const int32_t index = button->name[0] - u'0';
+    if (index < 0 || index > 3) return;
+    const int32_t folder = Places[index].folder;
+    SetRootPath(folder < 0 ? ZString() : ZFile::GetSystemFolder(folder), true);
+}
+
+void ZDirectoryTreeControl::ShowDrivesMenu(ZOnClickParams*) {
+    drivePaths.Clear();
+    ZFile::GetLogicalDrives(drivePaths);
+    ZMenu* previous = drivesMenu;
+    drivesMenu = nullptr;
+    if (ownsDrivesMenu) delete previous;
+    drivesMenu = new ZMenu(this, ZString());
+    ownsDrivesMenu = true;
+    driveIcons.clear();
+    for (int32_t i = 0; i < drivePaths.GetCount(); ++i) {
+        auto icon = std::make_unique<ZBitmap>();
+        ZLoadFileIcon(drivePaths[i], icon.get(), 16, drivePaths[i]);
+        drivesMenu->AddItem(new ZMenuItem(drivePaths[i], icon.get(), i));
+        driveIcons.push_back(std::move(icon));
+    }
+    drivesMenu->onClose.AddHandler(this, &ZDirectoryTreeControl::OnDriveChosen);
+    drivesMenu->Show(this);
+}
+
+void ZDirectoryTreeControl::OnDriveChosen(ZOnNotifyParams*) {
+    if (!drivesMenu) return;
+    const int32_t index = drivesMenu->GetChosenValue();
+    if (index >= 0 && index < drivePaths.GetCount()) SetRootPath(drivePaths[index], true);
 }

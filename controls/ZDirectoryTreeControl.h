@@ -7,8 +7,9 @@
 // time the tree visits an open item's children, searches or walks them. Items added by hand
 // (Add, the three-argument constructor) never touch the disk.
 //
-// Unfinished: the directory commands (create, rename, delete), the drives menu and the selector
-// around the tree come with the file dialogs.
+// A tree over a root path shows its root as the translated "Root", never as the path; the root
+// path "/" (or an empty one) is the whole file system. Its button rows create, rename and delete
+// folders and, over the whole file system, move the root to a user folder or a drive.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "controls/ZTreeControlT.h"
 #include "core/ZString.h"
+#include "core/ZStringList.h"
 #include "graphics/ZBitmap.h"
 #include "gui/ZContentRef.h"
 
@@ -88,14 +90,28 @@ private:
     void AddEntries(const ZString& folder, bool files);
 };
 
+class ZButton;
+class ZLayout;
+class ZMenu;
+struct ZOnClickParams;
+struct ZOnNotifyParams;
+
 class ZDirectoryTreeControl : public ZTreeControlT<ZDirectoryTreeDynamic> {
 public:
     using Item = ZDirectoryTreeDynamic;
+    // The place buttons "0" to "3": their captions and the system folders they make the root
+    // (-1: the whole file system).
+    struct PlaceInfo {
+        const char* caption;
+        int32_t folder;
+    };
+    static const PlaceInfo Places[4];
 
     // A first root item, open, shown as the translated "Root".
     ZDirectoryTreeControl();
     ZDirectoryTreeControl(ZControl* parent, const ZString& name);
-    // A tree over the folder rootPath, read from the disk as it is browsed.
+    // A tree over the folder rootPath ("" for the whole file system), read from the disk as it
+    // is browsed; the root open and shown as "Root"; rows at least 18 high with icons.
     ZDirectoryTreeControl(ZControl* parent, const ZString& name, const ZString& rootPath, bool listFiles,
                           bool showIcons);
     ~ZDirectoryTreeControl() override;
@@ -132,7 +148,63 @@ public:
     // row are walked; a saved path through folders that are gone ends at the deepest one left.
     void LoadState(ZXmlItem& element) override;
 
+    // --- Selection by path, the root ---
+    // Under the window's write lock: the item of the path relative to the root (its deepest
+    // existing folder when the end is missing; the root when not even the first part exists)
+    // gets its ancestors opened, is scrolled into view and made current; with notify a changed
+    // selection is posted.
+    void SelectPath(const ZString& relativePath, bool notify);
+    // The same for a full path, made relative to the root path first.
+    void SelectFullPath(const ZString& path, bool notify);
+    // Under the window's write lock: a new root over the path with the old root's options, the
+    // old items deleted, nothing current; with notify the change and the selection event are
+    // posted.
+    void SetRootPath(const ZString& path, bool notify);
+    // Whether the root path is the whole file system ("/" or empty).
+    bool ShowsWholeFileSystem();
+    ZString GetCurrentRelativePath() { return GetSelectedRelativePath(); }
+
+    // --- Commands ---
+    // Row 1 ("create", "rename", "delete") in the layout, or in a new bottom layout; over the
+    // whole file system row 2 with the places "0" to "3" and "Drives". Flat buttons draw no
+    // background; none is a tab stop. Rename and delete are disabled while the root or no item
+    // is current.
+    void CreateButtons(ZLayout* layout, bool flat);
+    // Asks for a name (which may hold "/" for several levels, never a ".." part) and creates it
+    // below the current folder (the root when none), then selects it; an existing folder is
+    // just selected.
+    void CreateDirectory(ZOnClickParams* params = nullptr);
+    // Asks for a new name of the current folder (one name: no "/", "\", NUL, "." or "..") and
+    // renames it, never over an existing entry; its children stay open and selected.
+    void RenameDirectory(ZOnClickParams* params = nullptr);
+    // Asks (No by default), then deletes the current folder with everything in it (a link is
+    // removed, never entered), selects the item shown above it and posts the selection once.
+    void DeleteDirectory(ZOnClickParams* params = nullptr);
+    // The place of the clicked button ("0" to "3") becomes the root, posting the selection.
+    void GoToPlace(ZOnClickParams* params);
+    // A new menu of the system's drives at the tree.
+    void ShowDrivesMenu(ZOnClickParams* params = nullptr);
+    // The chosen drive becomes the root.
+    void OnDriveChosen(ZOnNotifyParams* params = nullptr);
+    // Under the window's read lock: whether rename and delete have a folder to act on.
+    bool HasCurrentFolder();
+
+    ZMenu* drivesMenu = nullptr;
+    bool ownsDrivesMenu = true;
+    ZStringList drivePaths;
+    std::vector<std::unique_ptr<ZBitmap>> driveIcons;
+    ZButton* renameButton = nullptr;
+    ZButton* deleteButton = nullptr;
+
+protected:
+    // A closed folder forgets its children, so opening it again reads the disk anew.
+    void OnBranchClosed(Item* item) override;
+
 private:
+    void OnOwnSelectionChanged(ZOnNotifyParams* params);
+    void UpdateButtons();
+    // The root of the tree over path: open, shown as "Root".
+    void SetUpRoot(const ZString& path, bool listFiles, bool showIcons);
     static bool Within(const Item* item, const Item* ancestor);
     void MakeRoot();
 };

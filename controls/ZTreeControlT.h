@@ -247,6 +247,7 @@ public:
                 // A top row inside the closed branch would show hidden items: the branch's item
                 // takes its place. The hidden root hides nothing and never stands in a row.
                 if (IsInside(firstVisible, item) && !hiddenRoot) firstVisible = item;
+                OnBranchClosed(item);
             } else {
                 item->Flags() |= OpenBit;
                 // The hidden root's children are shown whether it is open or not.
@@ -549,6 +550,9 @@ public:
         element.SetAttribute(ZString("check"), "1");
         return true;
     }
+    // A branch was closed by ToggleOpen, the selection and the top row already out of it
+    // (under the write lock). Trees whose items read their children on demand forget them here.
+    virtual void OnBranchClosed(I*) {}
     virtual bool SaveItemState(I* item, ZXmlItem& element) {
         bool answer = SaveCheckState(item, element);
         if (item->Flags() & OpenBit) {

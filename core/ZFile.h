@@ -84,6 +84,8 @@ public:
     static void Rename(const ZString& from, const ZString& to);
     static void Delete(const ZString& path);
     static void RemoveDirectory(const ZString& path);
+    // A file or a folder with everything in it; a symbolic link is unlinked (with keepTopFolder
+    // left alone), never entered; a missing path is no error.
     static void DeleteTree(const ZString& path, bool keepTopFolder);
 
     // Moves, copies (ZFileMove.cpp; only the installer calls them).

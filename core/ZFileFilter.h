@@ -1,8 +1,5 @@
 #pragma once
 // File filters: named lists of extensions that file listings and the file dialog accept.
-//
-// Unfinished: the copy of the filters handed to the file selector comes with the file dialogs
-// (dialogs/).
 
 #include "core/ZList.h"
 #include "core/ZString.h"

@@ -241,5 +241,13 @@ void DeleteEntry(const ZString& path, void*, bool folder) {
 } // namespace
 
 void ZFile::DeleteTree(const ZString& path, bool keepTopFolder) {
+    struct stat info;
+    if (lstat(ZFileSystemText(path).c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return; // nothing there: nothing to delete
+    } else if (S_ISLNK(info.st_mode)) {
+        // A link, also one to a folder, is removed itself: what it points at is not ours.
+        if (!keepTopFolder) Delete(path);
+        return;
+    }
     EnumerateFiles(path, DeleteEntry, nullptr, keepTopFolder);
 }

@@ -58,9 +58,7 @@ void StoreValue(V& value, const ZStoreArchive& archive, const char* name) {
 template <class V>
 ZAreasGraphT<V>::Item::Item()
     : name("Undefined"), minimum(ZBoundValue<double>(), MinimumLog, MaximumLog),
-      maximum(ZBoundValue<double>(), MinimumLog, MaximumLog) {
-    flags_ = 39;
-}
+      maximum(ZBoundValue<double>(), MinimumLog, MaximumLog) {}
 
 template <class V>
 void ZAreasGraphT<V>::Item::Store(const ZStoreArchive& archive) {
@@ -69,7 +67,7 @@ void ZAreasGraphT<V>::Item::Store(const ZStoreArchive& archive) {
     StoreValue(maximum, archive, "Max");
     if (archive.IsSaving()) {
         item.SetAttribute(ZString("Color"), color.ToHexText());
-        item.SetAttribute(ZString("Enabled"), int32_t(flags_ & 3));
+        item.SetAttribute(ZString("Enabled"), int32_t(flags & 3));
         item.SetAttribute(ZString("Row"), row);
         item.SetAttribute(ZString("Height"), height);
         item.SetAttribute(ZString("Name"), name);
@@ -79,7 +77,7 @@ void ZAreasGraphT<V>::Item::Store(const ZStoreArchive& archive) {
     int64_t enabled = 1;
     if (item.HasAttribute(ZString("Enabled")))
         enabled = ZString::ToInt64(item.GetAttribute(ZString("Enabled"), ZString()));
-    flags_ = (flags_ & ~3u) | uint32_t(enabled & 3);
+    flags = uint8_t((flags & ~3u) | uint32_t(enabled & 3));
     row = ReadLimited(item, "Row", row, INT_MIN, 0, MaxRow);
     height = ReadLimited(item, "Height", height, INT_MIN, 1, MaxHeight);
     if (item.HasAttribute(ZString("Name"))) name = item.GetAttribute(ZString("Name"), ZString());

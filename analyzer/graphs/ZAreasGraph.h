@@ -13,6 +13,7 @@
 
 #include "analyzer/graph/ZGraph.h"
 #include "analyzer/graph/ZGraphUtilities.h"
+#include "controls/list/ZListBoxItem.h"
 #include "core/ZString.h"
 #include "graphics/ZColor.h"
 #include "io/ZStoreArchive.h"
@@ -21,15 +22,29 @@
 template <class V>
 class ZAreasGraphT : public ZGraph {
 public:
-    class Item : public ZFlagManager<32> {
+    // An area is also a row of the areas editor's list, which borrows the graph's own list:
+    // its flags byte holds the list's item bits, bits 0-1 being the area's "Enabled".
+    class Item {
     public:
+        enum : uint8_t { NewFlags = 0x27, TextFlags = 24 }; // enabled, check box, "Enabled" 3
         Item();
         // Saves every field; loading keeps Row, Height and Name when absent, reads Enabled as 1
         // when absent and an absent Color as opaque black.
         void Store(const ZStoreArchive& archive);
         // Either enabled bit shown.
-        bool IsShown() const { return (flags_ & 3) != 0; }
+        bool IsShown() const { return (flags & 3) != 0; }
+        uint32_t GetFlags() const { return flags; }
+        void SetFlags(uint32_t value) { flags = uint8_t(value); }
+        void ClearFlag(uint32_t mask) { flags = uint8_t(flags & ~mask); }
 
+        // The list row: the name as one line of plain text, found and saved by the name.
+        ZContentRef GetContent(ZControl*, uint8_t) const { return ZContentRef(name, TextFlags); }
+        int32_t Measure(ZControl* list, int32_t width, bool) const {
+            return ZMeasureItemContentHeight(list, GetContent(list, 0), width);
+        }
+        ZString GetIdentity() const { return name; }
+
+        uint8_t flags = NewFlags;
         ZString name;
         V minimum;
         V maximum;
@@ -38,6 +53,9 @@ public:
         int32_t height = 1;
         int32_t shownRow = 0; // computed while painting
     };
+
+    // The editing window of the areas (analyzer/graphs/ZAreasListBox.h).
+    class Editor;
 
     ZAreasGraphT() = default;
     ZAreasGraphT(const ZAreasGraphT&) = delete;

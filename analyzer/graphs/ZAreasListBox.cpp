@@ -1,40 +1,35 @@
 #include "analyzer/graphs/ZAreasListBox.h"
 
 #include "core/ZTranslate.h"
+#include "gui/layout/ZLayout.h"
 
 ZAreasListBox::ZAreasListBox(ZControl* parent, ZFrequencyAreasGraph& graph)
     : ZListBoxT(parent, ZString("ListBox")), graph_(graph) {
+    SetOption(OwnsItems, false);
+    items = &graph.items.items;
     SetOption(ItemChecks, true);
     SetOption(ItemMovable, true);
     minClientSizeX = 200;
     caption = ZTranslate("Areas");
-    onItemsDragged.AddHandler(this, &ZAreasListBox::OnDragged);
-    Rebuild();
-}
-
-void ZAreasListBox::Rebuild() {
-    {
-        ZWindowLock lock(this, true);
-        CreateItemList();
-        items->Clear();
-        graph_.items.lock.Lock();
-        for (ZFrequencyAreasGraph::Item* area : graph_.items.items)
-            items->Add(new ZAreasListItem(area));
-        graph_.items.lock.Unlock();
-    }
     Actualise();
 }
 
-void ZAreasListBox::OnDragged(ZOnNotifyParams*) {
-    ZWindowLock lock(this, true);
-    if (!items) return;
+int32_t ZAreasListBox::OnEvent(ZSystemEvent& event) {
     graph_.items.lock.Lock();
-    ZList<ZFrequencyAreasGraph::Item>& areas = graph_.items.items;
-    for (int32_t i = 0; i < items->GetCount() && i < areas.GetCount(); ++i)
-        for (int32_t j = i; j < areas.GetCount(); ++j)
-            if (areas[j] == (*items)[i]->flags.area) {
-                if (j != i) areas.Move(j, i);
-                break;
-            }
-    graph_.items.lock.Unlock();
+    try {
+        const int32_t result = ZListBoxT::OnEvent(event);
+        graph_.items.lock.Unlock();
+        return result;
+    } catch (...) {
+        graph_.items.lock.Unlock();
+        throw;
+    }
+}
+
+ZAreasGraphT<ZValueFrequencyLog>::Editor::Editor(ZControl* owner, const ZString& name, ZAreasGraphT& areas)
+    : ZWindow(owner, name, ZTranslate("Areas")), graph(areas) {
+    auto* layout = new ZLayoutBottom(this);
+    list = new ZAreasListBox(this, graph);
+    layout->AddControl(list);
+    list->onSelectionChanged.AddHandler(this, &Editor::OnListSelectionChanged);
 }

@@ -1,61 +1,41 @@
 #pragma once
-// The list of the areas editor: one row per area of an areas graph, showing the area's name and
-// ticked by the area's own "Enabled" bits. Dragging rows reorders the graph's areas the same
-// way; saved state finds rows by the areas' names.
-//
-// Unfinished: the areas editor window around the list (its value fields and re-layout on
-// selection) comes with the graph editors; the rows stand for the graph's items instead of
-// being them until the item takes the list's item members.
+// The list of the areas editor: one row per area of an areas graph, the rows being the graph's
+// own areas in the graph's own list, which the list borrows. A row shows the area's name and is
+// ticked by the area's "Enabled" bits; dragging rows reorders the graph's areas; saved state
+// finds rows by the areas' names.
 
 #include <cstdint>
 
 #include "analyzer/graphs/ZAreasGraph.h"
 #include "controls/ZListBoxT.h"
-#include "controls/list/ZListBoxItem.h"
+#include "gui/ZWindow.h"
 
 using ZFrequencyAreasGraph = ZAreasGraphT<ZValueFrequencyLog>;
 
-// The row's flags byte as the list template sees it: bits 0-1 are the area's own.
-struct ZAreaRowFlags {
-    uint8_t own = ZItemEnabled | ZItemHasCheckBox;
-    ZFrequencyAreasGraph::Item* area = nullptr;
-
-    operator uint8_t() const { return uint8_t((own & ~ZItemCheckMask) | (area ? area->GetFlags() & 3 : 0)); }
-    ZAreaRowFlags& operator=(uint8_t value) {
-        own = uint8_t(value & ~ZItemCheckMask);
-        if (area) area->SetFlags((area->GetFlags() & ~3u) | (value & ZItemCheckMask));
-        return *this;
-    }
-    ZAreaRowFlags& operator|=(uint8_t bits) { return *this = uint8_t(uint8_t(*this) | bits); }
-    ZAreaRowFlags& operator&=(uint8_t bits) { return *this = uint8_t(uint8_t(*this) & bits); }
-};
-
-struct ZAreasListItem {
-    enum : uint8_t { TextFlags = 24 };
-    explicit ZAreasListItem(ZFrequencyAreasGraph::Item* item) { flags.area = item; }
-    ZAreasListItem(const ZAreasListItem&) = delete;
-    ZAreasListItem& operator=(const ZAreasListItem&) = delete;
-
-    ZContentRef GetContent(ZControl*, uint8_t) const { return ZContentRef(flags.area->name, TextFlags); }
-    int32_t Measure(ZControl* list, int32_t width, bool) const {
-        return ZMeasureItemContentHeight(list, GetContent(list, 0), width);
-    }
-    ZString GetIdentity() const { return flags.area->name; }
-
-    ZAreaRowFlags flags;
-};
-
-class ZAreasListBox : public ZListBoxT<ZList<ZAreasListItem, 2>> {
+class ZAreasListBox : public ZListBoxT<ZList<ZFrequencyAreasGraph::Item, 2>> {
 public:
-    // "ListBox", captioned "Areas", with item checks and movable rows, at least 200 wide.
+    // "ListBox" over the graph's areas (not owned), captioned "Areas", with item checks and
+    // movable rows, at least 200 wide.
     ZAreasListBox(ZControl* parent, ZFrequencyAreasGraph& graph);
-
-    // One row per area of the graph, in the graph's order.
-    void Rebuild();
+    // Input that ticks or moves rows changes the graph's areas: it runs under the graph's lock.
+    int32_t OnEvent(ZSystemEvent& event) override;
 
 private:
-    // The graph's areas take the rows' order.
-    void OnDragged(ZOnNotifyParams*);
-
     ZFrequencyAreasGraph& graph_;
+};
+
+// The areas editor window: the areas list, laid out again whenever its selection changes.
+//
+// Unfinished: the fields of the selected area (range, colour, rows), the graph's settings and
+// the editor's preset manager come with the areas editor of the graph windows.
+template <>
+class ZAreasGraphT<ZValueFrequencyLog>::Editor : public ZWindow {
+public:
+    Editor(ZControl* owner, const ZString& name, ZAreasGraphT& graph);
+
+    ZAreasGraphT& graph;
+    ZAreasListBox* list = nullptr;
+
+private:
+    void OnListSelectionChanged(ZOnNotifyParams*) { Actualise(); }
 };

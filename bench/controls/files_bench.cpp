@@ -69,7 +69,7 @@ void FileListReadDirectory(benchmark::State& state) {
     ZFileListBox list(nullptr, ZString("files"), true, true);
     for (auto _ : state) {
         list.ReadDirectory(path, &filters);
-        benchmark::DoNotOptimize(list.items.data());
+        benchmark::DoNotOptimize(list.GetItemCount());
     }
 }
 BENCHMARK(FileListReadDirectory)->Unit(benchmark::kMillisecond);

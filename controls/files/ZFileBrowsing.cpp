@@ -16,6 +16,7 @@
 #include "core/ZFileSystem.h"
 #include "core/ZFormat.h"
 #include "core/ZTranslate.h"
+#include "dialogs/ZMessageBoxes.h"
 #include "graphics/ZBitmap.h"
 #include "io/ZXmlItem.h"
 #include "platform/win32/Shell.h"
@@ -162,4 +163,50 @@ int32_t ZReadDirectoryFont(const ZString& folder) {
     } catch (const ZException&) {
         return -1;
     }
+}
+
+// --- Typed names ---
+
+namespace {
+
+bool IsPart(const ZString& name, const char* part) {
+    return ZString::Compare(name, ZString(part)) == 0;
+}
+
+} // namespace
+
+ZString ZTrimmedFileName(const ZString& text) {
+    int32_t first = 0;
+    int32_t last = text.GetLength() - 1;
+    while (first <= last && text[first] <= 32)
+        ++first;
+    while (last >= first && text[last] <= 32)
+        --last;
+    return text.Mid(first, last - first + 1);
+}
+
+bool ZFileNameIsOneEntry(const ZString& name) {
+    if (name.IsEmpty() || IsPart(name, ".") || IsPart(name, "..")) return false;
+    for (int32_t i = 0; i < name.GetLength(); ++i)
+        if (name[i] == u'/' || name[i] == u'\\' || name[i] == 0) return false;
+    return true;
+}
+
+bool ZFileNameHasNoParentPart(const ZString& name) {
+    int32_t start = 0;
+    const int32_t length = name.GetLength();
+    while (start <= length) {
+        int32_t end = start;
+        while (end < length && name[end] != u'/' && name[end] != u'\\')
+            ++end;
+        if (IsPart(name.Mid(start, end - start), "..")) return false;
+        start = end + 1;
+    }
+    for (int32_t i = 0; i < length; ++i)
+        if (name[i] == 0) return false;
+    return true;
+}
+
+void ZShowFileError(const ZException& error, ZControl* parent) {
+    ZErrorBox(ZContentRef(error.GetMessage(), 24), parent, ZString());
 }

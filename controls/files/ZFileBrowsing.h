@@ -32,3 +32,16 @@ void ZLoadFileIcon(const ZString& path, ZBitmap* icon, int32_t size, const ZStri
 // The ZStdFont index that the folder's ".dirsettings" names in the root's "font" attribute
 // ("normal" for an empty or unknown name), or -1 without a readable settings file.
 int32_t ZReadDirectoryFont(const ZString& folder);
+
+class ZControl;
+class ZException;
+
+// A typed name without its leading and trailing characters up to 32 (blanks, control codes).
+ZString ZTrimmedFileName(const ZString& text);
+// Whether a typed name names one entry of a folder: not empty, ".", "..", and without "/",
+// "\\" or NUL, so that renaming to it never moves the entry elsewhere.
+bool ZFileNameIsOneEntry(const ZString& name);
+// Whether a typed name of several levels ("a/b/c") stays below its folder: no ".." part, no NUL.
+bool ZFileNameHasNoParentPart(const ZString& name);
+// The exception's message in an error box over the parent, the default caption.
+void ZShowFileError(const ZException& error, ZControl* parent);

@@ -8,8 +8,7 @@
 // The lists keep no item state: saving writes only the control's own state and loading clears
 // only the rows' selection, never the slots.
 //
-// Unfinished: the MIDI settings window that builds these lists comes with the effect shell's
-// user interface.
+// The MIDI settings window (ZControllerEditor.h) builds them.
 
 #include <cstdint>
 

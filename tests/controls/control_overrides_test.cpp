@@ -336,7 +336,8 @@ TEST(Selector, PlacingActualisesFromTheBoundValue) {
 TEST(FileList, CurrentFilePath) {
     ZFileListBox list(nullptr, ZString("files"));
     list.folder = ZString("/home/user/Presets");
-    list.items = {{ZString("Warm.zpresets"), false}, {ZString("Banks"), true}};
+    list.AddEntry(ZString("Warm.zpresets"), false);
+    list.AddEntry(ZString("Banks"), true);
     struct Case {
         int32_t current;
         const char* name;
@@ -348,12 +349,12 @@ TEST(FileList, CurrentFilePath) {
         {2, "", ""},
     };
     for (const Case& c : cases) {
-        list.current = c.current;
+        list.currentItem = c.current;
         EXPECT_EQ(StmlUtf8(list.GetCurrentFileName()), c.name) << c.current;
         EXPECT_EQ(StmlUtf8(list.GetCurrentFilePath()), c.path) << c.current;
     }
     list.folder = ZString("/home/user/Presets/");
-    list.current = 0;
+    list.currentItem = 0;
     EXPECT_EQ(StmlUtf8(list.GetCurrentFilePath()), "/home/user/Presets/Warm.zpresets");
 }
 

@@ -41,22 +41,24 @@ TEST(FileFilterText, DescriptionAndPatterns) {
 
 std::vector<std::string> Names(const ZFileListBox& list) {
     std::vector<std::string> names;
-    for (const ZFileListBox::Item& item : list.items)
-        names.push_back(Ascii(item.name));
+    for (const ZFileListBox::Item* item : *list.items)
+        names.push_back(Ascii(item->name));
     return names;
 }
 
 TEST(FileListOrder, FilesBeforeFoldersThenByTextWithoutCase) {
     for (int sort = 0; sort < 2; ++sort) {
         ZFileListBox list(nullptr, ZString("files"));
-        list.items = {{ZString("b.txt"), false}, {ZString("Folder"), true}, {ZString("A.txt"), false}};
+        list.AddEntry(ZString("b.txt"), false);
+        list.AddEntry(ZString("Folder"), true);
+        list.AddEntry(ZString("A.txt"), false);
         if (sort == 0)
             list.SortItems(0, 2);
         else
             list.BubbleSortItems();
         EXPECT_EQ(Names(list), (std::vector<std::string>{"A.txt", "b.txt", "Folder"})) << sort;
-        EXPECT_EQ(list.FindItem(ZString("B.TXT")), 1);
-        EXPECT_EQ(list.FindItem(ZString("c.txt")), -1);
+        EXPECT_EQ(list.FindByName(ZString("B.TXT")), 1);
+        EXPECT_EQ(list.FindByName(ZString("c.txt")), -1);
     }
     // Long ranges go through the partitioning; both sorts agree with a plain sort.
     ZFileListBox quick(nullptr, ZString("q"));
@@ -65,16 +67,16 @@ TEST(FileListOrder, FilesBeforeFoldersThenByTextWithoutCase) {
     for (int i = 0; i < 61; ++i) {
         const std::string name = "f" + std::to_string((i * 37) % 61);
         const bool folder = i % 5 == 0;
-        quick.items.push_back({ZString::Copy8Bit(name.c_str()), folder});
-        bubble.items.push_back({ZString::Copy8Bit(name.c_str()), folder});
+        quick.AddEntry(ZString::Copy8Bit(name.c_str()), folder);
+        bubble.AddEntry(ZString::Copy8Bit(name.c_str()), folder);
     }
     quick.SortItems(0, 60);
     bubble.BubbleSortItems();
     EXPECT_EQ(Names(quick), Names(bubble));
-    for (size_t i = 1; i < quick.items.size(); ++i)
-        EXPECT_FALSE(ZFileListBox::Before(quick.items[i], quick.items[i - 1])) << i;
+    for (int32_t i = 1; i < quick.GetItemCount(); ++i)
+        EXPECT_FALSE(ZFileListBox::Before(*quick.GetItem(i), *quick.GetItem(i - 1))) << i;
     ZFileListBox empty(nullptr, ZString("e"));
-    EXPECT_EQ(empty.FindItem(ZString("x")), -1);
+    EXPECT_EQ(empty.FindByName(ZString("x")), -1);
     empty.SortItems(0, -1);
     empty.BubbleSortItems();
 }

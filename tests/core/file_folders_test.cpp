@@ -279,10 +279,22 @@ TEST_F(FileListings, DeleteTreeBothWaysLeavesLinkedFolders) {
     EXPECT_FALSE(fs::exists(root));
 }
 
-TEST_F(FileListings, DeleteTreeStopsAtTheFirstFailure) {
-    std::string expected = "Could not delete file \"" + (root / "missing").string() + "\". ";
-    EXPECT_EQ(MessageOf([&] { ZFile::DeleteTree(Path("missing"), false); }).substr(0, expected.size()),
-              expected);
+TEST_F(FileListings, DeleteTreeOfALinkRemovesTheLinkAndOfNothingDoesNothing) {
+    fs::create_directory(root / "outside");
+    WriteFile(root / "outside/keep", "keep");
+    fs::create_directory_symlink(root / "outside", root / "outlink");
+    ZFile::DeleteTree(Path("outlink"), true);
+    EXPECT_TRUE(fs::is_symlink(root / "outlink")) << "the top folder kept: a link stays";
+    ZFile::DeleteTree(Path("outlink"), false);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "outlink")));
+    EXPECT_EQ(ReadFile(root / "outside/keep"), "keep") << "the linked folder is never entered";
+    // A file is deleted; a missing path or one below a file is no error.
+    WriteFile(root / "single", "x");
+    ZFile::DeleteTree(Path("single"), false);
+    EXPECT_FALSE(fs::exists(root / "single"));
+    ZFile::DeleteTree(Path("missing"), false);
+    ZFile::DeleteTree(Path("outside/keep/below"), false);
+    EXPECT_TRUE(fs::exists(root / "outside/keep"));
 }
 
 // The special folders follow HOME, the XDG folders and TMPDIR.

@@ -78,8 +78,8 @@ void WritePng(const std::string& path, uint32_t width, uint32_t height) {
 
 std::vector<std::string> Shown(const ZFileListBox& list) {
     std::vector<std::string> names;
-    for (const ZFileListBox::Item& item : list.items)
-        names.push_back(Ascii(item.GetDisplay()));
+    for (const ZFileListBox::Item* item : *list.items)
+        names.push_back(Ascii(item->GetDisplay()));
     return names;
 }
 
@@ -93,10 +93,10 @@ TEST_F(FileBrowsing, FileListOrderFiltersAndDisplayNames) {
     list.ReadDirectory(Z(data), nullptr);
     EXPECT_EQ(Shown(list), (std::vector<std::string>{"a.txt", "z.txt", "A", "b"}));
     // Folders always carry an icon, files only with icons on.
-    EXPECT_FALSE(list.items[2].icon->IsEmpty());
-    EXPECT_EQ(list.items[0].icon, nullptr);
+    EXPECT_FALSE(list.GetItem(2)->icon.IsEmpty());
+    EXPECT_TRUE(list.GetItem(0)->icon.IsEmpty());
     // A folder as the current item: no file name, its display name.
-    list.current = 2;
+    list.currentItem = 2;
     EXPECT_EQ(Ascii(list.GetCurrentFileName()), "");
     EXPECT_EQ(Ascii(list.GetCurrentDisplayName()), "A");
 
@@ -120,10 +120,10 @@ TEST_F(FileBrowsing, FileListOrderFiltersAndDisplayNames) {
         ZFileListBox files(nullptr, ZString("files"), false, true);
         files.ReadDirectory(Z(data), c.filters.empty() ? nullptr : &filters);
         EXPECT_EQ(Shown(files), c.shown) << c.filters.size();
-        ASSERT_FALSE(files.items.empty());
-        EXPECT_EQ(Ascii(files.GetItemDisplayName(files.items[0])), c.shown[0]);
+        ASSERT_GT(files.GetItemCount(), 0);
+        EXPECT_EQ(Ascii(files.GetItemDisplayName(*files.GetItem(0))), c.shown[0]);
         EXPECT_EQ(Ascii(files.GetCurrentFileName()), "drum.wav");
-        EXPECT_FALSE(files.items[0].icon->IsEmpty());
+        EXPECT_FALSE(files.GetItem(0)->icon.IsEmpty());
     }
     // An empty list answers none and empty names.
     fs::remove_all(data);
@@ -309,7 +309,8 @@ TEST_F(FileBrowsing, RemovingASelectedFolderSelectsTheRowAbove) {
 TEST_F(FileBrowsing, SelectorAccessorsAndHelp) {
     fs::create_directories(data + "/x");
     Touch(data + "/x/take.wav");
-    ZFileSelector selector(nullptr, ZString("selector"), Z(data), true);
+    ZFileSelector selector(nullptr, ZString("selector"), Z(data), nullptr,
+                           ZFileSelector::TreeIcons | ZFileSelector::ListIcons);
     EXPECT_EQ(selector.tree->itemHeight, 18) << "room for the icons";
     EXPECT_EQ(Ascii(selector.GetDirectory()), data);
     selector.tree->selected = selector.tree->FindItemByPath(ZString("x"), false);
@@ -319,11 +320,11 @@ TEST_F(FileBrowsing, SelectorAccessorsAndHelp) {
     EXPECT_EQ(selector.tree->selected, nullptr);
     EXPECT_EQ(Ascii(selector.GetDirectory()), data);
     EXPECT_EQ(Ascii(selector.GetFileName()), "");
-    selector.files->ReadDirectory(Z(data + "/x"), nullptr);
+    selector.list->ReadDirectory(Z(data + "/x"), nullptr);
     EXPECT_EQ(Ascii(selector.GetFileName()), "take.wav");
     selector.SetMinVisibleRows(16);
     EXPECT_EQ(selector.tree->minVisibleRows, 16);
-    EXPECT_EQ(selector.files->minVisibleRows, 16);
+    EXPECT_EQ(selector.list->minVisibleRows, 16);
     ZXmlItem help;
     selector.DescribeControl(help);
     EXPECT_EQ(Ascii(help.GetAttribute(ZString("controlname"), ZString())), "File selector");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/ZDirectoryTreeControl.h"
+#include "controls/ZFileListBox.h"
 #include "controls/instances/ZStringListBoxWithTree.h"
 #include "graphics/ZBitmap.h"
 #include "gui/control/ZRenderer.h"
@@ -35,7 +36,7 @@ void DrawInto(ZBitmap& sheet, ZControl& c, ZStyle& style, int32_t x, int32_t y, 
     target.BitBlt({x, y, x + c.sizeX - 1, y + c.sizeY - 1}, picture, 0, 0, 255, ZColorOp::Copy);
 }
 
-TEST(FileBrowsingPictures, DirectoryTreeWithIconsAndABoldFolder) {
+TEST(FileBrowsingPictures, DirectoryTreeWithIconsAndABoldFolderBesideAFileList) {
     char pattern[] = "/tmp/vandrel-golden-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string base = pattern;
@@ -43,9 +44,11 @@ TEST(FileBrowsingPictures, DirectoryTreeWithIconsAndABoldFolder) {
     fs::create_directories(base + "/Keys");
     fs::create_directories(base + "/Vocals");
     std::ofstream(base + "/Drums/.dirsettings") << "<settings font=\"bold\"/>";
+    for (const char* name : {"Intro.wav", "mix <b>2.wav", "notes.txt"})
+        std::ofstream(base + "/" + name) << "x";
     std::unique_ptr<ZTexturedStyle> style = LoadSilver();
     const ZColor ground(0x80, 0x80, 0x84, 0xFF);
-    ZBitmap sheet(200, 120);
+    ZBitmap sheet(400, 120);
     sheet.Fill(ground);
     {
         ZDirectoryTreeControl tree(nullptr, ZString("tree"), ZString::Copy8Bit(base.c_str()), false, true);
@@ -55,6 +58,15 @@ TEST(FileBrowsingPictures, DirectoryTreeWithIconsAndABoldFolder) {
         tree.sizeX = 192;
         tree.sizeY = 112;
         DrawInto(sheet, tree, *style, 4, 4, ground);
+    }
+    {
+        // Files first, then folders; a name from the disk is drawn as it is, never as markup.
+        ZFileListBox files(nullptr, ZString("files"), true, true);
+        files.ReadDirectory(ZString::Copy8Bit(base.c_str()), nullptr);
+        files.SetSelected(1, false);
+        files.sizeX = 192;
+        files.sizeY = 112;
+        DrawInto(sheet, files, *style, 204, 4, ground);
     }
     fs::remove_all(base);
     ExpectControlsGolden(sheet, "files/golden", "directory_tree.png");

@@ -49,6 +49,42 @@ TEST_F(AreasList, DraggingReordersTheGraphsAreas) {
     EXPECT_EQ(graph.items.items[2], kick);
     EXPECT_EQ(kick->GetFlags() & 3, 1u) << "the Enabled bits travel with their area";
     EXPECT_EQ(uint8_t(list->GetItem(2)->flags) & ZItemCheckMask, 1);
+    delete list; // the list never outlives the graph whose areas it shows
+}
+
+TEST_F(AreasList, TheEditorsListShowsTheGraphsOwnAreasAndLeavesThemToTheGraph) {
+    ZFrequencyAreasGraph graph;
+    ZFrequencyAreasGraph::Item* kick = Area(graph, "Kick", 1);
+    ZFrequencyAreasGraph::Item* bass = Area(graph, "Bass", 0);
+    EXPECT_EQ(ZFrequencyAreasGraph::Item().GetFlags(), 0x27u) << "a new area: enabled, check box";
+    ZXmlItem saved;
+    {
+        ZFrequencyAreasGraph::Editor editor(nullptr, ZString("TorvaneAreasEditor"), graph);
+        ZAreasListBox& list = *editor.list;
+        EXPECT_EQ(list.items, &graph.items.items) << "the graph's own list, borrowed";
+        EXPECT_EQ(list.GetItem(0), kick);
+        list.SetSelected(1, false);
+        list.SetCheckState(1, 1, false);
+        list.SetCheckState(0, 0, false);
+        EXPECT_EQ(bass->GetFlags() & 3, 1u);
+        EXPECT_EQ(kick->GetFlags() & 3, 0u);
+        ASSERT_TRUE(list.SaveState(saved));
+        EXPECT_EQ(Ascii(saved.GetAttribute(ZString("selected"), ZString())), "Bass");
+        // A new area shows after a re-layout; a state loaded over it finds the rows by name.
+        Area(graph, "Voice", 0);
+        list.Actualise();
+        EXPECT_EQ(list.GetItemCount(), 3);
+        list.SetSelected(2, false);
+        bass->SetFlags(bass->GetFlags() & ~3u);
+        kick->SetFlags(kick->GetFlags() | 1u);
+        list.LoadState(saved);
+        EXPECT_EQ(list.currentItem, 1);
+        EXPECT_EQ(bass->GetFlags() & 3, 1u);
+        EXPECT_EQ(kick->GetFlags() & 3, 0u) << "loading clears the ticks it does not name";
+    }
+    // The window is gone; the areas stay the graph's.
+    ASSERT_EQ(graph.items.items.GetCount(), 3);
+    EXPECT_EQ(Ascii(graph.items.items[0]->name), "Kick");
 }
 
 } // namespace

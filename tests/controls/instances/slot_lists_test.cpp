@@ -5,6 +5,7 @@
 #include "controls/instances/ZListBoxItemRemoval.h"
 #include "controls/list/ZListBox.h"
 #include "io/ZXmlItem.h"
+#include "shellui/controllers/ZControllerEditor.h"
 #include "shellui/controllers/ZControllerListBox.h"
 #include "tests/controls/ControlWindowKit.h"
 
@@ -58,6 +59,31 @@ TEST_F(SlotLists, NoteControllersShowTheirOwnSlots) {
     list.SetCheckState(0, 1, false);
     EXPECT_TRUE(shell.noteControllers[0].IsEnabled());
     EXPECT_FALSE(shell.controllers[0].IsEnabled());
+}
+
+TEST_F(SlotLists, TheMidiSettingsWindowHoldsBothListsAndLaysOutOnANewSelection) {
+    ZAudioEffectPluginToAudioPluginAdapter shell;
+    ZControllerEditor editor(nullptr, shell, 4);
+    EXPECT_EQ(Ascii(editor.name), "MIDISettings");
+    EXPECT_EQ(Ascii(editor.caption), "MIDI settings");
+    for (auto* list :
+         {static_cast<ZControl*>(editor.controllers), static_cast<ZControl*>(editor.noteControllers)})
+        EXPECT_EQ(list->minClientSizeX, 150);
+    ASSERT_EQ(editor.controllers->GetItemCount(), 32);
+    ASSERT_EQ(editor.noteControllers->GetItemCount(), 32);
+    EXPECT_EQ(editor.controllers->currentItem, 4) << "the row it was opened on";
+    EXPECT_EQ(editor.noteControllers->GetItem(31)->slot, 31);
+    EXPECT_EQ(uint8_t(editor.noteControllers->GetItem(31)->flags.own), 0x24);
+    EXPECT_TRUE(editor.controllers->HasOption(ZControllerListBox::ItemChecks));
+
+    const int32_t before = editor.actualisations;
+    editor.noteControllers->SetSelected(7, true);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(editor.actualisations, before + 1);
+    editor.noteControllers->SetCheckState(7, 1, true);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(shell.noteControllers[7].IsEnabled());
+    EXPECT_EQ(editor.actualisations, before + 1) << "only the selection is connected";
 }
 
 class CountingList : public ZStringListBox {

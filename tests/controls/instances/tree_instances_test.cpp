@@ -13,6 +13,7 @@
 #include "controls/tree/ZTreeControl.h"
 #include "io/ZXmlItem.h"
 #include "presets/ZPresetTree.h"
+#include "presets/windows/ZPresetWindow.h"
 #include "tests/controls/ControlWindowKit.h"
 #include "values/ZEnumNames.h"
 
@@ -65,6 +66,44 @@ TEST_F(TreeInstances, PresetFolderTree) {
     // A new root replaces (and frees) the old one.
     tree->SetRoot(new PresetTree);
     EXPECT_EQ(tree->root->GetChildCount(), 0);
+}
+
+struct FolderOwner {};
+
+TEST_F(TreeInstances, ThePresetWindowBuildsAndSelectsItsFolderTree) {
+    ZPresetManagerT<FolderOwner> manager;
+    ZPresetManagerT<FolderOwner>::PresetWindow presets(nullptr, ZString("Presets"), ZString("Presets"),
+                                                       manager);
+    ZXmlItem document;
+    for (int i = 0; i < 30; ++i)
+        Directory(document, ("Folder " + std::to_string(i)).c_str());
+    presets.ShowFolders(document);
+    ZTreeControlT<PresetTree>& tree = *presets.folders;
+    presets.sizeX = 200;
+    presets.sizeY = 100;
+    tree.sizeX = 200;
+    tree.sizeY = 100;
+    tree.SetStyle(window->GetStyle());
+    tree.itemHeight = 18;
+    tree.ComputeClientRect();
+    tree.Actualise();
+    ASSERT_GT(tree.visibleRows, 1);
+    ASSERT_LT(tree.visibleRows, 30);
+    ASSERT_EQ(tree.root->GetChildCount(), 30);
+    EXPECT_EQ(tree.selected, tree.root);
+    PresetTree* last = tree.root->GetChild(29);
+    presets.SelectFolder(last);
+    EXPECT_EQ(tree.selected, last);
+    EXPECT_NE(tree.GetFirstVisibleItem(), tree.GetTopItem()) << "scrolled to the last folder";
+    presets.SelectFolder(nullptr);
+    EXPECT_EQ(tree.selected, last);
+    // A document read again gives a new root; the old folders are gone with the old root.
+    ZXmlItem fewer;
+    Directory(fewer, "Only");
+    presets.ShowFolders(fewer);
+    ASSERT_EQ(tree.root->GetChildCount(), 1);
+    EXPECT_EQ(Ascii(tree.root->GetChild(0)->GetName()), "Only");
+    EXPECT_EQ(tree.selected, tree.root);
 }
 
 TEST_F(TreeInstances, DirectoryTreeOverRealFolders) {

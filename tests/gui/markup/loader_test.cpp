@@ -54,6 +54,8 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
     tags.insert(tags.end(), {"static", "multilinestatic", "repeaterbutton", "zoomer"});
     // Colour controls and editors
     tags.insert(tags.end(), {"colorselectbutton", "coloreditor", "grapheditor", "vector2deditor"});
+    // File selection
+    tags.insert(tags.end(), {"fileselector"});
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.
