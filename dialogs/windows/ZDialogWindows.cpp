@@ -6,6 +6,7 @@
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogPlayback.h"
 #include "dialogs/windows/ZEditTextDialogWindow.h"
+#include "dialogs/windows/ZFileDialogWindow.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
 #include "dialogs/windows/ZProgressWindowContents.h"
 #include "gui/ZControl.h"
@@ -79,4 +80,5 @@ void ZInstallDialogWindows() {
     ZSetMessageBoxWindow(&ShowMessageBox);
     ZInstallProgressWindowContents();
     ZInstallEditTextDialogWindow();
+    ZInstallFileDialogWindow();
 }

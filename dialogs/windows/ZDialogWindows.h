@@ -3,7 +3,8 @@
 // points (dialogs/) show real windows when a display is up; without them every box is answered
 // through the dialog script alone. The plug-in installs them at load.
 
-// Installs the message boxes' window and the progress window's controls (idempotent).
+// Installs the message boxes' window, the text prompts' and the file dialog's windows and the
+// progress window's controls (idempotent).
 void ZInstallDialogWindows();
 
 class ZControl;
