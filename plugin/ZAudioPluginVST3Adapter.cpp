@@ -81,8 +81,7 @@ ZAudioPluginVST3Adapter::ZEditor::~ZEditor() {
     // The host may drop its run loop once the last reference is gone: nothing of ours stays in it.
     UnregisterFromRunLoop();
     // Released while it holds the editor: taken out as removed would.
-    if (adapter_->attachedView_ == this)
-        ZGuarded("ZAudioPluginVST3Adapter::ZEditor::removed", [&] { removed(); });
+    if (adapter_->attachedView_ == this) removed();
     if (adapter_->currentView_ == this) {
         adapter_->currentView_ = nullptr;
         adapter_->frame_ = nullptr;
