@@ -80,6 +80,8 @@ ZAudioPluginVST3Adapter::ZEditor::ZEditor(ZAudioPluginVST3Adapter* adapter) : ad
 ZAudioPluginVST3Adapter::ZEditor::~ZEditor() {
     // The host may drop its run loop once the last reference is gone: nothing of ours stays in it.
     UnregisterFromRunLoop();
+    // Released while it holds the editor: taken out as removed would.
+    if (adapter_->attachedView_ == this) removed();
     if (adapter_->currentView_ == this) {
         adapter_->currentView_ = nullptr;
         adapter_->frame_ = nullptr;
@@ -174,6 +176,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
         ZEnsureEditor(*plugin, true);
         // An XEmbed embedder maps the window itself once it saw it.
         if (!ZEmbedEditor(*plugin, parent, true)) return kResultFalse;
+        adapter_->attachedView_ = this;
         RegisterWithRunLoop();
         PumpWithoutRunLoop();
         return kResultOk;
@@ -183,6 +186,9 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
 tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
     return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::removed", tresult(kResultFalse), [&]() -> tresult {
         UnregisterFromRunLoop();
+        // A view that does not hold the editor leaves it where another view showed it.
+        if (adapter_->attachedView_ != this) return kResultOk;
+        adapter_->attachedView_ = nullptr;
         if (ZAudioPlugin* plugin = adapter_->GetPlugin()) ZDetachEditor(*plugin);
         return kResultOk;
     });

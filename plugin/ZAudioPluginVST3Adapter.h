@@ -246,6 +246,8 @@ private:
     ZLock outgoingLock_;
     std::vector<Vst3::Event> outgoing_;
     ZEditor* currentView_ = nullptr;
+    // The view the editor is attached to: only it takes the editor out of the host's window.
+    ZEditor* attachedView_ = nullptr;
     Vst3::UnitID selectedUnit_ = Vst3::kRootUnitId;
     Vst3::BusList audioInputs_{Vst3::kAudio, Vst3::kInput};
     Vst3::BusList audioOutputs_{Vst3::kAudio, Vst3::kOutput};

@@ -220,6 +220,9 @@ bool ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection(const double& g
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
     ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy", [&] {
+        // The audio thread feeds the editor's meters within its block: they are forgotten
+        // between two blocks, before the editor deletes them.
+        ZSynchronizerGuard processing(GetProcessingLock(), -1);
         agcWindowOwner = nullptr;
         panel = nullptr;
         meterGroup.Detach();

@@ -285,6 +285,44 @@ TEST_F(Wrappers, Vst3AttachAndRemoveEmbedAndDetachTheSameWindow) {
     DestroyWindow(host);
 }
 
+TEST_F(Wrappers, Vst3OnlyTheViewThatHoldsTheEditorTakesItOut) {
+    auto* plugin = new EditorPlugin;
+    ZAudioPluginVST3Adapter* a = MakeVst3(plugin);
+    HWND first = HostWindow(u"Foreign", nullptr, 0, 0, 800, 700);
+    HWND second = HostWindow(u"Foreign", nullptr, 0, 0, 800, 700);
+    auto shownIn = [&](HWND host) {
+        return plugin->editorOpen && plugin->GetEditor()->embedded &&
+               GetParent(static_cast<HWND>(ws->GetNativeHandle(plugin->GetEditor()))) == host;
+    };
+    // A host opening its new view before it let go of the old one.
+    Vst3::IPlugView* old = a->createView("editor");
+    ASSERT_EQ(old->attached(first, "X11EmbedWindowID"), Vst3::kResultOk);
+    Vst3::IPlugView* view = a->createView("editor");
+    ASSERT_EQ(view->attached(second, "X11EmbedWindowID"), Vst3::kResultOk);
+    EXPECT_EQ(old->removed(), Vst3::kResultOk);
+    old->release();
+    EXPECT_TRUE(shownIn(second));
+    // A view that never attached, removed.
+    Vst3::IPlugView* unused = a->createView("editor");
+    EXPECT_EQ(unused->removed(), Vst3::kResultOk);
+    unused->release();
+    a->createView("editor")->release();
+    EXPECT_TRUE(shownIn(second));
+    // The holding view released without removed: the editor is out of the host's window.
+    view->release();
+    EXPECT_FALSE(plugin->editorOpen);
+    EXPECT_FALSE(plugin->GetEditor()->embedded);
+    // And a new view shows it again.
+    view = a->createView("editor");
+    ASSERT_EQ(view->attached(first, "X11EmbedWindowID"), Vst3::kResultOk);
+    EXPECT_TRUE(shownIn(first));
+    EXPECT_EQ(view->removed(), Vst3::kResultOk);
+    view->release();
+    EXPECT_EQ(plugin->contentsBuilt, 1);
+    DestroyWindow(first);
+    DestroyWindow(second);
+}
+
 TEST_F(Wrappers, Vst2HostThatRefusesSizeWindowHasItsWindowsResized) {
     struct Case {
         const char* what;
