@@ -80,11 +80,11 @@ public:
     EditorMeter(ZControl* parent) : ZControl(parent, ZString("meter")) {}
     ~EditorMeter() override { meterGone = true; }
     void SetChannelCount(int32_t) override {}
-    void SetSetting(double) override {}
+    void SetTimeBase(double) override {}
     void SetValue(int32_t, double, int32_t) override {}
     void SetBlock(int32_t, const float*, int32_t) override {}
     void Reset() override {}
-    void SampleRateChanged(double) override {}
+    void ClearMaximum() override {}
     void SetGroup(ZMeterGroup*) override {}
     void EndOfBlock() override {
         if (meterEntered.exchange(true)) return;
