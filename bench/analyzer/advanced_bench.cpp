@@ -56,8 +56,8 @@ void UpdateGraphs(benchmark::State& state) {
     s.a.SetLock(&lock);
     for (auto _ : state)
         s.a.UpdateGraphs();
-    state.counters["of_667us_block"] =
-        benchmark::Counter(667e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["of_667us_block"] = benchmark::Counter(
+        667e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     s.a.SetLock(nullptr);
 }
 BENCHMARK(UpdateGraphs)->Args({1024, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
@@ -98,7 +98,8 @@ void CompareCopyLockHold(benchmark::State& state) {
         ++copies;
     }
     state.counters["lock_hold_us"] =
-        double(std::chrono::duration_cast<std::chrono::nanoseconds>(lock.held).count()) / 1000.0 / double(copies);
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(lock.held).count()) / 1000.0 /
+        double(copies);
     s.a.SetLock(nullptr);
 }
 BENCHMARK(CompareCopyLockHold)->Unit(benchmark::kMicrosecond);
