@@ -56,20 +56,24 @@ void UpdateGraphs(benchmark::State& state) {
     s.a.SetLock(&lock);
     for (auto _ : state)
         s.a.UpdateGraphs();
-    state.counters["of_667us_block"] = benchmark::Counter(
+    state.counters["ratio_to_667us"] = benchmark::Counter(
         667e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     s.a.SetLock(nullptr);
 }
 BENCHMARK(UpdateGraphs)->Args({1024, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 
-// Arguments: FFT size index, super resolution.
+// Arguments: FFT size index, super resolution, whether each call changes the size (16384 and
+// 8192 in turn, so the inputs are sized anew every time).
 void ApplySettings(benchmark::State& state) {
     Shown s(state.range(1) != 0, int(state.range(0)));
-    for (auto _ : state)
+    int64_t i = 0;
+    for (auto _ : state) {
+        if (state.range(2)) s.a.fftSizeIndex = (i++ & 1) ? 3 : 4;
         s.a.ApplySettings(48000, true);
+    }
     ZGlobalEventProcessor.ExecuteEvents();
 }
-BENCHMARK(ApplySettings)->Args({4, 0})->Args({4, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(ApplySettings)->Args({4, 0, 0})->Args({4, 0, 1})->Args({4, 1, 0})->Unit(benchmark::kMicrosecond);
 
 // The time OnCompareCopy holds the processing lock (its clipboard copy runs after it).
 class TimingLock : public ZSynchronizer {
