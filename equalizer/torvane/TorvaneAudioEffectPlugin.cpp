@@ -44,6 +44,8 @@ int32_t TorvaneAudioEffectPlugin::SetFormat(int32_t channels, double rate) {
     sampleRate = std::isfinite(rate) && rate > 0 ? rate : 0;
     engine.FreeChannelStates(channelCount);
     analyzer.SetLock(lockInUse);
+    // Unfinished: the shell keeps no value-control kind yet; the analyzer's windows use kind 0 until
+    // SetValueControlKind gets the shell's.
     analyzer.ApplySettings(sampleRate, true);
     return 0;
 }

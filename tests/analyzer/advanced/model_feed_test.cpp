@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
+
+#include "core/ZLock.h"
 
 #include "io/ZXmlItem.h"
 #include "tests/analyzer/advanced/AdvancedKit.h"
@@ -319,6 +322,38 @@ TEST(AdvancedLook, ApplyingOffTheGuiThreadLeavesTheEditorToTheGuiThread) {
     a.SetGraphEditor(nullptr);
     ZGlobalEventProcessor.ExecuteEvents();
     a.SetGraphEditor(s.editor.get());
+}
+
+TEST(AdvancedFeed, SettingsChangedWhileAnotherThreadFeedsUnderTheLock) {
+    ZLock lock;
+    ShownAnalyzer s;
+    Advanced& a = s.analyzer;
+    a.SetLock(&lock);
+    const std::vector<float> sine = LoadSignal("sine_1k.wav");
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::vector<float> right(512, 0.1f);
+        for (size_t at = 0; !stop; at = (at + 512) % (sine.size() - 512)) {
+            float* channels[2] = {const_cast<float*>(sine.data() + at), right.data()};
+            ZSynchronizerGuard guard(&lock);
+            a.Feed(channels, 512, 2);
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        a.fftSizeIndex = i % 5;
+        a.channelMode = i % 4;
+        a.sonogramEnabled = i % 3 == 0;
+        a.superResolution = i % 7 == 0;
+        a.slots[i % 4].enabled = !a.slots[i % 4].enabled;
+        a.ApplySettings(i % 2 ? 48000 : 192000, true);
+        ZGlobalEventProcessor.ExecuteEvents();
+        s.Paint();
+    }
+    stop = true;
+    audio.join();
+    a.UpdateGraphs();
+    EXPECT_TRUE(std::isfinite(a.GetNormalizationReference()));
+    a.SetLock(nullptr);
 }
 
 } // namespace
