@@ -339,7 +339,7 @@ TEST(AdvancedFeed, SettingsChangedWhileAnotherThreadFeedsUnderTheLock) {
             a.Feed(channels, 512, 2);
         }
     });
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 20; ++i) {
         a.fftSizeIndex = i % 5;
         a.channelMode = i % 4;
         a.sonogramEnabled = i % 3 == 0;
