@@ -538,7 +538,11 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::ApplySettings(double rate, bool reco
     constexpr auto r = std::memory_order_relaxed;
     {
         ZSynchronizerGuard guard(settingsLock);
+        // Inputs sized for another FFT size would take no samples and show nothing: a new size
+        // (say, loaded with a preset before a display change) reconfigures them as well.
+        const int32_t before = this->GetFFTSize();
         this->Setup(rate, GetAnalysisSize(), 20000);
+        if (this->GetFFTSize() != before) reconfigure = true;
         if (enabled || sonogramEnabled) {
             bool flat = depth > 1e-20;
             for (const auto& p : prefiltering.points)

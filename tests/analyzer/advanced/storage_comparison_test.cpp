@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -302,6 +303,28 @@ TEST(AdvancedComparison, CopyingReleasesTheProcessingLockBeforeTheClipboard) {
     other.OnComparePaste();
     EXPECT_TRUE(other.comparison.enabled);
     s.analyzer.SetLock(nullptr);
+}
+
+// A loaded document takes effect at the next application, whichever handler makes it: a paste
+// after loading a new FFT size must size the inputs with the core, or the live curves go blank.
+TEST(AdvancedComparison, APasteAfterLoadingAnotherFFTSizeKeepsTheLiveCurve) {
+    ShownAnalyzer s;
+    const std::vector<float> sine = LoadSignal("sine_1k.wav");
+    s.Feed(sine);
+    s.analyzer.OnCompareCopy(0);
+    ZXmlItem item;
+    Saved(s.analyzer, item);
+    item.SetAttribute("FFTSize", ZString("16384"));
+    Load(s.analyzer, item);
+    s.analyzer.OnComparePaste();
+    ASSERT_EQ(s.analyzer.GetFFTSize(), 16384);
+    s.Feed(sine);
+    s.Feed(sine);
+    s.analyzer.UpdateGraphs();
+    EXPECT_GT(
+        *std::max_element(s.analyzer.GetCurve(0, 0).spectrum, s.analyzer.GetCurve(0, 0).spectrum + 1024),
+        0.0f);
+    EXPECT_TRUE(s.analyzer.GetComparisonCurve().IsVisible());
 }
 
 } // namespace
