@@ -1,6 +1,4 @@
-#include "analyzer/ZSpectralAnalyzerAdvancedT.h"
 #include "analyzer/ZSpectralAnalyzerT.h"
 
 // The plug-in's analyzer, instantiated once here.
 template class ZSpectralAnalyzerT<float, 1024>;
-template class ZSpectralAnalyzerAdvancedT<float, 1024>;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
 #include "analyzer/graphs/ZFunctionGraphT.h"
 #include "analyzer/graphs/ZSpectralAnalyzerGraphs.h"
 #include "analyzer/graphs/ZSpectralAnalyzerSonogram.h"

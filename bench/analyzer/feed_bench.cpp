@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
 
 namespace {
 

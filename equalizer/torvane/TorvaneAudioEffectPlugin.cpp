@@ -21,9 +21,9 @@ TorvaneAudioEffectPlugin::TorvaneAudioEffectPlugin() {
     engine.DefineParameters(description.specials[0], ZString());
     description.flags[1] |= ZPluginDescription::UpdateNeeded;
 
-    analyzer.enabled = 0;
+    analyzer.enabled = false;
     analyzer.alpha = 0.5;
-    analyzer.slots[0].overrideColor = 1;
+    analyzer.slots[0].overrideColor = true;
     analyzer.displayFlags[0] = 0;
     analyzer.displayFlags[1] = 1;
 
@@ -44,6 +44,8 @@ int32_t TorvaneAudioEffectPlugin::SetFormat(int32_t channels, double rate) {
     sampleRate = std::isfinite(rate) && rate > 0 ? rate : 0;
     engine.FreeChannelStates(channelCount);
     analyzer.SetLock(lockInUse);
+    // Unfinished: the shell keeps no value-control kind yet; the analyzer's windows use kind 0 until
+    // SetValueControlKind gets the shell's.
     analyzer.ApplySettings(sampleRate, true);
     return 0;
 }
@@ -58,16 +60,17 @@ void TorvaneAudioEffectPlugin::Update() {
 void TorvaneAudioEffectPlugin::Process(void*, float** inputs, float** outputs, int32_t count) {
     if (!inputs || !outputs || count <= 0) return;
     ZSynchronizerGuard guard(lockInUse);
-    const bool feed = analyzerActive || analyzer.enableWhenHidden;
-    if (feed && analyzer.pre) analyzer.Feed(inputs, count, channelCount);
+    const bool feed = analyzerActive || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
+    const bool pre = analyzer.pre.load(std::memory_order_relaxed);
+    if (feed && pre) analyzer.Feed(inputs, count, channelCount);
     engine.ProcessChannels(inputs, outputs, channelCount, count);
-    if (feed && !analyzer.pre) analyzer.Feed(outputs, count, channelCount);
+    if (feed && !pre) analyzer.Feed(outputs, count, channelCount);
 }
 
 void TorvaneAudioEffectPlugin::ProcessUpdate() {
     try {
-        if (analyzer.graphEditor && (analyzer.enabled || analyzer.sonogramEnabled))
-            analyzer.graphEditor->Invalidate();
+        if (auto* graph = analyzer.GetGraphEditor(); graph && (analyzer.enabled || analyzer.sonogramEnabled))
+            graph->Invalidate();
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException("TorvaneAudioEffectPlugin::ProcessUpdate");
@@ -89,7 +92,7 @@ void TorvaneAudioEffectPlugin::DestroyEditor(intptr_t) {
     editor = nullptr;
     editorWindowLock = nullptr;
     engine.FreeDisplayBuffers();
-    analyzer.graphEditor = nullptr;
+    analyzer.SetGraphEditor(nullptr);
 }
 
 int32_t TorvaneAudioEffectPlugin::Randomize(double amount) {

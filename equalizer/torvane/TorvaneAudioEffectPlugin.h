@@ -19,10 +19,10 @@
 
 #include <cstdint>
 
+#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
 #include "core/ZERWLock.h"
 #include "core/ZEvent.h"
 #include "equalizer/engine/TorvaneProcessorPlugin.h"
-#include "equalizer/torvane/TorvaneAnalyzer.h"
 #include "plugin/ZPlugin.h"
 
 class ZXmlItem;
@@ -81,7 +81,7 @@ public:
     ZERWLock* editorWindowLock = nullptr; // the lock of the editor's window while it is open
     uint8_t analyzerActive = 1;
     TorvaneProcessorPlugin engine;
-    TorvaneAnalyzer analyzer;
+    ZSpectralAnalyzerAdvancedT<float, 1024> analyzer;
 
 private:
     // GUI thread: the controls of bands 0 to 5 under the editor window's lock.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analyzer/ZButterworthCascade.h"
-#include "analyzer/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
 #include "analyzer/ZSpectralAnalyzerT.h"
 #include "analyzer/dsp/ZFFTSpec.h"
 #include "analyzer/dsp/ZGaussianSmoother.h"

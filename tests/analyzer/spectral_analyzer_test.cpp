@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerAdvancedT.h"
 #include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
 #include "core/ZException.h"
 
 namespace {
@@ -298,18 +298,20 @@ TEST(SpectralAnalyzer, ListenersAndInputsUnlinkBothSides) {
     Analyzer a;
     a.Setup(48000, 1024, 20000);
     a.ConfigureInput(a.GetInput1(), MakeSettings(0.5, false));
+    // The analyzer's own sonogram listens to input 1 from the start.
+    const int own = a.GetInput1().GetListenerCount();
     {
         FetchingListener listener;
         listener.analyzer = &a;
         listener.Attach(a.GetInput1());
         listener.Attach(a.GetInput1()); // once only
-        EXPECT_EQ(a.GetInput1().GetListenerCount(), 1);
+        EXPECT_EQ(a.GetInput1().GetListenerCount(), own + 1);
         const std::vector<float> x = Tones({1000}, 1.0, 48000, 4096);
         a.WriteInput(a.GetInput1(), x.data(), 4096);
         EXPECT_EQ(listener.lines, 7); // hops of 512 after the first frame
         EXPECT_NEAR(Decibels(listener.peak / 0.5), 0.0, 2.0);
     }
-    EXPECT_EQ(a.GetInput1().GetListenerCount(), 0);
+    EXPECT_EQ(a.GetInput1().GetListenerCount(), own);
 
     CountingListener listener;
     {

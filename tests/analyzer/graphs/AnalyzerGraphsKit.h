@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analyzer/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
 #include "analyzer/graph/ZValueToColor.h"
 #include "analyzer/graphs/ZFunctionGraphT.h"
 #include "analyzer/graphs/ZSpectralAnalyzerGraphs.h"

@@ -8,10 +8,14 @@
 
 #include "equalizer/torvane/TorvaneAudioEffectPlugin.h"
 
+using TorvaneAnalyzer = ZSpectralAnalyzerAdvancedT<float, 1024>;
+
 namespace effecttest {
 
-class CountingView : public TorvaneAnalyzerView {
+// The analyzer's graph editor, counting its repaints.
+class CountingView : public TorvaneAnalyzer::CustomGraphEditor {
 public:
+    CountingView() : TorvaneAnalyzer::CustomGraphEditor(nullptr, nullptr) {}
     void Invalidate() override { ++invalidations; }
     int invalidations = 0;
 };
@@ -29,7 +33,7 @@ inline void WatchAnalyzer(TorvaneAudioEffectPlugin& effect, CountingView& view, 
     effect.analyzer.enabled = 1;
     effect.analyzer.fftSizeIndex = 0;
     effect.analyzer.overlap = 1;
-    effect.analyzer.graphEditor = &view;
+    effect.analyzer.SetGraphEditor(&view);
     effect.SetFormat(channels, rate);
     effect.Update();
     listener.Attach(effect.analyzer.GetInput1());

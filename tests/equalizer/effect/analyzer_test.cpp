@@ -32,7 +32,7 @@ TEST(EffectAnalyzer, ChannelModesFeedTheirInputs) {
     for (const Case& c : cases) {
         TorvaneAnalyzer analyzer;
         CountingView view;
-        analyzer.graphEditor = &view;
+        analyzer.SetGraphEditor(&view);
         analyzer.fftSizeIndex = 0;
         analyzer.overlap = 1;
         analyzer.channelMode = c.mode;
@@ -58,7 +58,7 @@ TEST(EffectAnalyzer, NothingIsFedFrozenHiddenOrSwitchedOff) {
     for (int what = 0; what < 3; ++what) {
         TorvaneAnalyzer analyzer;
         CountingView view;
-        analyzer.graphEditor = what == 1 ? nullptr : &view;
+        analyzer.SetGraphEditor(what == 1 ? nullptr : &view);
         analyzer.freeze = what == 0;
         analyzer.enabled = what == 2 ? 0 : 1;
         analyzer.fftSizeIndex = 0;
@@ -76,7 +76,7 @@ TEST(EffectAnalyzer, NothingIsFedFrozenHiddenOrSwitchedOff) {
 TEST(EffectAnalyzer, StoredSettingsTakeTheirDefaultsAndLimits) {
     TorvaneAnalyzer analyzer;
     analyzer.enabled = 0;
-    analyzer.pre = 1;
+    analyzer.pre = true;
     analyzer.channelMode = TorvaneAnalyzer::Left;
     analyzer.sonogramAlpha = 0.9;
     ZXmlItem empty;
@@ -84,7 +84,7 @@ TEST(EffectAnalyzer, StoredSettingsTakeTheirDefaultsAndLimits) {
     analyzer.Store(ZStoreArchive(ZStoreArchive::Load, &empty));
     // Always-written keys keep their values; the others take their stored defaults.
     EXPECT_EQ(analyzer.enabled, 0);
-    EXPECT_EQ(analyzer.pre, 1);
+    EXPECT_TRUE(analyzer.pre.load());
     EXPECT_EQ(analyzer.channelMode, TorvaneAnalyzer::Mix);
     EXPECT_EQ(analyzer.overlap, 2);
     EXPECT_EQ(analyzer.sonogramAlpha, 0.5);

@@ -147,7 +147,7 @@ TEST(EffectMessages, AdvanceReachesTheAnalyzerWithItsCount) {
 
     // Without the analyzer's editor nothing is advanced; closing the editor forgets it.
     h.Send(6);
-    EXPECT_EQ(h.effect->analyzer.graphEditor, nullptr);
+    EXPECT_EQ(h.effect->analyzer.GetGraphEditor(), nullptr);
     h.Send(104, 4096);
     h.Send(106);
     EXPECT_EQ(listener.frames.size(), 1u);

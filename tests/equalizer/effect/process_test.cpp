@@ -50,8 +50,8 @@ TEST(EffectProcess, AnalyzerIsFedTheInputsWithPreAndTheOutputsWithout) {
         effecttest::WatchAnalyzer(effect, view, listener, 1, 48000);
         SetReal(effect, Effect::Gain, 6); // the output differs from the input
         effect.analyzerActive = c.active;
-        effect.analyzer.enableWhenHidden = c.whenHidden;
-        effect.analyzer.pre = c.pre;
+        effect.analyzer.enableWhenHidden = c.whenHidden != 0;
+        effect.analyzer.pre = c.pre != 0;
 
         std::vector<float> in = Sine(1024, 440, 48000, 0.25), out(1024);
         const std::vector<float> original = in;

@@ -85,7 +85,7 @@ TEST(EffectState, FreshDocumentMatchesItsGoldenAndLoadsBackToTheSameState) {
     other.description.parameters[Effect::ParallelMode].v.choice.value = 2;
     other.engine.RandomizeBands(1.0);
     other.engine.highPassLine.position = 2;
-    other.analyzer.pre = 1;
+    other.analyzer.pre = true;
     other.analyzer.enabled = 1;
     EXPECT_FALSE(other.LoadSettings(golden));
     EXPECT_EQ(Saved(other), Saved(fresh));
@@ -102,8 +102,8 @@ TEST(EffectState, ChangedStateRoundTrips) {
     a.engine.GetBand(1).y = -7;
     a.engine.GetBand(1).type = ZAudioFilters::Notch;
     a.engine.lowPassLine.position = 3.9;
-    a.analyzer.pre = 1;
-    a.analyzer.enableWhenHidden = 0;
+    a.analyzer.pre = true;
+    a.analyzer.enableWhenHidden = false;
     ZXmlItem item;
     item.SetName("settings");
     a.SaveSettings(item);
@@ -112,8 +112,8 @@ TEST(EffectState, ChangedStateRoundTrips) {
     b.LoadSettings(item);
     EXPECT_EQ(Saved(b), Saved(a));
     EXPECT_EQ(b.engine.GetBand(1).y, -7); // "halfgain" 0: not doubled
-    EXPECT_EQ(b.analyzer.pre, 1);
-    EXPECT_EQ(b.analyzer.enableWhenHidden, 0);
+    EXPECT_TRUE(b.analyzer.pre.load());
+    EXPECT_FALSE(b.analyzer.enableWhenHidden.load());
 }
 
 TEST(EffectState, OlderDocumentsThroughLoadSettings) {

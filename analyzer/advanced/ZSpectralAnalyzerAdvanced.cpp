@@ -1,0 +1,4 @@
+#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+
+// The plug-in's analyzer, instantiated once here.
+template class ZSpectralAnalyzerAdvancedT<float, 1024>;

@@ -1,0 +1,12 @@
+# The editor pictures are drawn with the "Silver" style file zstylegen drew in this build.
+foreach(test analyzer_advanced_editor_golden_test analyzer_advanced_x11_editor_test)
+    if(TARGET ${test})
+        add_dependencies(${test} style_files)
+        target_link_libraries(${test} PRIVATE styles)
+        target_compile_definitions(${test} PRIVATE VANDREL_STYLE_FILES_DIR="${VANDREL_STYLE_FILES_DIR}")
+    endif()
+endforeach()
+if(TARGET analyzer_advanced_x11_editor_test)
+    find_package(X11 REQUIRED)
+    target_link_libraries(analyzer_advanced_x11_editor_test PRIVATE X11::X11)
+endif()
