@@ -6,6 +6,7 @@
 #include "controls/ZOutsideMarkupTags.h"
 #include "controls/ZScrollBar.h"
 #include "controls/ZZoomer.h"
+#include "core/ZException.h"
 #include "core/ZFormat.h"
 #include "editors/widgets/ZEditingHelpTexts.h"
 #include "graphics/ZDrawer.h"
@@ -66,8 +67,11 @@ ZGraphEditor::ZGraphEditor(ZControl* parent, const ZString& name) : ZControl(par
         ZZoomer::ZoomInButton | ZZoomer::ZoomOutButton | ZZoomer::ZoomDefaultButton;
     zoomerX_ = new ZZoomer(this, ZString("ZoomerX"), 1, 0, 1, AllButtons, MinimalView);
     zoomerY_ = new ZZoomer(this, ZString("ZoomerY"), 2, 0, 1, AllButtons, MinimalView);
-    for (ZZoomer* z : {zoomerX_, zoomerY_})
+    for (ZZoomer* z : {zoomerX_, zoomerY_}) {
         z->onChange.AddHandler(this, &ZGraphEditor::OnZoomChanged);
+        // The view is kept with the editor's state when its owner keeps the sub-controls'.
+        z->enableSaveState = true;
+    }
     // Each bar as thick as its scroll bar and buttons, long as the layout makes it.
     zoomerX_->useDefaultSize = false;
     zoomerX_->layoutRatioY = 0;
@@ -679,8 +683,15 @@ void ZGraphEditor::LoadState(ZXmlItem& item) {
     // is fitted into 0..1.
     for (ZZoomer* z : {zoomerX_, zoomerY_})
         z->SetView(0, 1, z->GetStart(), z->GetSize());
-    for (size_t i = 0; i < graphs_.size(); ++i)
-        if (ZXmlItem* sub = item.FindSubItem(GraphItemName(i))) graphs_[i]->Load(*sub);
+    for (size_t i = 0; i < graphs_.size(); ++i) {
+        ZXmlItem* sub = item.FindSubItem(GraphItemName(i));
+        if (!sub) continue;
+        // A state a graph cannot read leaves that graph to itself; the others still load.
+        try {
+            graphs_[i]->Load(*sub);
+        } catch (const ZException&) {
+        }
+    }
     UpdateFromZoom();
 }
 
