@@ -55,6 +55,8 @@ public:
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     uint8_t GetFillFlags() override { return 3; }
     void Place() override;
+    // A change of view re-places (the graphs attach again) and repaints.
+    void Actualise() override { Refresh(); }
     void PaintContent(ZDrawerToZBitmap& drawer) override;
     int32_t OnEvent(ZSystemEvent& event) override;
     // While panning "move", while a zoom rectangle is dragged "cross"; else the first answer of a
@@ -140,7 +142,7 @@ public:
 
     // What the host parameters ask of the editor of an envelope graph: its change event, and
     // showing the whole envelope after the parameters changed it (the view back to the whole
-    // range). Unfinished: the envelope editing itself comes with the envelope graph's owner.
+    // range). The envelope editing itself is the envelope graph's.
     ZEvent<ZOnNotifyParams, ZHandlerNoAdditionals> changed;
     void ShowWholeEnvelope(const ZEnvelope* envelope);
 

@@ -54,4 +54,35 @@ TEST_F(X11GraphEditorTest, TheFrequencyEditorLooksAsItsHeadlessPicture) {
     EXPECT_GT(inked, 5000); // the editor was painted, not only the window
 }
 
+// The frequency axis below, a percent scale on the left and a line graph, shown by the X server
+// as the window's headless picture.
+TEST_F(X11GraphEditorTest, APercentScaleBesideTheFrequencyAxisLooksAsItsHeadlessPicture) {
+    ZTexturedStyle silver;
+    golden::LoadSilver(silver);
+    ZWindow window(nullptr, ZString("Percents"), ZString("Percents"));
+    golden::FrequencyScene scene(&window, &silver, 300, 160);
+    ZAxisRendererPercents percents(0, 100, 25);
+    scene.editor.leftAxis = &percents;
+    scene.editor.posX = 10;
+    scene.editor.posY = 20;
+    Place(window, 200, 200, 320, 190);
+    window.ShowWindow();
+    Pump(300);
+    const HWND hwnd = Handle(window);
+    const ::Window xw = ::Window(Win32GetX11Window(hwnd));
+    ASSERT_NE(xw, 0u);
+    ZBitmap headless;
+    ASSERT_TRUE(ReadScreen(hwnd, headless));
+    XImage* image = XGetImage(peer, xw, 0, 0, 320, 190, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int32_t differ = 0;
+    for (int32_t y = 0; y < 190; ++y)
+        for (int32_t x = 0; x < 320; ++x) {
+            const ZColor h = headless.GetRow(y)[x];
+            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != (uint32_t(h.r) << 16 | uint32_t(h.g) << 8 | h.b);
+        }
+    XDestroyImage(image);
+    EXPECT_EQ(differ, 0);
+}
+
 } // namespace
