@@ -63,6 +63,7 @@ ZVector2DEditor::ZVector2DEditor(ZControl* parent, const ZString& name, const ZB
     controlType = 4;
     layoutRatioX = 0;
     layoutRatioY = 0;
+    placement = 0;
     SetVector(vector);
 }
 
