@@ -2,6 +2,7 @@
 
 #include "graphics/ZColorOp.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "io/ZXmlItem.h"
 
 ZColorButton::ZColorButton(ZControl* parent, const ZString& name, const ZBoundValue<ZColor>& color)
     : ZButton(parent, name) {
@@ -59,4 +60,32 @@ void ZColorButton::PaintContent(ZDrawerToZBitmap& drawer) {
 
 int32_t ZColorButton::GetCursorAt(int32_t, int32_t, ZCursor*&) {
     return 4; // "link"
+}
+
+bool ZColorButton::ParseHexColor(const ZString& text, ZColor& color) {
+    const int32_t n = text.GetLength();
+    if (n != 6 && n != 8) return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex) return false;
+    }
+    color = ZColor::ParseHex(text);
+    return true;
+}
+
+void ZColorButton::LoadFromXml(ZXmlItem& item) {
+    ZButton::LoadFromXml(item);
+    const ZString key("color");
+    ZColor color;
+    if (item.HasAttribute(key) && ParseHexColor(item.GetAttribute(key, ZString()), color))
+        BindColor(ZBoundValue<ZColor>(color));
+}
+
+void ZColorButton::LoadState(ZXmlItem& item) {
+    ZWindowLock window(this, true);
+    ZButton::LoadState(item);
+    ZColor color;
+    if (ParseHexColor(item.GetAttribute(ZString("color"), GetColor().ToHexText()), color))
+        BindColor(ZBoundValue<ZColor>(color));
 }

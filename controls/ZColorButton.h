@@ -27,6 +27,15 @@ public:
     void PaintContent(ZDrawerToZBitmap& drawer) override;
     // "link".
     int32_t GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) override;
+    // The button's attributes, then "color" (6 or 8 hexadecimal digits) as a copied colour.
+    void LoadFromXml(ZXmlItem& item) override;
+    // Under the window's write lock: the button's state, then "color" as a copied colour; a text
+    // that is no colour leaves it.
+    void LoadState(ZXmlItem& item) override;
+
+    // The colour of a hexadecimal text: 6 digits opaque, 8 with their alpha; false (colour left
+    // alone) for any other text.
+    static bool ParseHexColor(const ZString& text, ZColor& color);
 
 private:
     ZColor own_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "controls/ZColorButton.h"
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
 #include "io/ZClipboard.h"
@@ -18,14 +19,8 @@ ZString ZColorClipboard::ToText(ZColor color) {
 }
 
 bool ZColorClipboard::IsHexColor(const ZString& text) {
-    const int32_t n = text.GetLength();
-    if (n != 6 && n != 8) return false;
-    for (int32_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex) return false;
-    }
-    return true;
+    ZColor color;
+    return ZColorButton::ParseHexColor(text, color);
 }
 
 bool ZColorClipboard::ParseHexColor(const ZString& text, ZColor& color) {

@@ -236,6 +236,25 @@ void ZColorEditor::OnPaste(ZOnClickParams*) {
     if (ZColorClipboard::Paste(c)) Take(c, true, true);
 }
 
+void ZColorEditor::LoadFromXml(ZXmlItem& item) {
+    ZPanel::LoadFromXml(item);
+    const ZString key("color");
+    ZColor c;
+    if (item.HasAttribute(key) && ZColorClipboard::ParseHexColor(item.GetAttribute(key, ZString()), c))
+        Take(c, true, false);
+}
+
+void ZColorEditor::LoadState(ZXmlItem& item) {
+    ZWindowLock window(this, true);
+    ZPanel::LoadState(item);
+    if (!saveSubControlState) return;
+    ZColor c;
+    if (ZColorClipboard::ParseHexColor(item.GetAttribute(ZString("color"), GetColor().ToHexText()), c))
+        Take(c, true, false);
+    if (ZCheckBox* selected = modeGroup.GetSelected())
+        field->SetMode(int32_t(selected->GetSystemData().Lookup(ModeTag)));
+}
+
 void ZColorEditor::GetContentSize(int32_t& width, int32_t& height) {
     width = StyleScaleX(32);
     height = StyleScaleY(32);

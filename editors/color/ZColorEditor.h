@@ -62,6 +62,14 @@ public:
     bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
     bool LoadPreset(ZXmlItem& item, ZControl* context);
 
+    // The common attributes, then "color" (6 or 8 hexadecimal digits) as the colour, the field
+    // following.
+    void LoadFromXml(ZXmlItem& item) override;
+    // Under the window's write lock: the base state; then, only when the editor saves its
+    // sub-controls' state, "color" as the colour (a text that is no colour leaves it) and the
+    // checked mode box's mode as the field's.
+    void LoadState(ZXmlItem& item) override;
+
     // ScaleX(32) by ScaleY(32).
     void GetContentSize(int32_t& width, int32_t& height) override;
     // The content rectangle filled with the edited colour.

@@ -158,25 +158,18 @@ void ZColorEditorField::SetFromBar(int32_t y) {
 
 int32_t ZColorEditorField::OnEvent(ZSystemEvent& event) {
     const bool press = event.type == ZSystemEvent::LeftButtonDown;
-    const bool drag =
-        event.type == ZSystemEvent::MouseMove && (event.state & LeftButton) && dragged_ != NoPart;
     if (event.type == ZSystemEvent::LeftButtonUp ||
         (event.type == ZSystemEvent::MouseMove && !(event.state & LeftButton)))
-        dragged_ = NoPart;
+        held_ = false;
+    const bool drag = event.type == ZSystemEvent::MouseMove && held_;
     if (!press && !drag) return ZControl::OnEvent(event);
+    held_ = true;
     const ZRect r = GetContentRect();
     const int32_t x = event.x - windowPosX - r.left, y = event.y - windowPosY - r.top;
-    if (press) {
-        if (x >= 0 && x < SquareSize && y >= 0 && y < SquareSize)
-            dragged_ = SquarePart;
-        else if (x >= BarLeft - 8 && x < BarLeft + BarWidth + 16 && y >= 0 && y < SquareSize)
-            dragged_ = BarPart;
-        else
-            return ZControl::OnEvent(event);
-    }
-    if (dragged_ == SquarePart)
-        SetFromSquare(x, y);
-    else
+    // Right of the square's gap the bar and its ticks, else the square (clamped).
+    if (x > BarLeft - 9)
         SetFromBar(y);
+    else
+        SetFromSquare(x, y);
     return 1;
 }

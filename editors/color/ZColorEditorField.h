@@ -43,8 +43,8 @@ public:
     void GetContentSize(int32_t& width, int32_t& height) override;
     // The square, its marker (black on a light pixel, white on a dark one), the bar and its ticks.
     void PaintContent(ZDrawerToZBitmap& drawer) override;
-    // The left button on the square sets its two components at the pointer, on the bar the
-    // third (both clamped to 0..255); a drag goes on with the part it began on.
+    // A left press, and moves while it is held, set the bar's component right of x 263 and the
+    // square's two components left of it (each clamped to 0..255).
     int32_t OnEvent(ZSystemEvent& event) override;
     // Under the window's write lock: the components at a point of the content (x, y from its top
     // left corner) of the square or the bar; the other bitmap rendered again, repainted and the
@@ -63,8 +63,8 @@ public:
     ZBitmap bar;
 
 private:
-    enum Part : int32_t { NoPart, SquarePart, BarPart };
-    Part dragged_ = NoPart;
+    // The left button went down on the field and is held.
+    bool held_ = false;
     // Tells the style's renderer that the bitmap's pixels changed.
     void BitmapChanged(ZBitmap& bitmap);
 };

@@ -6,6 +6,7 @@
 #include "controls/ZOutsideMarkupTags.h"
 #include "controls/ZScrollBar.h"
 #include "controls/ZZoomer.h"
+#include "core/ZException.h"
 #include "core/ZFormat.h"
 #include "editors/widgets/ZEditingHelpTexts.h"
 #include "graphics/ZDrawer.h"
@@ -66,8 +67,11 @@ ZGraphEditor::ZGraphEditor(ZControl* parent, const ZString& name) : ZControl(par
         ZZoomer::ZoomInButton | ZZoomer::ZoomOutButton | ZZoomer::ZoomDefaultButton;
     zoomerX_ = new ZZoomer(this, ZString("ZoomerX"), 1, 0, 1, AllButtons, MinimalView);
     zoomerY_ = new ZZoomer(this, ZString("ZoomerY"), 2, 0, 1, AllButtons, MinimalView);
-    for (ZZoomer* z : {zoomerX_, zoomerY_})
+    for (ZZoomer* z : {zoomerX_, zoomerY_}) {
         z->onChange.AddHandler(this, &ZGraphEditor::OnZoomChanged);
+        // The view is kept with the editor's state when its owner keeps the sub-controls'.
+        z->enableSaveState = true;
+    }
     // Each bar as thick as its scroll bar and buttons, long as the layout makes it.
     zoomerX_->useDefaultSize = false;
     zoomerX_->layoutRatioY = 0;
@@ -83,6 +87,9 @@ ZGraphEditor::~ZGraphEditor() {
     // The graphs may be gone already: the list is only forgotten.
     ZWindowLock lock(this, true);
     graphs_.clear();
+    gridX.clear();
+    gridY.clear();
+    valueHint_ = ZString();
 }
 
 void ZGraphEditor::AddGraph(ZGraph* graph, bool takeRanges) {
@@ -371,12 +378,14 @@ void ZGraphEditor::PaintAxisX(ZDrawer& drawer, ZColor axisColor, ZColor major, Z
         return;
     }
     const int32_t width = a.right - a.left + 1;
+    // An owner's spacing below 1 counts as 1: the grid divides by it.
+    const int32_t spacingX = std::max(1, xLabelSpacing), spacingY = std::max(1, yLabelSpacing);
     if (labels) {
         drawer.AlignedTextOut(font, strip.left, strip.top, strip.right, strip.bottom,
                               FormatX(FullX(visibleX[0])), 24, axisColor, Blend);
         drawer.AlignedTextOut(font, strip.left, strip.top, strip.right, strip.bottom,
                               FormatX(FullX(visibleX[1])), 24 | 2, axisColor, Blend);
-        const int32_t n = xLabelSpacing > 0 ? width / xLabelSpacing : 0;
+        const int32_t n = width / spacingX;
         for (int32_t k = 1; k < n; ++k) {
             const int32_t px = a.left + (k * width) / n;
             const double v = visibleX[0] + (visibleX[1] - visibleX[0]) * k / n;
@@ -384,9 +393,8 @@ void ZGraphEditor::PaintAxisX(ZDrawer& drawer, ZColor axisColor, ZColor major, Z
                                   axisColor, Blend);
         }
     }
-    if (xLabelSpacing <= 0 || yLabelSpacing <= 0) return;
-    const int32_t m = std::max(1, xLabelSpacing / yLabelSpacing);
-    const int32_t count = (width / xLabelSpacing) * m * xSubdivisions;
+    const int32_t m = std::max(1, spacingX / spacingY);
+    const int32_t count = (width / spacingX) * m * xSubdivisions;
     for (int32_t k = 1; k < count; ++k) {
         const int32_t px = a.left + (k * width) / count;
         drawer.FillRectangle(ZRect{px, a.top, px, a.bottom}, k % xSubdivisions == 0 ? major : minor, Blend);
@@ -416,6 +424,7 @@ void ZGraphEditor::PaintAxisY(ZDrawer& drawer, ZColor axisColor, ZColor major, Z
         return;
     }
     const int32_t height = a.bottom - a.top + 1;
+    const int32_t spacingX = std::max(1, xLabelSpacing), spacingY = std::max(1, yLabelSpacing);
     if (editorFlags & (right ? FlagLabelsRight : FlagLabelsLeft)) {
         auto text = [&](double v) {
             return right ? FormatYRight(rightY[0] + (rightY[1] - rightY[0]) * v) : FormatY(FullY(v));
@@ -424,7 +433,7 @@ void ZGraphEditor::PaintAxisY(ZDrawer& drawer, ZColor axisColor, ZColor major, Z
                               (align & 3) | 4 | 16, axisColor, Blend);
         drawer.AlignedTextOut(font, strip.left, strip.top, strip.right, strip.bottom, text(visibleY[1]),
                               (align & 3) | 16, axisColor, Blend);
-        const int32_t n = yLabelSpacing > 0 ? height / yLabelSpacing : 0;
+        const int32_t n = height / spacingY;
         for (int32_t k = 1; k < n; ++k) {
             const int32_t py = a.bottom - (k * height) / n;
             const double v = visibleY[0] + (visibleY[1] - visibleY[0]) * k / n;
@@ -432,9 +441,9 @@ void ZGraphEditor::PaintAxisY(ZDrawer& drawer, ZColor axisColor, ZColor major, Z
                                   Blend);
         }
     }
-    if (right || xLabelSpacing <= 0 || yLabelSpacing <= 0) return;
-    const int32_t m = std::max(1, yLabelSpacing / xLabelSpacing);
-    const int32_t count = (height / yLabelSpacing) * m * ySubdivisions;
+    if (right) return;
+    const int32_t m = std::max(1, spacingY / spacingX);
+    const int32_t count = (height / spacingY) * m * ySubdivisions;
     for (int32_t k = 1; k < count; ++k) {
         const int32_t py = a.bottom - (k * height) / count;
         drawer.FillRectangle(ZRect{a.left, py, a.right, py}, k % ySubdivisions == 0 ? major : minor, Blend);
@@ -495,6 +504,98 @@ void ZGraphEditor::PaintContent(ZDrawerToZBitmap& drawer) {
                                       PixelOfX(dragCorner[0]), PixelOfY(dragCorner[1]), 7);
 }
 
+bool ZGraphEditor::InGraphArea(int32_t x, int32_t y) const {
+    return x >= graphArea.left && x <= graphArea.right && y >= graphArea.top && y <= graphArea.bottom;
+}
+
+int32_t ZGraphEditor::OnGesture(const ZSystemEvent& event) {
+    const bool alt = (event.state & Alt) != 0;
+    switch (event.type) {
+    case ZSystemEvent::LeftButtonDown:
+        if (!alt || !InGraphArea(event.x, event.y)) return 0;
+        dragAnchor[0] = dragCorner[0] = ToX(event.x);
+        dragAnchor[1] = dragCorner[1] = ToY(event.y);
+        editorFlags |= (event.state & Ctrl) ? FlagPanDrag : FlagZoomDrag;
+        Invalidate();
+        return 1;
+    case ZSystemEvent::LeftButtonUp: {
+        if (!(editorFlags & (FlagPanDrag | FlagZoomDrag))) return 0;
+        const bool zoom = (editorFlags & FlagZoomDrag) != 0;
+        editorFlags &= ~uint32_t(FlagPanDrag | FlagZoomDrag);
+        Invalidate();
+        if (!zoom) return 1;
+        const double x0 = std::min(dragAnchor[0], dragCorner[0]), x1 = std::max(dragAnchor[0], dragCorner[0]);
+        const double y0 = std::min(dragAnchor[1], dragCorner[1]), y1 = std::max(dragAnchor[1], dragCorner[1]);
+        dragAnchor[0] = x0;
+        dragAnchor[1] = y0;
+        dragCorner[0] = x1;
+        dragCorner[1] = y1;
+        if (x1 - x0 < 1e-50 || y1 - y0 < 1e-50) return 1;
+        zoomerX_->SetView(zoomerX_->GetMinimum(), zoomerX_->GetMaximum(), x0, x1 - x0);
+        zoomerY_->SetView(zoomerY_->GetMinimum(), zoomerY_->GetMaximum(), 1 - y1, y1 - y0);
+        UpdateFromZoom();
+        return 1;
+    }
+    case ZSystemEvent::LeftButtonDoubleClick:
+        // Both double clicks go on to the graphs as well.
+        if (alt && InGraphArea(event.x, event.y)) ZoomOutAt(event.x, event.y);
+        return 0;
+    case ZSystemEvent::RightButtonDoubleClick:
+        if (alt && InGraphArea(event.x, event.y)) ZoomInAt(event.x, event.y);
+        return 0;
+    case ZSystemEvent::MouseMove:
+        if (editorFlags & FlagPanDrag) {
+            const double x = ToX(event.x), y = ToY(event.y);
+            zoomerX_->SetView(zoomerX_->GetMinimum(), zoomerX_->GetMaximum(),
+                              zoomerX_->GetStart() + dragAnchor[0] - x, zoomerX_->GetSize());
+            zoomerY_->SetView(zoomerY_->GetMinimum(), zoomerY_->GetMaximum(),
+                              y + zoomerY_->GetStart() - dragAnchor[1], zoomerY_->GetSize());
+            UpdateFromZoom();
+            dragAnchor[0] = ToX(event.x);
+            dragAnchor[1] = ToY(event.y);
+            return 1;
+        }
+        if (editorFlags & FlagZoomDrag) {
+            dragCorner[0] = ToX(event.x);
+            dragCorner[1] = ToY(event.y);
+            Invalidate();
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t ZGraphEditor::OnKeyOrCharacter(const ZSystemEvent& event) {
+    enum : int32_t { KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40 };
+    const bool arrow = event.key >= KeyLeft && event.key <= KeyDown;
+    if (event.type == ZSystemEvent::KeyDown && arrow) {
+        ZZoomer* zoomer = (event.key == KeyLeft || event.key == KeyRight) ? zoomerX_ : zoomerY_;
+        ZScrollBar* bar = zoomer->GetScrollBar();
+        if (event.key == KeyLeft || event.key == KeyUp)
+            bar->StepBack(false);
+        else
+            bar->StepForward(false);
+        // The zoomer takes the bar's new place at once, the view follows.
+        zoomer->OnScroll(bar->GetPosition());
+        UpdateFromZoom();
+        return 1;
+    }
+    if (event.type == ZSystemEvent::KeyUp && arrow) return 1;
+    // A character: the digits zoom, others are left alone.
+    const char16_t c = event.character;
+    if (c < u'0' || c > u'9') return 0;
+    const uint32_t zoomable = editorFlags & (FlagZoomX | FlagZoomY);
+    if (!zoomable) return 0;
+    const int32_t n = c == u'0' ? 9 : int32_t(c - u'1');
+    const double ratio = std::pow(0.75, n);
+    if (zoomable & FlagZoomX) zoomerX_->SetZoom(ratio);
+    if (zoomable & FlagZoomY) zoomerY_->SetZoom(ratio);
+    UpdateFromZoom();
+    return 1;
+}
+
 int32_t ZGraphEditor::OnEvent(ZSystemEvent& original) {
     ZSystemEvent event = original;
     event.x -= windowPosX;
@@ -504,7 +605,9 @@ int32_t ZGraphEditor::OnEvent(ZSystemEvent& original) {
         mouseInside_ = event.type != ZSystemEvent::MouseLeave;
         if (event.type == ZSystemEvent::MouseMove && (editorFlags & FlagCoordinates)) Invalidate();
     }
-    // Unfinished: the Alt gestures (zoom rectangle, pan, Alt double clicks) for the editors' owner.
+    // The Alt gestures need both directions zoomable.
+    if ((editorFlags & (FlagZoomX | FlagZoomY)) == (FlagZoomX | FlagZoomY))
+        if (const int32_t used = OnGesture(event)) return used;
 
     if (!IsEmpty(graphArea)) {
         ZWindowLock lock(this, false);
@@ -519,15 +622,22 @@ int32_t ZGraphEditor::OnEvent(ZSystemEvent& original) {
             }
         }
     }
-    if (event.type == ZSystemEvent::MouseWheel) {
+    switch (event.type) {
+    case ZSystemEvent::MouseWheel:
         if (ZSystemEvent::GetWheelSteps(event.wheelDelta) < 0)
             ZoomOutAt(event.x, event.y);
         else
             ZoomInAt(event.x, event.y);
         return 1;
+    case ZSystemEvent::KeyDown:
+    case ZSystemEvent::KeyUp:
+        if (const int32_t used = OnKeyOrCharacter(event)) return used;
+        return ZControl::OnEvent(original);
+    case ZSystemEvent::Character:
+        return OnKeyOrCharacter(event);
+    default:
+        return ZControl::OnEvent(original);
     }
-    // Unfinished: the arrow keys and the digit zooms for the editors' owner.
-    return ZControl::OnEvent(original);
 }
 
 int32_t ZGraphEditor::GetCursorAt(int32_t x, int32_t y, ZCursor*& cursor) {
@@ -573,8 +683,15 @@ void ZGraphEditor::LoadState(ZXmlItem& item) {
     // is fitted into 0..1.
     for (ZZoomer* z : {zoomerX_, zoomerY_})
         z->SetView(0, 1, z->GetStart(), z->GetSize());
-    for (size_t i = 0; i < graphs_.size(); ++i)
-        if (ZXmlItem* sub = item.FindSubItem(GraphItemName(i))) graphs_[i]->Load(*sub);
+    for (size_t i = 0; i < graphs_.size(); ++i) {
+        ZXmlItem* sub = item.FindSubItem(GraphItemName(i));
+        if (!sub) continue;
+        // A state a graph cannot read leaves that graph to itself; the others still load.
+        try {
+            graphs_[i]->Load(*sub);
+        } catch (const ZException&) {
+        }
+    }
     UpdateFromZoom();
 }
 

@@ -4,9 +4,8 @@
 // numeric labels without one), paints the graphs, draws the value hint a graph hands it, zooms
 // through two zoom bars ("ZoomerX" below, "ZoomerY" on the right) and the mouse wheel, and
 // offers mouse input and cursor queries to the graphs first.
-//
-// Unfinished: the Alt gestures (zoom rectangle, pan, Alt double clicks), the arrow keys and the
-// digit zooms come with the editors' owner.
+// Alt with the left button drags a zoom rectangle (with Ctrl too, pans the view), Alt double
+// clicks zoom out (left) or in (right), the arrow keys scroll and the digits set the zoom.
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +55,8 @@ public:
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     uint8_t GetFillFlags() override { return 3; }
     void Place() override;
+    // A change of view re-places (the graphs attach again) and repaints.
+    void Actualise() override { Refresh(); }
     void PaintContent(ZDrawerToZBitmap& drawer) override;
     int32_t OnEvent(ZSystemEvent& event) override;
     // While panning "move", while a zoom rectangle is dragged "cross"; else the first answer of a
@@ -141,7 +142,7 @@ public:
 
     // What the host parameters ask of the editor of an envelope graph: its change event, and
     // showing the whole envelope after the parameters changed it (the view back to the whole
-    // range). Unfinished: the envelope editing itself comes with the envelope graph's owner.
+    // range). The envelope editing itself is the envelope graph's.
     ZEvent<ZOnNotifyParams, ZHandlerNoAdditionals> changed;
     void ShowWholeEnvelope(const ZEnvelope* envelope);
 
@@ -182,6 +183,13 @@ private:
                         int32_t subdivisions, std::vector<double>& grid, ZColor major, ZColor minor);
     void PaintAxisY(ZDrawer& drawer, ZColor axis, ZColor major, ZColor minor, bool right);
     static double Snap(std::vector<double>& grid, bool& prepared, double value);
+    bool InGraphArea(int32_t x, int32_t y) const;
+    // The Alt gestures of an editor zoomable both ways (event in control coordinates); non-zero
+    // when the event was used up.
+    int32_t OnGesture(const ZSystemEvent& event);
+    // The arrow keys step the zoom bars (their key-ups are used up too), the digits zoom: '1' the
+    // whole range, '2' to '9' 0.75 to the power 1 to 8 of it, '0' 0.75 to the power 9.
+    int32_t OnKeyOrCharacter(const ZSystemEvent& event);
 
     std::vector<ZGraph*> graphs_;
     ZZoomer* zoomerX_ = nullptr;

@@ -1,16 +1,54 @@
 #include "editors/widgets/ZVector2DEditor.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "controls/ZOutsideMarkupTags.h"
+#include "core/ZBuffer.h"
 #include "core/ZFormat.h"
-#include "core/ZFormatScanner.h"
 #include "editors/widgets/ZEditingHelpTexts.h"
 #include "graphics/ZColorOp.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "io/ZXmlItem.h"
 
 namespace {
+// One finite number, blanks around it allowed, nothing else.
+bool ParseReal(const std::string& text, double& value) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    const char* begin = text.c_str() + first;
+    char* end = nullptr;
+    const double read = std::strtod(begin, &end);
+    if (end == begin || text.find_first_not_of(" \t", size_t(end - text.c_str())) != std::string::npos)
+        return false;
+    if (!std::isfinite(read)) return false;
+    value = read;
+    return true;
+}
+
+std::string Narrow(const ZString& text) {
+    const ZBuffer bytes = text.ToUTF8();
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+}
+
+// Two finite numbers around the separator, and nothing short of that.
+bool ParsePair(char separator, const ZString& text, ZVector2D& v) {
+    const std::string s = Narrow(text);
+    const size_t at = s.find(separator);
+    if (at == std::string::npos) return false;
+    ZVector2D read;
+    if (!ParseReal(s.substr(0, at), read.x) || !ParseReal(s.substr(at + 1), read.y)) return false;
+    v = read;
+    return true;
+}
+
+// A state number: one finite number, else the value is kept.
+void ReadReal(ZXmlItem& item, const char* key, double& value) {
+    const ZString name(key);
+    if (item.HasAttribute(name)) ParseReal(Narrow(item.GetAttribute(name, ZString())), value);
+}
+
 void Normalise(ZVector2D& v) {
     const double length = std::sqrt(v.x * v.x + v.y * v.y);
     if (length == 0 || !std::isfinite(length)) return;
@@ -25,6 +63,7 @@ ZVector2DEditor::ZVector2DEditor(ZControl* parent, const ZString& name, const ZB
     controlType = 4;
     layoutRatioX = 0;
     layoutRatioY = 0;
+    placement = 0;
     SetVector(vector);
 }
 
@@ -100,8 +139,26 @@ void ZVector2DEditor::LoadFromXml(ZXmlItem& item) {
     ZControl::LoadFromXml(item);
     const ZString key("value");
     if (!item.HasAttribute(key)) return;
-    const ZRealPair pair = ZRealPairFromText(item.GetAttribute(key, ZString()));
-    SetVector(ZBoundValue<ZVector2D>(ZVector2D{pair.first, pair.second}));
+    const ZString text = item.GetAttribute(key, ZString());
+    ZVector2D v;
+    if (ParsePair(',', text, v) || ParsePair(';', text, v)) SetVector(ZBoundValue<ZVector2D>(v));
+}
+
+bool ZVector2DEditor::SaveState(ZXmlItem& item) {
+    ZControl::SaveState(item);
+    const ZVector2D v = GetVector();
+    item.SetAttribute(ZString("x"), ZString::FromDouble(v.x, 17));
+    item.SetAttribute(ZString("y"), ZString::FromDouble(v.y, 17));
+    return true;
+}
+
+void ZVector2DEditor::LoadState(ZXmlItem& item) {
+    ZWindowLock window(this, true);
+    ZControl::LoadState(item);
+    ZVector2D v = *vector_;
+    ReadReal(item, "y", v.y);
+    ReadReal(item, "x", v.x);
+    SetVector(ZBoundValue<ZVector2D>(v));
 }
 
 int32_t ZVector2DEditor::OnEvent(ZSystemEvent& event) {

@@ -29,8 +29,8 @@ public:
 
     // ScaleX(64) by ScaleY(64).
     void GetContentSize(int32_t& width, int32_t& height) override;
-    // The common attributes, then "value": two numbers "x,y" (or "x;y"), taken as a copied
-    // value and made of length 1.
+    // The common attributes, then "value": two finite numbers "x,y" (or "x;y"), taken as a
+    // copied value and made of length 1; any other text leaves the vector.
     void LoadFromXml(ZXmlItem& item) override;
     // A left press, and a move with the left button held, set the vector from the pointer.
     int32_t OnEvent(ZSystemEvent& event) override;
@@ -39,12 +39,19 @@ public:
     void PaintContent(ZDrawerToZBitmap& drawer) override;
     // The base description, then the vector editor's title, description and usage line.
     void DescribeControl(ZXmlItem& item) override;
+    bool HasDescription() override { return true; }
+    // The base state, then the vector as "x" and "y".
+    bool SaveState(ZXmlItem& item) override;
+    // Under the window's write lock: the base state, then "y" and "x" (each kept when absent or
+    // not a finite number) taken as a copied value and made of length 1.
+    void LoadState(ZXmlItem& item) override;
 
     bool yAxisUp = false;
     bool changed = false;
 
 private:
-    ZVector2D own_;
+    // Without an outside vector or a value the editor starts pointing right.
+    ZVector2D own_{1, 0};
     ZVector2D* vector_ = &own_;
 };
 

@@ -1,12 +1,15 @@
 // The plug-in library links this file whole: the windows it builds from markup find the standard
 // controls' tags ("panel", "button", ...) in the markup registry, and its message boxes show the
 // dialog windows when a display is up; its colour buttons open the colour editor; its envelope
-// graphs open their point menu and show their help lines.
+// graphs open their point menu and show their help lines; "grapheditor" and "vector2deditor"
+// make real editors.
 
 #include "controls/ZControlMarkupTags.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "editors/ZEnvelopeGraphMenu.h"
 #include "editors/color/ZColorEditor.h"
+#include "editors/grapheditor/ZGraphEditor.h"
+#include "editors/widgets/ZVector2DEditor.h"
 
 namespace {
 
@@ -15,6 +18,8 @@ struct ZInstallMarkupTagsAtLoad {
         ZInstallControlMarkupTags();
         ZInstallDialogWindows();
         ZInstallColorEditor();
+        ZInstallGraphEditorMarkupTag();
+        ZInstallVectorEditorMarkupTag();
         ZEnvelopeGraphMenu::Install();
     }
 } installMarkupTagsAtLoad;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "editors/color/ZColorEditor.h"
 #include "tests/editors/EditorWindowShot.h"
 
@@ -19,6 +21,21 @@ TEST_F(ColorEditorGolden, TheEditorWindowInTheSilverLook) {
     editor->OnModeChanged(nullptr);
     ZBitmap shown = Shoot(*editor, editor->sizeX, editor->sizeY);
     ExpectGolden(shown, "tests/editors/color/golden", "editor_window.png");
+    delete editor;
+}
+
+// The field's three modes: the bar showing hue, saturation and value in turn.
+TEST_F(ColorEditorGolden, TheEditorInItsThreeModes) {
+    Look("Silver.zrf");
+    ZColorEditor* editor = ZCreateColorEditorWindow(nullptr, ZString("colorEditor"));
+    editor->SetColor(ZBoundValue<ZColor>(ZColor(0xFF3080C0)), true);
+    for (int32_t mode = 0; mode < 3; ++mode) {
+        editor->modeGroup.Select(editor->modeBoxes[mode]);
+        editor->OnModeChanged(nullptr);
+        ASSERT_EQ(editor->field->GetMode(), mode);
+        ZBitmap shown = Shoot(*editor, editor->sizeX, editor->sizeY);
+        ExpectGolden(shown, "tests/editors/color/golden", "editor_mode" + std::to_string(mode) + ".png");
+    }
     delete editor;
 }
 

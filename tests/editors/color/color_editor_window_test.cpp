@@ -179,20 +179,29 @@ TEST_F(ColorEditorWindowTest, TheFieldTakesItsSquareAndBarFromTheMouse) {
     Mouse(ZSystemEvent::LeftButtonDown, left + 40, top + 55);
     EXPECT_EQ(field->saturation, 40);
     EXPECT_EQ(field->value, 200);
-    // A drag goes on with the square even past its edges (clamped), and stops with the release.
+    // A drag past the square's left and top edges is clamped, and stops with the release.
     ZSystemEvent move;
     move.type = ZSystemEvent::MouseMove;
-    move.x = left + 400;
+    move.x = left - 30;
     move.y = top - 30;
     move.state = ZControl::LeftButton;
     Send(move);
-    EXPECT_EQ(field->saturation, 255);
+    EXPECT_EQ(field->saturation, 0);
     EXPECT_EQ(field->value, 255);
-    Mouse(ZSystemEvent::LeftButtonUp, left + 400, top - 30);
+    // Below the bottom edge: value 0.
+    move.x = left + 40;
+    move.y = top + 300;
+    Send(move);
+    EXPECT_EQ(field->saturation, 40);
+    EXPECT_EQ(field->value, 0);
+    Mouse(ZSystemEvent::LeftButtonUp, left + 40, top + 300);
+    // Moves without the left button held are not taken.
     move.x = left + 10;
     move.y = top + 10;
     Send(move);
-    EXPECT_EQ(field->saturation, 255);
+    move.state = 0;
+    Send(move);
+    EXPECT_EQ(field->saturation, 40);
     // The bar sets the hue and renders the square again.
     Mouse(ZSystemEvent::LeftButtonDown, left + ZColorEditorField::BarLeft + 5, top + 255 - 85);
     Mouse(ZSystemEvent::LeftButtonUp, left + ZColorEditorField::BarLeft + 5, top + 255 - 85);
@@ -205,11 +214,85 @@ TEST_F(ColorEditorWindowTest, TheFieldTakesItsSquareAndBarFromTheMouse) {
     Mouse(ZSystemEvent::LeftButtonDown, left + 7, top + 250);
     EXPECT_EQ(field->hue, 7);
     EXPECT_EQ(field->saturation, 5);
-    EXPECT_EQ(field->value, 255);
-    // Outside the square and the bar nothing is taken.
-    Mouse(ZSystemEvent::LeftButtonDown, left + 262, top + 20);
-    EXPECT_EQ(field->hue, 7);
-    EXPECT_EQ(fieldChanges.notifies, 4);
+    EXPECT_EQ(field->value, 0); // as the drag below the square left it
+    // Below the bottom edge: saturation 0.
+    move.state = ZControl::LeftButton;
+    move.x = left + 7;
+    move.y = top + 400;
+    Send(move);
+    EXPECT_EQ(field->saturation, 0);
+    Mouse(ZSystemEvent::LeftButtonUp, left + 7, top + 400);
+    // x 263 is still the square (clamped), x 264 already the bar.
+    Mouse(ZSystemEvent::LeftButtonDown, left + 263, top + 20);
+    EXPECT_EQ(field->hue, 255);
+    EXPECT_EQ(field->saturation, 235);
+    Mouse(ZSystemEvent::LeftButtonDown, left + 264, top + 20);
+    EXPECT_EQ(field->hue, 255);
+    EXPECT_EQ(field->value, 235);
+    Mouse(ZSystemEvent::LeftButtonUp, left + 264, top + 20);
+    EXPECT_EQ(fieldChanges.notifies, 8);
+}
+
+TEST_F(ColorEditorWindowTest, MarkupStateAndPresetTextsTakeOnlyColours) {
+    ZColorEditor* editor = Make();
+    editor->SetColor(ZBoundValue<ZColor>(ZColor(0xFF102030)), true);
+    ZXmlItem markup;
+    markup.SetName(ZString("coloreditor"));
+    for (const char* bad : {"", "FF00", "GG000080", "FF00008000", "#FF0000"}) {
+        markup.SetAttribute(ZString("color"), ZString(bad));
+        editor->LoadFromXml(markup);
+        EXPECT_EQ(Argb(editor->GetColor()), 0xFF102030u) << bad;
+    }
+    markup.SetAttribute(ZString("color"), ZString("FF000080"));
+    editor->LoadFromXml(markup);
+    EXPECT_EQ(Argb(editor->GetColor()), 0x80FF0000u);
+    EXPECT_EQ(Argb(editor->field->GetColor()), 0xFFFF0000u);
+    EXPECT_EQ(StmlUtf8(editor->hexEdit->GetText()), "FF000080");
+
+    // The window state's colour and mode count only when the editor saves its sub-controls.
+    ZXmlItem state;
+    state.SetName(ZString("editor"));
+    state.SetAttribute(ZString("color"), ZString("00FF00"));
+    editor->modeGroup.Select(editor->modeBoxes[2]);
+    editor->LoadState(state);
+    EXPECT_EQ(Argb(editor->GetColor()), 0x80FF0000u);
+    EXPECT_EQ(editor->field->GetMode(), 0);
+    editor->saveSubControlState = true;
+    editor->LoadState(state);
+    EXPECT_EQ(Argb(editor->GetColor()), 0xFF00FF00u);
+    EXPECT_EQ(editor->field->GetMode(), 2);
+    state.SetAttribute(ZString("color"), ZString("green"));
+    editor->modeGroup.Select(editor->modeBoxes[1]);
+    editor->LoadState(state);
+    EXPECT_EQ(Argb(editor->GetColor()), 0xFF00FF00u); // no colour: kept
+    EXPECT_EQ(editor->field->GetMode(), 1);
+
+    ZXmlItem preset;
+    preset.SetName(ZString("Preset"));
+    preset.SetAttribute(ZString("value"), ZString("0000FF"));
+    ASSERT_TRUE(editor->LoadPreset(preset, nullptr));
+    EXPECT_EQ(Argb(editor->GetColor()), 0xFF0000FFu);
+}
+
+TEST_F(ColorEditorWindowTest, AColourButtonsMarkupAndStateBindACopiedColour) {
+    ZColor outside(0xFF000000);
+    auto* button = new ZColorSelectButton(window, ZString("pick"));
+    button->BindColor(ZBoundValue<ZColor>(&outside));
+    ZXmlItem markup;
+    markup.SetName(ZString("colorselectbutton"));
+    markup.SetAttribute(ZString("color"), ZString("11223344"));
+    button->LoadFromXml(markup);
+    EXPECT_EQ(Argb(button->GetColor()), 0x44112233u);
+    EXPECT_EQ(Argb(outside), 0x44112233u); // the colour in use took the copy
+    ZXmlItem state;
+    state.SetName(ZString("pick"));
+    button->LoadState(state); // no "color": the current colour stays
+    EXPECT_EQ(Argb(button->GetColor()), 0x44112233u);
+    for (const char* text : {"AABBCC", "xyz", "AABBCCD"}) {
+        state.SetAttribute(ZString("color"), ZString(text));
+        button->LoadState(state);
+        EXPECT_EQ(Argb(button->GetColor()), 0xFFAABBCCu) << text;
+    }
 }
 
 } // namespace

@@ -51,6 +51,31 @@ TEST_F(GraphEditorWindowGolden, ZoomBarsAndAHintBesideItsPoint) {
     ExpectGolden(shown, "tests/editors/grapheditor/golden", "editor_window.png");
 }
 
+// A frequency x axis, a percent scale on both sides, and a line graph: the whole range, then
+// zoomed tenfold around the middle, where both axes turn into numeric labels.
+TEST_F(GraphEditorWindowGolden, FullRangeAndZoomedTenfoldWithBothAxes) {
+    Look("Silver.zrf");
+    ZWindow window(nullptr, ZString("Graphs"), ZString("Graphs"));
+    golden::FrequencyScene scene(&window, &style, 400, 220);
+    ZAxisRendererPercents percents(0, 100, 25);
+    scene.editor.leftAxis = &percents;
+    scene.editor.rightAxis = &percents;
+    scene.editor.editorFlags |= ZGraphEditor::FlagLabelsRight;
+    scene.editor.fullX[0] = std::log10(20.0);
+    scene.editor.fullX[1] = std::log10(20000.0);
+    scene.editor.posX = 8;
+    scene.editor.posY = 8;
+    ZBitmap full = Shoot(window, 424, 280);
+    ExpectGolden(full, "tests/editors/grapheditor/golden", "editor_full_range.png");
+    scene.editor.GetZoomerX()->SetView(0, 1, 0.5, 0.1);
+    scene.editor.GetZoomerY()->SetView(0, 1, 0.5, 0.1);
+    scene.editor.UpdateFromZoom();
+    ASSERT_LE(scene.editor.visibleX[1] - scene.editor.visibleX[0], 0.1);
+    ZBitmap zoomed = Shoot(window, 424, 280);
+    EXPECT_TRUE(scene.editor.gridX.empty());
+    ExpectGolden(zoomed, "tests/editors/grapheditor/golden", "editor_zoomed_tenfold.png");
+}
+
 TEST(GraphEditorGolden, FrequencyAxisLinesAndFiveNamedAreas) {
     ZTexturedStyle style;
     golden::LoadSilver(style);

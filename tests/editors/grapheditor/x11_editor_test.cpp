@@ -20,6 +20,34 @@ protected:
         ZSetStyleFactory(nullptr);
         X11Fixture::SetUp();
     }
+    // Shows the 320 x 190 window with the scene's editor at (10, 20) and counts the pixels where
+    // the X server's picture differs from the headless one, and those the editor inked.
+    void ShowAndCompare(ZWindow& window, golden::FrequencyScene& scene, int32_t& differ, int32_t& inked) {
+        differ = inked = -1;
+        scene.editor.posX = 10;
+        scene.editor.posY = 20;
+        Place(window, 200, 200, 320, 190);
+        window.ShowWindow();
+        Pump(300);
+        const HWND hwnd = Handle(window);
+        const ::Window xw = ::Window(Win32GetX11Window(hwnd));
+        ASSERT_NE(xw, 0u);
+        ZBitmap headless;
+        ASSERT_TRUE(ReadScreen(hwnd, headless));
+        ASSERT_EQ(headless.GetWidth(), 320);
+        XImage* image = XGetImage(peer, xw, 0, 0, 320, 190, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        differ = inked = 0;
+        const ZColor ground = headless.GetRow(25)[15];
+        for (int32_t y = 0; y < 190; ++y)
+            for (int32_t x = 0; x < 320; ++x) {
+                const ZColor h = headless.GetRow(y)[x];
+                const uint32_t expected = uint32_t(h.r) << 16 | uint32_t(h.g) << 8 | h.b;
+                differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
+                inked += !(h == ground);
+            }
+        XDestroyImage(image);
+    }
 };
 
 TEST_F(X11GraphEditorTest, TheFrequencyEditorLooksAsItsHeadlessPicture) {
@@ -27,31 +55,25 @@ TEST_F(X11GraphEditorTest, TheFrequencyEditorLooksAsItsHeadlessPicture) {
     golden::LoadSilver(silver);
     ZWindow window(nullptr, ZString("Graphs"), ZString("Graphs"));
     golden::FrequencyScene scene(&window, &silver, 300, 160);
-    scene.editor.posX = 10;
-    scene.editor.posY = 20;
-    Place(window, 200, 200, 320, 190);
-    window.ShowWindow();
-    Pump(300);
-    const HWND hwnd = Handle(window);
-    const ::Window xw = ::Window(Win32GetX11Window(hwnd));
-    ASSERT_NE(xw, 0u);
-    ZBitmap headless;
-    ASSERT_TRUE(ReadScreen(hwnd, headless));
-    ASSERT_EQ(headless.GetWidth(), 320);
-    XImage* image = XGetImage(peer, xw, 0, 0, 320, 190, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
     int32_t differ = 0, inked = 0;
-    const ZColor ground = headless.GetRow(25)[15];
-    for (int32_t y = 0; y < 190; ++y)
-        for (int32_t x = 0; x < 320; ++x) {
-            const ZColor h = headless.GetRow(y)[x];
-            const uint32_t expected = uint32_t(h.r) << 16 | uint32_t(h.g) << 8 | h.b;
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
-            inked += !(h == ground);
-        }
-    XDestroyImage(image);
+    ShowAndCompare(window, scene, differ, inked);
     EXPECT_EQ(differ, 0);
     EXPECT_GT(inked, 5000); // the editor was painted, not only the window
+}
+
+// The frequency axis below, a percent scale on the left and a line graph, shown by the X server
+// as the window's headless picture.
+TEST_F(X11GraphEditorTest, APercentScaleBesideTheFrequencyAxisLooksAsItsHeadlessPicture) {
+    ZTexturedStyle silver;
+    golden::LoadSilver(silver);
+    ZWindow window(nullptr, ZString("Percents"), ZString("Percents"));
+    golden::FrequencyScene scene(&window, &silver, 300, 160);
+    ZAxisRendererPercents percents(0, 100, 25);
+    scene.editor.leftAxis = &percents;
+    int32_t differ = 0, inked = 0;
+    ShowAndCompare(window, scene, differ, inked);
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(inked, 5000);
 }
 
 } // namespace

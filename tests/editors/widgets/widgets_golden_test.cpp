@@ -16,6 +16,7 @@
 #include "gui/control/ZPanel.h"
 #include "gui/control/ZRenderer.h"
 #include "io/ZStdFileStream.h"
+#include "io/ZXmlItem.h"
 #include "shell/ZSignalGenerator.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/support/GoldenPicture.h"
@@ -102,6 +103,22 @@ TEST(WidgetsGolden, VectorEditorAndGeneratorViewer) {
     ZSignalGeneratorViewer viewer(nullptr, ZString("viewer"), &generator);
     PaintAt(viewer, picture, &style, 100, 4, 196, 92);
     Expect(picture, "vector_and_viewer.png");
+}
+
+// The direction (0.6, 0.8) from the markup text "3;4": down and to the right on the screen.
+TEST(WidgetsGolden, DirectionEditorFromItsMarkup) {
+    ZTexturedStyle style;
+    LoadSilver(style);
+    ZVector2DEditor vector(nullptr, ZString("vector"));
+    ZXmlItem item;
+    item.SetName(ZString("vector2deditor"));
+    item.SetAttribute(ZString("value"), ZString("3;4"));
+    vector.LoadFromXml(item);
+    ZBitmap picture;
+    picture.SetSize(100, 100);
+    picture.Fill(ZColor(0x80, 0x80, 0x84, 0xFF));
+    PaintAt(vector, picture, &style, 4, 4, 92, 92);
+    Expect(picture, "direction_editor.png");
 }
 
 TEST(WidgetsGolden, ColourField) {

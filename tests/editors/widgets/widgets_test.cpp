@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "controls/ZButton.h"
 #include "controls/ZTracker.h"
 #include "core/ZBuffer.h"
@@ -43,8 +45,8 @@ TEST_F(WidgetsTest, VectorIsStoredOfLengthOneWhereverItLives) {
     EXPECT_EQ(editor->GetInvalidateCount(), repaints);
     // Empty: back to the own vector, the outside one left alone.
     editor->SetVector(ZBoundValue<ZVector2D>());
-    EXPECT_DOUBLE_EQ(editor->GetVector().x, 0.0);
-    EXPECT_DOUBLE_EQ(editor->GetVector().y, 0.0) << "the own zero vector stays zero";
+    EXPECT_DOUBLE_EQ(editor->GetVector().x, 1.0) << "the own vector starts pointing right";
+    EXPECT_DOUBLE_EQ(editor->GetVector().y, 0.0);
     EXPECT_DOUBLE_EQ(outside.y, -1.0);
 }
 
@@ -396,6 +398,47 @@ TEST_F(WidgetsTest, TheViewersOwnCopyOutlivesTheGeneratorItWasCopiedFrom) {
     FillRecorder drawer(viewer, &style);
     viewer->PaintContent(drawer);
     EXPECT_EQ(drawer.fills.size(), size_t(30));
+}
+
+TEST_F(WidgetsTest, TheVectorStartsRightAndItsTextsAndStatesNeedTwoFiniteNumbers) {
+    ZVector2DEditor fresh(nullptr, ZString("v"));
+    EXPECT_EQ(fresh.GetVector().x, 1);
+    EXPECT_EQ(fresh.GetVector().y, 0);
+    EXPECT_TRUE(fresh.tabStop);
+    // Texts that are not two finite numbers leave the vector.
+    for (const char* bad : {"", "3", "3,4,5", "a;b", "nan,1", "1;inf", "1e999,1"}) {
+        ZVector2DEditor editor(nullptr, ZString("v"));
+        ZXmlItem item;
+        item.SetName(ZString("vector2deditor"));
+        item.SetAttribute(ZString("value"), ZString(bad));
+        editor.LoadFromXml(item);
+        EXPECT_EQ(editor.GetVector().x, 1) << bad;
+        EXPECT_EQ(editor.GetVector().y, 0) << bad;
+    }
+    // The state round trips; one with only "x" keeps y and is made of length 1 again.
+    ZVector2DEditor editor(nullptr, ZString("v"));
+    editor.SetVector(ZBoundValue<ZVector2D>(ZVector2D{3, 4}));
+    ZXmlItem state;
+    state.SetName(ZString("v"));
+    ASSERT_TRUE(editor.SaveState(state));
+    ZVector2DEditor other(nullptr, ZString("v"));
+    other.LoadState(state);
+    EXPECT_DOUBLE_EQ(other.GetVector().x, 0.6);
+    EXPECT_DOUBLE_EQ(other.GetVector().y, 0.8);
+    ZXmlItem onlyX;
+    onlyX.SetName(ZString("v"));
+    onlyX.SetAttribute(ZString("x"), ZString("0.8"));
+    other.LoadState(onlyX);
+    EXPECT_DOUBLE_EQ(other.GetVector().x, 0.8 / std::hypot(0.8, 0.8));
+    EXPECT_DOUBLE_EQ(other.GetVector().y, 0.8 / std::hypot(0.8, 0.8));
+    ZXmlItem broken;
+    broken.SetName(ZString("v"));
+    broken.SetAttribute(ZString("x"), ZString("much"));
+    broken.SetAttribute(ZString("y"), ZString("nan"));
+    const ZVector2D before = other.GetVector();
+    other.LoadState(broken);
+    EXPECT_EQ(other.GetVector().x, before.x);
+    EXPECT_EQ(other.GetVector().y, before.y);
 }
 
 } // namespace
