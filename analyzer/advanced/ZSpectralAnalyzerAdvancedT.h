@@ -97,6 +97,8 @@ public:
     // Under the settings lock: the graph editor the feed and the refreshes work with (null: none).
     void SetGraphEditor(CustomGraphEditor* editor);
     CustomGraphEditor* GetGraphEditor() const { return graphEditor_.load(std::memory_order_relaxed); }
+    // Under the settings lock: no graph editor when editor is the current one.
+    void ForgetGraphEditor(CustomGraphEditor* editor);
 
     // Audio thread, under the effect lock: one block of n samples of channelCount channels into the
     // inputs by the applied channel mode. Nothing while neither the applied enabled flag nor the
@@ -251,6 +253,10 @@ class ZSpectralAnalyzerAdvancedT<T, Points>::CustomGraphEditor : public ZGraphEd
 public:
     CustomGraphEditor(ZControl* parent, ZSpectralAnalyzerAdvancedT* owner)
         : ZGraphEditor(parent, "Graph"), analyzer(owner) {}
+    // The editor goes with its window: the analyzer and its posted refreshes forget it.
+    ~CustomGraphEditor() override {
+        if (analyzer) analyzer->ForgetGraphEditor(this);
+    }
     void PaintContent(ZDrawerToZBitmap& drawer) override {
         if (analyzer) analyzer->UpdateGraphs();
         ZGraphEditor::PaintContent(drawer);
@@ -427,6 +433,7 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZSpectralAnalyzerAdvancedT()
 
 template <typename T, int Points>
 ZSpectralAnalyzerAdvancedT<T, Points>::~ZSpectralAnalyzerAdvancedT() {
+    if (CustomGraphEditor* editor = GetGraphEditor()) editor->analyzer = nullptr;
     extraGraphs_.clear();
 }
 
@@ -471,6 +478,12 @@ template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::SetGraphEditor(CustomGraphEditor* editor) {
     ZSynchronizerGuard guard(settingsLock);
     graphEditor_.store(editor, std::memory_order_relaxed);
+}
+
+template <typename T, int Points>
+void ZSpectralAnalyzerAdvancedT<T, Points>::ForgetGraphEditor(CustomGraphEditor* editor) {
+    ZSynchronizerGuard guard(settingsLock);
+    graphEditor_.compare_exchange_strong(editor, nullptr, std::memory_order_relaxed);
 }
 
 // ---- feed -----------------------------------------------------------------------------------
