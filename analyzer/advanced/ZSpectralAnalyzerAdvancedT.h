@@ -109,8 +109,9 @@ public:
 
     // Under the settings lock: the core for the rate and the FFT size, the prefilter weighting,
     // with reconfigure the inputs and the curves' visibility, then the applied copies and the look.
-    // The graph editor's part of the look is posted to the GUI thread and runs there after the
-    // lock is released, so a host thread never touches an editor the GUI may be destroying.
+    // The graph editor's part of the look (and, while it is shown, clearing a sonogram switched
+    // off) is posted to the GUI thread and runs there after the lock is released, so a host
+    // thread never touches an editor or rows the GUI may be destroying or painting.
     void ApplySettings(double rate, bool reconfigure);
     // Under the settings lock, on the GUI thread: the look settings into the graphs, and the graph
     // editor's level range, axis and repaint.
@@ -237,6 +238,7 @@ private:
     ZAxisRendererFrequencyLog frequencyAxis_;
     ZAxisRendererVolumedBValues decibelAxis_;
     bool axisBuilt_ = false;
+    bool sonogramClearDue_ = false; // under the settings lock
     int32_t axisResolution_ = 0;
     T weighting_[Points] = {};
     bool weightingOn_ = false;
@@ -593,7 +595,14 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::ApplySettings(double rate, bool reco
                 curves_[i][1].SetFlag(ZGraph::FlagVisible, enabled && slots[i].enabled && both);
             }
             sonogram_.SetFlag(ZGraph::FlagVisible, sonogramEnabled);
-            if (!sonogramEnabled) sonogram_.Clear();
+            // The ring and its bitmaps belong to the GUI thread, which may be painting them: while
+            // an editor shows them they go in the refresh posted to that thread.
+            if (!sonogramEnabled) {
+                if (GetGraphEditor())
+                    sonogramClearDue_ = true;
+                else
+                    sonogram_.Clear();
+            }
         }
         appliedEnabled.store(enabled, r);
         appliedSonogram.store(sonogramEnabled, r);
@@ -644,6 +653,10 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::OnRefreshEditor(ZOnNotifyParams*) {
 template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::RefreshEditorLook() {
     ZSynchronizerGuard guard(settingsLock);
+    if (sonogramClearDue_) {
+        sonogramClearDue_ = false;
+        sonogram_.Clear();
+    }
     CustomGraphEditor* editor = GetGraphEditor();
     if (!editor) return;
     const int32_t level = std::clamp(resolutiondB, -180, -30);
