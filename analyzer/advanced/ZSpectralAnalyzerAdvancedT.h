@@ -264,7 +264,7 @@ public:
         ZGraphEditor::PaintContent(drawer);
     }
 
-    ZSpectralAnalyzerAdvancedT* analyzer; // not owned
+    ZSpectralAnalyzerAdvancedT* analyzer; // not owned; it outlives the editor
 };
 
 template <typename T, int Points>
@@ -435,7 +435,6 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZSpectralAnalyzerAdvancedT()
 
 template <typename T, int Points>
 ZSpectralAnalyzerAdvancedT<T, Points>::~ZSpectralAnalyzerAdvancedT() {
-    if (CustomGraphEditor* editor = GetGraphEditor()) editor->analyzer = nullptr;
     extraGraphs_.clear();
 }
 
