@@ -126,7 +126,7 @@ public:
     void ApplyWeighting(T* spectrum) override;
 
     // Under the settings lock: "Smoothness" and the smoother's width (round(s * 1024); 1 up to 2,
-    // at most 1024).
+    // at most 1024; while an editor is shown, set on the GUI thread by the posted refresh).
     void SetTimeScale(double smoothness);
     static int32_t SmootherWidth(double smoothness);
 
@@ -239,6 +239,7 @@ private:
     ZAxisRendererVolumedBValues decibelAxis_;
     bool axisBuilt_ = false;
     bool sonogramClearDue_ = false; // under the settings lock
+    int32_t smootherWidthDue_ = 0;  // under the settings lock; 0: none
     int32_t axisResolution_ = 0;
     T weighting_[Points] = {};
     bool weightingOn_ = false;
@@ -466,7 +467,14 @@ template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::SetTimeScale(double s) {
     ZSynchronizerGuard guard(settingsLock);
     smoothness = s;
-    smoother_.SetWidth(SmootherWidth(s));
+    // While an editor is shown the GUI thread smooths sonogram rows as it paints them, outside
+    // this lock: the new width waits for the refresh posted to that thread.
+    if (GetGraphEditor()) {
+        smootherWidthDue_ = SmootherWidth(s);
+        refreshEditor_.Post(&ZGlobalEventProcessor, ZOnNotifyParams());
+    } else {
+        smoother_.SetWidth(SmootherWidth(s));
+    }
 }
 
 template <typename T, int Points>
@@ -652,6 +660,10 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::OnRefreshEditor(ZOnNotifyParams*) {
 template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::RefreshEditorLook() {
     ZSynchronizerGuard guard(settingsLock);
+    if (smootherWidthDue_ > 0) {
+        smoother_.SetWidth(smootherWidthDue_);
+        smootherWidthDue_ = 0;
+    }
     if (sonogramClearDue_) {
         sonogramClearDue_ = false;
         sonogram_.Clear();

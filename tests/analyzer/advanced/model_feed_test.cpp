@@ -255,6 +255,25 @@ TEST(AdvancedFeed, SwitchingTheSonogramOffClearsItsHistory) {
     EXPECT_EQ(a.GetSonogram().GetRingSize(), 0);
 }
 
+// The GUI thread smooths sonogram rows while it paints them, outside the processing lock: a state
+// loaded on a host thread leaves the smoother's new width to the GUI thread.
+TEST(AdvancedFeed, ALoadOnAHostThreadLeavesTheSmootherToTheGuiThread) {
+    ShownAnalyzer s;
+    Advanced& a = s.analyzer;
+    a.sonogramEnabled = true;
+    a.ApplySettings(48000, true);
+    s.Paint();
+    ZXmlItem item;
+    item.SetName("Analyzer");
+    item.SetAttribute("Smoothness", "0.2");
+    std::thread host([&] { a.Store(ZStoreArchive(ZStoreArchive::Load, &item)); });
+    host.join();
+    EXPECT_EQ(a.smoothness, 0.2);
+    EXPECT_EQ(a.GetSmoother().GetHalfWidth(), 10);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(a.GetSmoother().GetHalfWidth(), 205);
+}
+
 TEST(AdvancedLook, StripsAreCountedOverVisibleCurvesAndTheSecondInputGetsAShiftedColour) {
     ShownAnalyzer s;
     Advanced& a = s.analyzer;
