@@ -97,6 +97,8 @@ public:
     // Under the settings lock: the graph editor the feed and the refreshes work with (null: none).
     void SetGraphEditor(CustomGraphEditor* editor);
     CustomGraphEditor* GetGraphEditor() const { return graphEditor_.load(std::memory_order_relaxed); }
+    // Under the settings lock: no graph editor when editor is the current one.
+    void ForgetGraphEditor(CustomGraphEditor* editor);
 
     // Audio thread, under the effect lock: one block of n samples of channelCount channels into the
     // inputs by the applied channel mode. Nothing while neither the applied enabled flag nor the
@@ -107,8 +109,9 @@ public:
 
     // Under the settings lock: the core for the rate and the FFT size, the prefilter weighting,
     // with reconfigure the inputs and the curves' visibility, then the applied copies and the look.
-    // The graph editor's part of the look is posted to the GUI thread and runs there after the
-    // lock is released, so a host thread never touches an editor the GUI may be destroying.
+    // The graph editor's part of the look (and, while it is shown, clearing a sonogram switched
+    // off) is posted to the GUI thread and runs there after the lock is released, so a host
+    // thread never touches an editor or rows the GUI may be destroying or painting.
     void ApplySettings(double rate, bool reconfigure);
     // Under the settings lock, on the GUI thread: the look settings into the graphs, and the graph
     // editor's level range, axis and repaint.
@@ -123,7 +126,7 @@ public:
     void ApplyWeighting(T* spectrum) override;
 
     // Under the settings lock: "Smoothness" and the smoother's width (round(s * 1024); 1 up to 2,
-    // at most 1024).
+    // at most 1024; while an editor is shown, set on the GUI thread by the posted refresh).
     void SetTimeScale(double smoothness);
     static int32_t SmootherWidth(double smoothness);
 
@@ -235,6 +238,8 @@ private:
     ZAxisRendererFrequencyLog frequencyAxis_;
     ZAxisRendererVolumedBValues decibelAxis_;
     bool axisBuilt_ = false;
+    bool sonogramClearDue_ = false; // under the settings lock
+    int32_t smootherWidthDue_ = 0;  // under the settings lock; 0: none
     int32_t axisResolution_ = 0;
     T weighting_[Points] = {};
     bool weightingOn_ = false;
@@ -251,12 +256,16 @@ class ZSpectralAnalyzerAdvancedT<T, Points>::CustomGraphEditor : public ZGraphEd
 public:
     CustomGraphEditor(ZControl* parent, ZSpectralAnalyzerAdvancedT* owner)
         : ZGraphEditor(parent, "Graph"), analyzer(owner) {}
+    // The editor goes with its window: the analyzer and its posted refreshes forget it.
+    ~CustomGraphEditor() override {
+        if (analyzer) analyzer->ForgetGraphEditor(this);
+    }
     void PaintContent(ZDrawerToZBitmap& drawer) override {
         if (analyzer) analyzer->UpdateGraphs();
         ZGraphEditor::PaintContent(drawer);
     }
 
-    ZSpectralAnalyzerAdvancedT* analyzer; // not owned
+    ZSpectralAnalyzerAdvancedT* analyzer; // not owned; it outlives the editor
 };
 
 template <typename T, int Points>
@@ -458,7 +467,14 @@ template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::SetTimeScale(double s) {
     ZSynchronizerGuard guard(settingsLock);
     smoothness = s;
-    smoother_.SetWidth(SmootherWidth(s));
+    // While an editor is shown the GUI thread smooths sonogram rows as it paints them, outside
+    // this lock: the new width waits for the refresh posted to that thread.
+    if (GetGraphEditor()) {
+        smootherWidthDue_ = SmootherWidth(s);
+        refreshEditor_.Post(&ZGlobalEventProcessor, ZOnNotifyParams());
+    } else {
+        smoother_.SetWidth(SmootherWidth(s));
+    }
 }
 
 template <typename T, int Points>
@@ -471,6 +487,12 @@ template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::SetGraphEditor(CustomGraphEditor* editor) {
     ZSynchronizerGuard guard(settingsLock);
     graphEditor_.store(editor, std::memory_order_relaxed);
+}
+
+template <typename T, int Points>
+void ZSpectralAnalyzerAdvancedT<T, Points>::ForgetGraphEditor(CustomGraphEditor* editor) {
+    ZSynchronizerGuard guard(settingsLock);
+    graphEditor_.compare_exchange_strong(editor, nullptr, std::memory_order_relaxed);
 }
 
 // ---- feed -----------------------------------------------------------------------------------
@@ -580,7 +602,14 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::ApplySettings(double rate, bool reco
                 curves_[i][1].SetFlag(ZGraph::FlagVisible, enabled && slots[i].enabled && both);
             }
             sonogram_.SetFlag(ZGraph::FlagVisible, sonogramEnabled);
-            if (!sonogramEnabled) sonogram_.Clear();
+            // The ring and its bitmaps belong to the GUI thread, which may be painting them: while
+            // an editor shows them they go in the refresh posted to that thread.
+            if (!sonogramEnabled) {
+                if (GetGraphEditor())
+                    sonogramClearDue_ = true;
+                else
+                    sonogram_.Clear();
+            }
         }
         appliedEnabled.store(enabled, r);
         appliedSonogram.store(sonogramEnabled, r);
@@ -631,6 +660,14 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::OnRefreshEditor(ZOnNotifyParams*) {
 template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::RefreshEditorLook() {
     ZSynchronizerGuard guard(settingsLock);
+    if (smootherWidthDue_ > 0) {
+        smoother_.SetWidth(smootherWidthDue_);
+        smootherWidthDue_ = 0;
+    }
+    if (sonogramClearDue_) {
+        sonogramClearDue_ = false;
+        sonogram_.Clear();
+    }
     CustomGraphEditor* editor = GetGraphEditor();
     if (!editor) return;
     const int32_t level = std::clamp(resolutiondB, -180, -30);

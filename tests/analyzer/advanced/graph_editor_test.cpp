@@ -69,4 +69,18 @@ TEST(AdvancedGraphEditor, EveryPaintRecomputesTheReferenceFromTheShownGraphs) {
     EXPECT_LT(a.GetNormalizationReference(), first * 1e-3f);
 }
 
+// The editor goes with the plug-in editor's window; a refresh posted before that finds no editor
+// afterwards, and neither does the feed.
+TEST(AdvancedGraphEditor, AnEditorDeletedWithItsWindowLeavesTheAnalyzer) {
+    GraphTestStyle style;
+    Advanced a;
+    a.enabled = true;
+    auto* editor = a.CreateGraphEditor(nullptr);
+    editor->SetStyle(&style);
+    a.ApplySettings(48000, true); // posts the editor's part of the look
+    delete editor;
+    EXPECT_EQ(a.GetGraphEditor(), nullptr);
+    ZGlobalEventProcessor.ExecuteEvents();
+}
+
 } // namespace

@@ -230,13 +230,48 @@ TEST(AdvancedFeed, SwitchingTheSonogramOffClearsItsHistory) {
     s.Feed(LoadSignal("sine_1k.wav"));
     EXPECT_GT(a.GetSonogram().GetPendingCount(), 0);
     a.sonogramEnabled = false;
-    a.ApplySettings(48000, true);
+    // From a host thread: the ring and its bitmaps belong to the GUI thread, which may be painting
+    // them, so they go when it runs its events.
+    std::thread host([&] { a.ApplySettings(48000, true); });
+    host.join();
     EXPECT_FALSE(a.GetSonogram().IsVisible());
+    EXPECT_GT(a.GetSonogram().GetRingSize(), 0);
+    s.Paint();
+    ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(a.GetSonogram().GetPendingCount(), 0);
     EXPECT_EQ(a.GetSonogram().GetRingSize(), 0);
     a.sonogramEnabled = true;
     a.ApplySettings(48000, true);
     EXPECT_EQ(a.GetSonogram().GetPendingCount(), 0);
+    // Off and on again before the GUI thread runs its events: still a new history.
+    s.Paint();
+    s.Feed(LoadSignal("sine_1k.wav"));
+    a.sonogramEnabled = false;
+    a.ApplySettings(48000, true);
+    a.sonogramEnabled = true;
+    a.ApplySettings(48000, true);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(a.GetSonogram().GetPendingCount(), 0);
+    EXPECT_EQ(a.GetSonogram().GetRingSize(), 0);
+}
+
+// The GUI thread smooths sonogram rows while it paints them, outside the processing lock: a state
+// loaded on a host thread leaves the smoother's new width to the GUI thread.
+TEST(AdvancedFeed, ALoadOnAHostThreadLeavesTheSmootherToTheGuiThread) {
+    ShownAnalyzer s;
+    Advanced& a = s.analyzer;
+    a.sonogramEnabled = true;
+    a.ApplySettings(48000, true);
+    s.Paint();
+    ZXmlItem item;
+    item.SetName("Analyzer");
+    item.SetAttribute("Smoothness", "0.2");
+    std::thread host([&] { a.Store(ZStoreArchive(ZStoreArchive::Load, &item)); });
+    host.join();
+    EXPECT_EQ(a.smoothness, 0.2);
+    EXPECT_EQ(a.GetSmoother().GetHalfWidth(), 10);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(a.GetSmoother().GetHalfWidth(), 205);
 }
 
 TEST(AdvancedLook, StripsAreCountedOverVisibleCurvesAndTheSecondInputGetsAShiftedColour) {
