@@ -360,7 +360,9 @@ void ZDirectoryTreeControl::SetRootPath(const ZString& path, bool notify) {
     }
 }
 
-void ZDirectoryTreeControl::OnBranchClosed(Item* item) {
+void ZDirectoryTreeControl::OnBranchClosed(Item* item, bool selectionMoved) {
+    // The current folder moved up to the closed one: whoever shows its files is told.
+    if (selectionMoved) PostNotify(onSelectionChanged);
     // The hidden root keeps its children: the rows show them whether it is open or not.
     if (!item || !item->parent || item->isFile) return;
     item->children.clear();

@@ -197,8 +197,9 @@ public:
     ZButton* deleteButton = nullptr;
 
 protected:
-    // A closed folder forgets its children, so opening it again reads the disk anew.
-    void OnBranchClosed(Item* item) override;
+    // A closed folder forgets its children, so opening it again reads the disk anew; a selection
+    // that moved up to it is announced (the current folder changed).
+    void OnBranchClosed(Item* item, bool selectionMoved) override;
 
 private:
     void OnOwnSelectionChanged(ZOnNotifyParams* params);

@@ -103,6 +103,27 @@ TEST_F(FileSelector, TheTreeRefillsTheListAndDoubleClicksEnterOrAnnounce) {
     EXPECT_EQ(activated.count, 1);
 }
 
+TEST_F(FileSelector, ClosingTheBranchOfTheCurrentFolderShowsTheFolderItMovesTo) {
+    File("data/sub/inner/x.txt");
+    auto selector = Make(ZFileSelector::Standard);
+    Counter changed;
+    selector->onDirectoryChanged.AddHandler(&changed, &Counter::Seen);
+    selector->SetPath(ZString("sub/inner"), ZString("x.txt"));
+    ASSERT_EQ(Rows(*selector->list), "x.txt");
+    // The open box of "sub" closes it: the selection moves up to "sub", and the list with it.
+    selector->tree->ToggleOpen(selector->tree->FindItemByPath(ZString("sub"), false));
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Text(selector->GetRelativePath()), "sub");
+    EXPECT_EQ(Rows(*selector->list), "a.wav b.aif c.txt");
+    EXPECT_EQ(changed.count, 1);
+    // Closing a branch that does not hold the selection changes nothing.
+    selector->tree->ToggleOpen(selector->tree->FindItemByPath(ZString("sub"), false));
+    selector->tree->SelectPath(ZString(), false);
+    selector->tree->ToggleOpen(selector->tree->FindItemByPath(ZString("sub"), false));
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(changed.count, 1);
+}
+
 TEST_F(FileSelector, AStateRestoresTheFolderFirstThenTheFile) {
     ZXmlItem saved;
     {
