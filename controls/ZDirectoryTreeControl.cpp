@@ -330,13 +330,17 @@ bool ZDirectoryTreeControl::ShowsWholeFileSystem() {
 }
 
 void ZDirectoryTreeControl::SelectPath(const ZString& relativePath, bool notify) {
-    ZWindowLock lock(this, true);
-    Item* item = FindItemByPath(relativePath, true);
-    if (!item) return;
-    OpenAncestors(item, true);
-    Actualise();
-    EnsureVisible(item);
-    SetSelectedItem(item, notify);
+    {
+        ZWindowLock lock(this, true);
+        Item* item = FindItemByPath(relativePath, true);
+        if (!item) return;
+        OpenAncestors(item, true);
+        Actualise();
+        EnsureVisible(item);
+        SetSelectedItem(item, notify);
+    }
+    // Also without the event: rename and delete follow the new current folder.
+    UpdateButtons();
 }
 
 void ZDirectoryTreeControl::SelectFullPath(const ZString& path, bool notify) {
@@ -358,6 +362,14 @@ void ZDirectoryTreeControl::SetRootPath(const ZString& path, bool notify) {
         PostChange();
         PostNotify(onSelectionChanged);
     }
+}
+
+int32_t ZDirectoryTreeControl::FindChildByName(Item* item, const ZString& name) {
+    ZWindowLock lock(this, false);
+    if (name.IsEmpty() || !item) return -1;
+    for (int32_t i = 0; i < item->GetChildCount(); ++i)
+        if (ZString::Compare(item->GetChild(i)->GetName(), name) == 0) return i;
+    return ZTreeControlT::FindChildByName(item, name);
 }
 
 void ZDirectoryTreeControl::OnBranchClosed(Item* item, bool selectionMoved) {

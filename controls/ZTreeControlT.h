@@ -590,12 +590,10 @@ public:
             if (index >= 0) LoadItemState(item->GetChild(index), *sub);
         }
     }
-    int32_t FindChildByName(I* item, const ZString& name) {
+    // Trees over names that differ in case only (folders on disk) find the exact name first.
+    virtual int32_t FindChildByName(I* item, const ZString& name) {
         ZWindowLock lock(this, false);
         if (name.IsEmpty() || !item) return -1;
-        // The exact name first: two children may differ in case only.
-        for (int32_t i = 0; i < item->GetChildCount(); ++i)
-            if (ZString::Compare(item->GetChild(i)->GetName(), name) == 0) return i;
         for (int32_t i = 0; i < item->GetChildCount(); ++i)
             if (ZString::CompareNoCase(item->GetChild(i)->GetName(), name) == 0) return i;
         return -1;

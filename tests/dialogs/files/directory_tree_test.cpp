@@ -215,6 +215,19 @@ TEST_F(DirectoryTree, ReopeningReadsTheDiskAndPathsEndAtTheDeepestFolder) {
     EXPECT_EQ(posted.Run().selection, 2);
 }
 
+TEST_F(DirectoryTree, AQuietSelectionByPathStillSetsTheButtons) {
+    Folder("data/a");
+    Make("data");
+    tree->CreateButtons(nullptr, false);
+    ASSERT_FALSE(Button("rename")->enabled);
+    tree->SelectPath(ZString("a"), false);
+    EXPECT_TRUE(Button("rename")->enabled);
+    EXPECT_TRUE(Button("delete")->enabled);
+    tree->SelectPath(ZString(), false);
+    EXPECT_FALSE(Button("rename")->enabled) << "the root";
+    EXPECT_FALSE(Button("delete")->enabled);
+}
+
 TEST_F(DirectoryTree, FoldersDifferingInCaseOnlyAreFoundByTheirExactName) {
     Folder("data/Docs/in");
     Folder("data/docs/in");
