@@ -92,10 +92,14 @@ TEST_F(FileSelector, TheTreeRefillsTheListAndDoubleClicksEnterOrAnnounce) {
     browse->list->showDirectories = true;
     browse->Refresh(ZString());
     ASSERT_EQ(Rows(*browse->list), "top.wav sub");
+    Counter entered;
+    browse->onDirectoryChanged.AddHandler(&entered, &Counter::Seen);
     browse->list->SetSelected(1, false);
     browse->list->onLeftDoubleClick.Call(ZOnClickParams{});
     EXPECT_EQ(Text(browse->GetRelativePath()), "sub");
     EXPECT_EQ(Rows(*browse->list), "a.wav b.aif c.txt");
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(entered.count, 1) << "the folder entered is announced (the dialog's path row follows)";
     browse->onFileActivated.AddHandler(&activated, &Counter::Seen);
     browse->list->SetSelected(0, false);
     browse->list->onLeftDoubleClick.Call(ZOnClickParams{});
