@@ -484,6 +484,8 @@ void ZDirectoryTreeControl::RenameDirectory(ZOnClickParams*) {
         item->name = name;
         item->path = name;
         InvalidateItem(item);
+        // The current folder has a new path: whoever shows its files reads it there.
+        PostNotify(onSelectionChanged);
     } catch (const ZException& e) {
         ZShowFileError(e, this);
     }

@@ -128,6 +128,27 @@ TEST_F(FileSelector, ClosingTheBranchOfTheCurrentFolderShowsTheFolderItMovesTo) 
     EXPECT_EQ(changed.count, 1);
 }
 
+TEST_F(FileSelector, RenamingTheCurrentFolderMovesTheListWithIt) {
+    auto selector = Make(ZFileSelector::Standard);
+    Counter changed;
+    selector->onDirectoryChanged.AddHandler(&changed, &Counter::Seen);
+    selector->SetPath(ZString("sub"), ZString("b.aif"));
+    ZDialogScript::AnswerTextPrompt(ZString("moved"));
+    selector->tree->RenameDirectory();
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_TRUE(std::filesystem::is_directory(base + "/data/moved"));
+    EXPECT_EQ(Text(selector->GetRelativePath()), "moved");
+    EXPECT_EQ(changed.count, 1);
+    // The list's own commands act in the renamed folder.
+    ASSERT_NE(selector->list->GetCurrentItem(), nullptr);
+    const std::string file = Text(selector->list->GetCurrentFileName());
+    EXPECT_EQ(Text(selector->list->GetCurrentFilePath()), base + "/data/moved/" + file);
+    ZDialogScript::AnswerQuestion(true);
+    selector->list->DeleteCurrent();
+    EXPECT_FALSE(Exists("data/moved/" + file));
+    ZDialogScript::TakeShown();
+}
+
 TEST_F(FileSelector, AStateRestoresTheFolderFirstThenTheFile) {
     ZXmlItem saved;
     {
