@@ -330,13 +330,17 @@ bool ZDirectoryTreeControl::ShowsWholeFileSystem() {
 }
 
 void ZDirectoryTreeControl::SelectPath(const ZString& relativePath, bool notify) {
-    ZWindowLock lock(this, true);
-    Item* item = FindItemByPath(relativePath, true);
-    if (!item) return;
-    OpenAncestors(item, true);
-    Actualise();
-    EnsureVisible(item);
-    SetSelectedItem(item, notify);
+    {
+        ZWindowLock lock(this, true);
+        Item* item = FindItemByPath(relativePath, true);
+        if (!item) return;
+        OpenAncestors(item, true);
+        Actualise();
+        EnsureVisible(item);
+        SetSelectedItem(item, notify);
+    }
+    // Also without the event: rename and delete follow the new current folder.
+    UpdateButtons();
 }
 
 void ZDirectoryTreeControl::SelectFullPath(const ZString& path, bool notify) {
@@ -360,7 +364,17 @@ void ZDirectoryTreeControl::SetRootPath(const ZString& path, bool notify) {
     }
 }
 
-void ZDirectoryTreeControl::OnBranchClosed(Item* item) {
+int32_t ZDirectoryTreeControl::FindChildByName(Item* item, const ZString& name) {
+    ZWindowLock lock(this, false);
+    if (name.IsEmpty() || !item) return -1;
+    for (int32_t i = 0; i < item->GetChildCount(); ++i)
+        if (ZString::Compare(item->GetChild(i)->GetName(), name) == 0) return i;
+    return ZTreeControlT::FindChildByName(item, name);
+}
+
+void ZDirectoryTreeControl::OnBranchClosed(Item* item, bool selectionMoved) {
+    // The current folder moved up to the closed one: whoever shows its files is told.
+    if (selectionMoved) PostNotify(onSelectionChanged);
     // The hidden root keeps its children: the rows show them whether it is open or not.
     if (!item || !item->parent || item->isFile) return;
     item->children.clear();
@@ -470,6 +484,8 @@ void ZDirectoryTreeControl::RenameDirectory(ZOnClickParams*) {
         item->name = name;
         item->path = name;
         InvalidateItem(item);
+        // The current folder has a new path: whoever shows its files reads it there.
+        PostNotify(onSelectionChanged);
     } catch (const ZException& e) {
         ZShowFileError(e, this);
     }

@@ -197,8 +197,12 @@ public:
     ZButton* deleteButton = nullptr;
 
 protected:
-    // A closed folder forgets its children, so opening it again reads the disk anew.
-    void OnBranchClosed(Item* item) override;
+    // A closed folder forgets its children, so opening it again reads the disk anew; a selection
+    // that moved up to it is announced (the current folder changed).
+    void OnBranchClosed(Item* item, bool selectionMoved) override;
+    // Folder names on disk differ in case: the exact name is found first, then one without
+    // regard to case.
+    int32_t FindChildByName(Item* item, const ZString& name) override;
 
 private:
     void OnOwnSelectionChanged(ZOnNotifyParams* params);

@@ -223,13 +223,15 @@ void ZFileListBox::RenameCurrent(ZOnClickParams*) {
     name = ZTrimmedFileName(name);
     try {
         ZWindowLock lock(this, true);
+        // Nothing typed is no name, also when the filter's extension would follow it.
+        const bool typedNothing = name.IsEmpty();
         if (filters && filters->CountExtensions() == 1) {
             name += ".";
             name += filters->GetFirstExtension();
         }
         const ZString to = ZFile::ResolveRelativePath(folder, name);
         // One name in this folder: anything else would move the file elsewhere.
-        if (!ZFileNameIsOneEntry(name)) {
+        if (typedNothing || !ZFileNameIsOneEntry(name)) {
             ZString typed = folder;
             typed += "/";
             typed += name;

@@ -243,11 +243,12 @@ public:
             const bool hiddenRoot = item == root && !(options & ShowRoot);
             if (item->Flags() & OpenBit) {
                 SetBits(item->Flags(), OpenBit, 0);
-                if (IsInside(selected, item)) selected = item;
+                const bool selectionMoved = selected != item && IsInside(selected, item);
+                if (selectionMoved) selected = item;
                 // A top row inside the closed branch would show hidden items: the branch's item
                 // takes its place. The hidden root hides nothing and never stands in a row.
                 if (IsInside(firstVisible, item) && !hiddenRoot) firstVisible = item;
-                OnBranchClosed(item);
+                OnBranchClosed(item, selectionMoved);
             } else {
                 item->Flags() |= OpenBit;
                 // The hidden root's children are shown whether it is open or not.
@@ -551,8 +552,9 @@ public:
         return true;
     }
     // A branch was closed by ToggleOpen, the selection and the top row already out of it
-    // (under the write lock). Trees whose items read their children on demand forget them here.
-    virtual void OnBranchClosed(I*) {}
+    // (under the write lock; selectionMoved: the selection lay inside and is the item now, no
+    // event posted). Trees whose items read their children on demand forget them here.
+    virtual void OnBranchClosed(I*, bool /*selectionMoved*/) {}
     virtual bool SaveItemState(I* item, ZXmlItem& element) {
         bool answer = SaveCheckState(item, element);
         if (item->Flags() & OpenBit) {
@@ -588,7 +590,8 @@ public:
             if (index >= 0) LoadItemState(item->GetChild(index), *sub);
         }
     }
-    int32_t FindChildByName(I* item, const ZString& name) {
+    // Trees over names that differ in case only (folders on disk) find the exact name first.
+    virtual int32_t FindChildByName(I* item, const ZString& name) {
         ZWindowLock lock(this, false);
         if (name.IsEmpty() || !item) return -1;
         for (int32_t i = 0; i < item->GetChildCount(); ++i)

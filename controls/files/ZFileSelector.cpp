@@ -154,6 +154,9 @@ void ZFileSelector::OnListDoubleClicked(ZOnClickParams*) {
     if (!item) return;
     if (item->directory) {
         SetPath(ZFile::ResolveRelativePath(GetRelativePath(), item->name), ZString());
+        // The tree moved without its event: the folder entered is announced here.
+        Post(onDirectoryChanged);
+        PostChange();
         return;
     }
     Post(onFileActivated);

@@ -335,6 +335,11 @@ void ZFileDialogWindow::LoadState(ZXmlItem& item) {
     ZControl::LoadState(item);
     if (selector->enableSaveState) {
         selector->LoadState(*item.GetOrAddSubItem(ZString("Selector")));
+        // A stored tree selection through a link out of the root is not followed: the root it is.
+        if (!IsReachable(GetRelativePath())) {
+            selector->SetPath(ZString(), ZString());
+            ShowCurrentDirectory();
+        }
         // The stored tree state selected its own folder: a fixed folder wins over it.
         if (!pathEdit->enableSaveState) SetPath(fixedPath_, true);
     }

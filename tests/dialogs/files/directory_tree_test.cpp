@@ -7,6 +7,7 @@
 #include "controls/menu/ZMenu.h"
 #include "gui/control/ZPanel.h"
 #include "gui/markup/ZXmlLoader.h"
+#include "io/ZXmlItem.h"
 #include "tests/dialogs/files/FilesKit.h"
 #include "tests/gui/GuiTestKit.h"
 
@@ -212,6 +213,34 @@ TEST_F(DirectoryTree, ReopeningReadsTheDiskAndPathsEndAtTheDeepestFolder) {
     tree->SelectFullPath(Z("data/a/y"), false);
     EXPECT_EQ(Current(), "a/y");
     EXPECT_EQ(posted.Run().selection, 2);
+}
+
+TEST_F(DirectoryTree, AQuietSelectionByPathStillSetsTheButtons) {
+    Folder("data/a");
+    Make("data");
+    tree->CreateButtons(nullptr, false);
+    ASSERT_FALSE(Button("rename")->enabled);
+    tree->SelectPath(ZString("a"), false);
+    EXPECT_TRUE(Button("rename")->enabled);
+    EXPECT_TRUE(Button("delete")->enabled);
+    tree->SelectPath(ZString(), false);
+    EXPECT_FALSE(Button("rename")->enabled) << "the root";
+    EXPECT_FALSE(Button("delete")->enabled);
+}
+
+TEST_F(DirectoryTree, FoldersDifferingInCaseOnlyAreFoundByTheirExactName) {
+    Folder("data/Docs/in");
+    Folder("data/docs/in");
+    Make("data");
+    ZXmlItem saved;
+    for (const char* name : {"docs/in", "Docs/in", "docs", "Docs"}) {
+        tree->SelectPath(ZString(name), false);
+        EXPECT_EQ(Current(), name);
+        ASSERT_TRUE(tree->SaveState(saved));
+        Make("data");
+        tree->LoadState(saved);
+        EXPECT_EQ(Current(), name) << "from the saved state";
+    }
 }
 
 TEST_F(DirectoryTree, MarkupTreesOverTheWholeFileSystemHaveNoButtons) {

@@ -219,6 +219,27 @@ TEST_F(FileDialogWindow, TheStateIsKeptAfterOkOnlyAndFixedPresetsWin) {
     EXPECT_EQ(one.find("filterindex"), std::string::npos) << one;
 }
 
+TEST_F(FileDialogWindow, AStoredTreeSelectionLeadingOutOfTheRootIsIgnored) {
+    Folder("outside/deep");
+    std::filesystem::create_directory_symlink(base + "/outside", base + "/site/link");
+    {
+        // Browsed into the linked folder in the tree and accepted there.
+        auto window = Make(false, nullptr);
+        window->ShowWindow();
+        window->selector->tree->SelectPath(ZString("link/deep"), true);
+        ZGlobalEventProcessor.ExecuteEvents();
+        ASSERT_EQ(Text(window->GetRelativePath()), "link/deep");
+        window->SetModalResult(ZControl::ModalOk);
+        window->HideWindow();
+    }
+    ASSERT_NE(ReadAll(base + "/state/SiteDialog.winstate").find("deep"), std::string::npos);
+    auto window = Make(false, nullptr);
+    window->ShowWindow();
+    EXPECT_EQ(Text(window->GetRelativePath()), "") << "the stored chain leaves the root";
+    EXPECT_EQ(Text(window->pathEdit->GetText()), "");
+    EXPECT_TRUE(Shown().empty()) << "no box for a stored folder";
+}
+
 TEST_F(FileDialogWindow, SizeHelpAndControls) {
     auto window = Make(true, &htm);
     EXPECT_EQ(window->sizeX, 640);

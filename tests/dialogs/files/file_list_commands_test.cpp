@@ -79,6 +79,24 @@ TEST_F(FileListCommands, FailedOrRefusedRenamesKeepTheList) {
     }
 }
 
+TEST_F(FileListCommands, AnEmptyNameIsRefusedAlsoWithTheFiltersExtension) {
+    File("data/song.wav");
+    Make({"wav"});
+    for (const char* typed : {"", "  "}) {
+        ZDialogScript::TakeShown();
+        list->SetSelected(0, false);
+        ZDialogScript::AnswerTextPrompt(Z8(typed));
+        list->RenameCurrent();
+        EXPECT_TRUE(Exists("data/song.wav")) << '"' << typed << '"';
+        EXPECT_FALSE(Exists("data/.wav"));
+        EXPECT_EQ(Rows(), "song");
+        const std::vector<std::string> shown = Shown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].rfind("0:Could not rename file \"" + base + "/data/song.wav\" to", 0), 0u)
+            << shown[1];
+    }
+}
+
 TEST_F(FileListCommands, DeletingAsksAndAFolderRowIsLeftAlone) {
     File("data/only.txt");
     Folder("data/sub");

@@ -92,15 +92,61 @@ TEST_F(FileSelector, TheTreeRefillsTheListAndDoubleClicksEnterOrAnnounce) {
     browse->list->showDirectories = true;
     browse->Refresh(ZString());
     ASSERT_EQ(Rows(*browse->list), "top.wav sub");
+    Counter entered;
+    browse->onDirectoryChanged.AddHandler(&entered, &Counter::Seen);
     browse->list->SetSelected(1, false);
     browse->list->onLeftDoubleClick.Call(ZOnClickParams{});
     EXPECT_EQ(Text(browse->GetRelativePath()), "sub");
     EXPECT_EQ(Rows(*browse->list), "a.wav b.aif c.txt");
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(entered.count, 1) << "the folder entered is announced (the dialog's path row follows)";
     browse->onFileActivated.AddHandler(&activated, &Counter::Seen);
     browse->list->SetSelected(0, false);
     browse->list->onLeftDoubleClick.Call(ZOnClickParams{});
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(activated.count, 1);
+}
+
+TEST_F(FileSelector, ClosingTheBranchOfTheCurrentFolderShowsTheFolderItMovesTo) {
+    File("data/sub/inner/x.txt");
+    auto selector = Make(ZFileSelector::Standard);
+    Counter changed;
+    selector->onDirectoryChanged.AddHandler(&changed, &Counter::Seen);
+    selector->SetPath(ZString("sub/inner"), ZString("x.txt"));
+    ASSERT_EQ(Rows(*selector->list), "x.txt");
+    // The open box of "sub" closes it: the selection moves up to "sub", and the list with it.
+    selector->tree->ToggleOpen(selector->tree->FindItemByPath(ZString("sub"), false));
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(Text(selector->GetRelativePath()), "sub");
+    EXPECT_EQ(Rows(*selector->list), "a.wav b.aif c.txt");
+    EXPECT_EQ(changed.count, 1);
+    // Closing a branch that does not hold the selection changes nothing.
+    selector->tree->ToggleOpen(selector->tree->FindItemByPath(ZString("sub"), false));
+    selector->tree->SelectPath(ZString(), false);
+    selector->tree->ToggleOpen(selector->tree->FindItemByPath(ZString("sub"), false));
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(changed.count, 1);
+}
+
+TEST_F(FileSelector, RenamingTheCurrentFolderMovesTheListWithIt) {
+    auto selector = Make(ZFileSelector::Standard);
+    Counter changed;
+    selector->onDirectoryChanged.AddHandler(&changed, &Counter::Seen);
+    selector->SetPath(ZString("sub"), ZString("b.aif"));
+    ZDialogScript::AnswerTextPrompt(ZString("moved"));
+    selector->tree->RenameDirectory();
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_TRUE(std::filesystem::is_directory(base + "/data/moved"));
+    EXPECT_EQ(Text(selector->GetRelativePath()), "moved");
+    EXPECT_EQ(changed.count, 1);
+    // The list's own commands act in the renamed folder.
+    ASSERT_NE(selector->list->GetCurrentItem(), nullptr);
+    const std::string file = Text(selector->list->GetCurrentFileName());
+    EXPECT_EQ(Text(selector->list->GetCurrentFilePath()), base + "/data/moved/" + file);
+    ZDialogScript::AnswerQuestion(true);
+    selector->list->DeleteCurrent();
+    EXPECT_FALSE(Exists("data/moved/" + file));
+    ZDialogScript::TakeShown();
 }
 
 TEST_F(FileSelector, AStateRestoresTheFolderFirstThenTheFile) {
