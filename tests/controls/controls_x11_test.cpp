@@ -2,44 +2,19 @@
 // own, as a host's X server shows it: the picture another program reads of the window is the
 // headless one.
 
+// The framework's headers before the X11 fixture: Xlib's macros would rename their words.
 #include "gui/ZWindow.h"
-#include "io/ZStdFileStream.h"
-#include "styles/ZTexturedStyle.h"
 #include "tests/controls/ControlSheet.h"
-#include "tests/gui/GuiTestKit.h"
-#include "tests/gui/XvfbServer.h"
 
-// Xlib last: its macros would rename words of the framework's headers.
-#include <X11/Xlib.h>
+#include "tests/gui/StyledX11Fixture.h"
+
 #include <X11/Xutil.h>
 
 namespace {
 
-class ControlsX11Test : public GuiTest {
+class ControlsX11Test : public StyledX11Fixture<ControlsX11Test> {
 protected:
-    void SetUp() override {
-        if (!server.Ready()) GTEST_SKIP() << "Xvfb could not be started";
-        ASSERT_TRUE(Win32SelectX11(server.Display()));
-        peer = XOpenDisplay(server.Display());
-        ASSERT_NE(peer, nullptr);
-        Win32ResetInput();
-        Win32SetIdleLimitMS(2000);
-        ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/Default.zrf").c_str()),
-                          ZStdFileStream::OpenRead);
-        style.LoadResources(in);
-        root = new ZWindows(nullptr, &style, nullptr);
-        ZGlobalWindows = root;
-        ws = root->GetWindowSystem();
-    }
-    void TearDown() override {
-        if (!server.Ready()) return;
-        GuiTest::TearDown();
-        if (peer) XCloseDisplay(peer);
-        Win32CloseX11();
-    }
-    static inline XvfbServer server;
-    Display* peer = nullptr;
-    ZTexturedStyle style;
+    ControlsX11Test() : StyledX11Fixture("Default.zrf") {}
 };
 
 TEST_F(ControlsX11Test, TheControlSheetLooksAsItsHeadlessPicture) {

@@ -7,46 +7,25 @@
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
-#include "io/ZStdFileStream.h"
-#include "styles/ZTexturedStyle.h"
 
-#include "tests/gui/X11Fixture.h"
+#include "tests/gui/StyledX11Fixture.h"
 
 #include <X11/Xutil.h>
 
 namespace {
 
-void LoadSilver(ZTexturedStyle& style) {
-    ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/Silver.zrf").c_str()),
-                      ZStdFileStream::OpenRead);
-    style.LoadResources(in);
-}
-
-class DialogsX11Test : public X11Fixture<DialogsX11Test> {
+class DialogsX11Test : public StyledX11Fixture<DialogsX11Test> {
 protected:
     void SetUp() override {
-        // The fixture's first root looks for a default style: it gets one ready; the boxes' root
-        // then takes "Silver".
-        auto* first = new ZTexturedStyle;
-        LoadSilver(*first);
-        ZSetNextDefaultStyle(first);
-        X11Fixture::SetUp();
-        ZSetNextDefaultStyle(nullptr);
+        StyledX11Fixture::SetUp();
         if (IsSkipped()) return;
-        LoadSilver(silver);
-        ZGlobalWindows = nullptr;
-        delete root;
-        root = new ZWindows(nullptr, &silver, nullptr);
-        ZGlobalWindows = root;
-        ws = root->GetWindowSystem();
         ZDialogScript::Reset();
         ZInstallDialogWindows();
     }
     void TearDown() override {
         ZDialogScript::Reset();
-        X11Fixture::TearDown();
+        StyledX11Fixture::TearDown();
     }
-    ZTexturedStyle silver;
 };
 
 TEST_F(DialogsX11Test, TheServerShowsTheHeadlessBoxAndDeliversTheScriptedClick) {
