@@ -11,8 +11,7 @@
 #include "tests/analyzer/meters/MetersPanel.h"
 
 #include "tests/gui/StyledX11Fixture.h"
-
-#include <X11/Xutil.h>
+#include "tests/gui/X11PixelsDiffering.h"
 
 namespace {
 
@@ -36,15 +35,7 @@ TEST_F(MetersX11Test, TheMetersPanelLooksAsItsHeadlessPicture) {
     PumpUntil([] { return false; }, 300);
     const ::Window xw = ::Window(Win32GetX11Window(static_cast<HWND>(ws->GetNativeHandle(&window))));
     ASSERT_NE(xw, 0u);
-    XImage* image = XGetImage(peer, xw, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int differ = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const ZColor g = golden.GetRow(y)[x];
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != (uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b);
-        }
-    XDestroyImage(image);
+    const int32_t differ = X11PixelsDiffering(peer, xw, golden, w, h);
     EXPECT_EQ(differ, 0);
     holder.Detach();
 }

@@ -9,8 +9,7 @@
 #include "dialogs/windows/ZMessageDialogWindow.h"
 
 #include "tests/gui/StyledX11Fixture.h"
-
-#include <X11/Xutil.h>
+#include "tests/gui/X11PixelsDiffering.h"
 
 namespace {
 
@@ -57,16 +56,7 @@ TEST_F(DialogsX11Test, TheServerShowsTheHeadlessBoxAndDeliversTheScriptedClick) 
     const int width = headless.GetWidth(), height = headless.GetHeight();
     ASSERT_EQ(box->sizeX, width);
     ASSERT_EQ(box->sizeY, height);
-    XImage* image = XGetImage(peer, xw, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int differ = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const ZColor g = headless.GetRow(y)[x];
-            const uint32_t expected = uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b;
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
-        }
-    XDestroyImage(image);
+    const int32_t differ = X11PixelsDiffering(peer, xw, headless, width, height);
     EXPECT_EQ(differ, 0);
     box->HideWindow();
     box.reset();
