@@ -27,6 +27,8 @@
 #include "io/ZXmlItem.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/controls/ControlSheet.h"
+#include "tests/gui/HeadlessWindowPicture.h"
+#include "tests/gui/StyleFile.h"
 #include "tests/gui/WindowKit.h"
 
 namespace {
@@ -38,9 +40,7 @@ protected:
         ZControl::ZXmlLoader::RegisterAll();
         ZGlobalWindows = nullptr;
         delete root;
-        ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/" + file).c_str()),
-                          ZStdFileStream::OpenRead);
-        style.LoadResources(in);
+        LoadStyleFile(style, file);
         root = new ZWindows(nullptr, &style, nullptr);
         ZGlobalWindows = root;
         ws = root->GetWindowSystem();
@@ -59,17 +59,8 @@ protected:
     }
     // Shows the window at its size and reads what reached the screen.
     ZBitmap Shoot(ZControl& window, int32_t width, int32_t height) {
-        ws->SetRect(&window, {20, 20, 20 + width - 1, 20 + height - 1});
-        window.ShowWindow();
-        window.PlaceTree();
-        window.Invalidate();
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
         ZBitmap shown;
-        EXPECT_TRUE(ReadScreen(static_cast<HWND>(ws->GetNativeHandle(&window)), shown));
+        EXPECT_TRUE(PaintAndReadWindow(ws, window, width, height, shown));
         return shown;
     }
     static void ExpectGolden(ZBitmap& shown, const std::string& name) {

@@ -1,7 +1,2 @@
 # The X11 check reads the window as another program would, with the style files of this build.
-if(TARGET controls_controls_x11_test)
-    find_package(X11 REQUIRED)
-    target_link_libraries(controls_controls_x11_test PRIVATE styles controls_axis X11::X11)
-    add_dependencies(controls_controls_x11_test style_files)
-    target_compile_definitions(controls_controls_x11_test PRIVATE VANDREL_STYLE_FILES_DIR="${VANDREL_STYLE_FILES_DIR}")
-endif()
+vandrel_style_file_test(controls_controls_x11_test X11 LINKS styles controls_axis)

@@ -2,44 +2,18 @@
 // own, as a host's X server shows it: the picture another program reads of the window is the
 // headless one.
 
+// The framework's headers before the X11 fixture: Xlib's macros would rename their words.
 #include "gui/ZWindow.h"
-#include "io/ZStdFileStream.h"
-#include "styles/ZTexturedStyle.h"
 #include "tests/controls/ControlSheet.h"
-#include "tests/gui/GuiTestKit.h"
-#include "tests/gui/XvfbServer.h"
 
-// Xlib last: its macros would rename words of the framework's headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/gui/StyledX11Fixture.h"
+#include "tests/gui/X11PixelsDiffering.h"
 
 namespace {
 
-class ControlsX11Test : public GuiTest {
+class ControlsX11Test : public StyledX11Fixture<ControlsX11Test> {
 protected:
-    void SetUp() override {
-        if (!server.Ready()) GTEST_SKIP() << "Xvfb could not be started";
-        ASSERT_TRUE(Win32SelectX11(server.Display()));
-        peer = XOpenDisplay(server.Display());
-        ASSERT_NE(peer, nullptr);
-        Win32ResetInput();
-        Win32SetIdleLimitMS(2000);
-        ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/Default.zrf").c_str()),
-                          ZStdFileStream::OpenRead);
-        style.LoadResources(in);
-        root = new ZWindows(nullptr, &style, nullptr);
-        ZGlobalWindows = root;
-        ws = root->GetWindowSystem();
-    }
-    void TearDown() override {
-        if (!server.Ready()) return;
-        GuiTest::TearDown();
-        if (peer) XCloseDisplay(peer);
-        Win32CloseX11();
-    }
-    static inline XvfbServer server;
-    Display* peer = nullptr;
-    ZTexturedStyle style;
+    ControlsX11Test() : StyledX11Fixture("Default.zrf") {}
 };
 
 TEST_F(ControlsX11Test, TheControlSheetLooksAsItsHeadlessPicture) {
@@ -59,15 +33,7 @@ TEST_F(ControlsX11Test, TheControlSheetLooksAsItsHeadlessPicture) {
     PumpUntil([] { return false; }, 300);
     const ::Window xw = ::Window(Win32GetX11Window(static_cast<HWND>(ws->GetNativeHandle(&window))));
     ASSERT_NE(xw, 0u);
-    XImage* image = XGetImage(peer, xw, 0, 0, unsigned(size.x), unsigned(size.y), AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int differ = 0;
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            const ZColor g = golden.GetRow(y)[x];
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != (uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b);
-        }
-    XDestroyImage(image);
+    const int32_t differ = X11PixelsDiffering(peer, xw, golden, size.x, size.y);
     EXPECT_EQ(differ, 0);
 }
 

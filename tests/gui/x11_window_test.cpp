@@ -3,6 +3,7 @@
 
 // The X11 fixture first: Xlib's macros would rename words of framework headers after it.
 #include "tests/gui/X11Fixture.h"
+#include "tests/gui/X11PixelsDiffering.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -17,18 +18,8 @@ namespace {
 int DifferencesFromTheGolden(Display* peer, ::Window xw, const std::string& goldenPath) {
     ZBitmap golden;
     golden.LoadPNGFile(ZString(goldenPath.c_str()));
-    const int width = golden.GetWidth(), height = golden.GetHeight();
-    XImage* image = XGetImage(peer, xw, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image || width == 0) return -1;
-    int differ = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const ZColor g = golden.GetRow(y)[x];
-            const uint32_t expected = uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b;
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
-        }
-    XDestroyImage(image);
-    return differ;
+    if (golden.GetWidth() == 0) return -1;
+    return X11PixelsDiffering(peer, xw, golden);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/styles/StyledWindowKit.h"
 
 #include "tests/gui/X11Fixture.h"
+#include "tests/gui/X11PixelsDiffering.h"
 
 #include <X11/Xutil.h>
 
@@ -42,16 +43,7 @@ TEST_F(StyledWindowX11Test, TheServerShowsTheReviewedPicture) {
     golden.LoadPNGFile(
         ZString((std::string(VANDREL_SOURCE_DIR) + "/tests/styles/golden/styled_window.png").c_str()));
     ASSERT_EQ(golden.GetWidth(), 600);
-    XImage* image = XGetImage(peer, xw, 0, 0, 600, 580, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int differ = 0;
-    for (int y = 0; y < 580; ++y)
-        for (int x = 0; x < 600; ++x) {
-            const ZColor g = golden.GetRow(y)[x];
-            const uint32_t expected = uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b;
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
-        }
-    XDestroyImage(image);
+    const int32_t differ = X11PixelsDiffering(peer, xw, golden, 600, 580);
     EXPECT_EQ(differ, 0);
 }
 

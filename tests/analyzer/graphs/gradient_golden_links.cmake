@@ -1,7 +1,2 @@
 # The gradient editor is drawn with the style files zstylegen drew in this build.
-if(TARGET analyzer_graphs_gradient_golden_test)
-    target_link_libraries(analyzer_graphs_gradient_golden_test PRIVATE styles)
-    add_dependencies(analyzer_graphs_gradient_golden_test style_files)
-    target_compile_definitions(analyzer_graphs_gradient_golden_test PRIVATE
-                               VANDREL_STYLE_FILES_DIR="${VANDREL_STYLE_FILES_DIR}")
-endif()
+vandrel_style_file_test(analyzer_graphs_gradient_golden_test LINKS styles)

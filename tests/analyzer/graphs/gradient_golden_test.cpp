@@ -7,9 +7,10 @@
 #include "analyzer/graphs/ZValueToColorEditor.h"
 #include "gui/ZWindow.h"
 #include "gui/layout/ZLayout.h"
-#include "io/ZStdFileStream.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/analyzer/graphs/AnalyzerGraphsKit.h"
+#include "tests/gui/HeadlessWindowPicture.h"
+#include "tests/gui/StyleFile.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
 
@@ -22,9 +23,7 @@ protected:
         Win32ResetInput();
         Win32ResetMonitors();
         Win32SetIdleLimitMS(2000);
-        ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/Silver.zrf").c_str()),
-                          ZStdFileStream::OpenRead);
-        style.LoadResources(in);
+        LoadStyleFile(style, "Silver.zrf");
         root = new ZWindows(nullptr, &style, nullptr);
         ZGlobalWindows = root;
         ws = root->GetWindowSystem();
@@ -46,17 +45,8 @@ TEST_F(GradientGolden, TheEditorShowsItsButtonsOverThePreview) {
     DetectSizesOfTree(&window);
     window.DetectMinimalSizes();
     window.RefreshWindow();
-    ws->SetRect(&window, {20, 20, 20 + 260 - 1, 20 + 110 - 1});
-    window.ShowWindow();
-    window.PlaceTree();
-    window.Invalidate();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-    }
     ZBitmap shown;
-    ASSERT_TRUE(ReadScreen(static_cast<HWND>(ws->GetNativeHandle(&window)), shown));
+    ASSERT_TRUE(PaintAndReadWindow(ws, window, 260, 110, shown));
     ExpectGoldenPicture(shown,
                         std::string(VANDREL_SOURCE_DIR) + "/tests/analyzer/graphs/golden/gradient_editor.png",
                         "gradient_editor.png");

@@ -8,8 +8,7 @@
 #include "gui/ZWindows.h"
 #include "tests/editors/grapheditor/GoldenKit.h"
 #include "tests/gui/X11Fixture.h"
-
-#include <X11/Xutil.h>
+#include "tests/gui/X11PixelsDiffering.h"
 
 namespace {
 
@@ -27,20 +26,14 @@ protected:
         EXPECT_NE(xw, 0u);
         ZBitmap headless;
         EXPECT_TRUE(ReadScreen(hwnd, headless));
-        XImage* image = XGetImage(peer, xw, 0, 0, 320, 190, AllPlanes, ZPixmap);
-        EXPECT_NE(image, nullptr);
-        if (!image) return -1;
-        int32_t differ = 0;
+        const int32_t differ = X11PixelsDiffering(peer, xw, headless, 320, 190);
+        EXPECT_NE(differ, -1);
+        if (differ < 0) return -1;
         inked = 0;
         const ZColor ground = headless.GetRow(5)[5];
         for (int32_t y = 0; y < 190; ++y)
-            for (int32_t x = 0; x < 320; ++x) {
-                const ZColor h = headless.GetRow(y)[x];
-                const uint32_t expected = uint32_t(h.r) << 16 | uint32_t(h.g) << 8 | h.b;
-                differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
-                inked += !(h == ground);
-            }
-        XDestroyImage(image);
+            for (int32_t x = 0; x < 320; ++x)
+                inked += !(headless.GetRow(y)[x] == ground);
         return differ;
     }
 };

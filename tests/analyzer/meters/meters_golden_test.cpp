@@ -10,9 +10,10 @@
 #include "core/ZException.h"
 #include "gui/ZWindow.h"
 #include "gui/layout/ZLayout.h"
-#include "io/ZStdFileStream.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/analyzer/meters/MetersPanel.h"
+#include "tests/gui/HeadlessWindowPicture.h"
+#include "tests/gui/StyleFile.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
 
@@ -25,10 +26,8 @@ protected:
         Win32ResetInput();
         Win32ResetMonitors();
         Win32SetIdleLimitMS(2000);
-        ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/Silver.zrf").c_str()),
-                          ZStdFileStream::OpenRead);
         try {
-            style.LoadResources(in);
+            LoadStyleFile(style, "Silver.zrf");
         } catch (const ZException& e) {
             const ZBuffer b = e.GetMessage().ToUTF8();
             FAIL() << std::string(reinterpret_cast<const char*>(b.GetData()), size_t(b.GetSize()));
@@ -38,17 +37,8 @@ protected:
         ws = root->GetWindowSystem();
     }
     ZBitmap Shoot(ZControl& window, int32_t width, int32_t height) {
-        ws->SetRect(&window, {20, 20, 20 + width - 1, 20 + height - 1});
-        window.ShowWindow();
-        window.PlaceTree();
-        window.Invalidate();
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
         ZBitmap shown;
-        EXPECT_TRUE(ReadScreen(static_cast<HWND>(ws->GetNativeHandle(&window)), shown));
+        EXPECT_TRUE(PaintAndReadWindow(ws, window, width, height, shown));
         return shown;
     }
     ZTexturedStyle style;

@@ -4,8 +4,7 @@
 // The framework's headers before the X11 fixture: Xlib's macros would rename their words.
 #include "tests/controls/list/ListWindowScene.h"
 #include "tests/gui/X11Fixture.h"
-
-#include <X11/Xutil.h>
+#include "tests/gui/X11PixelsDiffering.h"
 
 namespace {
 
@@ -26,16 +25,7 @@ TEST_F(ListX11, TheListAndTheTreeLookAsTheirHeadlessPicture) {
     ZBitmap golden;
     golden.LoadPNGFile(ZString(ListWindowGolden().c_str()));
     ASSERT_GT(golden.GetWidth(), 0);
-    XImage* image = XGetImage(peer, xw, 0, 0, unsigned(golden.GetWidth()), unsigned(golden.GetHeight()),
-                              AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int differ = 0;
-    for (int y = 0; y < golden.GetHeight(); ++y)
-        for (int x = 0; x < golden.GetWidth(); ++x) {
-            const ZColor g = golden.GetRow(y)[x];
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != (uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b);
-        }
-    XDestroyImage(image);
+    const int32_t differ = X11PixelsDiffering(peer, xw, golden);
     EXPECT_EQ(differ, 0);
 }
 

@@ -7,46 +7,24 @@
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
-#include "io/ZStdFileStream.h"
-#include "styles/ZTexturedStyle.h"
 
-#include "tests/gui/X11Fixture.h"
-
-#include <X11/Xutil.h>
+#include "tests/gui/StyledX11Fixture.h"
+#include "tests/gui/X11PixelsDiffering.h"
 
 namespace {
 
-void LoadSilver(ZTexturedStyle& style) {
-    ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/Silver.zrf").c_str()),
-                      ZStdFileStream::OpenRead);
-    style.LoadResources(in);
-}
-
-class DialogsX11Test : public X11Fixture<DialogsX11Test> {
+class DialogsX11Test : public StyledX11Fixture<DialogsX11Test> {
 protected:
     void SetUp() override {
-        // The fixture's first root looks for a default style: it gets one ready; the boxes' root
-        // then takes "Silver".
-        auto* first = new ZTexturedStyle;
-        LoadSilver(*first);
-        ZSetNextDefaultStyle(first);
-        X11Fixture::SetUp();
-        ZSetNextDefaultStyle(nullptr);
+        StyledX11Fixture::SetUp();
         if (IsSkipped()) return;
-        LoadSilver(silver);
-        ZGlobalWindows = nullptr;
-        delete root;
-        root = new ZWindows(nullptr, &silver, nullptr);
-        ZGlobalWindows = root;
-        ws = root->GetWindowSystem();
         ZDialogScript::Reset();
         ZInstallDialogWindows();
     }
     void TearDown() override {
         ZDialogScript::Reset();
-        X11Fixture::TearDown();
+        StyledX11Fixture::TearDown();
     }
-    ZTexturedStyle silver;
 };
 
 TEST_F(DialogsX11Test, TheServerShowsTheHeadlessBoxAndDeliversTheScriptedClick) {
@@ -78,16 +56,7 @@ TEST_F(DialogsX11Test, TheServerShowsTheHeadlessBoxAndDeliversTheScriptedClick) 
     const int width = headless.GetWidth(), height = headless.GetHeight();
     ASSERT_EQ(box->sizeX, width);
     ASSERT_EQ(box->sizeY, height);
-    XImage* image = XGetImage(peer, xw, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int differ = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const ZColor g = headless.GetRow(y)[x];
-            const uint32_t expected = uint32_t(g.r) << 16 | uint32_t(g.g) << 8 | g.b;
-            differ += (XGetPixel(image, x, y) & 0xFFFFFF) != expected;
-        }
-    XDestroyImage(image);
+    const int32_t differ = X11PixelsDiffering(peer, xw, headless, width, height);
     EXPECT_EQ(differ, 0);
     box->HideWindow();
     box.reset();

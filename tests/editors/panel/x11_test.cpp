@@ -5,31 +5,20 @@
 #include "controls/ZCheckBox.h"
 #include "tests/editors/panel/PictureTable.h"
 
-#include "tests/gui/X11Fixture.h"
+#include "tests/gui/StyledX11Fixture.h"
 
 namespace {
 
 using namespace panelkit;
 
-class PanelX11Test : public X11Fixture<PanelX11Test> {
+class PanelX11Test : public StyledX11Fixture<PanelX11Test> {
 protected:
     void SetUp() override {
-        // The fixture's first root looks for a default style: it gets one ready.
-        auto* first = new ZTexturedStyle;
-        LoadSilver(*first);
-        ZSetNextDefaultStyle(first);
-        X11Fixture::SetUp();
-        ZSetNextDefaultStyle(nullptr); // not taken when the fixture skipped
+        StyledX11Fixture::SetUp();
         if (IsSkipped()) return;
-        LoadSilver(silver);
-        ZGlobalWindows = nullptr;
-        delete root;
-        root = new ZWindows(nullptr, &silver, nullptr);
-        ZGlobalWindows = root;
-        ws = root->GetWindowSystem();
         Log().clear();
     }
-    ZTexturedStyle silver;
+    void LoadStyle(ZTexturedStyle& target) override { LoadSilver(target); }
 };
 
 TEST_F(PanelX11Test, AClickSentThroughTheServerReachesTheEffect) {
