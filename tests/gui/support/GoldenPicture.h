@@ -6,20 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
 
 // golden: the PNG's full path; name: the file this run's picture is saved as in the test's
-// temporary folder, for a look when the comparison fails.
+// temporary folder (behind the process id, since test programs run side by side and two goldens
+// of one name, such as two editors' "editor_window.png", must not read back each other's picture),
+// for a look when the comparison fails.
 inline void ExpectGoldenPicture(ZBitmap& picture, const std::string& golden, const std::string& name) {
     if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
         picture.SavePNGFile(ZString::Copy8Bit(golden.c_str()));
         GTEST_SKIP() << "golden image written to " << golden;
     }
-    const std::string saved = ::testing::TempDir() + name;
+    const std::string saved = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
     picture.SavePNGFile(ZString::Copy8Bit(saved.c_str()));
     ZBitmap mine, expected;
     mine.LoadPNGFile(ZString::Copy8Bit(saved.c_str()));
@@ -31,4 +36,5 @@ inline void ExpectGoldenPicture(ZBitmap& picture, const std::string& golden, con
         for (int32_t x = 0; x < picture.GetWidth(); ++x)
             differing += !(expected.GetRow(y)[x] == mine.GetRow(y)[x]);
     EXPECT_EQ(differing, 0) << "pixels differ from " << golden << " (this run's picture: " << saved << ")";
+    if (differing == 0) std::remove(saved.c_str());
 }
