@@ -50,7 +50,8 @@ void ReadReal(ZXmlItem& item, const char* key, double& value) {
 }
 
 void Normalise(ZVector2D& v) {
-    const double length = std::sqrt(v.x * v.x + v.y * v.y);
+    // hypot: squares of huge or tiny parts would overflow or vanish.
+    const double length = std::hypot(v.x, v.y);
     if (length == 0 || !std::isfinite(length)) return;
     v.x /= length;
     v.y /= length;

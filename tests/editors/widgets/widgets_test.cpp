@@ -441,4 +441,17 @@ TEST_F(WidgetsTest, TheVectorStartsRightAndItsTextsAndStatesNeedTwoFiniteNumbers
     EXPECT_EQ(other.GetVector().y, before.y);
 }
 
+// Numbers whose squares leave the double range still give a direction of length 1.
+TEST_F(WidgetsTest, HugeAndTinyNumbersStillGiveADirectionOfLengthOne) {
+    for (const char* text : {"3e307;4e307", "3e-200,4e-200"}) {
+        ZVector2DEditor editor(nullptr, ZString("v"));
+        ZXmlItem item;
+        item.SetName(ZString("vector2deditor"));
+        item.SetAttribute(ZString("value"), ZString(text));
+        editor.LoadFromXml(item);
+        EXPECT_DOUBLE_EQ(editor.GetVector().x, 0.6) << text;
+        EXPECT_DOUBLE_EQ(editor.GetVector().y, 0.8) << text;
+    }
+}
+
 } // namespace
