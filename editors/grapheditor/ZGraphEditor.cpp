@@ -96,8 +96,9 @@ void ZGraphEditor::AddGraph(ZGraph* graph, bool takeRanges) {
     ZWindowLock lock(this, true);
     graphs_.push_back(graph);
     if (takeRanges && graphs_.size() == 1) graph->GetRanges(fullX[0], fullX[1], fullY[0], fullY[1]);
-    if (graph->TestFlag(ZGraph::FlagOwnPainter))
-        graph->overlayPainter = new ZGraph::ZOverlayPainter(this, graph);
+    // A link left from an editor that is gone (its painter went with it) is not kept.
+    graph->overlayPainter =
+        graph->TestFlag(ZGraph::FlagOwnPainter) ? new ZGraph::ZOverlayPainter(this, graph) : nullptr;
     graph->Attach(*this);
     Invalidate();
 }

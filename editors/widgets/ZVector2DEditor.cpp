@@ -1,5 +1,6 @@
 #include "editors/widgets/ZVector2DEditor.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -17,10 +18,14 @@ namespace {
 bool ParseReal(const std::string& text, double& value) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return false;
+    // from_chars reads "." whatever locale the host process set; it takes no "+" itself.
     const char* begin = text.c_str() + first;
-    char* end = nullptr;
-    const double read = std::strtod(begin, &end);
-    if (end == begin || text.find_first_not_of(" \t", size_t(end - text.c_str())) != std::string::npos)
+    if (*begin == '+' && begin[1] != '-') ++begin;
+    const char* last = text.c_str() + text.size();
+    double read = 0;
+    const auto [end, error] = std::from_chars(begin, last, read);
+    if (error != std::errc() || end == begin ||
+        text.find_first_not_of(" \t", size_t(end - text.c_str())) != std::string::npos)
         return false;
     if (!std::isfinite(read)) return false;
     value = read;
@@ -50,7 +55,8 @@ void ReadReal(ZXmlItem& item, const char* key, double& value) {
 }
 
 void Normalise(ZVector2D& v) {
-    const double length = std::sqrt(v.x * v.x + v.y * v.y);
+    // hypot: squares of huge or tiny parts would overflow or vanish.
+    const double length = std::hypot(v.x, v.y);
     if (length == 0 || !std::isfinite(length)) return;
     v.x /= length;
     v.y /= length;

@@ -128,4 +128,27 @@ TEST_F(GraphEditorMarkupTest, TheEditorGoesAndItsGraphsStay) {
     EXPECT_EQ(own.number + first.number, 5);
 }
 
+// A graph once painted by its own painter in an editor that is gone keeps no link to that
+// painter when a second editor takes it without one: placing the second editor would move it.
+TEST_F(GraphEditorMarkupTest, AGraphOutlivingItsEditorForgetsThePainterThatWentWithIt) {
+    NumberGraph own;
+    own.SetFlag(ZGraph::FlagOwnPainter);
+    {
+        ZWindow w(nullptr, ZString("Curves"), ZString("Curves"));
+        ZGraphEditor* editor = Build(w);
+        ASSERT_NE(editor, nullptr);
+        editor->AddGraph(&own, false);
+        ASSERT_NE(own.overlayPainter, nullptr);
+    }
+    own.ClearFlag(ZGraph::FlagOwnPainter);
+    ZWindow w(nullptr, ZString("Curves"), ZString("Curves"));
+    ZGraphEditor* editor = Build(w);
+    ASSERT_NE(editor, nullptr);
+    editor->AddGraph(&own, false);
+    EXPECT_EQ(own.overlayPainter, nullptr);
+    editor->sizeX = 300;
+    editor->sizeY = 200;
+    editor->Place();
+}
+
 } // namespace

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "controls/ZButton.h"
 #include "controls/ZTracker.h"
@@ -439,6 +442,51 @@ TEST_F(WidgetsTest, TheVectorStartsRightAndItsTextsAndStatesNeedTwoFiniteNumbers
     other.LoadState(broken);
     EXPECT_EQ(other.GetVector().x, before.x);
     EXPECT_EQ(other.GetVector().y, before.y);
+}
+
+// A host that runs under a decimal-comma locale: markup and state numbers still read with ".".
+TEST_F(WidgetsTest, DirectionNumbersReadTheSameUnderADecimalCommaLocale) {
+    std::string folder = (std::filesystem::temp_directory_path() / "vector-locale-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(folder + "/de_DE.UTF-8")) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "de_DE.UTF-8 could not be made here (the locales package is missing)";
+    }
+    setenv("LOCPATH", folder.c_str(), 1);
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const bool switched = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    ZVector2DEditor fromMarkup(nullptr, ZString("v")), fromState(nullptr, ZString("v"));
+    ZXmlItem item;
+    item.SetName(ZString("vector2deditor"));
+    item.SetAttribute(ZString("value"), ZString("0.6;0.8"));
+    fromMarkup.LoadFromXml(item);
+    ZXmlItem state;
+    state.SetName(ZString("v"));
+    state.SetAttribute(ZString("x"), ZString("0.6"));
+    state.SetAttribute(ZString("y"), ZString("0.8"));
+    fromState.LoadState(state);
+    std::setlocale(LC_ALL, previous.c_str());
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(switched) << "the host locale could not be set";
+    for (ZVector2DEditor* editor : {&fromMarkup, &fromState}) {
+        EXPECT_DOUBLE_EQ(editor->GetVector().x, 0.6);
+        EXPECT_DOUBLE_EQ(editor->GetVector().y, 0.8);
+    }
+}
+
+// Numbers whose squares leave the double range still give a direction of length 1.
+TEST_F(WidgetsTest, HugeAndTinyNumbersStillGiveADirectionOfLengthOne) {
+    for (const char* text : {"3e307;4e307", "3e-200,4e-200"}) {
+        ZVector2DEditor editor(nullptr, ZString("v"));
+        ZXmlItem item;
+        item.SetName(ZString("vector2deditor"));
+        item.SetAttribute(ZString("value"), ZString(text));
+        editor.LoadFromXml(item);
+        EXPECT_DOUBLE_EQ(editor.GetVector().x, 0.6) << text;
+        EXPECT_DOUBLE_EQ(editor.GetVector().y, 0.8) << text;
+    }
 }
 
 } // namespace
