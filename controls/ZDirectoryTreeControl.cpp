@@ -468,17 +468,7 @@ void ZDirectoryTreeControl::RenameDirectory(ZOnClickParams*) {
         const ZString from = GetItemPath(item);
         const ZString folder = ZFile::ExtractDirectory(from);
         // One name in the same folder: anything else would move the folder elsewhere.
-        if (!ZFileNameIsOneEntry(name)) {
-            ZString typed = folder;
-            typed += "/";
-            typed += name;
-            throw ZException(ZString(),
-                             ZFormat(ZTranslate("Could not rename file \"{0}\" to \"{1}\"."))
-                                 .Arg(from)
-                                 .Arg(typed)
-                                 .ToString(),
-                             0);
-        }
+        if (!ZFileNameIsOneEntry(name)) throw ZRenameError(from, folder, name);
         const ZString to = ZFile::ResolveRelativePath(folder, name);
         ZFile::Rename(from, to);
         item->name = name;

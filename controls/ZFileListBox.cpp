@@ -231,17 +231,7 @@ void ZFileListBox::RenameCurrent(ZOnClickParams*) {
         }
         const ZString to = ZFile::ResolveRelativePath(folder, name);
         // One name in this folder: anything else would move the file elsewhere.
-        if (typedNothing || !ZFileNameIsOneEntry(name)) {
-            ZString typed = folder;
-            typed += "/";
-            typed += name;
-            throw ZException(ZString(),
-                             ZFormat(ZTranslate("Could not rename file \"{0}\" to \"{1}\"."))
-                                 .Arg(from)
-                                 .Arg(typed)
-                                 .ToString(),
-                             0);
-        }
+        if (typedNothing || !ZFileNameIsOneEntry(name)) throw ZRenameError(from, folder, name);
         ZFile::Rename(from, to);
         Item* renamed = GetCurrentItem();
         renamed->name = name;

@@ -192,6 +192,15 @@ bool ZFileNameIsOneEntry(const ZString& name) {
     return true;
 }
 
+ZException ZRenameError(const ZString& from, const ZString& folder, const ZString& name) {
+    ZString typed = folder;
+    typed += "/";
+    typed += name;
+    return ZException(
+        ZString(),
+        ZFormat(ZTranslate("Could not rename file \"{0}\" to \"{1}\".")).Arg(from).Arg(typed).ToString(), 0);
+}
+
 bool ZFileNameHasNoParentPart(const ZString& name) {
     int32_t start = 0;
     const int32_t length = name.GetLength();

@@ -41,6 +41,8 @@ ZString ZTrimmedFileName(const ZString& text);
 // Whether a typed name names one entry of a folder: not empty, ".", "..", and without "/",
 // "\\" or NUL, so that renaming to it never moves the entry elsewhere.
 bool ZFileNameIsOneEntry(const ZString& name);
+// The rename error for an entry (its full path) that could not take the typed name in its folder.
+ZException ZRenameError(const ZString& from, const ZString& folder, const ZString& name);
 // Whether a typed name of several levels ("a/b/c") stays below its folder: no ".." part, no NUL.
 bool ZFileNameHasNoParentPart(const ZString& name);
 // The exception's message in an error box over the parent, the default caption.
