@@ -29,6 +29,9 @@ struct SineScene {
     }
     ~SineScene() {
         analyzer.SetGraphEditor(nullptr);
+        // An editor in a parent outlives the scene's analyzer: it forgets the analyzer first, as
+        // the product's editor goes before its analyzer.
+        if (!owned) editor->analyzer = nullptr;
         owned.reset();
         ZGlobalEventProcessor.ExecuteEvents();
     }
