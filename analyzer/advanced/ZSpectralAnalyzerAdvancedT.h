@@ -10,8 +10,8 @@
 // The controls that edit settings write their fields directly; the handler that follows each
 // change applies it.
 //
-// Unfinished: the settings window (ShowSettings, ShowSettingsFull and their handlers) comes with
-// the analyzer's settings window; the fields it edits are all here.
+// The settings window (ZAdvancedSettings, ShowSettings, ShowSettingsFull) is defined in
+// analyzer/advanced/ZAdvancedSettings.h, which their callers include.
 
 #include <algorithm>
 #include <atomic>
@@ -158,6 +158,16 @@ public:
     void OnCompareCopy(int32_t slot = -1);
     void OnComparePaste();
 
+    // The modal settings window: reduced or full, over parent or, without one, over the graph
+    // editor; destroyed when its loop returns. The handlers catch every exception.
+    class ZAdvancedSettings;
+    void ShowSettings(ZControl* parent);
+    void ShowSettingsFull(ZControl* parent);
+    void OnShowSettings();
+    void OnShowSettingsFull();
+    // The settings window while it runs (null: none).
+    ZControl* GetSettingsWindow() const { return settingsWindow_; }
+
     // Settings (storage keys in the comments).
     bool enabled = true;                      // "Enabled"
     bool useSideChain = false;                // "UseSideChain"
@@ -247,6 +257,8 @@ private:
     std::vector<float> mix_;
     std::atomic<CustomGraphEditor*> graphEditor_{nullptr};
     ZEvent<ZOnNotifyParams> refreshEditor_;
+    void ShowSettingsWindow(ZControl* parent, bool full);
+    ZControl* settingsWindow_ = nullptr; // GUI thread
 };
 
 // The analyzer's graph editor: before every paint the analyzer brings all its graphs up to date
@@ -491,8 +503,12 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::SetGraphEditor(CustomGraphEditor* ed
 
 template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::ForgetGraphEditor(CustomGraphEditor* editor) {
-    ZSynchronizerGuard guard(settingsLock);
-    graphEditor_.compare_exchange_strong(editor, nullptr, std::memory_order_relaxed);
+    {
+        ZSynchronizerGuard guard(settingsLock);
+        graphEditor_.compare_exchange_strong(editor, nullptr, std::memory_order_relaxed);
+    }
+    // The host may close the editor while the settings window runs over it: its loop ends first.
+    if (settingsWindow_) settingsWindow_->EndModal(0);
 }
 
 // ---- feed -----------------------------------------------------------------------------------
