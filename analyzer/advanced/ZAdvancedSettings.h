@@ -53,7 +53,9 @@ using Time = WithDefault<ZValueTimeMS>;
 using Integer = WithDefault<ZValueNumber<int32_t, int32_t, 1, 0>>;
 
 // A single-line, vertically centred text for labels, check boxes, selector items and tabs.
-inline ZContentRef Text(const char* text) { return ZContentRef(ZTranslate(ZString(text)), 24); }
+inline ZContentRef Text(const char* text) {
+    return ZContentRef(ZTranslate(ZString(text)), 24);
+}
 
 } // namespace ZAnalyzerSettingsValues
 
@@ -61,7 +63,8 @@ inline ZContentRef Text(const char* text) { return ZContentRef(ZTranslate(ZStrin
 namespace ZAdvancedSettingsHelp {
 inline const char* const SlotNames[4] = {"Average", "Average (infinite)", "Maximum", "Maximum (infinite)"};
 inline const char* const Slope =
-    "<name>Slope</name> makes the analyser increase magnitude of higher frequencies, since they are typically "
+    "<name>Slope</name> makes the analyser increase magnitude of higher frequencies, since they are "
+    "typically "
     "lower in energy. 3dB per octave is a typical value, which makes pink noise horizontal as pink noise "
     "contains equal energy in each octave. Therefore if you set slope to 3dB, the response would be the same "
     "for the FFT and 1/3 octave graphs.";
@@ -77,29 +80,35 @@ inline const char* const Gain =
     "<name>Gain</name> makes all frequencies change magnitude by specified amount. This has no meaning when "
     "normalization is enabled.";
 inline const char* const Resolution =
-    "<name>Resolution</name> defines vertical range on the display. Human auditory system has a resolution of "
+    "<name>Resolution</name> defines vertical range on the display. Human auditory system has a resolution "
+    "of "
     "about 90dB and the relevant range is usually less than 60dB. However you may want to use a higher "
     "resolution to check for technical problems - aliasing, distortion etc.";
 inline const char* const ChannelMode =
     "<name>Channel mode</name> defines which channels should be analyzed. By default all channels are merged "
     "into a mono sum, which is then analyzed. However you may want to analyze separate channels or display "
     "left and right channel at once.";
-inline const char* const Overlap =
-    "<name>Overlapping</name> makes the analyser perform multiple FFT processing on the same data which results "
-    "in better precision at the cost of higher CPU impact. With higher overlapping the response also speeds up.";
-inline const char* const FFTSize =
-    "<name>FFT size</name> defines FFT processing block size. It basically controls the resolution. However for "
-    "higher resolution in bass content it is recommended to use super-resolution mode instead as it keeps the "
-    "quick response in higher frequencies.";
+inline const char* const Overlap = "<name>Overlapping</name> makes the analyser perform multiple FFT "
+                                   "processing on the same data which results "
+                                   "in better precision at the cost of higher CPU impact. With higher "
+                                   "overlapping the response also speeds up.";
+inline const char* const FFTSize = "<name>FFT size</name> defines FFT processing block size. It basically "
+                                   "controls the resolution. However for "
+                                   "higher resolution in bass content it is recommended to use "
+                                   "super-resolution mode instead as it keeps the "
+                                   "quick response in higher frequencies.";
 inline const char* const WindowType =
     "<name>Window type</name> defines type of the window used to preprocess source samples. This has several "
     "consequences in the frequency response, but it is a little scientific parameter. If you do not have "
     "specific requirements you can just leave this default.";
 inline const char* const SuperResolution =
     "<name>Super-resolution mode</name> activates a special processing algorithm, which provides high "
-    "resolution even in low frequency spectrum. Using standard FFT algorithms you can increase FFT size to get "
-    "better bass resolution, but this also slows down the response. Super-resolution mode performs complicated "
-    "processing, which keeps quick response in high frequencies as they are naturally quicker, but also highly "
+    "resolution even in low frequency spectrum. Using standard FFT algorithms you can increase FFT size to "
+    "get "
+    "better bass resolution, but this also slows down the response. Super-resolution mode performs "
+    "complicated "
+    "processing, which keeps quick response in high frequencies as they are naturally quicker, but also "
+    "highly "
     "enhances bass spectrum resolution. It requires additional CPU power.";
 inline const char* const MaximizedSmoothing =
     "<name>Analytical smoothing mode</name> activates a more complicated smoothing algorithm, which provides "
@@ -112,9 +121,11 @@ inline const char* const EnableWhenHidden =
 // The look panel of the first slot: show peaks, show sonogram, full sonogram, fill, override colour.
 inline const char* const Look[5] = {
     "<name>Show peaks</name> enables detection of frequencies with highest magnitudes. Displayed are those "
-    "frequencies, which are at most 20dB lower than the maximum, and there may be at most 8 of them. Note that "
+    "frequencies, which are at most 20dB lower than the maximum, and there may be at most 8 of them. Note "
+    "that "
     "this feature requires additional CPU power. ",
-    "<name>Show sonogram</name> displays a small single-state sonogram in the bottom of the graph. This may help "
+    "<name>Show sonogram</name> displays a small single-state sonogram in the bottom of the graph. This may "
+    "help "
     "you compare relevant frequencies, because it is usually easier to compare colors than graph values.",
     "<name>Full sonogram</name> makes the sonogram enabled by <reference>Show sonogram</reference> fill the "
     "whole area.",
@@ -180,8 +191,8 @@ private:
         std::atomic<bool>* atomicFlag;
     };
     ZCheckBox* AddCheckBox(ZControl* parent, const char* name, const char* text, bool* flag,
-                           std::atomic<bool>* atomicFlag, void (ZAdvancedSettings::*handler)(ZOnNotifyParams*),
-                           const char* help);
+                           std::atomic<bool>* atomicFlag,
+                           void (ZAdvancedSettings::*handler)(ZOnNotifyParams*), const char* help);
     void SyncFlag(ZOnNotifyParams* params);
 
     void OnEnableClick(ZOnClickParams*);
@@ -206,7 +217,7 @@ private:
 
 template <typename T, int Points>
 ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(const ZString& name,
-                                                                           Analyzer* anAnalyzer, bool full)
+                                                                            Analyzer* anAnalyzer, bool full)
     : ZWindow(nullptr, name, ZString(), 1), analyzer(anAnalyzer), decibelAxis(-90, 20, 10, true) {
     using namespace ZAnalyzerSettingsValues;
     Analyzer& a = *analyzer;
@@ -256,16 +267,18 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
         }
         return c;
     };
-    opacity = addValue(this, "Opacity", "Opacity", new Percents(ZBoundValue<double>(&a.alpha), 0.0, 1.0, 0.5),
-                       "<name>Opacity</name> controls opacity of all analyzer graphs.", &ZAdvancedSettings::OnLook);
+    opacity =
+        addValue(this, "Opacity", "Opacity", new Percents(ZBoundValue<double>(&a.alpha), 0.0, 1.0, 0.5),
+                 "<name>Opacity</name> controls opacity of all analyzer graphs.", &ZAdvancedSettings::OnLook);
     if (full) {
         auto* avg = new Time(ZBoundValue<double>(&a.averageLength), 0.0, 1.0, 0.1);
         avg->SetSteps(double(0.001f), double(0.01f));
-        averaging = addValue(this, "Averaging", "Averaging", avg,
-                             "<name>Averaging</name> makes the analyser show mean values over a specified period "
-                             "of time, which makes the values \"jump\" less and display more user-friendly value, "
-                             "which is however not so accurate in the time-domain.",
-                             &ZAdvancedSettings::OnReconfigure);
+        averaging =
+            addValue(this, "Averaging", "Averaging", avg,
+                     "<name>Averaging</name> makes the analyser show mean values over a specified period "
+                     "of time, which makes the values \"jump\" less and display more user-friendly value, "
+                     "which is however not so accurate in the time-domain.",
+                     &ZAdvancedSettings::OnReconfigure);
         smoothnessControl =
             addValue(this, "Smoothness", "Smoothness",
                      new Percents(ZBoundValue<double>(&a.smoothness), 0.0, 0.2, 0.01),
@@ -313,9 +326,9 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
     settingsTop->AddControl(basic);
     {
         ZLayout* boxes = new ZLayoutTop(basic);
-        boxes->AddControl(AddCheckBox(
-            basic, "SuperResolution", "Super-resolution mode", &a.superResolution, nullptr,
-            &ZAdvancedSettings::OnReconfigure, ZAdvancedSettingsHelp::SuperResolution));
+        boxes->AddControl(AddCheckBox(basic, "SuperResolution", "Super-resolution mode", &a.superResolution,
+                                      nullptr, &ZAdvancedSettings::OnReconfigure,
+                                      ZAdvancedSettingsHelp::SuperResolution));
         boxes->AddControl(AddCheckBox(basic, "MaximizedSmoothing", "Analytical smoothing",
                                       &a.maximizedSmoothing, nullptr, &ZAdvancedSettings::OnNone,
                                       ZAdvancedSettingsHelp::MaximizedSmoothing));
@@ -326,12 +339,12 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
     new ZLayoutGrid(basic, 4, 0);
     slopeControl = addValue(basic, "Slope", "Slope", new Gain(ZBoundValue<double>(&a.slope), -9.0, 9.0, 3.0),
                             ZAdvancedSettingsHelp::Slope, &ZAdvancedSettings::OnApply);
-    deharmonizeControl =
-        addValue(basic, "Deharmonize", "Deharmonize",
-                 new Percents(ZBoundValue<double>(&a.deharmonize), 0.0, 1.0, 0.0),
-                 ZAdvancedSettingsHelp::Deharmonize, &ZAdvancedSettings::OnApply);
-    decayControl = addValue(basic, "Decay", "Decay", new Percents(ZBoundValue<double>(&a.decay), 0.0, 1.0, 0.0),
-                            ZAdvancedSettingsHelp::Decay, &ZAdvancedSettings::OnApply);
+    deharmonizeControl = addValue(basic, "Deharmonize", "Deharmonize",
+                                  new Percents(ZBoundValue<double>(&a.deharmonize), 0.0, 1.0, 0.0),
+                                  ZAdvancedSettingsHelp::Deharmonize, &ZAdvancedSettings::OnApply);
+    decayControl =
+        addValue(basic, "Decay", "Decay", new Percents(ZBoundValue<double>(&a.decay), 0.0, 1.0, 0.0),
+                 ZAdvancedSettingsHelp::Decay, &ZAdvancedSettings::OnApply);
     gainControl = addValue(basic, "Gain", "Gain", new Gain(ZBoundValue<double>(&a.gain), -48.0, 48.0, 0.0),
                            ZAdvancedSettingsHelp::Gain, &ZAdvancedSettings::OnApply);
     {
@@ -367,9 +380,9 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
     fftSizeSwitcher = addSwitcher("FFT size", "FFTSize",
                                   new ZValueSpectralAnalyzerFFTSize(ZBoundValue<int32_t>(&a.fftSizeIndex)),
                                   ZAdvancedSettingsHelp::FFTSize, &ZAdvancedSettings::OnReconfigure);
-    windowTypeSwitcher =
-        addSwitcher("Window type", "WindowType", new ZValueSignalWindowType(ZBoundValue<int32_t>(&a.windowType)),
-                    ZAdvancedSettingsHelp::WindowType, &ZAdvancedSettings::OnApply);
+    windowTypeSwitcher = addSwitcher("Window type", "WindowType",
+                                     new ZValueSignalWindowType(ZBoundValue<int32_t>(&a.windowType)),
+                                     ZAdvancedSettingsHelp::WindowType, &ZAdvancedSettings::OnApply);
 
     // Appearance: the slot switches in one row, their look panels in the next.
     appearance = new ZPanel(settingsPage, ZString("Appearance"), true);
@@ -380,9 +393,9 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
     appearanceRows[1] = new ZLayoutTop(appearance);
     for (int32_t i = 0; i < SlotCount; ++i) {
         Slot& s = a.slots[i];
-        ZControl* panel = AddProcessorPanel(ZTranslate(ZString(ZAdvancedSettingsHelp::SlotNames[i])), i == 0, &s.enabled, &s.peaks,
-                                            &s.showColorValues, &s.showColorValuesFill, &s.fill,
-                                            &s.overrideColor, &s.color);
+        ZControl* panel = AddProcessorPanel(ZTranslate(ZString(ZAdvancedSettingsHelp::SlotNames[i])), i == 0,
+                                            &s.enabled, &s.peaks, &s.showColorValues, &s.showColorValuesFill,
+                                            &s.fill, &s.overrideColor, &s.color);
         processorPanels[i] = panel;
         auto* copy = new ZButton(panel, ZString("comparecopy"),
                                  ZContentRef(ZContentIcon{ZStdIconClipboardcopy}, uint8_t(0)));
@@ -402,8 +415,8 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
         auto* paste = new ZButton(comparisonPanel, ZString("comparepaste"),
                                   ZContentRef(ZContentIcon{ZStdIconClipboardpaste}, uint8_t(0)));
         paste->controlType = 1;
-        paste->SetHelp(ZTranslate(
-            ZString("<name><img icon=clipboardpaste> button</name> pastes a comparison from system clipboard.")));
+        paste->SetHelp(ZTranslate(ZString(
+            "<name><img icon=clipboardpaste> button</name> pastes a comparison from system clipboard.")));
         paste->onClick.AddHandler(this, &ZAdvancedSettings::OnComparePasteClick);
         (new ZLayoutTop(comparisonPanel))->AddControl(paste);
         UpdatePanels();
@@ -492,7 +505,8 @@ template <typename T, int Points>
 ZControl* ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::AddProcessorPanel(
     const ZString& name, bool isFirst, bool* enabledFlag, bool* peaks, bool* showColorValues,
     bool* showColorValuesFill, bool* fill, bool* overrideColor, ZColor* color) {
-    auto* enable = new ZButton(appearance, ZString("Enable"), ZContentRef(name, ZContentIcon{ZStdIconEnable}, 1));
+    auto* enable =
+        new ZButton(appearance, ZString("Enable"), ZContentRef(name, ZContentIcon{ZStdIconEnable}, 1));
     enable->options |= ZButton::Switchable;
     enable->minClientSizeY = 24;
     enable->controlType = 1;
@@ -503,8 +517,10 @@ ZControl* ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::AddProcessor
 
     auto* panel = new ZPanel(appearance, name, false);
     appearanceRows[1]->AddControl(panel);
-    const char* names[5] = {"ShowPeaks", "ShowColorValues", "ShowColorValuesFill", "FillInterior", "OverrideColor"};
-    const char* texts[5] = {"Show peaks", "Show sonogram", "Full sonogram", "Fill interior", "Override color"};
+    const char* names[5] = {"ShowPeaks", "ShowColorValues", "ShowColorValuesFill", "FillInterior",
+                            "OverrideColor"};
+    const char* texts[5] = {"Show peaks", "Show sonogram", "Full sonogram", "Fill interior",
+                            "Override color"};
     bool* flags[5] = {peaks, showColorValues, showColorValuesFill, fill, overrideColor};
     for (int32_t i = 0; i < 5; ++i)
         (new ZLayoutTop(panel))
@@ -526,7 +542,7 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::UpdatePanels() {
 
 template <typename T, int Points>
 bool ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::SavePreset(ZXmlItem& item, int32_t, ZControl*,
-                                                                         bool) {
+                                                                          bool) {
     ZSynchronizerGuard guard(analyzer->settingsLock);
     analyzer->prefiltering.Store(ZStoreArchive(ZStoreArchive::Save, &item));
     return true;

@@ -508,7 +508,11 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::ForgetGraphEditor(CustomGraphEditor*
         graphEditor_.compare_exchange_strong(editor, nullptr, std::memory_order_relaxed);
     }
     // The host may close the editor while the settings window runs over it: its loop ends first.
-    if (settingsWindow_) settingsWindow_->EndModal(0);
+    // It keeps no pointer into the editor's window afterwards.
+    if (settingsWindow_ && editor) {
+        settingsWindow_->EndModal(0);
+        settingsWindow_->SetOwner(nullptr);
+    }
 }
 
 // ---- feed -----------------------------------------------------------------------------------
