@@ -550,13 +550,17 @@ bool ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::SavePreset(ZXmlIt
 
 template <typename T, int Points>
 bool ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::LoadPreset(ZXmlItem& item, ZControl*) {
-    // A preset from outside is read into a copy first: one that does not parse leaves the envelope.
+    // A preset from outside is read into a copy first: one that does not parse into a shape (at
+    // least two points, every coordinate a number) leaves the envelope as it was.
     ZEnvelope loaded = analyzer->prefiltering;
     try {
         loaded.Store(ZStoreArchive(ZStoreArchive::Load, &item));
     } catch (const ZException&) {
         return false;
     }
+    if (loaded.points.size() < 2) return false;
+    for (const ZEnvelope::Point& p : loaded.points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     ZSynchronizerGuard guard(analyzer->settingsLock);
     analyzer->prefiltering = loaded;
     return true;

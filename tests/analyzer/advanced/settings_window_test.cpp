@@ -8,6 +8,7 @@
 
 #include "analyzer/advanced/ZAdvancedSettings.h"
 #include "controls/value/ZControlValue.h"
+#include "io/ZXmlItem.h"
 #include "platform/win32/WindowEmulation.h"
 #include "tests/analyzer/advanced/AdvancedKit.h"
 #include "tests/controls/ControlWindowKit.h"
@@ -167,4 +168,26 @@ TEST_F(AdvancedSettingsModal, ClosingTheEditorEndsTheWindowOverIt) {
     EXPECT_FALSE(ranOn);
     EXPECT_EQ(a.GetSettingsWindow(), nullptr);
     EXPECT_EQ(a.GetGraphEditor(), nullptr);
+}
+
+TEST(AdvancedSettingsWindow, PrefilterPresetsRoundTripAndABrokenOneLeavesTheShape) {
+    Advanced a;
+    Settings w(ZString("AnalyzerSettings"), &a, true);
+    EXPECT_EQ(Text(w.presets.name), "ZSpectralAnalyzerPrefilter");
+    a.prefiltering.points[0].y = 6;
+    ZXmlItem saved;
+    ASSERT_TRUE(w.SavePreset(saved, 0, nullptr, true));
+    a.prefiltering.points[0].y = -12;
+    ASSERT_TRUE(w.LoadPreset(saved, nullptr));
+    EXPECT_DOUBLE_EQ(a.prefiltering.points[0].y, 6);
+
+    const size_t count = a.prefiltering.points.size();
+    ZXmlItem empty;    // no points at all
+    ZXmlItem onePoint; // no shape of one point
+    onePoint.AddSubItem("Point")->SetAttribute(ZString("y"), ZString("3"));
+    for (ZXmlItem* broken : {&empty, &onePoint}) {
+        EXPECT_FALSE(w.LoadPreset(*broken, nullptr));
+        EXPECT_EQ(a.prefiltering.points.size(), count);
+        EXPECT_DOUBLE_EQ(a.prefiltering.points[0].y, 6);
+    }
 }
