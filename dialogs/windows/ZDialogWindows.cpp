@@ -9,6 +9,7 @@
 #include "dialogs/windows/ZFileDialogWindow.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
 #include "dialogs/windows/ZProgressWindowContents.h"
+#include "dialogs/windows/help/ZHelpDocument.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 
@@ -81,4 +82,5 @@ void ZInstallDialogWindows() {
     ZInstallProgressWindowContents();
     ZInstallEditTextDialogWindow();
     ZInstallFileDialogWindow();
+    ZSetShowHelpHook(&ZShowControlHelp);
 }
