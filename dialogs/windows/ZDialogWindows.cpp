@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/ZButton.h"
+#include "dialogs/ZHelpCommands.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogPlayback.h"
 #include "dialogs/windows/ZEditTextDialogWindow.h"
@@ -10,6 +11,7 @@
 #include "dialogs/windows/ZMessageDialogWindow.h"
 #include "dialogs/windows/ZProgressWindowContents.h"
 #include "dialogs/windows/help/ZHelpDocument.h"
+#include "dialogs/windows/help/ZSaveWindowSnapshot.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 
@@ -83,4 +85,5 @@ void ZInstallDialogWindows() {
     ZInstallEditTextDialogWindow();
     ZInstallFileDialogWindow();
     ZSetShowHelpHook(&ZShowControlHelp);
+    ZSetHelpCommandHandlers(nullptr, &ZSaveWindowSnapshot);
 }
