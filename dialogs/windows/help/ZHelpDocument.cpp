@@ -2,6 +2,7 @@
 
 #include "core/ZFormat.h"
 #include "core/ZTranslate.h"
+#include "dialogs/windows/help/ZGenerateDocumentation.h"
 #include "dialogs/windows/help/ZViewerWindow.h"
 #include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
@@ -91,9 +92,8 @@ void ZShowControlHelp(int32_t flag, ZControl* control) {
     if (document.hasContent) {
         auto* stml = new ZSTML;
         stml->SetText(document.text);
-        // Unfinished: the "View in web browser" answer exports the documentation once the
-        // generator is here; until then the window is only shown.
-        ZShowHelpWindowWithExport(ZContentRef(stml), parent, ZString());
+        if (ZShowHelpWindowWithExport(ZContentRef(stml), parent, ZString()))
+            ZExportDocumentation(document.described);
     } else if (flag == 1) {
         ZShowHelpWindow(ZContentRef(ZTranslate(ZString("Sorry, no help is defined for this control.")), 24),
                         parent, ZString());
