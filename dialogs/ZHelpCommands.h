@@ -6,8 +6,6 @@
 // The dialog windows (dialogs/windows, ZInstallDialogWindows) install the documentation and the
 // picture; without them each such request is only recorded, and ZTakeHelpCommandCalls hands the
 // records out.
-// Unfinished: the documentation generator (asking for an "HTM files" file and writing the page)
-// is not installed yet, so documentation requests are recorded.
 
 #include <cstdint>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "dialogs/windows/ZFileDialogWindow.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
 #include "dialogs/windows/ZProgressWindowContents.h"
+#include "dialogs/windows/help/ZGenerateDocumentation.h"
 #include "dialogs/windows/help/ZHelpDocument.h"
 #include "dialogs/windows/help/ZSaveWindowSnapshot.h"
 #include "gui/ZControl.h"
@@ -85,5 +86,5 @@ void ZInstallDialogWindows() {
     ZInstallEditTextDialogWindow();
     ZInstallFileDialogWindow();
     ZSetShowHelpHook(&ZShowControlHelp);
-    ZSetHelpCommandHandlers(nullptr, &ZSaveWindowSnapshot);
+    ZSetHelpCommandHandlers(&ZGenerateDocumentationToChosenFile, &ZSaveWindowSnapshot);
 }

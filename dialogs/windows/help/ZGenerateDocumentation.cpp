@@ -1,16 +1,21 @@
 #include "dialogs/windows/help/ZGenerateDocumentation.h"
 
+#include <mutex>
 #include <string>
 
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
+#include "dialogs/ZFileDialog.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
 #include "io/ZStdFileStream.h"
 
 namespace {
+
+std::mutex FolderLock;
+ZString DocumentationFolder;
 
 ZString ModuleName() {
     return ZModuleInstance ? ZModuleInstance->GetProductName() : ZString();
@@ -64,4 +69,30 @@ void ZExportDocumentation(ZControl* described) {
     } catch (const ZException& error) {
         ZErrorBox(ZContentRef(error.GetMessage(), 24), described, ZString());
     }
+}
+
+void ZSetDocumentationFolder(const ZString& folder) {
+    std::lock_guard<std::mutex> hold(FolderLock);
+    DocumentationFolder = folder;
+}
+
+ZString ZGetDocumentationFolder() {
+    {
+        std::lock_guard<std::mutex> hold(FolderLock);
+        if (!DocumentationFolder.IsEmpty()) return DocumentationFolder;
+    }
+    try {
+        return ZFile::GetSystemFolder(4);
+    } catch (const ZException&) {
+        return ZString();
+    }
+}
+
+void ZGenerateDocumentationToChosenFile(ZControl* window) {
+    if (!window) return;
+    ZFileDialog dialog(window, ZString("generatedocumentation"), ZFileDialog::Save,
+                       ZString("Generate documentation"), {{ZString("HTM files"), ZString("htm")}});
+    dialog.SetPath(ZGetDocumentationFolder(), false);
+    if (dialog.ShowModal(window) == ZControl::ModalOk)
+        ZGenerateDocumentation(window, dialog.GetSelectedPath());
 }

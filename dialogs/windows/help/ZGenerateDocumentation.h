@@ -16,5 +16,13 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath);
 // (the maker's name taken out of the control's name, the rest made safe as a file name), then
 // opened; a failure is shown in an error box.
 void ZExportDocumentation(ZControl* described);
+// The developer's command: asks for an "HTM files" file in the save dialog "generatedocumentation",
+// starting in the documentation folder, and writes the window's page there without opening it.
+void ZGenerateDocumentationToChosenFile(ZControl* window);
+// The save dialog's first folder; empty (the default) is the user's documents folder.
+// Unfinished: the "DocumentationFolder" key of "GlobalConfiguration.xml" is to set it.
+void ZSetDocumentationFolder(const ZString& folder);
+ZString ZGetDocumentationFolder();
+
 // The export's folder and file name part for a control name.
 ZString ZDocumentationName(const ZString& controlName);

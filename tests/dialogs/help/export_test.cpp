@@ -14,10 +14,13 @@
 
 #include "core/module/ZModule.h"
 #include "dialogs/ZDialogScript.h"
+#include "dialogs/ZHelpCommands.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "dialogs/windows/help/ZGenerateDocumentation.h"
 #include "dialogs/windows/help/ZViewerWindow.h"
 #include "gui/ZWindows.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
 #include "tests/controls/ControlWindowKit.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +133,34 @@ TEST_F(ExportTest, AnUnwritableDataFolderShowsTheErrorAfterTheHelpWindow) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
     EXPECT_FALSE(fs::exists(opened)) << "a page never created is not opened";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportTest, CtrlAltShiftWritesThePageToTheChosenFileWithoutOpeningIt) {
+    ZSetDocumentationFolder(ZString::Copy8Bit(home.string().c_str()));
+    const std::string chosen = (home / "chosen.htm").string();
+    ZDialogScript::AnswerFileDialog(ZString::Copy8Bit(chosen.c_str()));
+    for (int key : {VK_CONTROL, VK_MENU, VK_SHIFT})
+        Win32InputKey(key, true);
+    ZGenerateDocumentationCommand(window);
+    for (int key : {VK_CONTROL, VK_MENU, VK_SHIFT})
+        Win32InputKey(key, false);
+    ZSetDocumentationFolder(ZString());
+    const auto dialogs = ZDialogScript::TakeFileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(Str(dialogs[0].name), "generatedocumentation");
+    EXPECT_EQ(Str(dialogs[0].caption), "Generate documentation");
+    EXPECT_TRUE(dialogs[0].save);
+    ASSERT_EQ(dialogs[0].filters.size(), 1u);
+    EXPECT_EQ(Str(dialogs[0].filters[0].first), "HTM files");
+    EXPECT_EQ(Str(dialogs[0].filters[0].second), "htm");
+    EXPECT_TRUE(fs::exists(chosen));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fs::exists(opened));
+    EXPECT_TRUE(ZTakeHelpCommandCalls().empty());
 }
 
 } // namespace
