@@ -1,5 +1,6 @@
 #include "dialogs/ZHelpCommands.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "gui/ZControl.h"
@@ -7,6 +8,9 @@
 namespace {
 
 constexpr uint8_t AllThree = ZControl::Ctrl | ZControl::Alt | ZControl::Shift;
+
+std::atomic<ZHelpCommandHandler> DocumentationHandler{nullptr};
+std::atomic<ZHelpCommandHandler> SnapshotHandler{nullptr};
 
 std::mutex CallsLock;
 std::vector<ZHelpCommandCall> Calls;
@@ -26,15 +30,26 @@ void Record(ZHelpCommandCall::Kind kind, ZControl* window) {
 void ZGenerateDocumentationCommand(ZControl* window) {
     if (!window) return;
     if (!AllThreeHeld()) {
-        window->ShowHelp(0, window);
+        window->ShowHelp(1, window);
         return;
     }
-    Record(ZHelpCommandCall::Documentation, window);
+    if (ZHelpCommandHandler handler = DocumentationHandler.load(std::memory_order_acquire))
+        handler(window);
+    else
+        Record(ZHelpCommandCall::Documentation, window);
 }
 
-void ZSaveWindowPicture(ZControl* window) {
+void ZSaveWindowSnapshotCommand(ZControl* window) {
     if (!window || !AllThreeHeld()) return;
-    Record(ZHelpCommandCall::WindowPicture, window);
+    if (ZHelpCommandHandler handler = SnapshotHandler.load(std::memory_order_acquire))
+        handler(window);
+    else
+        Record(ZHelpCommandCall::WindowPicture, window);
+}
+
+void ZSetHelpCommandHandlers(ZHelpCommandHandler documentation, ZHelpCommandHandler snapshot) {
+    DocumentationHandler.store(documentation, std::memory_order_release);
+    SnapshotHandler.store(snapshot, std::memory_order_release);
 }
 
 std::vector<ZHelpCommandCall> ZTakeHelpCommandCalls() {

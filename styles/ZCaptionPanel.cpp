@@ -139,7 +139,7 @@ void ZTexturedStyle::ControlCaptionInstance::OnHelp(ZOnClickParams*) {
 }
 
 void ZTexturedStyle::ControlCaptionInstance::OnHelpRight(ZOnClickParams*) {
-    ZSaveWindowPicture(control);
+    ZSaveWindowSnapshotCommand(control);
 }
 
 void ZTexturedStyle::ControlCaptionInstance::OnCaptionButtonClick(ZOnClickParams* click) {

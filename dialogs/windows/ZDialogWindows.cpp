@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "controls/ZButton.h"
+#include "dialogs/ZHelpCommands.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogPlayback.h"
 #include "dialogs/windows/ZEditTextDialogWindow.h"
 #include "dialogs/windows/ZFileDialogWindow.h"
 #include "dialogs/windows/ZMessageDialogWindow.h"
 #include "dialogs/windows/ZProgressWindowContents.h"
+#include "dialogs/windows/help/ZGenerateDocumentation.h"
+#include "dialogs/windows/help/ZHelpDocument.h"
+#include "dialogs/windows/help/ZSaveWindowSnapshot.h"
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 
@@ -81,4 +85,6 @@ void ZInstallDialogWindows() {
     ZInstallProgressWindowContents();
     ZInstallEditTextDialogWindow();
     ZInstallFileDialogWindow();
+    ZSetShowHelpHook(&ZShowControlHelp);
+    ZSetHelpCommandHandlers(&ZGenerateDocumentationToChosenFile, &ZSaveWindowSnapshot);
 }

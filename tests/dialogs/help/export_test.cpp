@@ -1,0 +1,166 @@
+// "View in web browser": the page of the described control goes to the data folder's
+// "Documentations", named after the control without the maker's name and made safe, and is handed
+// to the system's opener once; a data folder that cannot be written shows the error instead.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "core/module/ZModule.h"
+#include "dialogs/ZDialogScript.h"
+#include "dialogs/ZHelpCommands.h"
+#include "dialogs/windows/ZDialogWindows.h"
+#include "dialogs/windows/help/ZGenerateDocumentation.h"
+#include "dialogs/windows/help/ZViewerWindow.h"
+#include "gui/ZWindows.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
+#include "tests/controls/ControlWindowKit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Str(const ZString& text) {
+    ZBuffer utf8 = text.ToUTF8();
+    return std::string(reinterpret_cast<const char*>(utf8.GetData()), size_t(utf8.GetSize()));
+}
+
+class ExportTest : public ControlWindowTest {
+protected:
+    void SetUp() override {
+        ControlWindowTest::SetUp();
+        ZDialogScript::Reset();
+        ZInstallDialogWindows();
+        ZTakeHelpWindowsShown();
+        home = fs::temp_directory_path() / ("vandrel-export-" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home / "bin");
+        fs::create_directories(home / "data");
+        opened = home / "opened.txt";
+        std::ofstream(home / "bin" / "xdg-open")
+            << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << opened.string() << "'\n";
+        fs::permissions(home / "bin" / "xdg-open", fs::perms::owner_all);
+        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        savedData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        setenv("PATH", ((home / "bin").string() + ":" + savedPath).c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").string().c_str(), 1);
+        savedModule = ZModuleInstance;
+        static ZModule* module = new ZModule; // one for the process: a module that goes ends the fonts
+        module->SetProductName(ZString("Orvanel Vandrel"));
+        ZModuleInstance = module;
+    }
+    void TearDown() override {
+        ZModuleInstance = savedModule;
+        setenv("PATH", savedPath.c_str(), 1);
+        setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+        ZSetShowHelpHook(nullptr);
+        ZDialogScript::Reset();
+        fs::remove_all(home);
+        ControlWindowTest::TearDown();
+    }
+    std::string Opened() {
+        // The opener runs on its own: wait until it wrote its line.
+        for (int i = 0; i < 200 && !fs::exists(opened); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(opened);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // A shown window of that name with a help text of its own.
+    std::unique_ptr<ZWindow> Named(const char* name) {
+        auto named = std::make_unique<ZWindow>(nullptr, ZString::Copy8Bit(name), ZString("w"));
+        Place(*named, 100, 100, 300, 200);
+        named->ShowWindow();
+        named->SetHelp(ZString("The window's help."));
+        return named;
+    }
+    fs::path Documentations() const {
+        return fs::path(Str(ZModule::GetDataPath(ZString("Orvanel Vandrel")))) / "Documentations";
+    }
+
+    fs::path home, opened;
+    std::string savedPath, savedData;
+    ZModule* savedModule = nullptr;
+};
+
+TEST_F(ExportTest, ThePageGoesToTheDataFolderAndIsOpenedOnce) {
+    for (const char* name : {"Orvanel Vandrel", "orvanel Vandrel"}) {
+        SCOPED_TRACE(name);
+        fs::remove(opened);
+        auto named = Named(name);
+        ZAnswerHelpWindow(3);
+        named->ShowHelp(1, named.get());
+        const fs::path page = Documentations() / "Vandrel" / "Vandrel_documentation.htm";
+        EXPECT_TRUE(fs::exists(page));
+        EXPECT_EQ(Opened(), page.string() + "\n");
+    }
+}
+
+TEST_F(ExportTest, NamesFromMarkupStayInsideTheDocumentationsFolder) {
+    const struct {
+        const char* name;
+        const char* folder;
+    } cases[] = {{"../../x", "%2E%2E%2F%2E%2E%2Fx"}, {"a/b", "a%2Fb"}, {"Plain_name-1", "Plain_name-1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Str(ZDocumentationName(ZString::Copy8Bit(c.name))), c.folder);
+        auto named = Named(c.name);
+        ZAnswerHelpWindow(3);
+        named->ShowHelp(1, named.get());
+        EXPECT_TRUE(fs::exists(Documentations() / c.folder / (std::string(c.folder) + "_documentation.htm")));
+    }
+    EXPECT_FALSE(fs::exists(Documentations().parent_path().parent_path() / "x"));
+}
+
+TEST_F(ExportTest, AnUnwritableDataFolderShowsTheErrorAfterTheHelpWindow) {
+    // A file where the folder must go: no folder can be made there, whoever runs the test.
+    fs::create_directories(Documentations().parent_path());
+    std::ofstream(Documentations()) << "in the way";
+    auto named = Named("Orvanel Vandrel");
+    ZAnswerHelpWindow(3);
+    ZDialogScript::AnswerBox(1);
+    named->ShowHelp(1, named.get());
+    EXPECT_EQ(ZTakeHelpWindowsShown().size(), 1u);
+    const auto shown = ZDialogScript::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
+    EXPECT_FALSE(fs::exists(opened)) << "a page never created is not opened";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportTest, CtrlAltShiftWritesThePageToTheChosenFileWithoutOpeningIt) {
+    ZSetDocumentationFolder(ZString::Copy8Bit(home.string().c_str()));
+    const std::string chosen = (home / "chosen.htm").string();
+    ZDialogScript::AnswerFileDialog(ZString::Copy8Bit(chosen.c_str()));
+    for (int key : {VK_CONTROL, VK_MENU, VK_SHIFT})
+        Win32InputKey(key, true);
+    ZGenerateDocumentationCommand(window);
+    for (int key : {VK_CONTROL, VK_MENU, VK_SHIFT})
+        Win32InputKey(key, false);
+    ZSetDocumentationFolder(ZString());
+    const auto dialogs = ZDialogScript::TakeFileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(Str(dialogs[0].name), "generatedocumentation");
+    EXPECT_EQ(Str(dialogs[0].caption), "Generate documentation");
+    EXPECT_TRUE(dialogs[0].save);
+    ASSERT_EQ(dialogs[0].filters.size(), 1u);
+    EXPECT_EQ(Str(dialogs[0].filters[0].first), "HTM files");
+    EXPECT_EQ(Str(dialogs[0].filters[0].second), "htm");
+    EXPECT_TRUE(fs::exists(chosen));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fs::exists(opened));
+    EXPECT_TRUE(ZTakeHelpCommandCalls().empty());
+}
+
+} // namespace
