@@ -19,9 +19,8 @@
 #include "installer/wizard/ZSetupPage.h"
 #include "installer/wizard/ZSetupWindow.h"
 #include "io/ZMemoryStream.h"
-#include "platform/win32/WinUser.h"
 #include "platform/win32/WindowEmulation.h"
-#include "tests/controls/ControlWindowKit.h"
+#include "tests/gui/support/TestStyle.h"
 #include "tests/installer/InstallerSandbox.h"
 
 class WizardTest : public sandbox::InstallerSandbox {
@@ -40,9 +39,6 @@ protected:
         ZDialogScript::Reset();
         ZGlobalWindows = nullptr;
         delete root_;
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
         ZGlobalEventProcessor.ExecuteEvents();
         sandbox::InstallerSandbox::TearDown();
     }
@@ -91,7 +87,7 @@ protected:
         return result;
     }
 
-    ControlWindowStyle style_;
+    TestStyle style_;
     ZWindows* root_ = nullptr;
     ZLargeResourceLibrary library_;
     std::vector<std::string> transcript;
