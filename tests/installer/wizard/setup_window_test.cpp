@@ -1,0 +1,109 @@
+// The wizard's window: the page chain walked by the three buttons, skipped pages, the end
+// pages, the exit question and the system's close request.
+
+#include "tests/installer/wizard/WizardFixture.h"
+
+#include "installer/wizard/ZInfoSetupPage.h"
+#include "installer/wizard/ZStaticHeader.h"
+
+namespace {
+
+TEST_F(WizardTest, PageChainWithItsButtonsAndResults) {
+    const struct {
+        const char* name;
+        const char* body; // children of "install"
+        std::vector<std::string> clicks;
+        std::vector<std::string> pages; // "page:buttons" before each click
+        int32_t result;
+    } cases[] = {
+        {"no optional page: processing, then success", "", {"Exit"}, {"onsuccess:E"}, 2},
+        {"welcome, next, success",
+         "<onstart><info title='Hi'>Welcome</info></onstart>",
+         {"Next", "Exit"},
+         {"onstart:pNE", "onsuccess:E"},
+         2},
+        {"two screens on the welcome page",
+         "<onstart><info title='One'/><info title='Two'/></onstart>",
+         {"Next", "Next", "Exit"},
+         {"onstart:pNE", "onstart:pNE", "onsuccess:E"},
+         2},
+        {"exit answered yes leads to the abort page",
+         "<onstart><info title='Hi'/></onstart>",
+         {"Exit", "Exit"},
+         {"onstart:pNE", "onabort:E"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        transcript.clear();
+        Define(std::string("<install name='Tool'>") + c.body + "</install>");
+        ZDialogScript::AnswerQuestion(true);
+        ZSetupWindow window(library_);
+        EXPECT_EQ(Run(window, c.clicks), c.result);
+        EXPECT_EQ(transcript, c.pages);
+        ZDialogScript::Reset();
+    }
+}
+
+TEST_F(WizardTest, ProcessingPageCannotBeLeftAndEndsOnSuccess) {
+    Define("<install name='Tool'/>");
+    ZSetupWindow window(library_);
+    EXPECT_EQ(PageName(window), "processing");
+    EXPECT_EQ(Buttons(window), "pn") << "no Exit, Next and Previous disabled";
+    EXPECT_FALSE(window.OnCloseRequest()) << "a close request does nothing where Exit is hidden";
+    EXPECT_EQ(PageName(window), "processing");
+    EXPECT_GE(window.minClientSizeX, 750);
+    EXPECT_GE(window.minClientSizeY, 400);
+    for (ZSetupPage* page : window.GetPages())
+        EXPECT_EQ(page->minClientSizeX, 400);
+    EXPECT_FALSE(window.closeOnEscape);
+}
+
+TEST_F(WizardTest, EmptyWelcomeIsSkippedBothWays) {
+    Define("<install name='Tool'><onstart/></install>");
+    ZSetupWindow window(library_);
+    EXPECT_EQ(PageName(window), "processing") << "skipped forward";
+    // Entered backward, it finds no page before it: the wizard ends with 1.
+    Win32AddIdleStep([&] { window.GetPages()[0]->Activate(1); });
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+}
+
+TEST_F(WizardTest, ExitQuestionTextAndTheSystemsCloseRequest) {
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        transcript.clear();
+        Define(std::string("<install name='Tool'") + (own ? " exitconfirm='Really leave?'" : "") +
+               "><onstart><info title='Hi'/></onstart></install>");
+        ZSetupWindow window(library_);
+        ZDialogScript::AnswerQuestion(false);
+        ZDialogScript::AnswerQuestion(true);
+        // "No" keeps the page; the close request asks the same question, and "Yes" aborts.
+        Win32AddIdleStep([&] { ZCloseAnswer(window); });
+        EXPECT_EQ(Run(window, {"Exit", "Exit"}), 2);
+        EXPECT_EQ(transcript, (std::vector<std::string>{"onstart:pNE", "onabort:E"}));
+        auto shown = ZDialogScript::TakeShown();
+        ASSERT_EQ(shown.size(), 2u);
+        for (const auto& box : shown)
+            EXPECT_EQ(sandbox::Text(box.message),
+                      own ? "Really leave?" : "Are you sure you want to exit the installation.");
+        ZDialogScript::Reset();
+    }
+}
+
+TEST_F(WizardTest, MissingEndElementsShowTheirBuiltInScreens) {
+    Define("<install name='Tool'/>");
+    ZSetupWindow window(library_);
+    window.GetCurrentPage()->SetVisible(false);
+    window.GetAbortPage()->Activate(0);
+    EXPECT_EQ(PageName(window), "onabort");
+    auto* abort = dynamic_cast<ZInfoSetupPage*>(window.GetAbortPage());
+    ASSERT_NE(abort->GetHeader()->GetContent().Get(), nullptr);
+    EXPECT_NE(abort->GetHeader()->GetContent().Get()->stml, nullptr) << "the built-in abort heading";
+}
+
+TEST_F(WizardTest, MissingNameFails) {
+    Define("<install/>");
+    EXPECT_THROW(ZSetupWindow window(library_), ZException);
+}
+
+} // namespace
