@@ -47,6 +47,28 @@ ZString Documentation(const char* name) {
     return ZModuleInstance ? ZModuleInstance->LoadDocumentation(ZString(name)) : ZString();
 }
 
+const char* const ImagesMark = ".vandrel-documentation";
+
+// The "images" folder beside the page: one this generator made (it holds the mark) is emptied; a
+// folder of the user's of that name is kept as it is, and new pictures are added beside its files.
+void PrepareImagesFolder(const ZString& folder) {
+    const ZString mark = ZFile::ResolveRelativePath(folder, ZString(ImagesMark));
+    const bool marked = ZFile::DirectoryExists(folder) && ZFile::Exists(mark);
+    try {
+        if (marked) ZFile::DeleteTree(folder, true);
+    } catch (const ZException&) {
+    }
+    try {
+        const bool made = !ZFile::DirectoryExists(folder);
+        ZFile::CreatePath(folder);
+        if (made || marked) {
+            ZStdFileStream marker(mark, ZStdFileStream::OpenWrite | ZStdFileStream::OpenCreate);
+            marker.Close();
+        }
+    } catch (const ZException&) {
+    }
+}
+
 ZString ModuleName() {
     return ZModuleInstance ? ZModuleInstance->GetProductName() : ZString();
 }
@@ -59,6 +81,7 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath) {
     try {
         ZStdFileStream page(pagePath, ZStdFileStream::OpenWrite | ZStdFileStream::OpenCreate);
         created = true;
+        PrepareImagesFolder(ZFile::ResolveRelativePath(ZFile::ExtractDirectory(pagePath), ZString("images")));
         WriteLine(page, ZString("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"));
         WriteLine(page, ZString("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><html "
                                 "xmlns=\"http://www.w3.org/1999/xhtml\">"));

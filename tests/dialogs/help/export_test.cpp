@@ -209,3 +209,26 @@ TEST_F(ExportTest, ThePageHasItsHeadAndIncludesInOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Only an images folder the generator made is emptied; a user's folder of that name keeps its files.
+TEST_F(ExportTest, OnlyTheGeneratorsOwnImagesFolderIsEmptied) {
+    const fs::path mine = home / "mine", user = home / "user";
+    fs::create_directories(mine);
+    ZGenerateDocumentation(window, ZString::Copy8Bit((mine / "page.htm").string().c_str()));
+    ASSERT_TRUE(fs::exists(mine / "images" / ".vandrel-documentation"));
+    std::ofstream(mine / "images" / "old.png") << "old";
+    ZGenerateDocumentation(window, ZString::Copy8Bit((mine / "page.htm").string().c_str()));
+    EXPECT_FALSE(fs::exists(mine / "images" / "old.png")) << "a second generation replaces the pictures";
+    EXPECT_TRUE(fs::exists(mine / "images" / ".vandrel-documentation"));
+
+    fs::create_directories(user / "images");
+    std::ofstream(user / "images" / "photo.png") << "a photo";
+    for (int run = 0; run < 2; ++run)
+        ZGenerateDocumentation(window, ZString::Copy8Bit((user / "page.htm").string().c_str()));
+    EXPECT_TRUE(fs::exists(user / "images" / "photo.png"));
+    EXPECT_FALSE(fs::exists(user / "images" / ".vandrel-documentation"));
+}
+
+} // namespace
