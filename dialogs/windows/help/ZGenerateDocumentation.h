@@ -5,11 +5,12 @@
 #include "core/ZString.h"
 
 class ZControl;
+class ZStream;
 
 // Writes the page of the control's subtree; a failure is shown in an error box. True when the
 // page was created (it may be incomplete after a failure).
-// Unfinished: only the page's head and end are written; the control sections, the pictures, the
-// include files and the control-type chapter follow.
+// Unfinished: the head, the module's texts and the include files are written; the control
+// sections, the pictures and the control-type chapter follow.
 bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath);
 
 // The page of the described control in data folder/Documentations/<name>/<name>_documentation.htm
@@ -23,6 +24,15 @@ void ZGenerateDocumentationToChosenFile(ZControl* window);
 // Unfinished: the "DocumentationFolder" key of "GlobalConfiguration.xml" is to set it.
 void ZSetDocumentationFolder(const ZString& folder);
 ZString ZGetDocumentationFolder();
+
+// The folder of the hand-written parts of the page ("GENDOC_INTRO.txt", "GENDOC_1.txt" to
+// "GENDOC_9.txt", "GENDOC_OUTRO.txt"); empty (the default) is the data folder's
+// "DocumentationIncludes". Unfinished: the "DocumentationIncludeFolder" key of
+// "GlobalConfiguration.xml" is to set it.
+void ZSetDocumentationIncludeFolder(const ZString& folder);
+ZString ZGetDocumentationIncludeFolder();
+// Copies a file's bytes unchanged to the stream; a missing file writes nothing.
+void ZAppendFileIfExists(const ZString& path, ZStream& target);
 
 // The export's folder and file name part for a control name.
 ZString ZDocumentationName(const ZString& controlName);

@@ -164,3 +164,71 @@ TEST_F(ExportTest, CtrlAltShiftWritesThePageToTheChosenFileWithoutOpeningIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The page's head, the hand-written parts in their order (missing ones writing nothing), a
+// module name beyond 8 bits as numeric references, no closing html tag; a second page replaces
+// the first.
+TEST_F(ExportTest, ThePageHasItsHeadAndIncludesInOrder) {
+    const fs::path includes = home / "includes";
+    fs::create_directories(includes);
+    std::ofstream(includes / "GENDOC_INTRO.txt") << "intro\n";
+    std::ofstream(includes / "GENDOC_1.txt") << "one\n";
+    std::ofstream(includes / "GENDOC_3.txt") << "three\n";
+    std::ofstream(includes / "GENDOC_OUTRO.txt") << "outro\n";
+    std::ofstream(includes / "insert.txt") << "insert\n";
+    ZSetDocumentationIncludeFolder(ZString::Copy8Bit(includes.string().c_str()));
+    const ZStringList saved = ZDocumentationInserts;
+    ZDocumentationInserts.Add(ZString::Copy8Bit((includes / "insert.txt").string().c_str()));
+    ZDocumentationInserts.Add(ZString::Copy8Bit((includes / "missing.txt").string().c_str()));
+    const char16_t name[] = u"Gr\u00f6\u00dfe \u20ac";
+    ZModuleInstance->SetProductName(ZString(name));
+    const std::string page = (home / "page.htm").string();
+    std::ofstream(page) << "an older, longer page that must not show through";
+    EXPECT_TRUE(ZGenerateDocumentation(window, ZString::Copy8Bit(page.c_str())));
+    ZModuleInstance->SetProductName(ZString("Orvanel Vandrel"));
+    ZDocumentationInserts = saved;
+    ZSetDocumentationIncludeFolder(ZString());
+
+    std::ifstream in(page, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ifstream expected(std::string(VANDREL_SOURCE_DIR) + "/tests/dialogs/help/data/head_and_includes.htm",
+                           std::ios::binary);
+    std::stringstream expectedText;
+    expectedText << expected.rdbuf();
+    std::istringstream got(text.str()), want(expectedText.str());
+    std::string a, b;
+    for (int line = 1; std::getline(want, b); ++line) {
+        ASSERT_TRUE(std::getline(got, a)) << "line " << line << " missing";
+        EXPECT_EQ(a, b) << "line " << line;
+    }
+    EXPECT_FALSE(std::getline(got, a)) << "more lines than expected: " << a;
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Only an images folder the generator made is emptied; a user's folder of that name keeps its files.
+TEST_F(ExportTest, OnlyTheGeneratorsOwnImagesFolderIsEmptied) {
+    const fs::path mine = home / "mine", user = home / "user";
+    fs::create_directories(mine);
+    ZGenerateDocumentation(window, ZString::Copy8Bit((mine / "page.htm").string().c_str()));
+    ASSERT_TRUE(fs::exists(mine / "images" / ".vandrel-documentation"));
+    std::ofstream(mine / "images" / "old.png") << "old";
+    ZGenerateDocumentation(window, ZString::Copy8Bit((mine / "page.htm").string().c_str()));
+    EXPECT_FALSE(fs::exists(mine / "images" / "old.png")) << "a second generation replaces the pictures";
+    EXPECT_TRUE(fs::exists(mine / "images" / ".vandrel-documentation"));
+
+    fs::create_directories(user / "images");
+    std::ofstream(user / "images" / "photo.png") << "a photo";
+    for (int run = 0; run < 2; ++run)
+        ZGenerateDocumentation(window, ZString::Copy8Bit((user / "page.htm").string().c_str()));
+    EXPECT_TRUE(fs::exists(user / "images" / "photo.png"));
+    EXPECT_FALSE(fs::exists(user / "images" / ".vandrel-documentation"));
+}
+
+} // namespace
