@@ -16,6 +16,7 @@
 #include "installer/ZLargeResourceLibrary.h"
 #include "installer/system/ZRegistryKey.h"
 #include "installer/wizard/ZInfoSetupPage.h"
+#include "installer/wizard/ZLicenceSetupPage.h"
 #include "installer/wizard/ZProcessingSetupPage.h"
 #include "installer/wizard/ZSetupPage.h"
 
@@ -54,7 +55,9 @@ ZSetupWindow::ZSetupWindow(ZLargeResourceLibrary& library)
 
     ZXmlItem* onstart = library_.FindSubItem(ZString("onstart"));
     if (onstart) AddPage(new ZInfoSetupPage(this, ZString("onstart"), onstart, false));
-    // Unfinished: the licence, configuration, component and directory pages come next.
+    if (ZXmlItem* licence = library_.FindSubItem(ZString("licence")))
+        AddPage(new ZLicenceSetupPage(this, ZString("licence"), *licence));
+    // Unfinished: the configuration, component and directory pages come next.
     AddPage(new ZProcessingSetupPage(this));
     const bool updateBox =
         const_cast<ZLargeResourceLibrary&>(library_).HasAttribute(ZString("updateaddress"));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "platform/win32/WindowEmulation.h"
 #include "tests/gui/support/TestStyle.h"
 #include "tests/installer/InstallerSandbox.h"
+
+namespace fs = std::filesystem;
 
 class WizardTest : public sandbox::InstallerSandbox {
 protected:
@@ -51,6 +55,26 @@ protected:
         stream.Write(xml.data(), int32_t(xml.size()));
         stream.Seek(0, 0);
         ASSERT_TRUE(library_.LoadFromStream(stream));
+    }
+
+    // The definition packed into a library file with the given source files (names below the
+    // source folder, contents), opened on its own file stream; single quotes as in Define.
+    void DefinePacked(std::string xml, const std::vector<std::pair<std::string, std::string>>& files,
+                      ZLargeResourceLibrary& library) {
+        for (char& c : xml)
+            if (c == '\'') c = '"';
+        const fs::path src = Root() / "src";
+        fs::create_directories(src);
+        for (const auto& [name, content] : files)
+            std::ofstream(src / name, std::ios::binary) << content;
+        std::ofstream(Root() / "template.xml") << xml;
+        const fs::path out = Root() / "lib.dat";
+        const std::string command = std::string("'") + VANDREL_PACK + "' library 7 '" +
+                                    (Root() / "template.xml").string() + "' '" + src.string() + "' '" +
+                                    out.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        library.GetFileStream().Open(sandbox::Z(out.string()), ZStdFileStream::OpenRead);
+        library.Open(&library.GetFileStream());
     }
 
     static std::string PageName(ZSetupWindow& window) {

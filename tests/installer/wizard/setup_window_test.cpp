@@ -107,3 +107,20 @@ TEST_F(WizardTest, MissingNameFails) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WizardTest, WithoutTopImageTheGradientShowsTheTitle) {
+    Define("<install name='Tool'/>");
+    ZSetupWindow window(library_);
+    ZControl* gradient = nullptr;
+    for (ZControl* child : window.GetChildren())
+        if (sandbox::Text(child->name) == "gradient") gradient = child;
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(sandbox::Text(dynamic_cast<ZControlContent*>(gradient)->GetContent().GetText()),
+              "Tool installer");
+    EXPECT_EQ(sandbox::Text(window.GetNextButton()->GetContent().GetText()), "Next >");
+    EXPECT_EQ(sandbox::Text(window.GetPreviousButton()->GetContent().GetText()), "< Previous");
+}
+
+} // namespace
