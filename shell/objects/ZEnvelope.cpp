@@ -86,6 +86,13 @@ void ZEnvelope::Point::Store(const ZStoreArchive& archive) {
     } else {
         ZObjectStore::StoreNonZeroReal(archive, "SmoothX2", smoothness2);
     }
+    if (archive.IsLoading()) {
+        // Smoothing is a share of the way to the neighbour: a stored value outside 0..1, or not a
+        // number, would reach the evaluator and the painting's pixel arithmetic as it stands.
+        const auto share = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+        smoothness1 = share(smoothness1);
+        smoothness2 = share(smoothness2);
+    }
 }
 
 void ZEnvelope::AddEndPoints(double yStart, double yEnd) {

@@ -52,6 +52,9 @@ TEST(EnvelopePointStore, LoadRules) {
          0.25},
         {"<Point Flags=\"8\" SmoothX1=\"0.25\" SmoothX2=\"0.75\"/>", ZEnvelopePointMode2, 8, 0, 0, 0.25,
          0.75},
+        // Smoothing shares stay within 0..1.
+        {"<Point Flags=\"8\" SmoothX1=\"1e300\" SmoothX2=\"-4\"/>", ZEnvelopePointMode2, 8, 0, 0, 1, 0},
+        {"<Point Flags=\"12\" SmoothX1=\"7\"/>", ZEnvelopePointMode2, 12, 0, 0, 1, 1},
         // Curvatures are clamped.
         {"<Point c=\"5\" cx=\"-7\" Type=\"Free 1\" Flags=\"12\"/>", ZEnvelopePointFree1, 12, 1, -1, 0, 0},
     };
