@@ -62,7 +62,14 @@ protected:
         setenv("XDG_DATA_HOME", savedData.c_str(), 1);
         ZSetShowHelpHook(nullptr);
         ZDialogScript::Reset();
-        fs::remove_all(home);
+        // The opener runs on its own and may still be writing its line: try again until it is done.
+        std::error_code error;
+        for (int i = 0; i < 100; ++i) {
+            fs::remove_all(home, error);
+            if (!error) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_FALSE(error) << error.message();
         ControlWindowTest::TearDown();
     }
     std::string Opened() {
