@@ -98,6 +98,10 @@ bool ZCallOnGuiThread(const std::function<void()>& work) {
             done->abandoned = true;
             return true;
         }
-    if (done->error) std::rethrow_exception(done->error);
+    // The exception leaves the shared record here, so that only this thread lets go of it: the GUI
+    // thread may still be dropping its copy of the record.
+    std::exception_ptr error = std::move(done->error);
+    hold.unlock();
+    if (error) std::rethrow_exception(error);
     return true;
 }
