@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 
 ZAudioFFTReader::ZAudioFFTReader() {
     SetFFTSize(fftSize_);

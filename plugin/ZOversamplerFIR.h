@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 #include "core/ZArray.h"
 #include "core/ZArrayQueue.h"
 

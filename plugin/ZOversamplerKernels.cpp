@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 
 void ZFFTFilterKernel::Build(const float* taps, int tapCount, float* spectrum, int size, ZFFTSpec& fft) {
     fft.Init(size);

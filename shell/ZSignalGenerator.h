@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 #include "analyzer/dsp/ZGaussianSmoother.h"
 #include "core/ZLock.h"
 #include "core/ZString.h"

@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "analyzer/ZSpectralAnalyzerEnums.h"
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/ZAnalyzerEnums.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 #include "analyzer/graph/ZAxisRenderer.h"
 #include "analyzer/graphs/ZEnvelopeGraph.h"
 #include "analyzer/graphs/ZValueToColorEditor.h"

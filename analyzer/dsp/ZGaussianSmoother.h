@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 
 class ZGaussianSmoother {
 public:

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 #include "core/ZEventTarget.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
+#include "analyzer/graphs/ZAnalyzerGraphs.h"
+#include "analyzer/graphs/ZAnalyzerSonogram.h"
 #include "analyzer/graphs/ZFunctionGraphT.h"
-#include "analyzer/graphs/ZSpectralAnalyzerGraphs.h"
-#include "analyzer/graphs/ZSpectralAnalyzerSonogram.h"
 #include "analyzer/meters/ZPeakMeter.h"
 #include "core/ZVector.h"
 #include "editors/grapheditor/ZGraphEditor.h"

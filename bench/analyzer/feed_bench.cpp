@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 
 namespace {
 

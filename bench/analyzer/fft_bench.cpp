@@ -10,7 +10,7 @@
 
 #include <fftw3.h>
 
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 
 namespace {
 

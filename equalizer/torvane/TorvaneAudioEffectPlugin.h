@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 #include "core/ZERWLock.h"
 #include "core/ZEvent.h"
 #include "equalizer/engine/TorvaneProcessorPlugin.h"

@@ -15,7 +15,7 @@
 #include "shell/effect/ZMultiParameterUIHooks.h"
 #include "shell/effect/ZParameterSelector.h"
 #include "values/parameters/ZCreateCustomParameter.h"
-#include "values/parameters/ZSpecialParameters.h"
+#include "values/parameters/ZObjectParameters.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "shell/objects/ZADSR.h"
 #include "shell/objects/ZEnvelope.h"
 #include "values/parameters/ZCreateCustomParameter.h"
+#include "values/parameters/ZObjectParameters.h"
 #include "values/parameters/ZParameterAdapters.h"
-#include "values/parameters/ZSpecialParameters.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analyzer/ZSpectralAnalyzerEnums.h"
+#include "analyzer/ZAnalyzerEnums.h"
 #include "core/ZBuffer.h"
 #include "gui/ZContentRef.h"
 #include "io/ZXmlItem.h"

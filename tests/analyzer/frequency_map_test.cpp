@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <random>
 #include <vector>
 
+#include "analyzer/ZAnalyzerT.h"
 #include "analyzer/ZButterworthCascade.h"
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
-#include "analyzer/ZSpectralAnalyzerT.h"
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 #include "analyzer/dsp/ZGaussianSmoother.h"
 
 namespace {

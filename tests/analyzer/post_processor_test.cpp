@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 
 namespace {
 

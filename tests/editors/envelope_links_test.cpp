@@ -12,7 +12,7 @@
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "gui/events/ZControlInvalidator.h"
 #include "tests/gui/GuiTestKit.h"
-#include "values/parameters/ZSpecialParameters.h"
+#include "values/parameters/ZObjectParameters.h"
 
 namespace {
 

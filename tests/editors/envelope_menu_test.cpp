@@ -17,7 +17,7 @@
 #include "platform/win32/WindowEmulation.h"
 #include "tests/analyzer/graphs/HandOverLock.h"
 #include "tests/gui/WindowKit.h"
-#include "values/parameters/ZSpecialParameters.h"
+#include "values/parameters/ZObjectParameters.h"
 
 namespace {
 

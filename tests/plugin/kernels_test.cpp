@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 #include "plugin/ZOversamplerKernels.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "shell/objects/ZADSR.h"
 #include "shell/objects/ZEnvelope.h"
 #include "tests/plugin/ParamTestSupport.h"
-#include "values/parameters/ZSpecialParameters.h"
+#include "values/parameters/ZObjectParameters.h"
 
 namespace {
 

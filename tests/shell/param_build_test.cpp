@@ -8,8 +8,8 @@
 #include "core/ZException.h"
 #include "shell/objects/ZEnvelope.h"
 #include "tests/shell/ParamShellFixture.h"
+#include "values/parameters/ZObjectParameters.h"
 #include "values/parameters/ZParameterAdapters.h"
-#include "values/parameters/ZSpecialParameters.h"
 
 namespace {
 

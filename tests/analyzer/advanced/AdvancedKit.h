@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 #include "core/ZEventTarget.h"
 #include "io/ZAudioSample.h"
 #include "tests/editors/grapheditor/GraphTestKit.h"

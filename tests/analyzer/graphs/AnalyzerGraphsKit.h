@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 #include "analyzer/graph/ZValueToColor.h"
+#include "analyzer/graphs/ZAnalyzerGraphs.h"
+#include "analyzer/graphs/ZAnalyzerSonogram.h"
 #include "analyzer/graphs/ZFunctionGraphT.h"
-#include "analyzer/graphs/ZSpectralAnalyzerGraphs.h"
-#include "analyzer/graphs/ZSpectralAnalyzerSonogram.h"
 #include "io/ZAudioSample.h"
 
 using Analyzer = ZSpectralAnalyzerAdvancedT<float, 1024>;

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "analyzer/graphs/ZSpectralAnalyzerGraphs.h"
+#include "analyzer/graphs/ZAnalyzerGraphs.h"
 #include "core/ZLock.h"
 #include "graphics/ZBitmap.h"
 #include "gui/control/ZRenderer.h"

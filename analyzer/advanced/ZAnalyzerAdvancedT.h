@@ -20,13 +20,13 @@
 #include <cstring>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerEnums.h"
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerEnums.h"
+#include "analyzer/ZAnalyzerT.h"
 #include "analyzer/graph/ZAxisRenderer.h"
 #include "analyzer/graph/ZValueToColor.h"
+#include "analyzer/graphs/ZAnalyzerGraphs.h"
+#include "analyzer/graphs/ZAnalyzerSonogram.h"
 #include "analyzer/graphs/ZFunctionGraphT.h"
-#include "analyzer/graphs/ZSpectralAnalyzerGraphs.h"
-#include "analyzer/graphs/ZSpectralAnalyzerSonogram.h"
 #include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "core/ZLock.h"

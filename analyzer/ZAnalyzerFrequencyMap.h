@@ -1,12 +1,12 @@
 #pragma once
 // One logarithmic grid of points and the mapping of the N/2 magnitudes of an FFT onto it:
 // interpolated where the grid is finer than the bins (low frequencies), the maximum (or mean)
-// of the bins between two points where it is coarser. Included by ZSpectralAnalyzerT.h.
+// of the bins between two points where it is coarser. Included by ZAnalyzerT.h.
 
 #include <algorithm>
 #include <cmath>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 
 template <typename T, int Points>
 class ZSpectralAnalyzerT<T, Points>::FrequencyMap {

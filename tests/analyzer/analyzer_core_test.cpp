@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/ZAnalyzerT.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 #include "core/ZException.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "analyzer/ZButterworthCascade.h"
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 #include "analyzer/dsp/ZSignalWindow.h"
 #include "core/ZEventTarget.h"
 #include "core/ZLock.h"
@@ -213,10 +213,10 @@ private:
     std::vector<Input*> inputs_; // not owned
 };
 
-#include "analyzer/ZSpectralAnalyzerBlockProcessors.h"
-#include "analyzer/ZSpectralAnalyzerCore.h"
-#include "analyzer/ZSpectralAnalyzerDeharmonize.h"
-#include "analyzer/ZSpectralAnalyzerFrequencyMap.h"
-#include "analyzer/ZSpectralAnalyzerPostProcessor.h"
+#include "analyzer/ZAnalyzerBlockProcessors.h"
+#include "analyzer/ZAnalyzerCore.h"
+#include "analyzer/ZAnalyzerDeharmonize.h"
+#include "analyzer/ZAnalyzerFrequencyMap.h"
+#include "analyzer/ZAnalyzerPostProcessor.h"
 
 extern template class ZSpectralAnalyzerT<float, 1024>;

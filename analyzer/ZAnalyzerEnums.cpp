@@ -1,4 +1,4 @@
-#include "analyzer/ZSpectralAnalyzerEnums.h"
+#include "analyzer/ZAnalyzerEnums.h"
 
 ZString ZSpectralAnalyzerChannelModeName(int32_t value) {
     return ZEnumNameTable<ZSpectralAnalyzerChannelMode>::GetName(value);

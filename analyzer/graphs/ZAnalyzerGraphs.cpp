@@ -1,7 +1,7 @@
-#include "analyzer/graphs/ZSpectralAnalyzerGraphs.h"
+#include "analyzer/graphs/ZAnalyzerGraphs.h"
 
+#include "analyzer/graphs/ZAnalyzerSonogram.h"
 #include "analyzer/graphs/ZFunctionGraphT.h"
-#include "analyzer/graphs/ZSpectralAnalyzerSonogram.h"
 
 // The plug-in's analyzer graphs, made once here.
 template class ZAnalyzerGraphBaseT<float, 1024>;

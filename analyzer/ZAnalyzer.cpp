@@ -1,4 +1,4 @@
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 
 // The plug-in's analyzer, instantiated once here.
 template class ZSpectralAnalyzerT<float, 1024>;

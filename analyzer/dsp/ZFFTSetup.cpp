@@ -1,4 +1,4 @@
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,12 +1,12 @@
 #pragma once
 // Set-up, input configuration and spectrum computation of the analyzer core, and the links between
-// inputs and listeners. Included by ZSpectralAnalyzerT.h.
+// inputs and listeners. Included by ZAnalyzerT.h.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 #include "core/ZLock.h"
 #include "equalizer/filters/ZAudioFilters.h"
 

@@ -1,14 +1,14 @@
 #pragma once
 // Block processors: each condenses the stream of magnitude spectra of one analysis level
 // into one spectrum. Levels are natural logarithms, so an average is a geometric mean of
-// magnitudes. Included by ZSpectralAnalyzerT.h.
+// magnitudes. Included by ZAnalyzerT.h.
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 
 // A spectrum argument is count values, the half FFT size the processor was configured for
 // (values beyond the configured size are ignored, or given the empty result). Every

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "analyzer/dsp/ZFFTSpec.h"
+#include "analyzer/dsp/ZFFTSetup.h"
 #include "core/ZException.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 #include "analyzer/graph/ZGraph.h"
 #include "analyzer/graph/ZGraphUtilities.h"
 #include "analyzer/graph/ZValueToColor.h"

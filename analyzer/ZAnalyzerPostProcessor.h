@@ -2,12 +2,12 @@
 // Display processing of a Points-point linear spectrum (tilt, gain, smoothing, octave
 // banding, normalisation), the conversion to the 0..1 level scale of the graphs, and the
 // interpolator that reads the display values at any position along the frequency axis.
-// Included by ZSpectralAnalyzerT.h.
+// Included by ZAnalyzerT.h.
 
 #include <algorithm>
 #include <cmath>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 #include "analyzer/dsp/ZGaussianSmoother.h"
 
 // Every field points to a setting owned elsewhere; null leaves its step out.

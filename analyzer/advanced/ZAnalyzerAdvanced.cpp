@@ -1,4 +1,4 @@
-#include "analyzer/advanced/ZSpectralAnalyzerAdvancedT.h"
+#include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 
 // The plug-in's analyzer, instantiated once here.
 template class ZSpectralAnalyzerAdvancedT<float, 1024>;

@@ -1,10 +1,10 @@
 #pragma once
-// Deharmonization of a magnitude spectrum. Included by ZSpectralAnalyzerT.h.
+// Deharmonization of a magnitude spectrum. Included by ZAnalyzerT.h.
 
 #include <algorithm>
 #include <cmath>
 
-#include "analyzer/ZSpectralAnalyzerT.h"
+#include "analyzer/ZAnalyzerT.h"
 
 template <typename T, int Points>
 void ZSpectralAnalyzerT<T, Points>::Deharmonize(T* m, int n, double amount) {
