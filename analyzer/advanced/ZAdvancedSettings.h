@@ -194,6 +194,7 @@ private:
                            std::atomic<bool>* atomicFlag,
                            void (ZAdvancedSettings::*handler)(ZOnNotifyParams*), const char* help);
     void SyncFlag(ZOnNotifyParams* params);
+    static void DetectSizesOfTree(ZControl* control);
 
     void OnEnableClick(ZOnClickParams*);
     void OnLook(ZOnNotifyParams*);
@@ -467,6 +468,20 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
     presets.name = ZString("ZSpectralAnalyzerPrefilter");
     presets.SetOwner(this);
     presets.changeEvent.AddHandler(this, &ZAdvancedSettings::OnPrefilterChanged);
+
+    // The window opens at the size its controls need, centred: every control measures what its
+    // content and layouts ask when the window is first laid out, so that the panels' grids, rows
+    // and labels are never cut to one row.
+    DetectSizesOfTree(this);
+    sizeToMinimum = true;
+    moveToScreenCenter = true;
+}
+
+template <typename T, int Points>
+void ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::DetectSizesOfTree(ZControl* control) {
+    control->autoDetectMinimalSize = true;
+    for (ZControl* child : control->GetChildren())
+        DetectSizesOfTree(child);
 }
 
 template <typename T, int Points>

@@ -10,3 +10,6 @@ if(TARGET analyzer_advanced_x11_editor_test)
     find_package(X11 REQUIRED)
     target_link_libraries(analyzer_advanced_x11_editor_test PRIVATE X11::X11)
 endif()
+# The settings window's pictures are drawn with the "Silver" style file of this build.
+include(${PROJECT_SOURCE_DIR}/tests/gui/style_file_tests.cmake)
+vandrel_style_file_test(analyzer_advanced_settings_golden_test LINKS styles)

@@ -1,0 +1,82 @@
+// The analyzer's settings window as a user sees it, drawn in the "Silver" look on the headless
+// back end: it opens at the size its controls need, and both variants with plain value rows
+// (kind 0) and knobs (kind 1) match their reviewed pictures.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analyzer/advanced/ZAdvancedSettings.h"
+#include "tests/analyzer/advanced/AdvancedKit.h"
+#include "tests/editors/EditorWindowShot.h"
+
+namespace {
+
+using AdvancedSettingsGolden = EditorWindowShotTest;
+
+// Every shown control under parent lies whole inside it, at least at its measured size.
+void ExpectShownWhole(ZControl* parent, const std::string& path) {
+    for (ZControl* c : parent->GetChildren()) {
+        if (!c->visible || c->overlay) continue;
+        const ZBuffer b = c->GetName().ToUTF8();
+        const std::string at =
+            path + "/" + std::string(reinterpret_cast<const char*>(b.GetData()), size_t(b.GetSize()));
+        SCOPED_TRACE(at);
+        EXPECT_GE(c->posX, 0);
+        EXPECT_GE(c->posY, 0);
+        EXPECT_LE(c->posX + c->sizeX, parent->sizeX);
+        EXPECT_LE(c->posY + c->sizeY, parent->sizeY);
+        EXPECT_GE(c->sizeX, c->minSizeX);
+        EXPECT_GE(c->sizeY, c->minSizeY);
+        ExpectShownWhole(c, at);
+    }
+}
+
+ZControl* Find(ZControl* root, const char* name) {
+    for (ZControl* c : root->GetChildren()) {
+        if (ZString::Compare(c->GetName(), ZString(name)) == 0) return c;
+        if (ZControl* d = Find(c, name)) return d;
+    }
+    return nullptr;
+}
+
+TEST_F(AdvancedSettingsGolden, ThePanelsOpenWithEveryRowAndLabelWhole) {
+    Look("Silver.zrf");
+    for (bool full : {false, true})
+        for (int kind : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "full " << full << " kind " << kind);
+            Advanced a;
+            a.SetValueControlKind(&kind);
+            Advanced::ZAdvancedSettings w(ZString("AnalyzerSettings"), &a, full);
+            w.ShowWindow();
+            for (const char* panel : {"Basic", "Appearance", "Sonogram"}) {
+                ZControl* p = Find(&w, panel);
+                ASSERT_NE(p, nullptr);
+                ExpectShownWhole(p, panel);
+            }
+            // Five rows of the basic grid at least: the check boxes, value rows and switchers.
+            EXPECT_GE(Find(&w, "Basic")->sizeY, 5 * Find(&w, "ChannelMode")->sizeY / 2);
+            w.HideWindow();
+        }
+}
+
+TEST_F(AdvancedSettingsGolden, BothVariantsAtBothKinds) {
+    Look("Silver.zrf");
+    for (bool full : {false, true})
+        for (int kind : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "full " << full << " kind " << kind);
+            Advanced a;
+            a.SetValueControlKind(&kind);
+            a.slots[1].enabled = true;
+            a.slots[1].peaks = true;
+            Advanced::ZAdvancedSettings w(ZString("AnalyzerSettings"), &a, full);
+            w.ShowWindow();
+            ZBitmap shown = Shoot(w, w.sizeX, w.sizeY);
+            const std::string name = std::string(full ? "settings_full" : "settings_reduced") + "_kind" +
+                                     std::to_string(kind) + ".png";
+            ExpectGolden(shown, "tests/analyzer/advanced/golden", name);
+            w.HideWindow();
+        }
+}
+
+} // namespace
