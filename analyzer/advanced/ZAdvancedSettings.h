@@ -27,6 +27,7 @@
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
+#include "presets/ZPresetButtons.h"
 #include "presets/ZPresetManagerT.h"
 #include "values/ZValueNumber.h"
 #include "values/ZValueUnits.h"
@@ -432,6 +433,7 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
     colorsEditor = new ZValueToColor<5>::Editor(sonogram, ZString("Colors"), &a.colors);
     colorsEditor->onChange.AddHandler(this, &ZAdvancedSettings::OnLook);
     sonogram->SetOverlayControl(colorsEditor);
+    ZAddPresetsButtons(colorsEditor->presets, sonogram, true, true);
     sonogramOpacity = new ZTracker(sonogram, ZString("Opacity"),
                                    new Percents(ZBoundValue<double>(&a.sonogramAlpha), 0.0, 1.0, 1.0), true);
     sonogramOpacity->SetHelp(ZTranslate(ZString("<name>Opacity</name> controls opacity of the sonogram.")));
@@ -468,6 +470,8 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
     presets.name = ZString("ZSpectralAnalyzerPrefilter");
     presets.SetOwner(this);
     presets.changeEvent.AddHandler(this, &ZAdvancedSettings::OnPrefilterChanged);
+    presets.refreshControl = this;
+    ZAddPresetsButtons(presets, prefilterEditor, true, true);
 
     // The window opens at the size its controls need, centred: every control measures what its
     // content and layouts ask when the window is first laid out, so that the panels' grids, rows

@@ -107,15 +107,18 @@ public:
     // The same guard; count zero samples into input 1 (and input 2 showing left and right).
     void FeedSilence(int32_t count);
 
+    // The settings window reaches the analyzer through ApplySettings, RefreshGraphLook,
+    // SetTimeScale, OnCompareCopy and OnComparePaste, which a derived analyzer may watch.
+    //
     // Under the settings lock: the core for the rate and the FFT size, the prefilter weighting,
     // with reconfigure the inputs and the curves' visibility, then the applied copies and the look.
     // The graph editor's part of the look (and, while it is shown, clearing a sonogram switched
     // off) is posted to the GUI thread and runs there after the lock is released, so a host
     // thread never touches an editor or rows the GUI may be destroying or painting.
-    void ApplySettings(double rate, bool reconfigure);
+    virtual void ApplySettings(double rate, bool reconfigure);
     // Under the settings lock, on the GUI thread: the look settings into the graphs, and the graph
     // editor's level range, axis and repaint.
-    void RefreshGraphLook();
+    virtual void RefreshGraphLook();
     // Under the settings lock, on the GUI thread before the editor paints: every shown graph
     // fetches and post-processes its spectrum, and the common normalisation reference becomes the
     // largest of their peaks.
@@ -127,7 +130,7 @@ public:
 
     // Under the settings lock: "Smoothness" and the smoother's width (round(s * 1024); 1 up to 2,
     // at most 1024; while an editor is shown, set on the GUI thread by the posted refresh).
-    void SetTimeScale(double smoothness);
+    virtual void SetTimeScale(double smoothness);
     static int32_t SmootherWidth(double smoothness);
 
     // Every setting, saved or loaded (values from outside are limited to their ranges).
@@ -155,8 +158,8 @@ public:
     void OnReset();
     // slot < 0: the lowest enabled slot. Computes the spectrum under the settings lock and copies
     // it after releasing the lock.
-    void OnCompareCopy(int32_t slot = -1);
-    void OnComparePaste();
+    virtual void OnCompareCopy(int32_t slot = -1);
+    virtual void OnComparePaste();
 
     // The modal settings window: reduced or full, over parent or, without one, over the graph
     // editor; destroyed when its loop returns. The handlers catch every exception.

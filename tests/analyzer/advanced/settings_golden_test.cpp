@@ -79,4 +79,17 @@ TEST_F(AdvancedSettingsGolden, BothVariantsAtBothKinds) {
         }
 }
 
+// The prefilter page: the depth row and the envelope's editor with the shapes' preset bar.
+TEST_F(AdvancedSettingsGolden, ThePrefilterPage) {
+    Look("Silver.zrf");
+    Advanced a;
+    a.prefiltering.points[0].y = -12;
+    Advanced::ZAdvancedSettings w(ZString("AnalyzerSettings"), &a, true);
+    dynamic_cast<ZTabSet*>(Find(&w, "Header"))->SetSelected(ZBoundValue<int32_t>(1), false);
+    w.ShowWindow();
+    ZBitmap shown = Shoot(w, w.sizeX, w.sizeY);
+    ExpectGolden(shown, "tests/analyzer/advanced/golden", "settings_prefilter.png");
+    w.HideWindow();
+}
+
 } // namespace
