@@ -40,28 +40,10 @@ ZControl* Find(ZControl* root, const char* name) {
     return nullptr;
 }
 
-TEST_F(AdvancedSettingsGolden, ThePanelsOpenWithEveryRowAndLabelWhole) {
-    Look("Silver.zrf");
-    for (bool full : {false, true})
-        for (int kind : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << "full " << full << " kind " << kind);
-            Advanced a;
-            a.SetValueControlKind(&kind);
-            Advanced::ZAdvancedSettings w(ZString("AnalyzerSettings"), &a, full);
-            w.ShowWindow();
-            for (const char* panel : {"Basic", "Appearance", "Sonogram"}) {
-                ZControl* p = Find(&w, panel);
-                ASSERT_NE(p, nullptr);
-                ExpectShownWhole(p, panel);
-            }
-            // Five rows of the basic grid at least: the check boxes, value rows and switchers.
-            EXPECT_GE(Find(&w, "Basic")->sizeY, 5 * Find(&w, "ChannelMode")->sizeY / 2);
-            w.HideWindow();
-        }
-}
-
-TEST_F(AdvancedSettingsGolden, BothVariantsAtBothKinds) {
-    Look("Silver.zrf");
+// Each variant at each value-control kind, slot 1 switched on beside slot 0, its window shown at
+// the size it opens with.
+template <class F>
+void ForEachShownVariant(F&& check) {
     for (bool full : {false, true})
         for (int kind : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "full " << full << " kind " << kind);
@@ -71,12 +53,31 @@ TEST_F(AdvancedSettingsGolden, BothVariantsAtBothKinds) {
             a.slots[1].peaks = true;
             Advanced::ZAdvancedSettings w(ZString("AnalyzerSettings"), &a, full);
             w.ShowWindow();
-            ZBitmap shown = Shoot(w, w.sizeX, w.sizeY);
-            const std::string name = std::string(full ? "settings_full" : "settings_reduced") + "_kind" +
-                                     std::to_string(kind) + ".png";
-            ExpectGolden(shown, "tests/analyzer/advanced/golden", name);
+            check(w,
+                  std::string(full ? "settings_full" : "settings_reduced") + "_kind" + std::to_string(kind));
             w.HideWindow();
         }
+}
+
+TEST_F(AdvancedSettingsGolden, ThePanelsOpenWithEveryRowAndLabelWhole) {
+    Look("Silver.zrf");
+    ForEachShownVariant([](Advanced::ZAdvancedSettings& w, const std::string&) {
+        for (const char* panel : {"Basic", "Appearance", "Sonogram"}) {
+            ZControl* p = Find(&w, panel);
+            ASSERT_NE(p, nullptr);
+            ExpectShownWhole(p, panel);
+        }
+        // Five rows of the basic grid at least: the check boxes, value rows and switchers.
+        EXPECT_GE(Find(&w, "Basic")->sizeY, 5 * Find(&w, "ChannelMode")->sizeY / 2);
+    });
+}
+
+TEST_F(AdvancedSettingsGolden, BothVariantsAtBothKinds) {
+    Look("Silver.zrf");
+    ForEachShownVariant([this](Advanced::ZAdvancedSettings& w, const std::string& name) {
+        ZBitmap shown = Shoot(w, w.sizeX, w.sizeY);
+        ExpectGolden(shown, "tests/analyzer/advanced/golden", name + ".png");
+    });
 }
 
 // The prefilter page: the depth row and the envelope's editor with the shapes' preset bar.
