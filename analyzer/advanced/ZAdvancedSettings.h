@@ -653,6 +653,13 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::OnComparePasteCli
 
 template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::ShowSettingsWindow(ZControl* parent, bool full) {
+    // One window per analyzer: the editor's buttons stay usable while it runs, and a second
+    // window inside its loop would leave the first unknown to the editor's end and write its
+    // check boxes' stale states over the first's changes.
+    if (settingsWindow_) {
+        settingsWindow_->ActivateWindow();
+        return;
+    }
     ZAdvancedSettings window(ZString("AnalyzerSettings"), this, full);
     settingsWindow_ = &window;
     struct Forget {

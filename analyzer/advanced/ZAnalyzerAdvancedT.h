@@ -162,7 +162,8 @@ public:
     virtual void OnComparePaste();
 
     // The modal settings window: reduced or full, over parent or, without one, over the graph
-    // editor; destroyed when its loop returns. The handlers catch every exception.
+    // editor; destroyed when its loop returns. While one runs, another request brings it forward.
+    // The handlers catch every exception.
     class ZAdvancedSettings;
     void ShowSettings(ZControl* parent);
     void ShowSettingsFull(ZControl* parent);

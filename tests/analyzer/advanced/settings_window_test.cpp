@@ -507,3 +507,34 @@ TEST_F(AdvancedSettingsPresets, AnUnreadablePresetsFileIsLeftAsItIs) {
     EXPECT_DOUBLE_EQ(a.prefiltering.points[0].y, 4);
     EXPECT_EQ(a.Take(), "");
 }
+
+// The graph editor's settings button stays usable while the window runs over it: a second request
+// brings the running window forward instead of opening another inside its loop (whose check boxes
+// would write their stale states over the first's), and the editor's end still ends that window.
+TEST_F(AdvancedSettingsModal, ASecondOpenKeepsTheRunningWindowWhichTheEditorsEndStillEnds) {
+    Advanced a;
+    a.enabled = true;
+    a.ApplySettings(48000, true);
+    Advanced::CustomGraphEditor* editor = a.CreateGraphEditor(window);
+    ZControl* first = nullptr;
+    bool secondReturned = false;
+    Win32AddIdleStep([&] {
+        first = a.GetSettingsWindow();
+        a.ShowSettings(nullptr);
+        secondReturned = true;
+        EXPECT_EQ(a.GetSettingsWindow(), first);
+        delete editor; // then the host closes the plug-in's editor
+        editor = nullptr;
+    });
+    bool ranOn = false;
+    Win32AddIdleStep([&] {
+        ranOn = true; // never reached once the first loop has ended
+        if (a.GetSettingsWindow()) a.GetSettingsWindow()->EndModal(0);
+    });
+    a.ShowSettingsFull(nullptr);
+    EXPECT_NE(first, nullptr);
+    EXPECT_TRUE(secondReturned);
+    EXPECT_FALSE(ranOn);
+    EXPECT_EQ(a.GetSettingsWindow(), nullptr);
+    EXPECT_EQ(a.GetGraphEditor(), nullptr);
+}
