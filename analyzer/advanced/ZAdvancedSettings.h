@@ -512,8 +512,11 @@ ZCheckBox* ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::AddCheckBox
 }
 
 template <typename T, int Points>
-void ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::SyncFlag(ZOnNotifyParams*) {
+void ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::SyncFlag(ZOnNotifyParams* params) {
+    // Only the box that changed writes its flag: the others may show flags changed meanwhile by a
+    // loaded state, which their stale states must not undo.
     for (FlagBox& f : flagBoxes_) {
+        if (params && params->sender && params->sender != static_cast<ZObject*>(f.box)) continue;
         const bool on = f.box->GetCheckState() == ZCheckBoxOn;
         if (f.flag) *f.flag = on;
         if (f.atomicFlag) f.atomicFlag->store(on, std::memory_order_relaxed);

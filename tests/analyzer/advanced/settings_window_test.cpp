@@ -162,6 +162,29 @@ TEST(AdvancedSettingsWindow, CheckBoxesWriteTheirFlags) {
     EXPECT_EQ(a.slots[0].fill, Advanced().slots[0].fill); // the other slots keep theirs
 }
 
+// A state loaded while the window is open (a host's program change) is not undone by the next
+// check box the user clicks: only that box writes its flag.
+TEST(AdvancedSettingsWindow, ACheckBoxClickKeepsTheFlagsOfAStateLoadedMeanwhile) {
+    Advanced a;
+    Settings w(ZString("AnalyzerSettings"), &a, true);
+    Advanced other;
+    other.slots[1].fill = !a.slots[1].fill;
+    other.slots[0].peaks = !a.slots[0].peaks;
+    other.enableWhenHidden = !a.enableWhenHidden.load();
+    ZXmlItem state;
+    other.Store(ZStoreArchive(ZStoreArchive::Save, &state));
+    a.Store(ZStoreArchive(ZStoreArchive::Load, &state));
+
+    auto* superResolution = dynamic_cast<ZCheckBox*>(Find(&w, "SuperResolution"));
+    ASSERT_NE(superResolution, nullptr);
+    superResolution->Toggle(0, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(a.superResolution);
+    EXPECT_EQ(a.slots[1].fill, other.slots[1].fill);
+    EXPECT_EQ(a.slots[0].peaks, other.slots[0].peaks);
+    EXPECT_EQ(a.enableWhenHidden.load(), other.enableWhenHidden.load());
+}
+
 TEST(AdvancedSettingsWindow, ValuesResetToTheWindowsDefaultsNotTheConstructionValues) {
     Advanced a;
     EXPECT_DOUBLE_EQ(a.alpha, 1.0);
