@@ -573,7 +573,9 @@ bool ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::SavePreset(ZXmlIt
 template <typename T, int Points>
 bool ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::LoadPreset(ZXmlItem& item, ZControl*) {
     // A preset from outside is read into a copy first: one that does not parse into a shape (at
-    // least two points, every coordinate a number) leaves the envelope as it was.
+    // least two points, every coordinate a number) leaves the envelope as it was. The copy is
+    // taken under the lock, as a host thread may be loading a state into the envelope.
+    ZSynchronizerGuard guard(analyzer->settingsLock);
     ZEnvelope loaded = analyzer->prefiltering;
     try {
         loaded.Store(ZStoreArchive(ZStoreArchive::Load, &item));
@@ -583,7 +585,6 @@ bool ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::LoadPreset(ZXmlIt
     if (loaded.points.size() < 2) return false;
     for (const ZEnvelope::Point& p : loaded.points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    ZSynchronizerGuard guard(analyzer->settingsLock);
     analyzer->prefiltering = loaded;
     return true;
 }

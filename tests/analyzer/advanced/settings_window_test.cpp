@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analyzer/advanced/ZAdvancedSettings.h"
@@ -284,6 +286,39 @@ TEST(AdvancedSettingsWindow, PrefilterPresetsRoundTripAndABrokenOneLeavesTheShap
         EXPECT_EQ(a.prefiltering.points.size(), count);
         EXPECT_DOUBLE_EQ(a.prefiltering.points[0].y, 6);
     }
+}
+
+// A host thread loads states under the processing lock. A lock that lets such a load end just as
+// the window's preset load takes it: the preset starts from the shape the host left, never from a
+// copy read while the host was still writing it.
+class LoadEndingLock : public ZSynchronizer {
+public:
+    int32_t Lock(int32_t timeout) override {
+        if (hostLoad) std::exchange(hostLoad, nullptr)();
+        return lock.Lock(timeout);
+    }
+    void Unlock() override { lock.Unlock(); }
+    ZLock lock;
+    std::function<void()> hostLoad;
+};
+
+TEST(AdvancedSettingsWindow, APrefilterPresetReadsTheShapeUnderTheProcessingLock) {
+    LoadEndingLock lock;
+    Advanced a;
+    a.SetLock(&lock);
+    Settings w(ZString("AnalyzerSettings"), &a, true);
+    a.prefiltering.points[0].y = 6;
+    ZXmlItem preset;
+    ASSERT_TRUE(w.SavePreset(preset, 0, nullptr, true));
+    lock.hostLoad = [&] {
+        a.prefiltering.yMin = -120;
+        a.prefiltering.points.insert(a.prefiltering.points.begin() + 1, ZEnvelope::Point(2.5, -3));
+    };
+    ASSERT_TRUE(w.LoadPreset(preset, nullptr));
+    EXPECT_FALSE(lock.hostLoad);
+    EXPECT_DOUBLE_EQ(a.prefiltering.yMin, -120);
+    ASSERT_EQ(a.prefiltering.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(a.prefiltering.points[0].y, 6);
 }
 
 // Every control of the window reaches the handler its setting needs, and nothing else of the
