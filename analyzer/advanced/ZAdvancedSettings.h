@@ -549,6 +549,9 @@ ZControl* ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::AddProcessor
             ->AddControl(AddCheckBox(panel, names[i], texts[i], flags[i], nullptr, &ZAdvancedSettings::OnLook,
                                      isFirst ? ZAdvancedSettingsHelp::Look[i] : nullptr));
     auto* colorButton = new ZColorSelectButton(panel, ZString("Color"), ZBoundValue<ZColor>(color));
+    // Its measured size, not the style's scaled default: the panel is measured from it, and at a
+    // scale above 1 the default is the taller, which would push the copy button out of the panel.
+    colorButton->sizeToMinimum = true;
     colorButton->onChange.AddHandler(this, &ZAdvancedSettings::OnLook);
     (new ZLayoutTop(panel))->AddControl(colorButton);
     return panel;

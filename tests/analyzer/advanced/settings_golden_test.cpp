@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analyzer/advanced/ZAdvancedSettings.h"
+#include "io/ZXmlItem.h"
 #include "tests/analyzer/advanced/AdvancedKit.h"
 #include "tests/editors/EditorWindowShot.h"
 
@@ -70,6 +71,40 @@ TEST_F(AdvancedSettingsGolden, ThePanelsOpenWithEveryRowAndLabelWhole) {
         // Five rows of the basic grid at least: the check boxes, value rows and switchers.
         EXPECT_GE(Find(&w, "Basic")->sizeY, 5 * Find(&w, "ChannelMode")->sizeY / 2);
     });
+}
+
+// The user's style scale changes while the window is open, and the window opens at a scale: its
+// panels keep every control whole at each scale, and the window comes back to its size at 1.
+TEST_F(AdvancedSettingsGolden, EveryControlStaysWholeAtEachStyleScale) {
+    Look("Silver.zrf");
+    auto scale = [&](const char* factor) {
+        ZXmlItem settings;
+        settings.SetAttribute("ResizeX", factor);
+        settings.SetAttribute("ResizeY", factor);
+        style.ZBaseStyle::SelectStyle(settings);
+        style.LoadStyle(root);
+        root->RestyleWindows(&style);
+        Dispatch();
+    };
+    Advanced a;
+    Advanced::ZAdvancedSettings w(ZString("AnalyzerSettings"), &a, true);
+    w.ShowWindow();
+    const int32_t width = w.sizeX, height = w.sizeY;
+    for (const char* factor : {"1.5", "2", "3"}) {
+        SCOPED_TRACE(factor);
+        scale(factor);
+        EXPECT_GT(w.sizeX, width);
+        ExpectShownWhole(&w, "window");
+        Advanced::ZAdvancedSettings opened(ZString("AnalyzerSettings"), &a, true);
+        opened.ShowWindow();
+        ExpectShownWhole(&opened, "opened");
+        opened.HideWindow();
+    }
+    scale("1");
+    EXPECT_EQ(w.sizeX, width);
+    EXPECT_EQ(w.sizeY, height);
+    ExpectShownWhole(&w, "window");
+    w.HideWindow();
 }
 
 TEST_F(AdvancedSettingsGolden, BothVariantsAtBothKinds) {
