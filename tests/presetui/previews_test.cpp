@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "analyzer/advanced/ZAdvancedSettingsPresets.h"
+#include "analyzer/graphs/ZEnvelopeGraph.h"
 #include "analyzer/graphs/ZValueToColorEditor.h"
 #include "editors/color/ZColorEditor.h"
 #include "graphics/ZBitmap.h"
@@ -108,6 +110,93 @@ TEST(PresetPreviews, AGradientPresetWithoutColoursShowsTheFiveHues) {
     ZContentRef other;
     editor.CreatePresetPreview(one, other, &editor);
     EXPECT_EQ(PreviewOf(other)->GetRow(0)[0].g, uint8_t((uint8_t(255 * 255 / 256) * 254) >> 8));
+}
+
+// A lock that records whether it is held, and the envelope holders the hooks see.
+struct CountingLock : ZSynchronizer {
+    int32_t depth = 0, taken = 0;
+    int32_t Lock(int32_t) override {
+        ++depth;
+        ++taken;
+        return 0;
+    }
+    void Unlock() override { --depth; }
+};
+
+struct EnvelopeHolder : ZEnvelopePresetBase {
+    ZEnvelope envelope;
+    CountingLock lock;
+    int32_t notified = 0;
+    int32_t depthWhenNotified = -1;
+    ZEnvelope* GetEnvelope() const override { return const_cast<ZEnvelope*>(&envelope); }
+    ZSynchronizer* GetLock() const override { return const_cast<CountingLock*>(&lock); }
+    void NotifyChanged() override {
+        ++notified;
+        depthWhenNotified = lock.depth;
+    }
+};
+
+TEST(PresetHooks, AnEnvelopePresetLoadsUnderTheLockAndNotifiesAfterIt) {
+    EnvelopeHolder holder;
+    holder.envelope.xMin = 0;
+    holder.envelope.xMax = 1;
+    ZEnvelope stored;
+    stored.AddEndPoints(0.25, 0.75);
+    ZXmlItem preset;
+    preset.SetName("preset");
+    stored.Store(ZStoreArchive(ZStoreArchive::Save, &preset));
+    // The range the save hook writes beside the shape is not read here.
+    preset.SetAttribute("minx", "5");
+    preset.SetAttribute("maxx", "9");
+    EXPECT_TRUE(holder.LoadPreset(preset, nullptr));
+    EXPECT_EQ(holder.lock.taken, 1);
+    EXPECT_EQ(holder.lock.depth, 0);
+    EXPECT_EQ(holder.notified, 1);
+    EXPECT_EQ(holder.depthWhenNotified, 0) << "notified after the lock was released";
+    EXPECT_EQ(holder.envelope.GetPointCount(), stored.GetPointCount());
+    EXPECT_EQ(holder.envelope.xMax, stored.xMax);
+}
+
+// The analyzer settings window's side of its prefilter presets.
+struct PrefilterAnalyzer {
+    CountingLock lock;
+    ZSynchronizer* settingsLock = &lock;
+    ZEnvelope prefiltering;
+};
+struct PrefilterWindow {
+    PrefilterAnalyzer owned;
+    PrefilterAnalyzer* analyzer = &owned;
+    ZPresetManagerBase presets;
+    int32_t refreshed = 0, posted = 0, depthAtRefresh = -1;
+    void Refresh() {
+        ++refreshed;
+        depthAtRefresh = owned.lock.depth;
+    }
+    void PostChange() { ++posted; }
+};
+
+TEST(PresetHooks, TheAnalyzerPrefilterHooksHoldTheLockOnlyAroundTheStore) {
+    ZDialogScript::Reset();
+    PrefilterWindow window;
+    window.owned.prefiltering.AddEndPoints(0.5, 0.5);
+    ZXmlItem preset;
+    preset.SetName("preset");
+    ZDialogScript::CancelTextPrompt();
+    EXPECT_FALSE(ZSaveAnalyzerPrefilterPreset(window, preset, 2, nullptr, false));
+    EXPECT_EQ(window.owned.lock.taken, 0) << "a cancelled name takes no lock";
+    ZDialogScript::AnswerTextPrompt(ZString("Mine"));
+    EXPECT_TRUE(ZSaveAnalyzerPrefilterPreset(window, preset, 2, nullptr, false));
+    EXPECT_EQ(window.owned.lock.taken, 1);
+    EXPECT_EQ(window.owned.lock.depth, 0);
+    EXPECT_EQ(presettest::Str(preset.GetAttribute(ZString("name"), ZString())), "Mine");
+
+    window.owned.prefiltering = ZEnvelope();
+    EXPECT_TRUE(ZLoadAnalyzerPrefilterPreset(window, preset, nullptr));
+    EXPECT_EQ(window.owned.prefiltering.GetPointCount(), 2);
+    EXPECT_EQ(window.refreshed, 1);
+    EXPECT_EQ(window.posted, 1);
+    EXPECT_EQ(window.depthAtRefresh, 0);
+    ZDialogScript::Reset();
 }
 
 } // namespace
