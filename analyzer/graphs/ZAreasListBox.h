@@ -91,4 +91,10 @@ private:
     int32_t ownHeight_ = 1;
     IntValue* rowValue_ = nullptr;
     IntValue* heightValue_ = nullptr;
+
+    // Preset menu
+public:
+    // The areas presets as a menu over the window's owner; "Edit" (or a presets file that cannot
+    // be read) shows this window modally.
+    void ShowPresetMenu();
 };
