@@ -243,6 +243,32 @@ TEST_F(PresetWindowTest, AFailedSaveShowsTheErrorWithTreeAndListOffTheDeletedEle
     w.Actualise();
 }
 
+TEST_F(PresetWindowTest, ASavedTreeStateOpensOnlyTheSavedFoldersByTheirFirstNamesake) {
+    const char* twins = "<Vandrelpresets><Directory Name=\"Same\"><Directory Name=\"x\"/></Directory>"
+                        "<Directory Name=\"same\"><Directory Name=\"y\"/></Directory>"
+                        "<Directory Name=\"\"><Directory Name=\"z\"/></Directory></Vandrelpresets>";
+    Window& w = Open(twins);
+    // Without a saved state every folder is open, as built.
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(w.folders->root->GetChild(i)->Flags() & PresetTree::Open) << i;
+    ZXmlItem state;
+    ASSERT_TRUE(w.folders->SaveState(state));
+    // The saved state names the open folders; the nameless one is left out.
+    int32_t items = 0;
+    for (ZXmlItem* sub : state.GetSubItems())
+        items += Str(sub->Name()) == "item";
+    EXPECT_EQ(items, 2);
+
+    window.reset();
+    Window& again = Open(twins);
+    again.folders->LoadState(state);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(again.folders->root->Flags() & PresetTree::Open);
+    EXPECT_TRUE(again.folders->root->GetChild(0)->Flags() & PresetTree::Open);
+    EXPECT_FALSE(again.folders->root->GetChild(1)->Flags() & PresetTree::Open) << "the second namesake";
+    EXPECT_FALSE(again.folders->root->GetChild(2)->Flags() & PresetTree::Open) << "no name, not saved";
+}
+
 TEST_F(PresetWindowTest, AnUnreadableFileOpensNoWindow) {
     WritePresets("<Vandrelpresets><preset");
     EXPECT_THROW(Window(managed.presets, nullptr), ZException);
