@@ -75,7 +75,7 @@ TEST_F(ExportImportTest, AFolderExportsAsItsOwnElementAndTheRootAsTheWholeDocume
 }
 
 TEST_F(ExportImportTest, ImportReplacesTheFolderContentKeepsItsNameAndRebuildsTheTree) {
-    Window& w = Open(Library);
+    Open(Library);
     Export(Folder({"A"}), ExportPath("a.zpresets"));
     Import(Folder({"B"}), ExportPath("a.zpresets"));
     const auto dialogs = ZDialogScript::TakeFileDialogs();
@@ -173,7 +173,9 @@ TEST_F(ExportImportTest, RefusedOrBadFilesChangeNothing) {
         }
         ASSERT_EQ(shown.size(), 1u) << "the error comes before the question";
         EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
-        if (*c.error) EXPECT_EQ(Str(shown[0].message), c.error);
+        if (*c.error) {
+            EXPECT_EQ(Str(shown[0].message), c.error);
+        }
         ZDialogScript::Reset();
     }
 }

@@ -82,7 +82,9 @@ TEST_F(PresetMenuTest, TheMenuListsTheTopLevelPresetsThenAddEditAndClose) {
         {0, "one"}, {1, "two"}, {2, ""}, {3, "Unnamed preset"}, {100001, ""}, {100000, ""}, {-1, ""}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(menuRows[i].id, expected[i].first) << i;
-        if (i < 4) EXPECT_EQ(menuRows[i].text, expected[i].second) << i;
+        if (i < 4) {
+            EXPECT_EQ(menuRows[i].text, expected[i].second) << i;
+        }
     }
     EXPECT_TRUE(managed.loaded.empty());
 
@@ -185,7 +187,9 @@ TEST_F(PresetMenuTest, PresetsButtonsAreMadeAsTheBarShowsThem) {
     for (size_t i = 0; i < expected.size(); ++i) {
         ZCaptionButton* b = control.GetCaptionButtonList()[i];
         EXPECT_EQ(Str(b->name), expected[i].first);
-        if (expected[i].second) EXPECT_EQ(Str(b->GetHelp()), expected[i].second);
+        if (expected[i].second) {
+            EXPECT_EQ(Str(b->GetHelp()), expected[i].second);
+        }
         EXPECT_EQ(b->HasFlag(ZCaptionButton::GapBefore), i == 0 || i == 3) << i;
     }
     EXPECT_EQ(control.GetCaptionButtonList()[1], presets);
