@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gui/ZWindow.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/HeadlessWindowPicture.h"
 #include "tests/gui/StyleFile.h"
@@ -67,6 +68,31 @@ TEST_F(PresetWindowGolden, TheFoldersBesideThePresetsOfTheSelectedFolder) {
                             std::string(VANDREL_SOURCE_DIR) + "/tests/presetui/golden/preset_window.png",
                             "preset_window.png");
     }
+}
+
+TEST_F(PresetWindowGolden, TheCaptionBarsPresetButtonsEndTheirGroups) {
+    Managed managed;
+    ZWindow window(nullptr, ZString("Group"), ZString("Group"));
+    managed.presets.AddRandomButton(&window);
+    managed.presets.AddPresetsButtons(&window, false, false);
+    ZWindow captioned(nullptr, ZString("Editor"), ZString("Editor"));
+    managed.presets.AddPresetsButtons(&captioned, true, false);
+    for (ZWindow* w : {&window, &captioned}) {
+        DetectSizesOfTree(w);
+        w->DetectMinimalSizes();
+        w->RefreshWindow();
+    }
+    ZBitmap group, editor;
+    ASSERT_TRUE(PaintAndReadWindow(ws, window, 300, 40, group));
+    ASSERT_TRUE(PaintAndReadWindow(ws, captioned, 300, 40, editor));
+    ZBitmap both(300, 80);
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 300; ++x) {
+            both.GetRow(y)[x] = group.GetRow(y)[x];
+            both.GetRow(y + 40)[x] = editor.GetRow(y)[x];
+        }
+    ExpectGoldenPicture(both, std::string(VANDREL_SOURCE_DIR) + "/tests/presetui/golden/preset_buttons.png",
+                        "preset_buttons.png");
 }
 
 } // namespace
