@@ -15,6 +15,7 @@
 #include "shell/objects/ZADSR.h"
 #include "shell/objects/ZEnvelope.h"
 
+class ZControl;
 class ZSignalGenerator;
 class ZSynchronizer;
 
@@ -69,6 +70,20 @@ public:
     static ZString ShapeText(ZSignalGeneratorEditor& editor, double value);
 
     ZSignalGenerator* generator = nullptr; // edited in place, not owned; null: nothing to edit
+
+    // The signal-type menu ("SignalTypeMenu"): the generator's signal types (ids from 0), then
+    // "Presets" (100) and "Randomize" (101). A type sets the bound value when it differs, refreshes
+    // the type selector, sets the generator's type, renders, repaints the view and posts the
+    // editor's change once; "Presets" opens the generator's preset window over the parent control,
+    // "Randomize" blends new settings from the presets. Closed (-1), an id no type has, or any
+    // other id: nothing.
+    void OnSignalTypeMenu(int32_t id);
+    enum : int32_t { MenuPresets = 100, MenuRandomize = 101 };
+    // Unfinished: stand-ins until the editor's controls exist: the bound signal-type value, the
+    // type selector refreshed after a change and the control the preset window opens over.
+    int32_t* signalType = nullptr;
+    ZControl* typeSelector = nullptr;
+    ZControl* parentControl = nullptr;
 
 private:
     void GeneratorChanged();

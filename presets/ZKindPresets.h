@@ -6,7 +6,9 @@
 
 #include "core/ZLock.h"
 #include "core/ZString.h"
+#include "graphics/ZBitmap.h"
 #include "graphics/ZColor.h"
+#include "gui/ZContentRef.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 #include "presets/ZPresetManagerBase.h"
@@ -43,3 +45,15 @@ struct ZModulatorSetPresets {
 bool ZSaveColorPreset(ZXmlItem& item, const ZColor& color);
 // The style configuration's save hook: "value0" to "value3", its four main colours. True.
 bool ZSaveStyleColorsPreset(ZXmlItem& item, const ZColor (&colors)[4]);
+
+// ---- previews of presets that carry no name ---------------------------------------------------
+
+// A colour attribute of a preset as ZColor::ParseHex reads it; only a text of at most eight
+// hexadecimal digits reaches the parser, anything else (and a missing attribute) reads as the
+// empty text, opaque black.
+ZColor ZPresetColorAttribute(ZXmlItem& item, const ZString& name);
+// The content (made its own first when shared) takes the bitmap as its owned object, deleting the
+// one it held, and shows it as its image.
+void ZSetPresetPreview(ZContentRef& content, ZBitmap* bitmap);
+// A new system bitmap of the size, for a preview.
+ZBitmap* ZNewPresetPreviewBitmap(int32_t width, int32_t height);

@@ -1,47 +1,42 @@
 #include "presets/ZPresetButtons.h"
 
+#include "core/ZException.h"
+#include "core/ZFormat.h"
 #include "core/ZTranslate.h"
+#include "dialogs/ZMessageBoxes.h"
 #include "gui/ZControl.h"
 #include "gui/control/ZCaptionButton.h"
 #include "presets/ZPresetManagerBase.h"
 
 namespace {
 
-// The tag under which a preset button keeps its handler ('ZPBH').
-constexpr uint32_t HandlerTag =
-    uint32_t('Z') | uint32_t('P') << 8 | uint32_t('B') << 16 | uint32_t('H') << 24;
+ZPresetWindowServices& Services() {
+    static ZPresetWindowServices services;
+    return services;
+}
 
-class PresetButtonHandler : public ZEventTarget {
-public:
-    PresetButtonHandler(ZPresetManagerBase& manager, int32_t offset) : manager_(manager), offset_(offset) {}
+[[noreturn]] void ThrowNotImplemented(const char* service) {
+    ZThrow(ZFormat(ZTranslate("Service \"{0}\" is not implemented.")).Arg(service).ToString(),
+           ZException::NotImplemented);
+}
 
-    // Presets: Ctrl held loads a random preset; the preset window waits for the preset windows.
-    void OnPresetsClick(ZOnItemParams<ZCaptionButton*>* click) {
-        if (ZControl::GetMouseKeysState() & ZControl::Ctrl) manager_.LoadRandomPreset(Clicked(click));
+ZControl* Clicked(ZOnItemParams<ZCaptionButton*>* click) {
+    return click ? dynamic_cast<ZControl*>(click->sender) : nullptr;
+}
+
+// A window that cannot be opened (its presets file cannot be read) is reported, and nothing is
+// written.
+void ShowWindowOrError(ZPresetManagerBase& manager, ZControl* parent) {
+    try {
+        manager.ShowPresetWindow(parent);
+    } catch (const ZException& e) {
+        ZErrorBox(ZContentRef(e.GetMessage(), 24), parent);
     }
-    void OnStepClick(ZOnItemParams<ZCaptionButton*>* click) {
-        manager_.LoadPresetByOffset(Clicked(click), offset_);
-    }
+}
 
-private:
-    static ZControl* Clicked(ZOnItemParams<ZCaptionButton*>* click) {
-        return dynamic_cast<ZControl*>(click->sender);
-    }
-    ZPresetManagerBase& manager_;
-    int32_t offset_;
-};
-
-ZCaptionButton* MakeButton(ZPresetManagerBase& manager, ZControl* parent, const char* name,
-                           const ZContentRef& content, int32_t offset, const char* help) {
+ZCaptionButton* MakeButton(ZControl* parent, const char* name, const ZContentRef& content, const char* help) {
     auto* button = new ZCaptionButton(ZString(), content);
     button->name = ZString(name);
-    auto* handler = new PresetButtonHandler(manager, offset);
-    button->GetTags().Set(HandlerTag, ZTagTable<8>::Owned,
-                          reinterpret_cast<intptr_t>(static_cast<ZObject*>(handler)));
-    if (offset == 0)
-        button->onClick.AddHandler(handler, &PresetButtonHandler::OnPresetsClick);
-    else
-        button->onClick.AddHandler(handler, &PresetButtonHandler::OnStepClick);
     parent->AddCaptionButton(button);
     button->SetHelp(ZTranslate(ZString(help)));
     return button;
@@ -49,7 +44,11 @@ ZCaptionButton* MakeButton(ZPresetManagerBase& manager, ZControl* parent, const 
 
 } // namespace
 
-ZCaptionButton* ZAddPresetsButtons(ZPresetManagerBase& manager, ZControl* parent, bool withCaption, bool) {
+void ZSetPresetWindowServices(const ZPresetWindowServices& services) {
+    Services() = services;
+}
+
+ZCaptionButton* ZPresetManagerBase::AddPresetsButtons(ZControl* parent, bool withCaption, bool menuOnClick) {
     ZContentRef presetsContent;
     if (withCaption) {
         presetsContent =
@@ -59,16 +58,80 @@ ZCaptionButton* ZAddPresetsButtons(ZPresetManagerBase& manager, ZControl* parent
         presetsContent = ZContentRef(ZContentIcon{38}, 0);
     }
     ZCaptionButton* presets = MakeButton(
-        manager, parent, "presetbutton", presetsContent, 0,
+        parent, "presetbutton", presetsContent,
         "<name>Presets button</name> displays a window where you can load and manage available presets. "
         "Hold <control>Ctrl</control> to load a random preset instead.");
+    if (menuOnClick)
+        presets->onClick.AddHandler(this, &ZPresetManagerBase::OnPresetsButtonMenu);
+    else
+        presets->onClick.AddHandler(this, &ZPresetManagerBase::OnPresetsButtonClick);
     ZCaptionButton* last = presets;
     if (withCaption) {
-        MakeButton(manager, parent, "presetprevious", ZContentRef(ZContentIcon{0}, 0), -1,
-                   "<name><img icon=left> button</name> loads previous preset.");
-        last = MakeButton(manager, parent, "presetnext", ZContentRef(ZContentIcon{1}, 0), 1,
+        ZCaptionButton* previous = MakeButton(parent, "presetprevious", ZContentRef(ZContentIcon{0}, 0),
+                                              "<name><img icon=left> button</name> loads previous preset.");
+        previous->onClick.AddHandler(this, &ZPresetManagerBase::OnPreviousPresetClick);
+        last = MakeButton(parent, "presetnext", ZContentRef(ZContentIcon{1}, 0),
                           "<name><img icon=right> button</name> loads next preset.");
+        last->onClick.AddHandler(this, &ZPresetManagerBase::OnNextPresetClick);
     }
     last->flags |= ZCaptionButton::GapBefore;
     return presets;
+}
+
+void ZPresetManagerBase::AddRandomButton(ZControl* parent) {
+    ZCaptionButton* random =
+        MakeButton(parent, "Random", ZContentRef(ZTranslate(ZString("Random")), 24),
+                   "<name>Random button</name> generates random settings using existing presets.");
+    random->onClick.AddHandler(this, &ZPresetManagerBase::OnRandomClick);
+    random->flags |= ZCaptionButton::GapBefore;
+}
+
+void ZPresetManagerBase::OnPresetsButtonClick(ZOnItemParams<ZCaptionButton*>* click) {
+    ZControl* control = Clicked(click);
+    if (ZControl::GetMouseKeysState() & ZControl::Ctrl)
+        LoadRandomPreset(control);
+    else
+        ShowWindowOrError(*this, control);
+}
+
+void ZPresetManagerBase::OnPresetsButtonMenu(ZOnItemParams<ZCaptionButton*>* click) {
+    ZControl* control = Clicked(click);
+    const ZString edit = ZTranslate("Shows a preset editor providing additional features.");
+    const ZString close = ZTranslate("Closes this menu.");
+    if (ShowPresetMenu(control, edit, close)) ShowWindowOrError(*this, control);
+}
+
+void ZPresetManagerBase::OnPreviousPresetClick(ZOnItemParams<ZCaptionButton*>* click) {
+    LoadPresetByOffset(Clicked(click), -1);
+}
+
+void ZPresetManagerBase::OnNextPresetClick(ZOnItemParams<ZCaptionButton*>* click) {
+    LoadPresetByOffset(Clicked(click), 1);
+}
+
+void ZPresetManagerBase::OnRandomClick(ZOnItemParams<ZCaptionButton*>*) {
+    RandomizeUsingPresets();
+}
+
+void ZPresetManagerBase::ShowPresetWindow(ZControl* parent) {
+    if (!Services().createWindow) ThrowNotImplemented("ShowPresetWindow");
+    ZControl* created = Services().createWindow(*this, parent);
+    if (ownsWindow && window) {
+        ZControl* old = window;
+        window = nullptr;
+        delete old;
+    }
+    window = created;
+    window->Show(parent);
+}
+
+bool ZPresetManagerBase::ShowPresetMenu(ZControl* parent, const ZString& editDescription,
+                                        const ZString& closeDescription) {
+    if (!Services().showMenu) ThrowNotImplemented("ShowPresetMenu");
+    return Services().showMenu(*this, parent, editDescription, closeDescription);
+}
+
+ZCaptionButton* ZAddPresetsButtons(ZPresetManagerBase& manager, ZControl* parent, bool withCaption,
+                                   bool menuOnClick) {
+    return manager.AddPresetsButtons(parent, withCaption, menuOnClick);
 }

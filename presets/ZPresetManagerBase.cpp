@@ -51,6 +51,11 @@ bool ZPresetManagerBase::GetPresetName(ZXmlItem& item, ZContentRef& content) {
     return true;
 }
 
+bool ZPresetManagerBase::FillPresetContent(ZXmlItem& item, ZContentRef& content, ZControl* control) {
+    if (kind && kind->content && owner) return kind->content(*this, item, content, control);
+    return GetPresetName(item, content);
+}
+
 bool ZPresetManagerBase::CallSave(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt) {
     if (!kind || !kind->save || !owner) ThrowNotImplemented("SavePreset");
     return kind->save(*this, item, count, parent, noPrompt);

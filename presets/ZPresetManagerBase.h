@@ -23,6 +23,7 @@
 #include "io/ZXmlItem.h"
 #include "plugin/ZPlugin.h"
 
+class ZCaptionButton;
 class ZControl;
 class ZPresetDocument;
 class ZPresetManagerBase;
@@ -37,6 +38,11 @@ struct ZPresetKind {
     bool (*load)(ZPresetManagerBase& manager, ZXmlItem& item, ZControl* context) = nullptr;
     // The managed object as the change event's sender; null when it is no ZObject.
     ZObject* (*object)(ZPresetManagerBase& manager) = nullptr;
+    // Fills the row shown for a preset in the preset menu and the preset window (its name, or a
+    // preview for the kinds whose presets carry none); true when the content was filled. Null:
+    // the preset's name (GetPresetName).
+    bool (*content)(ZPresetManagerBase& manager, ZXmlItem& item, ZContentRef& content,
+                    ZControl* control) = nullptr;
     // Kinds whose loads always count as a change, whatever the hook answers.
     bool loadAlwaysChanges = false;
 };
@@ -67,6 +73,8 @@ public:
     // The text shown for a preset: false without "name" (content untouched), "Unnamed preset" for an
     // empty one, else the name; font 24.
     static bool GetPresetName(ZXmlItem& item, ZContentRef& content);
+    // The row of a preset through the kind's content hook (the name for kinds without one).
+    bool FillPresetContent(ZXmlItem& item, ZContentRef& content, ZControl* control);
 
     // ---- the presets file -------------------------------------------------------------------------
 
@@ -120,6 +128,30 @@ public:
     // the exchange is ignored; its presets arrive in the shared document).
     std::shared_ptr<ZPresetDocument> OpenWindowDocument(ZControl* parent);
 
+    // ---- the preset bar, the preset window and the preset menu ----------------------------------
+
+    // The Presets caption button ("presetbutton"), with a caption also "presetprevious" and
+    // "presetnext", added to the parent's caption buttons (the parent owns them) with this
+    // manager as the clicks' target; the last one ends the group. The Presets button.
+    ZCaptionButton* AddPresetsButtons(ZControl* parent, bool withCaption, bool menuOnClick);
+    // The "Random" caption button, ending its group.
+    void AddRandomButton(ZControl* parent);
+    // Ctrl held: a random preset; otherwise the preset window over the clicked control.
+    void OnPresetsButtonClick(ZOnItemParams<ZCaptionButton*>* click);
+    // The preset menu over the clicked control; "Edit" (or a presets file that cannot be read)
+    // opens the preset window.
+    void OnPresetsButtonMenu(ZOnItemParams<ZCaptionButton*>* click);
+    void OnPreviousPresetClick(ZOnItemParams<ZCaptionButton*>* click);
+    void OnNextPresetClick(ZOnItemParams<ZCaptionButton*>* click);
+    void OnRandomClick(ZOnItemParams<ZCaptionButton*>* click);
+    // Opens a new preset window over the parent, replacing the one the manager owns; a window
+    // that cannot be built (the presets file cannot be read) throws and the old one stays.
+    void ShowPresetWindow(ZControl* parent);
+    // Runs the menu of the top-level presets with "Add", "Edit" and "Close" modally over the
+    // parent and carries out the choice. True for "Edit" and when the presets file cannot be
+    // read; false otherwise.
+    bool ShowPresetMenu(ZControl* parent, const ZString& editDescription, const ZString& closeDescription);
+
     // ---- the online exchange ----------------------------------------------------------------------
 
     // Receives the server's new presets into the presets file and sends the user's own ones not yet
@@ -148,11 +180,23 @@ public:
     const ZPresetKind* kind = nullptr; // the managed kind's hooks, set by ZPresetManagerT
 
 protected:
+    friend class ZPresetWindowBase; // its commands call the kind's hooks
     bool CallSave(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
     bool CallLoad(ZXmlItem& item, ZControl* context);
     // Posts the change event and refreshes the refresh control.
     void AnnounceLoaded();
 };
+
+// What the preset user interface (presetui, ZInstallPresetWindows) gives the managers: the preset
+// window, built for the manager over the parent but not shown (throws when the presets file
+// cannot be read), and the preset menu. Without them both throw "Service "{0}" is not
+// implemented.".
+struct ZPresetWindowServices {
+    ZControl* (*createWindow)(ZPresetManagerBase& manager, ZControl* parent) = nullptr;
+    bool (*showMenu)(ZPresetManagerBase& manager, ZControl* parent, const ZString& editDescription,
+                     const ZString& closeDescription) = nullptr;
+};
+void ZSetPresetWindowServices(const ZPresetWindowServices& services);
 
 // The presets of an element in preset order: its own "preset" sub-items, then those of each
 // "Directory" sub-item collected the same way. The items stay the document's.

@@ -4,6 +4,8 @@
 // A kind offers its hooks as members
 //     bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
 //     bool LoadPreset(ZXmlItem& item, ZControl* context);
+// and, for kinds that show a preview instead of a preset's name,
+//     bool CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl* control);
 // or specialises ZPresetKindT<T> with static Save and Load functions of the same meaning (and
 // LoadAlwaysChanges for kinds whose loads always count as a change). A kind without hooks keeps
 // its manager's name, owner and index; the operations that need the hooks throw.
@@ -28,6 +30,11 @@ concept ZPresetLoadingObject = requires(T& object, ZXmlItem& item, ZControl* con
 };
 
 template <class T>
+concept ZPresetPreviewObject = requires(T& object, ZXmlItem& item, ZContentRef& content, ZControl* control) {
+    { object.CreatePresetPreview(item, content, control) } -> std::convertible_to<bool>;
+};
+
+template <class T>
 struct ZPresetKindT {
     static constexpr bool LoadAlwaysChanges = false;
 
@@ -38,6 +45,10 @@ struct ZPresetKindT {
     static bool Load(ZPresetManagerT<T>&, T& object, ZXmlItem& item,
                      ZControl* context) requires ZPresetLoadingObject<T> {
         return object.LoadPreset(item, context);
+    }
+    static bool Content(ZPresetManagerT<T>&, T& object, ZXmlItem& item, ZContentRef& content,
+                        ZControl* control) requires ZPresetPreviewObject<T> {
+        return object.CreatePresetPreview(item, content, control);
     }
 };
 
@@ -87,6 +98,11 @@ private:
     static bool LoadHook(ZPresetManagerBase& manager, ZXmlItem& item, ZControl* context) {
         return Traits::Load(static_cast<ZPresetManagerT&>(manager), ObjectOf(manager), item, context);
     }
+    static bool ContentHook(ZPresetManagerBase& manager, ZXmlItem& item, ZContentRef& content,
+                            ZControl* control) {
+        return Traits::Content(static_cast<ZPresetManagerT&>(manager), ObjectOf(manager), item, content,
+                               control);
+    }
     // The sender of the change event. An object with more than one ZObject base (the effect
     // shell is an event target and a MIDI processor) is named through its event-target part.
     static ZObject* ObjectHook(ZPresetManagerBase& manager) {
@@ -109,6 +125,10 @@ private:
                               Traits::Load(m, o, i, c);
                           })
                 k.load = &LoadHook;
+            if constexpr (requires(ZPresetManagerT & m, T & o, ZXmlItem & i, ZContentRef & r, ZControl * c) {
+                              Traits::Content(m, o, i, r, c);
+                          })
+                k.content = &ContentHook;
             k.object = &ObjectHook;
             k.loadAlwaysChanges = Traits::LoadAlwaysChanges;
             return k;

@@ -7,9 +7,35 @@
 
 void PresetTree::Build(ZXmlItem& element) {
     item = &element;
-    name = element.GetAttribute(ZString("Name"), ZString());
-    for (ZXmlItem* sub : element.GetSubItems())
-        if (sub && ZIsDirectoryItem(*sub)) AddChild(ZString())->Build(*sub);
+    for (ZXmlItem* sub : element.GetSubItems()) {
+        if (!sub || !ZIsDirectoryItem(*sub)) continue;
+        PresetTree* child = AddChild(ZString());
+        child->item = sub;
+        child->name = sub->GetRequiredAttribute(ZString("Name"));
+        child->Build(*sub);
+    }
+}
+
+void PresetTree::RemoveChild(PresetTree* child) {
+    for (int32_t i = 0; i < children.GetCount(); ++i) {
+        if (children[i] != child) continue;
+        if (child->previous) child->previous->next = child->next;
+        if (child->next) child->next->previous = child->previous;
+        children.RemoveAt(i);
+        return;
+    }
+}
+
+void PresetTree::ClearChildren() {
+    children.Clear();
+}
+
+PresetTree* PresetTree::FindNode(const ZXmlItem* element) {
+    if (!element) return nullptr;
+    if (item == element) return this;
+    for (int32_t i = 0; i < children.GetCount(); ++i)
+        if (PresetTree* found = children[i]->FindNode(element)) return found;
+    return nullptr;
 }
 
 PresetTree* PresetTree::AddChild(const ZString& childName) {

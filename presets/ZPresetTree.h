@@ -5,8 +5,8 @@
 // The folder tree of a preset window is a ZTreeControlT over these nodes: the root stands for
 // the presets in no folder and shows as "Default" in italics, every other node its folder name.
 //
-// Unfinished: the new-folder command that links a new node under the selected one comes with
-// the preset windows.
+// The nodes never own their items; a node owns its children, so deleting a node deletes its
+// subtree.
 
 #include <cstdint>
 
@@ -27,11 +27,21 @@ public:
     PresetTree(const PresetTree&) = delete;
     PresetTree& operator=(const PresetTree&) = delete;
 
-    // Fills the node from a "Directory" element (or the document's root): its "Name", then one
-    // child per "Directory" sub-element, recursively, in document order.
+    // Makes the node stand for the element and appends one child per "Directory" sub-element
+    // (any letter case), recursively, in document order, each named after its required "Name".
+    // Existing children stay. A folder without "Name" throws "Could not find required attribute
+    // (Name)."; its node is already linked (without a name), and those before it stay.
     void Build(ZXmlItem& element);
     // Appends a new child of that name, linked after the last one, one level deeper.
     PresetTree* AddChild(const ZString& childName);
+    // Unlinks the child from its siblings and deletes it with its subtree.
+    void RemoveChild(PresetTree* child);
+    // Deletes every child.
+    void ClearChildren();
+    // The node standing for the element, searched in pre-order from this node; null when none.
+    PresetTree* FindNode(const ZXmlItem* element);
+    // The name, which the tree's saved state keeps.
+    ZString GetText() const { return name; }
 
     // What the tree control reads.
     uint8_t& Flags() { return state; }

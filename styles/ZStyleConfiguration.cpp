@@ -139,6 +139,17 @@ void ZBaseStyleConfiguration::RestyleAll() {
     if (root) root->RestyleWindows(style_);
 }
 
+bool ZBaseStyleConfiguration::CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl*) {
+    const int32_t w = StyleScaleX(24), h = StyleScaleY(24);
+    ZBitmap* bitmap = ZNewPresetPreviewBitmap(4 * w, h);
+    for (int32_t i = 0; i < 4; ++i)
+        bitmap->FillRectangle<ZColorOp::Copy>(
+            i * w, 0, i * w + w - 1, h - 1,
+            ZPixelOp<ZColorOp::Copy>(ZPresetColorAttribute(item, ZString("value") + ZString::FromInt64(i))));
+    ZSetPresetPreview(content, bitmap);
+    return true;
+}
+
 bool ZBaseStyleConfiguration::SavePreset(ZXmlItem& item, int32_t, ZControl*, bool) {
     ZColor colors[4];
     for (int32_t i = 0; i < 4; ++i)

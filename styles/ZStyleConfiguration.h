@@ -37,6 +37,9 @@ public:
     // them back (a missing or empty one stays as it is).
     bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
     bool LoadPreset(ZXmlItem& item, ZControl* context);
+    // The row of a style preset: the four colours "value0" to "value3" side by side, each 24 x 24
+    // (scaled by the style) and copied as they are; a missing one is opaque black. True.
+    bool CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl* control);
 
     // The handlers. Colour changed: the main colours into the definition, restyle all, repaint.
     void OnColorChanged(ZOnNotifyParams* params);

@@ -1,4 +1,5 @@
 #include "analyzer/graphs/ZAreasGraph.h"
+#include "analyzer/graphs/ZAreasListBox.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,6 +7,7 @@
 
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "graphics/ZDrawer.h"
+#include "core/ZTranslate.h"
 #include "io/ZXmlItem.h"
 #include "values/ZValueUnits.h"
 
@@ -200,3 +202,11 @@ void ZAreasGraphT<V>::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
 }
 
 template class ZAreasGraphT<ZValueFrequencyLog>;
+
+// Preset menu
+
+void ZAreasGraphT<ZValueFrequencyLog>::Editor::ShowPresetMenu() {
+    const ZString edit = ZTranslate("Shows a preset editor providing additional features.");
+    const ZString close = ZTranslate("Closes this menu.");
+    if (presets.ShowPresetMenu(GetOwnerWindow(), edit, close)) ShowModal(ZControl::KeepOwner);
+}

@@ -111,6 +111,17 @@ void ZEnvelopeGraph::GetRanges(double& x0, double& x1, double& y0, double& y1) {
     y1 = envelope->yMax;
 }
 
+bool ZEnvelopePresetBase::LoadPreset(ZXmlItem& item, ZControl*) {
+    ZEnvelope* envelope = GetEnvelope();
+    if (!envelope) return false;
+    {
+        ZSynchronizerGuard guard(GetLock(), -1);
+        envelope->Store(ZStoreArchive(ZStoreArchive::Load, &item));
+    }
+    NotifyChanged();
+    return true;
+}
+
 void ZEnvelopeGraph::Attach(ZGraphEditor& editor) {
     GetRanges(range[0], range[1], range[2], range[3]);
     const double spanX = range[1] - range[0], spanY = range[3] - range[2];

@@ -18,7 +18,9 @@
 #include "shell/objects/ZEnvelope.h"
 #include "shell/objects/ZEnvelopeComputer.h"
 
+class ZControl;
 class ZControlInvalidator;
+class ZXmlItem;
 class ZDrawer;
 class ZDrawerToZBitmap;
 class ZGraphEditor;
@@ -38,6 +40,12 @@ public:
     virtual ZSynchronizer* GetLock() const = 0;
     // Posts the change event and the second change event.
     virtual void NotifyChanged() = 0;
+
+    // The load hook of envelope presets: the envelope's Store in the load direction under the
+    // lock (the range attributes the save hook writes are left to the preview), then, after the
+    // lock is released, NotifyChanged. An exception from Store leaves after the lock is released,
+    // without notifying. True.
+    bool LoadPreset(ZXmlItem& item, ZControl* context);
 
 protected:
     ~ZEnvelopePresetBase() = default;

@@ -1,12 +1,16 @@
 #include "analyzer/graphs/ZValueToColorEditor.h"
 
+#include <memory>
+
 #include "controls/ZColorSelectButton.h"
 #include "graphics/ZColorOp.h"
 #include "graphics/ZDrawer.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "gui/control/ZRenderer.h"
 #include "gui/layout/ZLayout.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
+#include "presets/ZKindPresets.h"
 
 void ZDrawGradientPreview(ZDrawer& drawer, const ZValueToColor<5>* gradient, const ZRect& reference,
                           const ZRect& rect) {
@@ -52,6 +56,25 @@ void ZValueToColor<5>::Editor::PaintContent(ZDrawerToZBitmap& drawer) {
     const ZRect inner{c.left + 4, c.top + 4, c.right - 4, c.bottom - 4};
     if (inner.left > inner.right || inner.top > inner.bottom) return;
     ZDrawGradientPreview(drawer, gradient, whole, inner);
+}
+
+bool ZValueToColor<5>::Editor::CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl* control) {
+    ZValueToColor<5> shown;
+    for (int32_t k = 0; k < 5; ++k) {
+        shown.colors[k] = ZColor(0, 0, 0, 255); // opaque hues
+        shown.colors[k].SetHSVF(float(4 - k) / 5.0f, 1.0f, 0.5f);
+    }
+    shown.Store(ZStoreArchive(ZStoreArchive::Load, &item));
+    std::unique_ptr<ZBitmap> bitmap(ZNewPresetPreviewBitmap(StyleScaleX(200), StyleScaleY(24)));
+    ZStyle* style = control ? control->GetStyle() : GetStyle();
+    {
+        ZDrawerUsingStyle drawer(control ? control : this, style, bitmap.get());
+        const ZRect whole{0, 0, bitmap->GetWidth() - 1, bitmap->GetHeight() - 1};
+        ZDrawGradientPreview(drawer, &shown, whole, whole);
+    }
+    ZSetPresetPreview(content, bitmap.release());
+    content.Detach().SetBorder(1, 1);
+    return true;
 }
 
 bool ZValueToColor<5>::Editor::SavePreset(ZXmlItem& item, int32_t, ZControl*, bool) {

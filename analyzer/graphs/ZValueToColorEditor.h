@@ -34,6 +34,10 @@ public:
     // The preset hooks: the gradient's Store, without a name prompt; nothing without a gradient.
     bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
     bool LoadPreset(ZXmlItem& item, ZControl* context);
+    // The row of a gradient preset: the gradient the preset stores over the five default hues
+    // (0.8, 0.6, 0.4, 0.2 and 0), drawn as the editor's preview on 200 x 24 pixels (scaled by the
+    // style) inside a 1 x 1 content border. True.
+    bool CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl* control);
 
     ZValueToColor<5>* gradient;
     ZPresetManagerT<Editor> presets;

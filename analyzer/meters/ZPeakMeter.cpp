@@ -62,6 +62,8 @@ int32_t Meters::AxisStep(double minDb, double maxDb, int32_t step) {
     if (!std::isfinite(q)) return 0;
     const double f = std::floor(q);
     const double rounded = q - f >= 0.5 ? f + 1 : f;
+    // A range narrower than 2 dB still gets its labels, every dB.
+    if (rounded < 1 && q >= 0) return 1;
     return int32_t(std::clamp(rounded, 0.0, double(std::numeric_limits<int32_t>::max())));
 }
 

@@ -58,7 +58,7 @@ public:
     // A dB scale for the peak meters; side 1 stands right of the meters.
     static AxisdB* AddAxisdB(ZControl* parent, bool side, bool ticks);
     // A dB scale from minDb to maxDb every step dB with the unit; a step of 0 or less becomes a
-    // quarter of the range rounded half up.
+    // quarter of the range rounded half up, and 1 for a range narrower than 2 dB.
     static AxisdBLogarithmic* AddAxisdBLogarithmic(ZControl* parent, bool side, bool ticks, double minDb,
                                                    double maxDb, int32_t step);
     static AxisdB* CreateAxisdB(ZControl* parent, bool side, bool ticks) {

@@ -211,6 +211,13 @@ void ZColorEditor::OnPasteButton(ZOnItemParams<ZCaptionButton*>*) {
     OnPaste(nullptr);
 }
 
+bool ZColorEditor::CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl*) {
+    ZBitmap* bitmap = ZNewPresetPreviewBitmap(StyleScaleX(48), StyleScaleY(24));
+    bitmap->Fill(ZPresetColorAttribute(item, ZString("value")));
+    ZSetPresetPreview(content, bitmap);
+    return true;
+}
+
 bool ZColorEditor::SavePreset(ZXmlItem& item, int32_t, ZControl*, bool) {
     return ZSaveColorPreset(item, GetColor());
 }

@@ -61,6 +61,9 @@ public:
     // The presets' hooks: "value", the colour as hexadecimal text (only 6 or 8 digits load).
     bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
     bool LoadPreset(ZXmlItem& item, ZControl* context);
+    // The row of a colour preset: a 48 x 24 swatch (scaled by the style) filled with "value" as
+    // it is, alpha included; opaque black without one. True.
+    bool CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl* control);
 
     // The common attributes, then "color" (6 or 8 hexadecimal digits) as the colour, the field
     // following.

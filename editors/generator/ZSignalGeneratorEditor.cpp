@@ -1,5 +1,6 @@
 #include "core/ZLock.h"
 #include "editors/ZObjectEditors.h"
+#include "gui/ZControl.h"
 #include "shell/ZSignalGenerator.h"
 #include "values/ZFormatUnits.h"
 
@@ -18,6 +19,20 @@ void ZSignalGeneratorEditor::OnTrackersChange(ZOnNotifyParams*) {
 
 void ZSignalGeneratorEditor::OnGraphChange(ZOnNotifyParams*) {
     if (generator) GeneratorChanged();
+}
+
+void ZSignalGeneratorEditor::OnSignalTypeMenu(int32_t id) {
+    if (!generator || id < 0) return;
+    if (id == MenuPresets) {
+        generator->presets.ShowPresetWindow(parentControl);
+    } else if (id == MenuRandomize) {
+        generator->presets.RandomizeUsingPresets();
+    } else if (id <= ZSignalGenerator::Harmonics) {
+        if (signalType && *signalType != id) *signalType = id;
+        if (typeSelector) typeSelector->Actualise();
+        generator->mode = id;
+        GeneratorChanged();
+    }
 }
 
 void ZSignalGeneratorEditor::GeneratorChanged() {

@@ -90,7 +90,7 @@ public:
 
     ZLevelMeterInterface* meters[MeterCount] = {};
     ZMeterInvalidator invalidator;
-    int32_t channelCount = 0;
+    int32_t channelCount = MaxShown; // the count last given to SetCount
     int32_t shownCount = MaxShown;
     int32_t firstShown = 0;
     double timeBase = 0.0;

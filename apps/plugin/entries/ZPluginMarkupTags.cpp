@@ -10,6 +10,7 @@
 #include "editors/color/ZColorEditor.h"
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "editors/widgets/ZVector2DEditor.h"
+#include "presetui/ZPresetWindows.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct ZInstallMarkupTagsAtLoad {
     ZInstallMarkupTagsAtLoad() {
         ZInstallControlMarkupTags();
         ZInstallDialogWindows();
+        ZInstallPresetWindows();
         ZInstallColorEditor();
         ZInstallGraphEditorMarkupTag();
         ZInstallVectorEditorMarkupTag();

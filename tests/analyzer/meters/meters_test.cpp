@@ -275,13 +275,15 @@ TEST(PeakMeters, AxesWithAndWithoutUnitAndTheDefaultStep) {
         double low, high;
         int32_t asked, used;
     } steps[] = {{-20, 0, 0, 5}, {-20, 0, -3, 5}, {0, 10, 0, 3},  {0, 6, 0, 2},
-                 {-30, 0, 0, 8}, {0, 9, 0, 2},    {-20, 0, 4, 4}, {-1, 0, 0, 0}};
+                 {-30, 0, 0, 8}, {0, 9, 0, 2},    {-20, 0, 4, 4}, {-1, 0, 0, 1}};
     for (const Step& s : steps)
         EXPECT_EQ(ZPeakMeters::AxisStep(s.low, s.high, s.asked), s.used)
             << s.low << " " << s.high << " " << s.asked;
-    // A range too narrow for a step of 1 dB shows no labels.
+    // A range narrower than 2 dB is labelled every dB.
     ZPeakMeters::AxisdBLogarithmic* narrow = ZPeakMeters::AddAxisdBLogarithmic(&panel, true, false, -1, 0, 0);
-    EXPECT_EQ(narrow->renderer.GetCount(), 0);
+    ASSERT_EQ(narrow->renderer.GetCount(), 2);
+    EXPECT_EQ(Utf8(narrow->renderer.GetLabel(0)->text.GetText()), "-1 dB");
+    EXPECT_EQ(Utf8(narrow->renderer.GetLabel(1)->text.GetText()), "0 dB");
 }
 
 TEST(PeakMeters, AFeedingThreadAndTheGuiKeepEveryBarFiniteWithinTheScale) {

@@ -13,7 +13,7 @@
 #include "controls/tree/ZTreeControl.h"
 #include "io/ZXmlItem.h"
 #include "presets/ZPresetTree.h"
-#include "presets/windows/ZPresetWindow.h"
+#include "presetui/ZPresetWindow.h"
 #include "tests/controls/ControlWindowKit.h"
 #include "values/ZEnumNames.h"
 
