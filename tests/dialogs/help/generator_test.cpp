@@ -74,6 +74,8 @@ const char* const Markup =
     "</panel>"
     "<container id=\"tiny\" posx=\"250\" posy=\"30\" sizex=\"7\" sizey=\"7\""
     " help=\"&lt;name&gt;Tiny&lt;/name&gt; a small group.\"/>"
+    "<panel id=\"folded\" posx=\"140\" posy=\"120\" sizex=\"60\" sizey=\"40\" collapsable=\"1\""
+    " help=\"&lt;name&gt;Folded&lt;/name&gt; shows its caption only.\"/>"
     "<panel id=\"hidden\" posx=\"10\" posy=\"120\" sizex=\"50\" sizey=\"40\" help=\"Not on the page.\">"
     "<progressbar id=\"inner\" posx=\"2\" posy=\"2\" sizex=\"20\" sizey=\"10\" help=\"Not either.\"/>"
     "</panel>"
@@ -108,7 +110,11 @@ protected:
         ASSERT_TRUE(item.LoadFromStream(stream));
         ZControl::ZXmlLoader::CreateChildren(window, item, false);
         for (ZControl* child : window->GetChildren())
-            if (ZString::Compare(child->GetName(), ZString("hidden")) == 0) child->listsHelp = false;
+            if (ZString::Compare(child->GetName(), ZString("hidden")) == 0) {
+                child->listsHelp = false;
+            } else if (ZString::Compare(child->GetName(), ZString("folded")) == 0) {
+                child->SetCollapsed(true);
+            }
         window->SetCaption(ZString("w"), 2);
         window->SetHelp(ZString("<name>The main window"));
         auto* copy = new ZCaptionButton(ZString("<name>Copy <img icon=help></name> copies the settings."),
@@ -199,6 +205,10 @@ TEST_F(GeneratorTest, TheWindowsPageHasItsSectionsAndTheControlTypesOnce) {
     ASSERT_TRUE(ws->CaptureWindowImage(window, capture));
     ZControl* bands = Child(window, "bands");
     ZControl* plain = Child(window, "plain");
+    // A collapsed panel's picture has its collapsed size (the layout gives it the caption's height).
+    const ZRect folded = Child(window, "folded")->GetWindowRect();
+    EXPECT_EQ(folded.bottom - folded.top + 1, Child(window, "folded")->collapsedSizeY);
+    EXPECT_LT(folded.bottom - folded.top + 1, 40);
     // A name is the path name; a second picture of one name is numbered.
     ExpectPictures(Images(),
                    {{"w.png", window},
@@ -206,7 +216,8 @@ TEST_F(GeneratorTest, TheWindowsPageHasItsSectionsAndTheControlTypesOnce) {
                     {"w_bands_level.png", Child(bands, "level")},
                     {"w_bands_peak.png", Child(bands, "peak")},
                     {"w_plain_gain.png", Child(plain, "gain")},
-                    {"w_tiny.png", Child(window, "tiny")}},
+                    {"w_tiny.png", Child(window, "tiny")},
+                    {"w_folded.png", Child(window, "folded")}},
                    capture, {"w_copy.png"} /* a caption button without a control is drawn */);
     ExpectPictures(Images() / "controls",
                    {{"w_bands_level.png", Child(bands, "level")}, {"w_plain_gain.png", Child(plain, "gain")}},
