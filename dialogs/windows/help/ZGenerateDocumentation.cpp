@@ -46,7 +46,7 @@ ZString Documentation(const char* name) {
     return ZModuleInstance ? ZModuleInstance->LoadDocumentation(ZString(name)) : ZString();
 }
 
-const char* const ControlSpecification =
+const char* const ControlTypesIntroduction =
     "<p>Here we will discuss the general properties of all application controls. As a most important "
     "rule you should note, that you can always use any question mark button or F1 key with mouse cursor "
     "at a specified control to get detailed information about what it does and how to use it. If the F1 "
@@ -118,7 +118,7 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath) {
                 WriteLine(page, ZString());
             WriteLine(page, ZString("<br /><h1>Control specification</h1><br />"));
             WriteLine(page, ZString());
-            WriteLine(page, ZTranslate(ZString(ControlSpecification)));
+            WriteLine(page, ZTranslate(ZString(ControlTypesIntroduction)));
             for (const ZString& block : types.InPageOrder()) {
                 WriteLine(page, block);
                 WriteLine(page, ZString());
