@@ -144,8 +144,30 @@ ZString ZDocumentationPictureBase(const ZString& pathName, const ZString& folder
     return base;
 }
 
-ZString ZDocumentationPictureFile(const ZString& base, const ZString& folder) {
+namespace {
+
+// This system limits one file name to 255 bytes of UTF-8: the base keeps room for three digits and
+// ".png", shortened by whole characters.
+ZString FitFileName(const ZString& base) {
+    const int32_t limit = 255 - 7;
+    int32_t bytes = 0, end = 0;
+    while (end < base.GetLength()) {
+        const uint32_t ch = base[end];
+        const bool pair = ch >= 0xD800 && ch < 0xDC00 && end + 1 < base.GetLength() &&
+                          base[end + 1] >= 0xDC00 && base[end + 1] < 0xE000;
+        const int32_t size = pair ? 4 : ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3;
+        if (bytes + size > limit) break;
+        bytes += size;
+        end += pair ? 2 : 1;
+    }
+    return end == base.GetLength() ? base : base.Mid(0, end);
+}
+
+} // namespace
+
+ZString ZDocumentationPictureFile(const ZString& wholeBase, const ZString& folder) {
     const ZString png(".png");
+    const ZString base = FitFileName(wholeBase);
     // An empty base starts with the numbers, so that no file name begins with the dot.
     if (!base.IsEmpty() && !ZFile::Exists(ZFile::ResolveRelativePath(folder, base + png))) return base + png;
     ZString file;
@@ -166,10 +188,17 @@ void ZCountDocumentationCapture() {
 
 ZString ZControl::SaveImage(const ZBitmap& windowPicture, const ZString& folder) {
     if (windowPicture.GetWidth() <= 0 || windowPicture.GetHeight() <= 0) return ZString();
-    const ZRect at = GetWindowRect();
-    const int32_t width = at.right - at.left + 1, height = at.bottom - at.top + 1;
+    // Only the part of the control the window shows is in its picture: one reaching beyond the
+    // window is cut at its edges, one wholly outside has none.
+    ZRect at = GetWindowRect();
+    at.left = std::max(at.left, 0);
+    at.top = std::max(at.top, 0);
+    at.right = std::min(at.right, windowPicture.GetWidth() - 1);
+    at.bottom = std::min(at.bottom, windowPicture.GetHeight() - 1);
+    const int64_t wide = int64_t(at.right) - at.left + 1, high = int64_t(at.bottom) - at.top + 1;
     // A control without area has no picture (a PNG cannot be empty).
-    if (width <= 0 || height <= 0) return ZString();
+    if (wide <= 0 || high <= 0) return ZString();
+    const int32_t width = int32_t(wide), height = int32_t(high);
     ZBitmap cut(width, height);
     cut.CopyRect({0, 0, width - 1, height - 1}, windowPicture, {at.left, at.top});
     ZColor* pixels = cut.GetPixels();

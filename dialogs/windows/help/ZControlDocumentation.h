@@ -38,7 +38,7 @@ ZString ZDocumentationTitle(const ZString& help);
 // out, cut to 250 characters less the folder path's length; without limit when cut is false.
 ZString ZDocumentationPictureBase(const ZString& pathName, const ZString& folder, bool cut);
 // The first free file of the base in the folder: base.png, else base0.png ... base999.png (the
-// last when every one exists).
+// last when every one exists); a base too long for one file name is shortened first.
 ZString ZDocumentationPictureFile(const ZString& base, const ZString& folder);
 
 // The window captures the generator made since the process started (one per generation).

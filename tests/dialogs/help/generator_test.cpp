@@ -265,6 +265,45 @@ TEST_F(GeneratorTest, AUsersImagesFolderKeepsItsFilesAndGetsNewNames) {
     EXPECT_NE(ReadFile(Page()).find("images/w_bands0.png"), std::string::npos);
 }
 
+// Controls reaching beyond the window, or wholly outside it, and names too long for a file of
+// this system: the page is still written, and each picture is the part of the control the window
+// shows.
+TEST_F(GeneratorTest, ControlsBeyondTheWindowAndLongNamesKeepThePageWhole) {
+    auto* huge = new ZProgressBar(window, ZString("huge"), 0, 100);
+    Put(*huge, 20, 40, 40000, 30000);
+    huge->SetHelp(ZString("<name>Huge</name> reaches far beyond the window."));
+    auto* away = new ZProgressBar(window, ZString("away"), 0, 100);
+    Put(*away, 9000, 9000, 30, 10);
+    away->SetHelp(ZString("<name>Away</name> lies outside the window."));
+    // 130 characters of two bytes each in UTF-8 stay under the character cut but not under the
+    // system's limit of 255 bytes for one file name.
+    ZString wide;
+    for (int i = 0; i < 130; ++i)
+        wide += char16_t(0x00E4);
+    auto* longName = new ZProgressBar(window, wide, 0, 100);
+    Put(*longName, 4, 4, 20, 8);
+    longName->SetHelp(ZString("<name>Wide</name> has a long name."));
+    Lay();
+    Generate(window);
+    const std::string page = ReadFile(Page());
+    EXPECT_NE(page.find("Huge"), std::string::npos);
+    EXPECT_NE(page.find("Control specification"), std::string::npos) << "the page was written to its end";
+
+    ZBitmap capture;
+    ASSERT_TRUE(ws->CaptureWindowImage(window, capture));
+    const ZRect at = huge->GetWindowRect();
+    ZBitmap picture;
+    ZStdFileStream stream(Z((Images() / "w_huge.png").string()), ZStdFileStream::OpenRead);
+    picture.LoadPNG(stream);
+    EXPECT_EQ(picture.GetWidth(), capture.GetWidth() - at.left);
+    EXPECT_EQ(picture.GetHeight(), capture.GetHeight() - at.top);
+    EXPECT_FALSE(fs::exists(Images() / "w_away.png")) << "nothing of it is shown";
+    size_t longest = 0;
+    for (const auto& entry : fs::directory_iterator(Images()))
+        longest = std::max(longest, entry.path().filename().string().size());
+    EXPECT_LE(longest, 255u);
+}
+
 ZString FirstFolder;
 int32_t RecordFirstFolder(ZFileDialog& dialog, ZControl*, ZString&) {
     FirstFolder = dialog.presetPath;
