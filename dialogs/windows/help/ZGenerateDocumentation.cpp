@@ -85,8 +85,9 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath) {
     if (!control) return false;
     bool created = false;
     try {
+        // The stream replaces the page only when it is written whole: after a failure there is no
+        // new page, nor a half one, and an earlier page stays as it was.
         ZStdFileStream page(pagePath, ZStdFileStream::OpenWrite | ZStdFileStream::OpenCreate);
-        created = true;
         const ZString images =
             ZFile::ResolveRelativePath(ZFile::ExtractDirectory(pagePath), ZString("images"));
         PrepareImagesFolder(images);
@@ -130,6 +131,7 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath) {
         ZAppendFileIfExists(ZFile::ResolveRelativePath(includes, ZString("GENDOC_OUTRO.txt")), page);
         ZWriteDocumentationText(page, ZString("</body>"), false);
         page.Close();
+        created = true;
     } catch (const ZException& error) {
         ZErrorBox(ZContentRef(error.GetMessage(), 24), control, ZString());
     }

@@ -9,7 +9,7 @@ class ZStream;
 
 // Writes the page of the control's subtree with the pictures of its controls in the "images"
 // folder beside it, all cut from one capture of the window; a failure is shown in an error box.
-// True when the page was created (it may be incomplete after a failure).
+// True when the page was written whole; after a failure the path holds no new page (nor a half one).
 bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath);
 
 // The page of the described control in data folder/Documentations/<name>/<name>_documentation.htm

@@ -304,6 +304,19 @@ TEST_F(GeneratorTest, ControlsBeyondTheWindowAndLongNamesKeepThePageWhole) {
     EXPECT_LE(longest, 255u);
 }
 
+// A generation that fails part way (here "images" is a file, so no picture can be saved) shows
+// its error, leaves no page or half page behind and says that there is none to open.
+TEST_F(GeneratorTest, AFailedGenerationLeavesNoPageToOpen) {
+    fs::create_directories(folder / "out");
+    std::ofstream(Images()) << "not a folder";
+    EXPECT_FALSE(ZGenerateDocumentation(window, Z(Page())));
+    EXPECT_EQ(ZDialogScript::TakeShown().size(), 1u) << "the error box";
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{"images"});
+}
+
 ZString FirstFolder;
 int32_t RecordFirstFolder(ZFileDialog& dialog, ZControl*, ZString&) {
     FirstFolder = dialog.presetPath;
