@@ -14,7 +14,10 @@ ZString ZReadHelpFolderSetting(const char* key) {
         if (!ZFile::Exists(path)) return ZString();
         ZXmlItem root;
         root.LoadFromFile(path);
-        return root.GetAttribute(ZString(key), ZString());
+        const ZString value = root.GetAttribute(ZString(key), ZString());
+        // A relative folder lies beside the file, not wherever the host happens to run.
+        if (value.IsEmpty() || value[0] == u'/') return value;
+        return ZFile::ResolveRelativePath(folder, value);
     } catch (const ZException&) {
         return ZString();
     }

@@ -364,6 +364,11 @@ TEST_F(GeneratorTest, TheFoldersComeFromTheGlobalConfiguration) {
     EXPECT_EQ(Str(FirstFolder), chosen.string());
     EXPECT_EQ(ZDialogScript::TakeFileDialogs().size(), 1u);
 
+    // Empty values give the defaults, relative ones lie in the data folder.
+    std::ofstream(fs::path(data) / "GlobalConfiguration.xml")
+        << "<Configuration DocumentationFolder=\"\" SnapshotFolder=\"shots\"/>";
+    EXPECT_EQ(Str(ZGetSnapshotFolder()), data + "/shots");
+    EXPECT_EQ(Str(ZGetDocumentationFolder()), Str(ZFile::GetSystemFolder(4)));
     // A broken file gives the defaults again.
     std::ofstream(fs::path(data) / "GlobalConfiguration.xml") << "<Configuration Snapsh";
     EXPECT_EQ(Str(ZGetSnapshotFolder()), data + "/Snapshots");
