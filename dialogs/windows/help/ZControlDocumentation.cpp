@@ -70,6 +70,25 @@ bool InCaptionArea(ZControl* parent, ZControl* child) {
     return client.top > 0 && r.top >= 0 && r.bottom < client.top;
 }
 
+// A picture's file name as it stands in the page's address: the characters that would end the
+// attribute, open markup or change what the address means are written as "%" and two hex digits.
+ZString AsSource(const ZString& file) {
+    static const char* const hex = "0123456789ABCDEF";
+    ZString out;
+    for (int32_t i = 0; i < file.GetLength(); ++i) {
+        const char16_t ch = file[i];
+        if (ch < 33 || ch == u'"' || ch == u'\'' || ch == u'&' || ch == u'<' || ch == u'>' || ch == u'%' ||
+            ch == u'#' || ch == u'?' || ch == 127) {
+            out += char16_t(u'%');
+            out += char16_t(hex[ch >> 4]);
+            out += char16_t(hex[ch & 15]);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 ZString ModuleName() {
     return ZModuleInstance ? ZModuleInstance->GetProductName() : ZString();
 }
@@ -241,7 +260,7 @@ void ZControl::WriteDocumentation(ZStream& page, const ZBitmap& windowPicture, c
     const ZString rawInfo = description.GetAttribute(ZString("info"), ZString());
     const bool container = IsContainer(*this);
     const auto picture = [&](const char* start, const char* end) {
-        return ZString(start) + SaveImage(windowPicture, imagesFolder) + ZString(end);
+        return ZString(start) + AsSource(SaveImage(windowPicture, imagesFolder)) + ZString(end);
     };
 
     if (!rawInfo.IsEmpty() || container) {
@@ -284,7 +303,7 @@ void ZControl::WriteDocumentation(ZStream& page, const ZBitmap& windowPicture, c
             title = AsHtml(title);
             ZString text = AsHtml(help);
             const auto icon = [&](const char* start) {
-                return ZString(start) + SaveIconImages(button, windowPicture, imagesFolder) +
+                return ZString(start) + AsSource(SaveIconImages(button, windowPicture, imagesFolder)) +
                        ZString(PictureEnd);
             };
             const bool titlePicture = ReplaceIconTags(title, [&] { return icon(PictureStart); });
@@ -303,7 +322,7 @@ void ZControl::WriteDocumentation(ZStream& page, const ZBitmap& windowPicture, c
         ZFile::CreatePath(controls);
         // Each text is converted on its own, so that the block's own tags stand.
         ZString block = ZString("<h2>") + AsHtml(typeName) + ZString("</h2>\n\n") +
-                        ZString(TypePictureStart) + SaveImage(windowPicture, controls) +
+                        ZString(TypePictureStart) + AsSource(SaveImage(windowPicture, controls)) +
                         ZString(CentredPictureEnd) + ZString("\n\n<div class=\"controltypeinfo\">") +
                         AsHtml(description.GetAttribute(ZString("control"), ZString())) +
                         ZString("</div>\n\n<ul>");

@@ -317,6 +317,22 @@ TEST_F(GeneratorTest, AFailedGenerationLeavesNoPageToOpen) {
     EXPECT_EQ(left, std::set<std::string>{"images"});
 }
 
+// A control's name reaches the page only inside a picture's address, where quotes, brackets,
+// "&", "%", "#", "?" and spaces are written as "%" codes: the file keeps its name and the page
+// its markup.
+TEST_F(GeneratorTest, ANameCannotAddMarkupToThePage) {
+    auto* odd = new ZProgressBar(window, ZString("x\" onload=\"y&<%#?"), 0, 100);
+    Put(*odd, 4, 4, 20, 8);
+    odd->SetHelp(ZString("<name>Odd</name> has a strange name."));
+    Lay();
+    Generate(window);
+    const std::string page = ReadFile(Page());
+    EXPECT_EQ(page.find("onload=\""), std::string::npos);
+    EXPECT_NE(page.find("<h3><img src=\"images/w_x%22%20onload=%22y%26%3C%25%23%3F.png\" />\nOdd</h3>"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(Images() / "w_x\" onload=\"y&<%#?.png"));
+}
+
 ZString FirstFolder;
 int32_t RecordFirstFolder(ZFileDialog& dialog, ZControl*, ZString&) {
     FirstFolder = dialog.presetPath;
