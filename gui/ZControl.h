@@ -32,6 +32,8 @@ class ZDrawerToZBitmap;
 class ZERWLock;
 class ZLayout;
 class ZXmlItem;
+class ZStream;
+class ZDocumentationTypes;
 
 class ZControl : public ZEventTarget {
 public:
@@ -802,6 +804,37 @@ public:
     // Shows the window over the owner it was set up with, activates it and paints it at once;
     // returns without waiting.
     void ShowNonBlockingNow();
+
+    // Help
+public:
+    // What the documentation generator reads besides listsHelp (its documented flag: off leaves
+    // the control and its subtree out of the page) and groupsHelp (its section flag): a control
+    // lying in its parent's caption strip (the style's caption panel), which the page leaves out,
+    // and the plug-in's editor window, which the page titles with the module's name.
+    bool inCaptionArea = false;
+    bool pluginEditor = false;
+    // The names of the control and of its parents up to its window, each cut to its first
+    // maxPart characters, empty names skipped, joined outermost first with "_".
+    ZString GetPathName(int32_t maxPart) {
+        std::vector<ZControl*> chain;
+        for (ZControl* c = this; c; c = c->isWindow ? nullptr : c->parent_)
+            chain.push_back(c);
+        ZString path;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if ((*it)->name.IsEmpty()) continue;
+            if (!path.IsEmpty()) path += ZString("_");
+            path += (*it)->name.GetLength() > maxPart ? (*it)->name.Mid(0, maxPart) : (*it)->name;
+        }
+        return path;
+    }
+    // The documentation generator's steps for one control, defined with the generator
+    // (dialogs/windows/help), which alone calls them: the sections of the control and of its
+    // subtree; its picture cut from the window's picture into a PNG file of the folder (the file
+    // name, empty for an empty picture); the picture of one of its caption buttons.
+    void WriteDocumentation(ZStream& page, const ZBitmap& windowPicture, const ZString& imagesFolder,
+                            ZDocumentationTypes& types);
+    ZString SaveImage(const ZBitmap& windowPicture, const ZString& folder);
+    ZString SaveIconImages(ZCaptionButton* button, const ZBitmap& windowPicture, const ZString& folder);
 };
 
 // Gives a drawer the control borrowed from its style's renderer back when the scope ends.

@@ -23,7 +23,6 @@ class ZStyle;
 using ZStyleFactory = ZStyle* (*)();
 void ZSetStyleFactory(ZStyleFactory factory);
 // The help window, installed by the dialogs: the help context and the control. Null uninstalls it.
-// Unfinished: the help window of the dialogs installs it; until then help requests go nowhere.
 using ZShowHelpHook = void (*)(int32_t context, ZControl* control);
 void ZSetShowHelpHook(ZShowHelpHook hook);
 

@@ -6,11 +6,17 @@
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZStream.h"
+#include "core/ZTranslate.h"
 #include "core/module/ZModule.h"
 #include "dialogs/ZFileDialog.h"
 #include "dialogs/ZMessageBoxes.h"
+#include "dialogs/windows/help/ZControlDocumentation.h"
+#include "dialogs/windows/help/ZHelpFolders.h"
+#include "graphics/ZBitmap.h"
 #include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
+#include "gui/ZWindows.h"
+#include "gui/win32/ZWindowSystemMSWindows.h"
 #include "io/ZStdFileStream.h"
 
 namespace {
@@ -20,32 +26,32 @@ ZString DocumentationFolder;
 
 ZString IncludeFolder;
 
-// The page is 8-bit: characters up to 255 are written as their byte, those above as a numeric
-// reference, so every name and translated text reaches the page intact.
-void WriteText(ZStream& page, const ZString& text, bool lineEnd) {
-    std::string bytes;
-    bytes.reserve(size_t(text.GetLength()) + 1);
-    for (int32_t i = 0; i < text.GetLength(); ++i) {
-        uint32_t ch = text[i];
-        if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.GetLength() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000)
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (uint32_t(text[++i]) - 0xDC00);
-        if (ch < 256)
-            bytes += char(ch);
-        else
-            bytes += "&#" + std::to_string(ch) + ";";
-    }
-    if (lineEnd) bytes += '\n';
-    page.Write(bytes.data(), int32_t(bytes.size()));
+void WriteLine(ZStream& page, const ZString& text) {
+    ZWriteDocumentationText(page, text, true);
 }
 
-void WriteLine(ZStream& page, const ZString& text) {
-    WriteText(page, text, true);
+// The window's whole control tree painted once; every picture of the page is cut from it. Empty
+// when there is no window system to paint it.
+ZBitmap CaptureWindow(ZControl* control) {
+    ZBitmap picture;
+    ZWindows* root = ZWindows::GetLiveRoot();
+    if (root && root->GetWindowSystem()) {
+        ZCountDocumentationCapture();
+        if (!root->GetWindowSystem()->CaptureWindowImage(control->GetWindow(), picture)) picture.Release();
+    }
+    return picture;
 }
 
 ZString Documentation(const char* name) {
     return ZModuleInstance ? ZModuleInstance->LoadDocumentation(ZString(name)) : ZString();
 }
+
+const char* const ControlTypesIntroduction =
+    "<p>Here we will discuss the general properties of all application controls. As a most important "
+    "rule you should note, that you can always use any question mark button or F1 key with mouse cursor "
+    "at a specified control to get detailed information about what it does and how to use it. If the F1 "
+    "key does not work, it is possible that some other application is using it, so please try holding "
+    "Ctrl, Alt, Shift or any combination.</p>";
 
 const char* const ImagesMark = ".vandrel-documentation";
 
@@ -79,9 +85,13 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath) {
     if (!control) return false;
     bool created = false;
     try {
+        // The stream replaces the page only when it is written whole: after a failure there is no
+        // new page, nor a half one, and an earlier page stays as it was.
         ZStdFileStream page(pagePath, ZStdFileStream::OpenWrite | ZStdFileStream::OpenCreate);
-        created = true;
-        PrepareImagesFolder(ZFile::ResolveRelativePath(ZFile::ExtractDirectory(pagePath), ZString("images")));
+        const ZString images =
+            ZFile::ResolveRelativePath(ZFile::ExtractDirectory(pagePath), ZString("images"));
+        PrepareImagesFolder(images);
+        const ZBitmap picture = CaptureWindow(control);
         WriteLine(page, ZString("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"));
         WriteLine(page, ZString("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><html "
                                 "xmlns=\"http://www.w3.org/1999/xhtml\">"));
@@ -94,18 +104,34 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath) {
         const ZString includes = ZGetDocumentationIncludeFolder();
         ZAppendFileIfExists(ZFile::ResolveRelativePath(includes, ZString("GENDOC_INTRO.txt")), page);
         WriteLine(page, Documentation("DBEGIN"));
-        // Unfinished: "DBEGINMAIN" for the plug-in's editor window, and the sections of the
-        // controls with their pictures, come with the rest of the generator.
+        // Unfinished: the plug-in's editor window (plugin/ZEditor) is to set pluginEditor.
+        if (control->pluginEditor) WriteLine(page, Documentation("DBEGINMAIN"));
+        ZDocumentationTypes types;
+        control->WriteDocumentation(page, picture, images, types);
         for (int32_t i = 0; i < ZDocumentationInserts.GetCount(); ++i)
             ZAppendFileIfExists(ZDocumentationInserts[i], page);
         for (int32_t n = 1; n <= 9; ++n)
             ZAppendFileIfExists(ZFile::ResolveRelativePath(
                                     includes, ZString("GENDOC_") + ZString::FromInt64(n) + ZString(".txt")),
                                 page);
+        // A top-level window's page ends with the control types it uses; an owned dialog's does not.
+        if (!control->GetWindow()->GetOwnerWindow()) {
+            for (int32_t i = 0; i < 4; ++i)
+                WriteLine(page, ZString());
+            WriteLine(page, ZString("<br /><h1>Control specification</h1><br />"));
+            WriteLine(page, ZString());
+            WriteLine(page, ZTranslate(ZString(ControlTypesIntroduction)));
+            for (const ZString& block : types.InPageOrder()) {
+                WriteLine(page, block);
+                WriteLine(page, ZString());
+                WriteLine(page, ZString());
+            }
+        }
         WriteLine(page, Documentation("DEND"));
         ZAppendFileIfExists(ZFile::ResolveRelativePath(includes, ZString("GENDOC_OUTRO.txt")), page);
-        WriteText(page, ZString("</body>"), false);
+        ZWriteDocumentationText(page, ZString("</body>"), false);
         page.Close();
+        created = true;
     } catch (const ZException& error) {
         ZErrorBox(ZContentRef(error.GetMessage(), 24), control, ZString());
     }
@@ -147,6 +173,8 @@ ZString ZGetDocumentationFolder() {
         std::lock_guard<std::mutex> hold(FolderLock);
         if (!DocumentationFolder.IsEmpty()) return DocumentationFolder;
     }
+    const ZString configured = ZReadHelpFolderSetting("DocumentationFolder");
+    if (!configured.IsEmpty()) return configured;
     try {
         return ZFile::GetSystemFolder(4);
     } catch (const ZException&) {
@@ -173,6 +201,8 @@ ZString ZGetDocumentationIncludeFolder() {
         std::lock_guard<std::mutex> hold(FolderLock);
         if (!IncludeFolder.IsEmpty()) return IncludeFolder;
     }
+    const ZString configured = ZReadHelpFolderSetting("DocumentationIncludeFolder");
+    if (!configured.IsEmpty()) return configured;
     return ZFile::ResolveRelativePath(ZModule::GetDataPath(ModuleName()), ZString("DocumentationIncludes"));
 }
 

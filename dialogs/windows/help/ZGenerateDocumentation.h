@@ -7,10 +7,9 @@
 class ZControl;
 class ZStream;
 
-// Writes the page of the control's subtree; a failure is shown in an error box. True when the
-// page was created (it may be incomplete after a failure).
-// Unfinished: the head, the module's texts and the include files are written; the control
-// sections, the pictures and the control-type chapter follow.
+// Writes the page of the control's subtree with the pictures of its controls in the "images"
+// folder beside it, all cut from one capture of the window; a failure is shown in an error box.
+// True when the page was written whole; after a failure the path holds no new page (nor a half one).
 bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath);
 
 // The page of the described control in data folder/Documentations/<name>/<name>_documentation.htm
@@ -20,15 +19,15 @@ void ZExportDocumentation(ZControl* described);
 // The developer's command: asks for an "HTM files" file in the save dialog "generatedocumentation",
 // starting in the documentation folder, and writes the window's page there without opening it.
 void ZGenerateDocumentationToChosenFile(ZControl* window);
-// The save dialog's first folder; empty (the default) is the user's documents folder.
-// Unfinished: the "DocumentationFolder" key of "GlobalConfiguration.xml" is to set it.
+// The save dialog's first folder: the one set here, else the "DocumentationFolder" key of
+// "GlobalConfiguration.xml", else the user's documents folder. Setting the empty text goes back to
+// the configuration.
 void ZSetDocumentationFolder(const ZString& folder);
 ZString ZGetDocumentationFolder();
 
 // The folder of the hand-written parts of the page ("GENDOC_INTRO.txt", "GENDOC_1.txt" to
-// "GENDOC_9.txt", "GENDOC_OUTRO.txt"); empty (the default) is the data folder's
-// "DocumentationIncludes". Unfinished: the "DocumentationIncludeFolder" key of
-// "GlobalConfiguration.xml" is to set it.
+// "GENDOC_9.txt", "GENDOC_OUTRO.txt"): the one set here, else the "DocumentationIncludeFolder" key
+// of "GlobalConfiguration.xml", else the data folder's "DocumentationIncludes".
 void ZSetDocumentationIncludeFolder(const ZString& folder);
 ZString ZGetDocumentationIncludeFolder();
 // Copies a file's bytes unchanged to the stream; a missing file writes nothing.

@@ -6,6 +6,7 @@
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
 #include "dialogs/ZMessageBoxes.h"
+#include "dialogs/windows/help/ZHelpFolders.h"
 #include "graphics/ZBitmap.h"
 #include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
@@ -41,6 +42,8 @@ ZString ZGetSnapshotFolder() {
         std::lock_guard<std::mutex> hold(FolderLock);
         if (!Folder.IsEmpty()) return Folder;
     }
+    const ZString configured = ZReadHelpFolderSetting("SnapshotFolder");
+    if (!configured.IsEmpty()) return configured;
     return ZFile::ResolveRelativePath(ZModule::GetDataPath(ProductName()), ZString("Snapshots"));
 }
 

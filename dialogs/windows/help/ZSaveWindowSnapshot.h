@@ -10,7 +10,8 @@ class ZControl;
 // box. The busy pointer is shown meanwhile and lifted afterwards, also after a failure.
 void ZSaveWindowSnapshot(ZControl* window);
 
-// The folder the pictures go to; empty (the default) is the data folder's "Snapshots".
-// Unfinished: the "SnapshotFolder" key of "GlobalConfiguration.xml" is to set it.
+// The folder the pictures go to: the one set here, else the "SnapshotFolder" key of
+// "GlobalConfiguration.xml", else the data folder's "Snapshots". Setting the empty text goes back
+// to the configuration.
 void ZSetSnapshotFolder(const ZString& folder);
 ZString ZGetSnapshotFolder();

@@ -201,8 +201,11 @@ TEST_F(ExportTest, ThePageHasItsHeadAndIncludesInOrder) {
     std::ifstream in(page, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::ifstream expected(std::string(VANDREL_SOURCE_DIR) + "/tests/dialogs/help/data/head_and_includes.htm",
-                           std::ios::binary);
+    const std::string expectedPath =
+        std::string(VANDREL_SOURCE_DIR) + "/tests/dialogs/help/data/head_and_includes.htm";
+    if (std::getenv("VANDREL_UPDATE_GOLDEN"))
+        fs::copy_file(page, expectedPath, fs::copy_options::overwrite_existing);
+    std::ifstream expected(expectedPath, std::ios::binary);
     std::stringstream expectedText;
     expectedText << expected.rdbuf();
     std::istringstream got(text.str()), want(expectedText.str());

@@ -6,6 +6,8 @@
 #include "dialogs/ZDialogScript.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "dialogs/windows/help/ZViewerWindow.h"
+#include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
 #include "tests/controls/ControlWindowKit.h"
 
 namespace {
@@ -71,6 +73,25 @@ TEST_F(HelpWindowTest, OnlyTheViewButtonAsksForThePage) {
             "the software open, on your mobile for instance.");
         EXPECT_EQ(ws->GetForegroundControl(), window) << "the help window is gone";
     }
+}
+
+// Unanswered, with an idle script pressing Escape: the window waits for its user, Escape closes it
+// and the page is not asked for; the pointer override lifted meanwhile comes back.
+TEST_F(HelpWindowTest, EscapeClosesTheWindowWithoutAskingForThePage) {
+    root->SetCursorOverride(1);
+    int32_t during = 0;
+    Win32AddIdleStep([&] { during = root->GetCursorOverride(); });
+    Win32AddIdleStep([] {
+        Win32InputKey(VK_ESCAPE, true);
+        Win32InputKey(VK_ESCAPE, false);
+    });
+    EXPECT_FALSE(ZShowHelpWindowWithExport(ZContentRef(ZString("Help."), 24), window, ZString()));
+    EXPECT_EQ(Win32GetIdleStepCount(), 0) << "the window waited for the key";
+    EXPECT_EQ(Win32GetIdleFailures(), 0);
+    EXPECT_EQ(during, -1);
+    EXPECT_EQ(root->GetCursorOverride(), 1);
+    EXPECT_EQ(ws->GetForegroundControl(), window) << "the help window is gone";
+    root->SetCursorOverride(-1);
 }
 
 } // namespace

@@ -103,4 +103,39 @@ TEST_F(SnapshotTest, TheRightClickSavesOnlyWithCtrlAltShift) {
     EXPECT_TRUE(ZTakeHelpCommandCalls().empty()) << "the installed picture runs, nothing is only recorded";
 }
 
+// A control that notes the pointer override whenever the window paints it.
+class OverrideProbe : public ZControl {
+public:
+    OverrideProbe(ZControl* parent, ZWindows* root) : ZControl(parent, ZString("probe")), root_(root) {
+        onPaintHooks.AddHandler(this, &OverrideProbe::Painted);
+    }
+    void Painted(ZOnNotifyParams*) { seen.push_back(root_->GetCursorOverride()); }
+    std::vector<int32_t> seen;
+
+private:
+    ZWindows* root_;
+};
+
+// The window is painted for its picture under the busy pointer, which is lifted afterwards, also
+// when the picture cannot be written.
+TEST_F(SnapshotTest, ThePointerIsBusyOnlyWhileTheWindowIsCaptured) {
+    auto* probe = new OverrideProbe(window, root);
+    Put(*probe, 10, 10, 40, 20);
+    Lay();
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        if (!writable) {
+            ZSetSnapshotFolder(ZString::Copy8Bit((folder / "missing" / "deeper").string().c_str()));
+            ZDialogScript::AnswerBox(1);
+        }
+        probe->seen.clear();
+        ZSaveWindowSnapshot(window);
+        ASSERT_FALSE(probe->seen.empty()) << "the capture paints the window";
+        for (int32_t cursor : probe->seen)
+            EXPECT_EQ(cursor, 1);
+        EXPECT_EQ(root->GetCursorOverride(), -1);
+    }
+    EXPECT_EQ(ZDialogScript::TakeShown().size(), 1u);
+}
+
 } // namespace
