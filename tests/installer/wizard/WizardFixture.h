@@ -94,16 +94,32 @@ protected:
         return out;
     }
 
-    // Runs the wizard modally: before each click (a button's control name) the current page and
-    // its buttons go to the transcript ("page:buttons"); the result is the modal value.
+    // The control of that name below the control (depth first), or null.
+    static ZControl* Find(ZControl* control, const std::string& name) {
+        for (ZControl* child : control->GetChildren()) {
+            if (sandbox::Text(child->name) == name) return child;
+            if (ZControl* found = Find(child, name)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    static T* Find(ZControl* control, const std::string& name) {
+        return dynamic_cast<T*>(Find(control, name));
+    }
+
+    // Runs the wizard modally: before each click (a button's control name, or the name of a
+    // control of the current page) the current page and its buttons go to the transcript
+    // ("page:buttons"); the result is the modal value.
     int32_t Run(ZSetupWindow& window, const std::vector<std::string>& clicks) {
         for (const std::string& click : clicks) {
             Win32AddIdleStep([&window, click, this] {
                 transcript.push_back(PageName(window) + ":" + Buttons(window));
-                ZButton* button = click == "Prev"   ? window.GetPreviousButton()
-                                  : click == "Next" ? window.GetNextButton()
-                                                    : window.GetExitButton();
-                ZClickAnswer(*button);
+                ZControl* target = click == "Prev"   ? window.GetPreviousButton()
+                                   : click == "Next" ? window.GetNextButton()
+                                   : click == "Exit" ? window.GetExitButton()
+                                                     : Find(window.GetCurrentPage(), click);
+                ASSERT_NE(target, nullptr) << click;
+                ZClickAnswer(*target);
             });
         }
         const int32_t result = window.ShowModal(nullptr);
