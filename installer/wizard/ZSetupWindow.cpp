@@ -17,6 +17,7 @@
 #include "installer/system/ZRegistryKey.h"
 #include "installer/wizard/ZComponentSetupPage.h"
 #include "installer/wizard/ZConfigurationSetupPage.h"
+#include "installer/wizard/ZDirectorySetupPage.h"
 #include "installer/wizard/ZInfoSetupPage.h"
 #include "installer/wizard/ZLicenceSetupPage.h"
 #include "installer/wizard/ZProcessingSetupPage.h"
@@ -62,7 +63,8 @@ ZSetupWindow::ZSetupWindow(ZLargeResourceLibrary& library)
     if (library_.FindSubItem(ZString("configuration")))
         AddPage(new ZConfigurationSetupPage(this, ZString("configuration")));
     if (library_.FindSubItem(ZString("files"))) AddPage(new ZComponentSetupPage(this, ZString("components")));
-    // Unfinished: the directory page comes next.
+    if (library_.FindSubItem(ZString("directory")))
+        AddPage(new ZDirectorySetupPage(this, ZString("directories")));
     AddPage(new ZProcessingSetupPage(this));
     const bool updateBox =
         const_cast<ZLargeResourceLibrary&>(library_).HasAttribute(ZString("updateaddress"));
