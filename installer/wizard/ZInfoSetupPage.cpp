@@ -27,6 +27,13 @@ ZContentRef StmlContent(const ZString& markup) {
     return content;
 }
 
+// A check box's label: the markup beside the box, centred on it.
+ZContentRef BoxLabel(const ZString& markup) {
+    ZContentRef content = StmlContent(markup);
+    content.Detach().alignment = 1; // "left,center"
+    return content;
+}
+
 } // namespace
 
 ZInfoSetupPage::ZInfoSetupPage(ZSetupWindow* window, const ZString& name, ZXmlItem* element, bool updateBox)
@@ -62,15 +69,15 @@ ZInfoSetupPage::ZInfoSetupPage(ZSetupWindow* window, const ZString& name, ZXmlIt
     for (int32_t i = element_->GetSubItemCount() - 1; i >= 0; --i) {
         ZXmlItem* child = element_->GetSubItemAt(i);
         if (NameIs(*child, "execute") && !child->GetText().IsEmpty())
-            addBox(StmlContent(child->GetText()), child, true);
+            addBox(BoxLabel(child->GetText()), child, true);
     }
     if (updateBox) {
         ZXmlItem* update = GetSetupWindow()->GetDefinition().GetOrAddSubItem(ZString("executeupdate"));
         update->SetAttribute(ZString("enabled"), int32_t(0));
-        addBox(StmlContent(
-                   ZTranslate(ZString("<b>Search for updates</b><p>The sofware supports automatic update "
-                                      "management. It is highly recommended to update it now."))),
-               update, false);
+        addBox(
+            BoxLabel(ZTranslate(ZString("<b>Search for updates</b><p>The sofware supports automatic update "
+                                        "management. It is highly recommended to update it now."))),
+            update, false);
     }
     if (!boxes_.empty()) new ZLayoutOccupyBorder(this, 0, 0, 0, 64);
 }
