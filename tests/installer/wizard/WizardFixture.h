@@ -24,6 +24,7 @@
 #include "platform/win32/WindowEmulation.h"
 #include "tests/gui/support/TestStyle.h"
 #include "tests/installer/InstallerSandbox.h"
+#include "tests/installer/wizard/WizardPictures.h"
 
 namespace fs = std::filesystem;
 
@@ -59,22 +60,9 @@ protected:
 
     // The definition packed into a library file with the given source files (names below the
     // source folder, contents), opened on its own file stream; single quotes as in Define.
-    void DefinePacked(std::string xml, const std::vector<std::pair<std::string, std::string>>& files,
+    void DefinePacked(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
                       ZLargeResourceLibrary& library) {
-        for (char& c : xml)
-            if (c == '\'') c = '"';
-        const fs::path src = Root() / "src";
-        fs::create_directories(src);
-        for (const auto& [name, content] : files)
-            std::ofstream(src / name, std::ios::binary) << content;
-        std::ofstream(Root() / "template.xml") << xml;
-        const fs::path out = Root() / "lib.dat";
-        const std::string command = std::string("'") + VANDREL_PACK + "' library 7 '" +
-                                    (Root() / "template.xml").string() + "' '" + src.string() + "' '" +
-                                    out.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        library.GetFileStream().Open(sandbox::Z(out.string()), ZStdFileStream::OpenRead);
-        library.Open(&library.GetFileStream());
+        wizardpictures::Pack(xml, files, Root(), library);
     }
 
     static std::string PageName(ZSetupWindow& window) {

@@ -1,9 +1,6 @@
 // Every page of the wizard as the default look shows it, with the project's own top and left
 // pictures, each compared with its reviewed golden PNG.
 
-#include <fstream>
-#include <sstream>
-
 #include "controls/ZCheckBox.h"
 #include "installer/wizard/ZLicenceSetupPage.h"
 #include "io/ZStdFileStream.h"
@@ -14,17 +11,13 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class WizardGoldens : public WizardTest {
 protected:
     void SetUp() override {
         WizardTest::SetUp();
+        // The screen of the X11 run, whose picture must equal these: the pages adapt to the work
+        // area's aspect.
+        Win32SetMonitors({{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}}});
         ZGlobalWindows = nullptr;
         delete root_;
         ZStdFileStream in(ZString::Copy8Bit((std::string(VANDREL_STYLE_FILES_DIR) + "/Default.zrf").c_str()),
@@ -33,18 +26,11 @@ protected:
         root_ = new ZWindows(nullptr, &look_, nullptr);
         ZGlobalWindows = root_;
     }
-    // The definition packed with the two pictures and a licence.
-    void Pack(const std::string& body) {
-        const std::string images = VANDREL_INSTALLER_IMAGES_DIR;
-        DefinePacked("<install name='Vandrel' updateaddress='http://127.0.0.1/'><topimage source='top.tga'/>"
-                     "<leftimage source='left.tga'/>" +
-                         body + "</install>",
-                     {{"top.tga", ReadFile(images + "/top.tga")},
-                      {"left.tga", ReadFile(images + "/left.tga")},
-                      {"licence.txt", "Licence agreement\n\n1. You may use this software on any number of "
-                                      "computers you own.\n2. You may not sell it on.\n"}},
-                     packed_);
+    void TearDown() override {
+        WizardTest::TearDown();
+        Win32ResetMonitors();
     }
+    void Pack(const std::string& body) { wizardpictures::PackWithPictures(body, Root(), packed_); }
     void Expect(ZSetupWindow& window, const std::string& page) {
         SCOPED_TRACE(page);
         ASSERT_EQ(PageName(window), page);
@@ -62,26 +48,7 @@ protected:
 };
 
 TEST_F(WizardGoldens, EveryPageInTheDefaultLook) {
-    // Folders that are not there, so the page proposes the defaults as they stand.
-    const std::string directory = "/opt/Orvanel/Vandrel";
-    Pack("<onstart><info type='introduction'/><execute destination='/nowhere'>Show the &lt;b&gt;release "
-         "notes&lt;/b&gt;</execute>"
-         "</onstart><licence source='licence.txt'/>"
-         "<configuration id='full' name='Complete'>Every component, with the presets and the "
-         "manual.</configuration>"
-         "<configuration id='lean' name='Plug-in only'>Only the plug-in files.</configuration>"
-         "<files name='Plug-in' destination='{app}/vst'>The effect for hosts that load VST 2.4 "
-         "plug-ins.</files>"
-         "<files name='Presets' configurations='full' destination='{data}/presets'>Ready-made "
-         "settings.</files>"
-         "<files name='Manual' configurations='full' destination='{data}/manual'>The manual in HTML.</files>"
-         "<directory id='app' name='Plug-in folder' default='" +
-         directory +
-         "/vst'>Where hosts look for plug-ins.</directory><directory id='data' name='Data folder' default='" +
-         directory +
-         "/data'>Presets, styles and the manual.</directory>"
-         "<onsuccess><info type='success'/></onsuccess><onabort><info type='abort'/></onabort>"
-         "<onerror><info type='error'/></onerror>");
+    Pack(wizardpictures::EveryPage());
     ZSetupWindow window(packed_);
     Expect(window, "onstart");
     window.GetCurrentPage()->OnNextClick();
