@@ -115,9 +115,12 @@ ZXmlItem* ZInfoSetupPage::NextInfoItem() {
             const ZString destination = ExpandPath(child->GetRequiredAttribute(ZString("destination")));
             const bool wait = ZSetupNumber(*child, ZString("wait"), ZString("0")) != 0;
             const bool enabled = ZSetupNumber(*child, ZString("enabled"), ZString("1")) != 0;
-            if (enabled && (ZFile::Exists(destination) || destination.Find(ZString("://")) >= 0)) {
+            const bool web = destination.FindNoCase(ZString("://")) >= 0;
+            if (enabled && (web || ZFile::Exists(destination))) {
                 try {
-                    ZFile::Execute(destination, nullptr, ZFile::ExtractDirectory(destination), wait);
+                    // A web address has no folder to start in: the opener takes it as it is.
+                    ZFile::Execute(destination, nullptr,
+                                   web ? ZString() : ZFile::ExtractDirectory(destination), wait);
                 } catch (const ZException& e) {
                     ZErrorBox(ZContentRef(e.GetMessage(), 0), this);
                 }

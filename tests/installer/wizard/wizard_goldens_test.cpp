@@ -2,7 +2,10 @@
 // pictures, each compared with its reviewed golden PNG.
 
 #include "controls/ZCheckBox.h"
+#include "controls/ZStatic.h"
+#include "gui/ZWindow.h"
 #include "installer/wizard/ZLicenceSetupPage.h"
+#include "installer/wizard/ZStaticHeader.h"
 #include "io/ZStdFileStream.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/HeadlessWindowPicture.h"
@@ -89,6 +92,51 @@ TEST_F(WizardGoldens, NineComponentsInTheList) {
     ExpectGoldenPicture(
         shown, std::string(VANDREL_SOURCE_DIR) + "/tests/installer/wizard/golden/components_list.png",
         "wizard_components_list.png");
+}
+
+} // namespace
+
+namespace {
+
+// The header against a plain multi-line label given the heading's markup by hand.
+TEST_F(WizardGoldens, TheHeaderShowsItsTextAsARedLevelOneHeading) {
+    auto picture = [&](ZControl& window, ZBitmap& shown) {
+        ASSERT_TRUE(PaintAndReadWindow(root_->GetWindowSystem(), window, 400, 80, shown));
+        window.HideWindow();
+    };
+    ZWindow headed(nullptr, ZString("Headed"), ZString("Heading"));
+    auto* header = new ZStaticHeader(&headed, ZString("header"), ZString("Welcome"));
+    headed.SetOverlayControl(header);
+    EXPECT_TRUE(header->plasticAdaptSize);
+    ZWindow plain(nullptr, ZString("Plain"), ZString("Heading"));
+    ZContentRef markup;
+    markup.Detach().SetSTML(ZString("<left><l1><cred>Welcome</left><p>"));
+    auto* label = new ZStaticMultiLine(&plain, ZString("label"), markup);
+    plain.SetOverlayControl(label);
+    ZBitmap a, b;
+    picture(headed, a);
+    picture(plain, b);
+    ASSERT_EQ(a.GetWidth(), b.GetWidth());
+    int32_t differing = 0, red = 0;
+    for (int32_t y = 0; y < a.GetHeight(); ++y)
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            const ZColor p = a.GetRow(y)[x];
+            differing += !(p == b.GetRow(y)[x]);
+            red += p.r > 100 && p.g < 80 && p.b < 80;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(red, 20) << "the heading is red";
+    // An empty title shows nothing at all.
+    header->SetTitle(ZString());
+    label->SetContent(ZContentRef(ZString(), 8));
+    picture(headed, a);
+    picture(plain, b);
+    differing = 0;
+    for (int32_t y = 0; y < a.GetHeight(); ++y)
+        for (int32_t x = 0; x < a.GetWidth(); ++x)
+            differing += !(a.GetRow(y)[x] == b.GetRow(y)[x]);
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(header->GetContent().Get() && header->GetContent().Get()->stml);
 }
 
 } // namespace
