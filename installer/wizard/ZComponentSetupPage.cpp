@@ -35,6 +35,7 @@ ZComponentSetupPage::ZComponentSetupPage(ZSetupWindow* window, const ZString& na
         for (int32_t j = 0; j < files->GetSubItemCount(); ++j)
             if (NameIs(*files->GetSubItemAt(j), "copy")) AddComponentEntry(files->GetSubItemAt(j));
     }
+    list_->Actualise();
     auto* column = new ZLayoutVertical(this);
     const int32_t count = list_->GetItemCount();
     if (count > MaxCheckBoxes) {
@@ -77,7 +78,8 @@ void ZComponentSetupPage::AddComponentEntry(ZXmlItem* entry) {
     if (row)
         row->entries.Add(entry);
     else
-        list_->AddItem(new ZComponentListBoxItem(entry, componentName));
+        // Laid out once all entries are in (ZListBoxT::AddItem lays the list out at every item).
+        list_->items->Add(new ZComponentListBoxItem(entry, componentName));
     entry->SetAttribute(ZString("enabled"), "1");
 }
 

@@ -28,7 +28,7 @@ public:
     void ApplyConfiguration();
     // Takes one "files" or "copy" entry: a required one is enabled and not offered, one not for
     // this system is disabled and not offered, any other joins the row of its name (or starts
-    // one) and is enabled.
+    // one) and is enabled. The list is laid out again by its owner once the entries are in.
     void AddComponentEntry(ZXmlItem* entry);
 
     ZComponentListBox* GetList() const { return list_; }
