@@ -34,7 +34,9 @@ protected:
         Win32ResetMonitors();
     }
     void Pack(const std::string& body) { wizardpictures::PackWithPictures(body, Root(), packed_); }
-    void Expect(ZSetupWindow& window, const std::string& page) {
+    // The window on the page, against the golden of that name (the page's own by default).
+    void Expect(ZSetupWindow& window, const std::string& page, std::string golden = "") {
+        if (golden.empty()) golden = page;
         SCOPED_TRACE(page);
         ASSERT_EQ(PageName(window), page);
         const ZRect r = window.GetWindowRect();
@@ -42,8 +44,8 @@ protected:
         ASSERT_TRUE(PaintAndReadWindow(root_->GetWindowSystem(), window, r.right - r.left + 1,
                                        r.bottom - r.top + 1, shown));
         ExpectGoldenPicture(
-            shown, std::string(VANDREL_SOURCE_DIR) + "/tests/installer/wizard/golden/" + page + ".png",
-            "wizard_" + page + ".png");
+            shown, std::string(VANDREL_SOURCE_DIR) + "/tests/installer/wizard/golden/" + golden + ".png",
+            "wizard_" + golden + ".png");
     }
 
     ZTexturedStyle look_;
@@ -83,15 +85,7 @@ TEST_F(WizardGoldens, NineComponentsInTheList) {
                 " of the product brings.</files>";
     Pack(body);
     ZSetupWindow window(packed_);
-    const std::string page = "components";
-    ASSERT_EQ(PageName(window), page);
-    const ZRect r = window.GetWindowRect();
-    ZBitmap shown;
-    ASSERT_TRUE(PaintAndReadWindow(root_->GetWindowSystem(), window, r.right - r.left + 1,
-                                   r.bottom - r.top + 1, shown));
-    ExpectGoldenPicture(
-        shown, std::string(VANDREL_SOURCE_DIR) + "/tests/installer/wizard/golden/components_list.png",
-        "wizard_components_list.png");
+    Expect(window, "components", "components_list");
 }
 
 } // namespace
