@@ -81,6 +81,9 @@ TEST_F(DirectoryPageTest, DefaultsCascade) {
         {"only an alternative's parent", {"alt2"}, "", "alt2/Tool"},
         {"nothing is there", {}, "", "main/Tool"},
     };
+    // A relative remembered path would name a folder below the current one.
+    const fs::path before = fs::current_path();
+    fs::current_path(Home());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* top : {"kept", "main", "alt1", "alt2", "home/kept"})
@@ -93,7 +96,6 @@ TEST_F(DirectoryPageTest, DefaultsCascade) {
                 c.remembered.rfind("relative:", 0) == 0 ? c.remembered.substr(9) : R(c.remembered);
             Remember("<DefaultPaths><Path id='APP'>" + text + "</Path></DefaultPaths>");
         }
-        fs::current_path(Home());
         Define("<install name='Tool'>" + AppDirectory() + "</install>");
         ZSetupWindow window(library_);
         EXPECT_EQ(PageName(window), "components");
@@ -101,6 +103,7 @@ TEST_F(DirectoryPageTest, DefaultsCascade) {
         EXPECT_EQ(PageName(window), "directories");
         EXPECT_EQ(Field(*Directories(window), 0), R(c.expected));
     }
+    fs::current_path(before);
 }
 
 TEST_F(DirectoryPageTest, SixtyFourBitChoicesAreRememberedApart) {
