@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZFormat.h"
+#include "core/ZStringList.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "gui/layout/ZLayout.h"
@@ -118,9 +119,15 @@ ZXmlItem* ZInfoSetupPage::NextInfoItem() {
             const bool web = destination.FindNoCase(ZString("://")) >= 0;
             if (enabled && (web || ZFile::Exists(destination))) {
                 try {
-                    // A web address has no folder to start in: the opener takes it as it is.
-                    ZFile::Execute(destination, nullptr,
-                                   web ? ZString() : ZFile::ExtractDirectory(destination), wait);
+                    // A web address goes straight to the desktop's opener, as its one argument:
+                    // tried as a program first, it would name a file below the current folder.
+                    if (web) {
+                        ZStringList address;
+                        address.Add(destination);
+                        ZFile::Execute(ZString("xdg-open"), &address, ZString(), wait);
+                    } else {
+                        ZFile::Execute(destination, nullptr, ZFile::ExtractDirectory(destination), wait);
+                    }
                 } catch (const ZException& e) {
                     ZErrorBox(ZContentRef(e.GetMessage(), 0), this);
                 }

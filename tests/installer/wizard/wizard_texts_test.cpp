@@ -126,4 +126,20 @@ TEST_F(WizardTextsTest, AWebAddressGoesToTheDesktopsOpener) {
     EXPECT_TRUE(ZDialogScript::TakeShown().empty()) << "no error box";
 }
 
+TEST_F(WizardTextsTest, AWebAddressNeverRunsALocalFileOfThatName) {
+    // Read as a path below the current folder, the address names this program.
+    const fs::path before = fs::current_path();
+    fs::create_directories(Root() / "work/http:/127.0.0.1:9");
+    fs::current_path(Root() / "work");
+    const std::string local = Program("local");
+    fs::rename(local, Root() / "work/http:/127.0.0.1:9/notes");
+    Program("xdg-open");
+    Define("<install name='Tool'><onstart><execute destination='http://127.0.0.1:9/notes' wait='1'/>"
+           "<info title='Hi'/></onstart></install>");
+    ZSetupWindow window(library_);
+    fs::current_path(before);
+    EXPECT_EQ(Ran(), "xdg-open http://127.0.0.1:9/notes\n");
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty()) << "no error box";
+}
+
 } // namespace
