@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZFormat.h"
+#include "core/ZStringList.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "gui/layout/ZLayout.h"
@@ -24,6 +25,13 @@ bool NameIs(const ZXmlItem& item, const char* name) {
 ZContentRef StmlContent(const ZString& markup) {
     ZContentRef content(ZString(), 8);
     content.Detach().SetSTML(markup);
+    return content;
+}
+
+// A check box's label: the markup beside the box, centred on it.
+ZContentRef BoxLabel(const ZString& markup) {
+    ZContentRef content = StmlContent(markup);
+    content.Detach().alignment = 1; // "left,center"
     return content;
 }
 
@@ -62,15 +70,15 @@ ZInfoSetupPage::ZInfoSetupPage(ZSetupWindow* window, const ZString& name, ZXmlIt
     for (int32_t i = element_->GetSubItemCount() - 1; i >= 0; --i) {
         ZXmlItem* child = element_->GetSubItemAt(i);
         if (NameIs(*child, "execute") && !child->GetText().IsEmpty())
-            addBox(StmlContent(child->GetText()), child, true);
+            addBox(BoxLabel(child->GetText()), child, true);
     }
     if (updateBox) {
         ZXmlItem* update = GetSetupWindow()->GetDefinition().GetOrAddSubItem(ZString("executeupdate"));
         update->SetAttribute(ZString("enabled"), int32_t(0));
-        addBox(StmlContent(
-                   ZTranslate(ZString("<b>Search for updates</b><p>The sofware supports automatic update "
-                                      "management. It is highly recommended to update it now."))),
-               update, false);
+        addBox(
+            BoxLabel(ZTranslate(ZString("<b>Search for updates</b><p>The sofware supports automatic update "
+                                        "management. It is highly recommended to update it now."))),
+            update, false);
     }
     if (!boxes_.empty()) new ZLayoutOccupyBorder(this, 0, 0, 0, 64);
 }
@@ -108,9 +116,18 @@ ZXmlItem* ZInfoSetupPage::NextInfoItem() {
             const ZString destination = ExpandPath(child->GetRequiredAttribute(ZString("destination")));
             const bool wait = ZSetupNumber(*child, ZString("wait"), ZString("0")) != 0;
             const bool enabled = ZSetupNumber(*child, ZString("enabled"), ZString("1")) != 0;
-            if (enabled && (ZFile::Exists(destination) || destination.Find(ZString("://")) >= 0)) {
+            const bool web = destination.FindNoCase(ZString("://")) >= 0;
+            if (enabled && (web || ZFile::Exists(destination))) {
                 try {
-                    ZFile::Execute(destination, nullptr, ZFile::ExtractDirectory(destination), wait);
+                    // A web address goes straight to the desktop's opener, as its one argument:
+                    // tried as a program first, it would name a file below the current folder.
+                    if (web) {
+                        ZStringList address;
+                        address.Add(destination);
+                        ZFile::Execute(ZString("xdg-open"), &address, ZString(), wait);
+                    } else {
+                        ZFile::Execute(destination, nullptr, ZFile::ExtractDirectory(destination), wait);
+                    }
                 } catch (const ZException& e) {
                     ZErrorBox(ZContentRef(e.GetMessage(), 0), this);
                 }

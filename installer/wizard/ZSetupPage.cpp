@@ -1,5 +1,7 @@
 #include "installer/wizard/ZSetupPage.h"
 
+#include <algorithm>
+
 #include "controls/ZButton.h"
 #include "core/ZException.h"
 #include "core/ZTranslate.h"
@@ -55,6 +57,13 @@ void ZSetupPage::Activate(int32_t direction) {
         window_->SetCurrentPage(this);
         window_->GetSwitch()->Select(this, true);
         UpdateButtons();
+        // Texts set on entering (headings, screens) may need more room than the page measured
+        // when it was built: the window measures again and grows when it must.
+        window_->DetectMinimalSizes();
+        window_->SetSize(std::max(window_->sizeX, window_->minSizeX),
+                         std::max(window_->sizeY, window_->minSizeY));
+        window_->PlaceTree();
+        window_->Invalidate();
     } catch (const ZException& e) {
         SetVisible(false);
         ZSetupPage* error = window_->GetErrorPage();

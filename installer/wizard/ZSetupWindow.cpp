@@ -15,6 +15,9 @@
 #include "gui/layout/ZLayout.h"
 #include "installer/ZLargeResourceLibrary.h"
 #include "installer/system/ZRegistryKey.h"
+#include "installer/wizard/ZComponentSetupPage.h"
+#include "installer/wizard/ZConfigurationSetupPage.h"
+#include "installer/wizard/ZDirectorySetupPage.h"
 #include "installer/wizard/ZInfoSetupPage.h"
 #include "installer/wizard/ZLicenceSetupPage.h"
 #include "installer/wizard/ZProcessingSetupPage.h"
@@ -57,7 +60,11 @@ ZSetupWindow::ZSetupWindow(ZLargeResourceLibrary& library)
     if (onstart) AddPage(new ZInfoSetupPage(this, ZString("onstart"), onstart, false));
     if (ZXmlItem* licence = library_.FindSubItem(ZString("licence")))
         AddPage(new ZLicenceSetupPage(this, ZString("licence"), *licence));
-    // Unfinished: the configuration, component and directory pages come next.
+    if (library_.FindSubItem(ZString("configuration")))
+        AddPage(new ZConfigurationSetupPage(this, ZString("configuration")));
+    if (library_.FindSubItem(ZString("files"))) AddPage(new ZComponentSetupPage(this, ZString("components")));
+    if (library_.FindSubItem(ZString("directory")))
+        AddPage(new ZDirectorySetupPage(this, ZString("directories")));
     AddPage(new ZProcessingSetupPage(this));
     const bool updateBox =
         const_cast<ZLargeResourceLibrary&>(library_).HasAttribute(ZString("updateaddress"));
@@ -164,6 +171,7 @@ bool ZSetupWindow::LoadImage(const char* itemName, ZBitmap& bitmap) {
 }
 
 void ZSetupWindow::ResolvePathMacros() {
+    macros_.Set64Bit(x64 != 0);
     macros_.Resolve();
 }
 

@@ -9,6 +9,7 @@ ZStaticHeader::ZStaticHeader(ZControl* page, const ZString& name, const ZString&
 }
 
 void ZStaticHeader::SetTitle(const ZString& text) {
+    title_ = text;
     if (text.IsEmpty()) {
         SetContent(ZContentRef(ZString(), 8));
         return;

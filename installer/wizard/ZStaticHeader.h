@@ -8,4 +8,8 @@ public:
     ZStaticHeader(ZControl* page, const ZString& name, const ZString& text);
     // An empty text shows nothing; any other is shown as the heading.
     void SetTitle(const ZString& text);
+    const ZString& GetTitle() const { return title_; }
+
+private:
+    ZString title_;
 };

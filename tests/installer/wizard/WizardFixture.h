@@ -24,6 +24,7 @@
 #include "platform/win32/WindowEmulation.h"
 #include "tests/gui/support/TestStyle.h"
 #include "tests/installer/InstallerSandbox.h"
+#include "tests/installer/wizard/WizardPictures.h"
 
 namespace fs = std::filesystem;
 
@@ -59,22 +60,9 @@ protected:
 
     // The definition packed into a library file with the given source files (names below the
     // source folder, contents), opened on its own file stream; single quotes as in Define.
-    void DefinePacked(std::string xml, const std::vector<std::pair<std::string, std::string>>& files,
+    void DefinePacked(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
                       ZLargeResourceLibrary& library) {
-        for (char& c : xml)
-            if (c == '\'') c = '"';
-        const fs::path src = Root() / "src";
-        fs::create_directories(src);
-        for (const auto& [name, content] : files)
-            std::ofstream(src / name, std::ios::binary) << content;
-        std::ofstream(Root() / "template.xml") << xml;
-        const fs::path out = Root() / "lib.dat";
-        const std::string command = std::string("'") + VANDREL_PACK + "' library 7 '" +
-                                    (Root() / "template.xml").string() + "' '" + src.string() + "' '" +
-                                    out.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        library.GetFileStream().Open(sandbox::Z(out.string()), ZStdFileStream::OpenRead);
-        library.Open(&library.GetFileStream());
+        wizardpictures::Pack(xml, files, Root(), library);
     }
 
     static std::string PageName(ZSetupWindow& window) {
@@ -94,16 +82,32 @@ protected:
         return out;
     }
 
-    // Runs the wizard modally: before each click (a button's control name) the current page and
-    // its buttons go to the transcript ("page:buttons"); the result is the modal value.
+    // The control of that name below the control (depth first), or null.
+    static ZControl* Find(ZControl* control, const std::string& name) {
+        for (ZControl* child : control->GetChildren()) {
+            if (sandbox::Text(child->name) == name) return child;
+            if (ZControl* found = Find(child, name)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    static T* Find(ZControl* control, const std::string& name) {
+        return dynamic_cast<T*>(Find(control, name));
+    }
+
+    // Runs the wizard modally: before each click (a button's control name, or the name of a
+    // control of the current page) the current page and its buttons go to the transcript
+    // ("page:buttons"); the result is the modal value.
     int32_t Run(ZSetupWindow& window, const std::vector<std::string>& clicks) {
         for (const std::string& click : clicks) {
             Win32AddIdleStep([&window, click, this] {
                 transcript.push_back(PageName(window) + ":" + Buttons(window));
-                ZButton* button = click == "Prev"   ? window.GetPreviousButton()
-                                  : click == "Next" ? window.GetNextButton()
-                                                    : window.GetExitButton();
-                ZClickAnswer(*button);
+                ZControl* target = click == "Prev"   ? window.GetPreviousButton()
+                                   : click == "Next" ? window.GetNextButton()
+                                   : click == "Exit" ? window.GetExitButton()
+                                                     : Find(window.GetCurrentPage(), click);
+                ASSERT_NE(target, nullptr) << click;
+                ZClickAnswer(*target);
             });
         }
         const int32_t result = window.ShowModal(nullptr);

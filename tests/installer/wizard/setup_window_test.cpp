@@ -59,6 +59,43 @@ TEST_F(WizardTest, ProcessingPageCannotBeLeftAndEndsOnSuccess) {
     EXPECT_FALSE(window.closeOnEscape);
 }
 
+TEST_F(WizardTest, PreviousOntoAnEmptyWelcomeSkipsItBackToTheEnd) {
+    Define("<install name='Tool'><onstart/><files name='A'/></install>");
+    ZSetupWindow window(library_);
+    EXPECT_EQ(Run(window, {"Prev"}), 1);
+    EXPECT_EQ(transcript, (std::vector<std::string>{"components:PNE"}));
+}
+
+TEST_F(WizardTest, EscapeDoesNothingAndTheSuccessPageEndsWithoutAQuestion) {
+    Define("<install name='Tool'><onstart><info title='Hi'/></onstart></install>");
+    ZSetupWindow window(library_);
+    ZDialogScript::AnswerQuestion(true);
+    Win32AddIdleStep([&] {
+        Win32InputKey(0x1B, true);
+        Win32InputKey(0x1B, false);
+    });
+    EXPECT_EQ(Run(window, {"Next", "Exit"}), 2);
+    EXPECT_EQ(transcript, (std::vector<std::string>{"onstart:pNE", "onsuccess:E"}))
+        << "Escape left the page alone";
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty()) << "no question on the end page";
+}
+
+TEST_F(WizardTest, AnErrorPageThatCannotBeEnteredShowsItsBoxAndEndsTheWizard) {
+    Define(
+        "<install name='Tool'><onstart><info title='Hi'/></onstart><onerror><execute/></onerror></install>");
+    ZSetupWindow window(library_);
+    ZDialogScript::AnswerBox(ZControl::ModalOk);
+    Win32AddIdleStep([&] {
+        window.GetCurrentPage()->SetVisible(false);
+        window.GetErrorPage()->Activate(0);
+    });
+    EXPECT_EQ(window.ShowModal(nullptr), 2);
+    auto shown = ZDialogScript::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
+    EXPECT_NE(sandbox::Text(shown[0].message).find("destination"), std::string::npos);
+}
+
 TEST_F(WizardTest, EmptyWelcomeIsSkippedBothWays) {
     Define("<install name='Tool'><onstart/></install>");
     ZSetupWindow window(library_);
