@@ -79,7 +79,9 @@ public:
     };
     enum : uint8_t { ModifierCtrl = 1u << 4, ModifierAlt = 1u << 5, ModifierShift = 1u << 6 };
     enum : int32_t { CursorMove = 9, CursorArrowLR = 12, CursorHollow = 13 };
-    static constexpr double DefaultWidth = 0.8745963103; // 0.9670623167325063^4: Q 0.7071
+    // 0.9670623167325063^4, shown as Q 0.7071.
+    static constexpr double DefaultWidth =
+        0.9670623167325063 * 0.9670623167325063 * 0.9670623167325063 * 0.9670623167325063;
 
     ZPullPointGraph() { SetFlag(FlagLiveChange); }
     ~ZPullPointGraph() override = default;

@@ -34,7 +34,16 @@ public:
     int32_t updates = 0;
 };
 
+// The graph test style with the content alpha opaque.
+class EqualizerGraphStyle : public GraphTestStyle {
+public:
+    int32_t GetMetric(int32_t index) override {
+        return index == 10 || index == 11 ? 255 : GraphTestStyle::GetMetric(index);
+    }
+};
+
 struct EqualizerGraphFixture : EditorFixture {
+    EqualizerGraphStyle opaqueStyle;
     // The plug-in goes first: its destructor still walks its adapter list.
     CountingEngine engine;
     ZAudioPlugin::AutomationAdapter globals;
@@ -43,6 +52,7 @@ struct EqualizerGraphFixture : EditorFixture {
     TorvaneBase::BandGraphType& graph = engine.bandGraph;
 
     EqualizerGraphFixture() : EditorFixture(611, 251) {
+        editor.SetStyle(&opaqueStyle);
         globals.count = 4;
         globals.owned = false;
         plugin.AddAutomationAdapter(&globals);
@@ -60,15 +70,22 @@ struct EqualizerGraphFixture : EditorFixture {
         ZGlobalEventProcessor.ExecuteEvents();
         engine.ClearEditorControls();
     }
+    // Paints the editor over white with the opaque style.
+    ZBitmap Paint() {
+        ZBitmap bitmap(editor.sizeX, editor.sizeY);
+        bitmap.Fill(ZColor(255, 255, 255, 255));
+        ZDrawerUsingStyle drawer(&editor, &opaqueStyle, &bitmap);
+        editor.PaintContent(drawer);
+        return bitmap;
+    }
     static constexpr uint8_t Ctrl = 1u << 4, Alt = 1u << 5, Shift = 1u << 6;
     // Pixels of a position (log10 Hz) and a gain.
     int32_t Col(double x) const { return int32_t(std::lround(graph.PixelX(x))); }
     int32_t Row(double y) const { return int32_t(std::lround(graph.PixelY(y))); }
     // Runs the posted events; answers how many parameter values went to the host meanwhile.
-    size_t Run() {
+    size_t Deliver() {
         const size_t before = plugin.sent.size();
         ZGlobalEventProcessor.ExecuteEvents();
         return plugin.sent.size() - before;
     }
-    TorvaneBase::BandPoint& Band(int32_t i) { return engine.GetBand(i); }
 };
