@@ -69,6 +69,7 @@ struct EqualizerGraphFixture : EditorFixture {
     ~EqualizerGraphFixture() {
         ZGlobalEventProcessor.ExecuteEvents();
         engine.ClearEditorControls();
+        editor.SetStyle(&style); // the opaque style goes before the editor
     }
     // Paints the editor over white with the opaque style.
     ZBitmap Paint() {
