@@ -126,6 +126,9 @@ public:
         TorvaneBase* owner = nullptr;
     };
 
+    // The settings window of one band (equalizer/ui).
+    class ZBandWindow;
+
     // The controls of one band that the editor builds (not owned; null when absent).
     struct BandControls {
         ZControl* enable = nullptr;
