@@ -6,6 +6,7 @@
 #include "controls/ZButton.h"
 #include "equalizer/engine/TorvaneBandImages.h"
 #include "equalizer/filters/ZAudioFilters.h"
+#include "equalizer/filters/ZFilterTypeHasPercentQ.h"
 #include "tests/equalizer/ui/EqualizerGraphKit.h"
 #include "values/ZFormatUnits.h"
 
@@ -194,6 +195,40 @@ TEST_F(ShapeGraph, BandControlsFollowTheBands) {
     engine.bandWindow = nullptr;
     engine.bandWindowControls = nullptr;
     engine.ClearEditorControls();
+}
+
+} // namespace
+
+namespace {
+
+// The Q text of a band through its value: the power-curve Q, or a percentage for the types that
+// show their Q as one.
+TEST(BandTexts, QTextsByType) {
+    TorvaneBase::BandPoint band;
+    TorvaneBase::ZValueQ value(&band);
+    const struct {
+        int32_t type;
+        double x;
+        const char* text;
+    } cases[] = {{ZAudioFilters::Peak, 0, "20.00"},
+                 {ZAudioFilters::Peak, 1, "0.05"},
+                 {ZAudioFilters::Peak, 0.5, "3.22"}};
+    for (const auto& c : cases) {
+        band.type = c.type;
+        band.q = c.x;
+        EXPECT_EQ(Utf8(value.FormatValue()), c.text) << c.x;
+    }
+    for (int32_t type = 0; type < 9; ++type) {
+        if (!ZFilterTypeHasPercentQ(type)) continue;
+        band.type = type;
+        band.q = 0.005;
+        EXPECT_EQ(Utf8(value.FormatValue()), Utf8(ZFormatPercent(0.005))) << type;
+        EXPECT_TRUE(value.ParseText(ZString("50")));
+        EXPECT_DOUBLE_EQ(band.q, 0.5) << "typed as a percentage";
+    }
+    band.type = ZAudioFilters::Peak;
+    EXPECT_TRUE(value.ParseText(ZString("20")));
+    EXPECT_DOUBLE_EQ(band.q, 0);
 }
 
 } // namespace
