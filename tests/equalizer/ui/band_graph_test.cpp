@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "equalizer/engine/TorvaneBandImages.h"
 #include "equalizer/filters/ZAudioFilters.h"
 #include "equalizer/filters/ZBandMapping.h"
 #include "io/ZXmlItem.h"
@@ -252,6 +253,15 @@ TEST_F(BandGraph, PaintsHandleBarsAtTheirWidthAndNumberedCirclesWithoutImages) {
     // The point itself: a circle of radius 5 with its number.
     EXPECT_TRUE(painted(o - 4, h));
     EXPECT_FALSE(painted(o, h - 7));
+    // Exact blends on the plain bitmap: the handle colour's alpha is 255 x 221 / 256 x 256 / 256
+    // = 220 for an enabled point, and a disabled one's point alpha is 255 x 51 / 256.
+    auto blend = [](ZColor c, int32_t a, ZColor p) {
+        auto ch = [&](uint8_t cc, uint8_t pp) { return uint8_t((cc * a + pp * (255 - a)) >> 8); };
+        return ZColor(ch(c.r, p.r), ch(c.g, p.g), ch(c.b, p.b), p.a);
+    };
+    const ZColor band4 = TorvaneBandColors()[3];
+    const int32_t enabledA = (255 * 221 / 256 * 256 / 256) * 256 >> 8; // coverage 255
+    EXPECT_EQ(picture.GetRow(h)[o + 10], blend(band4, enabledA, grid.GetRow(h)[o + 10])) << "handle bar";
     // A band type without a width shows no handles.
     b.type = ZAudioFilters::LowPass6;
     const ZBitmap plain = Paint();
@@ -261,6 +271,8 @@ TEST_F(BandGraph, PaintsHandleBarsAtTheirWidthAndNumberedCirclesWithoutImages) {
     const ZBitmap dim = Paint();
     auto sum = [](ZColor c) { return int(c.r) + c.g + c.b; };
     EXPECT_GT(sum(dim.GetRow(h)[o - 4]), sum(plain.GetRow(h)[o - 4]));
+    const int32_t dimA = ((255 * 51 / 256) * 221 / 256 * 256 / 256) * 256 >> 8;
+    EXPECT_EQ(dim.GetRow(h)[o - 4], blend(band4, dimA, grid.GetRow(h)[o - 4])) << "disabled point";
 }
 
 // The bands are the plug-in's state: the editor's window state neither keeps them nor brings
