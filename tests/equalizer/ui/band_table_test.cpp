@@ -100,6 +100,14 @@ TEST_F(BandTable, ImagesStatesDefaultsAndWindows) {
     EXPECT_TRUE(Named(window, "freq1")->enabled);
 }
 
+TEST_F(BandTable, TheEditorsDestructionEmptiesTheRegistry) {
+    effect.DestroyEditor(0);
+    EXPECT_EQ(effect.engine.editorControl, nullptr);
+    EXPECT_EQ(effect.engine.bandControls[0].enable, nullptr);
+    EXPECT_TRUE(effect.engine.bandControls[2].controls.empty());
+    EXPECT_NO_THROW(effect.engine.GetAutomationAdapter().UpdateEditor());
+}
+
 TEST_F(BandTable, InvertResetAndButtons) {
     TorvaneBase& e = effect.engine;
     const double gains[6] = {6, -3, 0, 1.5, -24, 12};
