@@ -275,6 +275,30 @@ TEST_F(BandGraph, PaintsHandleBarsAtTheirWidthAndNumberedCirclesWithoutImages) {
     EXPECT_EQ(dim.GetRow(h)[o - 4], blend(band4, dimA, grid.GetRow(h)[o - 4])) << "disabled point";
 }
 
+TEST_F(BandGraph, PointsArePaintedLastToFirstSoBandOneLiesOnTop) {
+    engine.displayModeFlags[0] = 0;
+    engine.ApplyDisplayMode();
+    for (int32_t i = 0; i < 6; ++i)
+        engine.GetBand(i).enabled = 0;
+    graph.ClearFlag(ZGraph::FlagVisible);
+    const ZBitmap grid = Paint();
+    graph.SetFlag(ZGraph::FlagVisible);
+    Band& one = engine.GetBand(0);
+    Band& two = engine.GetBand(1);
+    one.enabled = two.enabled = 1;
+    one.type = two.type = ZAudioFilters::LowPass6; // no handles in the way
+    two.x = one.x;
+    two.y = one.y = 0;
+    const ZBitmap picture = Paint();
+    const int32_t o = Col(one.x) - 4, h = Row(0);
+    auto blend = [](ZColor c, int32_t a, ZColor p) {
+        auto ch = [&](uint8_t cc, uint8_t pp) { return uint8_t((cc * a + pp * (255 - a)) >> 8); };
+        return ZColor(ch(c.r, p.r), ch(c.g, p.g), ch(c.b, p.b), p.a);
+    };
+    const ZColor under = blend(TorvaneBandColors()[1], 220, grid.GetRow(h)[o]);
+    EXPECT_EQ(picture.GetRow(h)[o], blend(TorvaneBandColors()[0], 220, under));
+}
+
 // The bands are the plug-in's state: the editor's window state neither keeps them nor brings
 // another project's bands back.
 TEST_F(BandGraph, TheWindowStateLeavesTheBandsAlone) {
