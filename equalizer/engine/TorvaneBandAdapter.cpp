@@ -4,6 +4,7 @@
 
 #include "core/ZFormat.h"
 #include "equalizer/filters/ZBandMapping.h"
+#include "gui/ZControl.h"
 #include "values/ZFormatUnits.h"
 
 namespace {
@@ -205,7 +206,16 @@ void TorvaneBase::AutomationAdapterType::UpdateEditor() {
 }
 
 void TorvaneBase::AutomationAdapterType::RefreshBands() {
-    // Nothing while the equalizer has no editor control; the band editor fills this in.
+    if (!owner->editorControl) return;
+    for (int32_t b = 0; b < BandCount; ++b) {
+        BandControls& c = owner->bandControls[b];
+        for (ZControl* control : c.controls)
+            if (control) control->Actualise();
+        if (c.enable) c.enable->Actualise();
+    }
+    owner->editorControl->Invalidate();
+    owner->UpdateAllBandControls();
+    owner->RefreshBoundWindowControls();
 }
 
 void TorvaneBase::AutomationAdapterType::NotifyChanged(int32_t band, int32_t fromKind, int32_t toKind) {

@@ -43,8 +43,8 @@ public:
     // from the engine's cache by at least 1e-50 replaces it and goes to the plug-in. Nothing while
     // the adapter has no plug-in.
     void NotifyChanged(int32_t band, int32_t fromKind, int32_t toKind);
-    // Re-reads the band controls of the editor; nothing while there is no editor.
-    // Unfinished: the control work comes with the band editor.
+    // Re-reads every band control, the enable controls and the open band window's controls,
+    // repaints the editor and refreshes the band controls' states; nothing without an editor.
     void RefreshBands();
 
     // The field value of a host value, and its text.

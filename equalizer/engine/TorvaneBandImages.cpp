@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/module/ZModule.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZColor.h"
 
 namespace {
 
@@ -39,5 +40,54 @@ void TorvaneLoadBandImages() {
         } catch (...) {
             ZReportSystemException("Load band image");
         }
+    }
+}
+
+const ZColor* TorvaneBandColors() {
+    static const ZColor* colors = [] {
+        static ZColor made[6];
+        static const uint8_t hsv[6][3] = {{0, 100, 120}, {31, 100, 60},   {63, 100, 120},
+                                          {95, 100, 60}, {127, 100, 120}, {159, 100, 60}};
+        for (int32_t i = 0; i < 6; ++i) {
+            made[i].SetHSV(hsv[i][0], hsv[i][1], hsv[i][2]);
+            made[i].a = 255;
+        }
+        return made;
+    }();
+    return colors;
+}
+
+namespace {
+
+ZBitmap* PointImages() {
+    static ZBitmap images[6];
+    return images;
+}
+
+} // namespace
+
+ZBitmap* const* TorvaneBandPointImages() {
+    static ZBitmap* const pointers[6] = {&PointImages()[0], &PointImages()[1], &PointImages()[2],
+                                         &PointImages()[3], &PointImages()[4], &PointImages()[5]};
+    return pointers;
+}
+
+void ZLoadBandPointImages() {
+    static bool loaded = false;
+    std::lock_guard<std::mutex> guard(ImageLock());
+    if (loaded) return;
+    loaded = true;
+    try {
+        for (int32_t i = 0; i < 6; ++i) {
+            if (!ZModuleInstance) ZThrow("No module resources.");
+            ZBitmap& image = PointImages()[i];
+            image.LoadTGAResource(
+                ZModuleInstance->GetResource(ZString("eqeqpoint") + ZString::FromInt64(i + 1)), false);
+            image.Colorize(TorvaneBandColors()[i]);
+        }
+    } catch (const ZException&) {
+        // The remaining images stay empty: the points are drawn as numbered circles.
+    } catch (...) {
+        ZReportSystemException("Load point image");
     }
 }

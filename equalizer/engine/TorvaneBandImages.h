@@ -11,3 +11,13 @@ class ZBitmap;
 // is tried again by the next engine.
 ZBitmap& TorvaneBandImage(int32_t type);
 void TorvaneLoadBandImages();
+
+class ZColor;
+
+// The six band colours (opaque, from hue, saturation and value) and the six band point images
+// ("eqeqpoint1" .. "eqeqpoint6", tinted with their band's colour), shared by every engine of the
+// process. ZLoadBandPointImages loads them once per process, at the first editor; a missing
+// image stops the loading silently and leaves the remaining images empty.
+const ZColor* TorvaneBandColors();
+ZBitmap* const* TorvaneBandPointImages();
+void ZLoadBandPointImages();

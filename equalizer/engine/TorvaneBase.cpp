@@ -6,6 +6,8 @@
 #include "core/ZString.h"
 #include "equalizer/engine/TorvaneBandAdapter.h"
 #include "equalizer/engine/TorvaneBandImages.h"
+#include "equalizer/filters/ZFilterTypeHasPercentQ.h"
+#include "gui/ZControl.h"
 #include "io/ZXmlItem.h"
 #include "values/ZEnumNames.h"
 #include "values/ZFormatUnits.h"
@@ -141,13 +143,19 @@ void TorvaneBase::BandPoint::Limit() {
 TorvaneBase::ZValueQ::ZValueQ(double* qValue)
     : ZValueNumber<double, double, 0, 0>(ZBoundValue<double>(qValue), 0.0, 1.0) {}
 
+TorvaneBase::ZValueQ::ZValueQ(BandPoint* band) : ZValueQ(&band->q) {
+    band_ = band;
+    default_ = ZDefaultNormalizedQ;
+}
+
 ZString TorvaneBase::ZValueQ::FormatValue() const {
-    return ZFormatQ(GetValue());
+    return band_ ? ZFormatQ(GetValue(), band_->type) : ZFormatQ(GetValue());
 }
 
 bool TorvaneBase::ZValueQ::ParseText(const ZString& text) {
     const double shown = ZString::ToDouble(text);
     if (std::isnan(shown)) return false;
+    if (band_ && ZFilterTypeHasPercentQ(band_->type)) return AssignClamped(shown * 0.01);
     return AssignClamped(ZNormalizedFromQ(shown));
 }
 
@@ -161,10 +169,13 @@ TorvaneBase::TorvaneBase(bool parallelSupport)
     stage.highPass.count = 10;
     stage.lowPass.count = 10;
     ResetBands(true);
+    InitDisplay();
     TorvaneLoadBandImages();
 }
 
 TorvaneBase::~TorvaneBase() {
+    if (bandWindow && bandWindowOwned) delete bandWindow;
+    bandWindow = nullptr;
     FreeDisplayBuffers();
 }
 
@@ -191,7 +202,7 @@ void TorvaneBase::ImportLegacySettings(ZXmlItem& item) {
     auto integer = [&item](const char* name, const char* fallback) {
         return ZString::ToInt64(item.GetAttribute(ZString(name), ZString(fallback)), 10);
     };
-    if (bands_.size() != size_t(BandCount)) ResetBands(true);
+    if (GetBandCount() != BandCount) ResetBands(true);
     MarkAllBandsChanged();
 
     if (item.HasAttribute(ZString("parameterhighfreq"))) {
@@ -211,7 +222,7 @@ void TorvaneBase::ImportLegacySettings(ZXmlItem& item) {
             {3, nullptr, ZAudioFilters::Peak, "parametermidfreq", "parametermiddlegain", "parametermiddleq"},
         };
         for (const Legacy& l : legacy) {
-            BandPoint& b = *bands_[size_t(l.band)];
+            BandPoint& b = GetBand(l.band);
             b.type = l.shelf && integer(l.shelf, "0") != 0 ? l.shelfType : int32_t(ZAudioFilters::Peak);
             // Positions are log10 Hz; a band without one sits at 1 kHz.
             b.x = limit(real(l.frequency, "3"), MinPosition, MaxPosition);
@@ -222,14 +233,14 @@ void TorvaneBase::ImportLegacySettings(ZXmlItem& item) {
     }
 
     if (integer("halfgain", "1") != 0)
-        for (auto& band : bands_)
+        for (BandPoint* band : bandGraph.points)
             band->y = limit(2 * band->y, MinGain, MaxGain);
 }
 
 void TorvaneBase::RefreshAutomationCache() {
     // The marks are taken before the values are read: a write after the read marks again.
     uint64_t bits = changedBandParameters_.exchange(0, std::memory_order_acq_rel);
-    if (bands_.size() != size_t(BandCount)) {
+    if (GetBandCount() != BandCount) {
         // Every value reads 0 without six bands; the values are read again once they are back.
         bits = ~uint64_t(0);
         changedBandParameters_.fetch_or(bits, std::memory_order_acq_rel);
@@ -271,7 +282,12 @@ void TorvaneBase::OnBandPointChanged(int32_t band) {
     MarkBandChanged(band);
     automationAdapter_->NotifyChanged(band, 0, AutomationAdapterType::KindCount - 1);
     Update();
+    BandControls& c = bandControls[band];
+    for (ZControl* control : c.controls)
+        if (control) control->Actualise();
+    if (c.enable) c.enable->Actualise();
     UpdateBandControls(band);
+    RefreshBoundWindowControls();
 }
 
 void TorvaneBase::ApplySettings(const Settings& settings) {
@@ -283,13 +299,14 @@ void TorvaneBase::ApplySettings(const Settings& settings) {
 }
 
 void TorvaneBase::ResetBands(bool force) {
-    if (!force && bands_.size() == size_t(BandCount)) return;
+    if (!force && GetBandCount() == BandCount) return;
     MarkAllBandsChanged();
-    while (bands_.size() < size_t(BandCount))
-        bands_.push_back(std::make_unique<BandPoint>());
-    bands_.resize(BandCount);
+    while (GetBandCount() < BandCount)
+        bandGraph.points.Add(new BandPoint());
+    while (GetBandCount() > BandCount)
+        bandGraph.points.RemoveAt(GetBandCount() - 1);
     for (int i = 0; i < BandCount; ++i) {
-        BandPoint& b = *bands_[size_t(i)];
+        BandPoint& b = GetBand(i);
         b.q = ZDefaultNormalizedQ;
         b.type = i == 0 ? ZAudioFilters::LowShelf
                         : (i == BandCount - 1 ? ZAudioFilters::HighShelf : ZAudioFilters::Peak);
@@ -310,7 +327,7 @@ void TorvaneBase::ResetBands(bool force) {
 
 void TorvaneBase::RandomizeBands(double amount) {
     MarkAllBandsChanged();
-    for (auto& band : bands_) {
+    for (BandPoint* band : bandGraph.points) {
         BandPoint& b = *band;
         b.x = ::Limit(b.x + 3 * amount * (2 * DrawUnit() - 1), MinPosition, MaxPosition);
         b.y = ::Limit(b.y + 24 * amount * (2 * DrawUnit() - 1), MinGain, MaxGain);
@@ -326,13 +343,13 @@ void TorvaneBase::Store(const ZStoreArchive& archive) {
     if (archive.IsLoading()) {
         MarkAllBandsChanged();
         ResetBands(true);
-        for (auto& band : bands_)
+        for (BandPoint* band : bandGraph.points)
             band->enabled = 0;
     }
     const ZStoreArchive graph = archive.SubArchive("Graph");
     if (archive.IsSaving()) {
         graph.item->RemoveSubItems("point");
-        for (auto& band : bands_)
+        for (BandPoint* band : bandGraph.points)
             band->Store(ZStoreArchive(archive.direction, graph.item->AddSubItem("point")));
     } else {
         // The list takes one band per "point" item; a count other than six gives the six default
@@ -343,7 +360,7 @@ void TorvaneBase::Store(const ZStoreArchive& archive) {
             ++count;
         if (count == BandCount) {
             ZXmlItemIterator points(graph.item, "point");
-            for (auto& band : bands_)
+            for (BandPoint* band : bandGraph.points)
                 band->Store(ZStoreArchive(archive.direction, points.Next()));
         } else {
             ResetBands(true);

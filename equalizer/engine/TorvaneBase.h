@@ -6,9 +6,9 @@
 //
 // The band automation adapter (TorvaneBandAdapter.h) is a member, made with the engine.
 //
-// Unfinished: the display members (shape graphs, axes, repaint invalidator, band graph control,
-// band settings window, band point images) and the per-band control registry belong to the band
-// editor; they are held here empty, and the control refreshes do nothing until it lands.
+// The display members are the band graph (which owns the six bands), the two shape graphs, the
+// auto-listen graph and the per-band control registry the editor fills; the band settings window
+// comes from the equalizer's user interface (equalizer/ui), which installs its opener.
 
 #include <atomic>
 #include <cstdint>
@@ -16,14 +16,19 @@
 #include <vector>
 
 #include "analyzer/graphs/ZAreasGraph.h"
+#include "analyzer/graphs/ZFunctionGraphT.h"
 #include "analyzer/graphs/ZLineGraph.h"
 #include "core/ZEventTarget.h"
 #include "core/ZLock.h"
 #include "equalizer/engine/TorvaneSectionStage.h"
+#include "equalizer/engine/ZPullPointGraph.h"
+#include "equalizer/filters/ZAudioFilters.h"
 #include "equalizer/filters/ZBandMapping.h"
 #include "io/ZStoreArchive.h"
 #include "values/ZValueNumber.h"
 
+class ZControl;
+class ZGraphEditor;
 class ZXmlItem;
 
 class TorvaneBase : public ZEventTarget {
@@ -66,15 +71,86 @@ public:
         void Store(const ZStoreArchive& archive);
         // Limits every field to its range (what a load does after reading).
         void Limit();
+        // The band's type shows width handles in the band graph.
+        bool HasWidthHandle() const { return ZFilterTypeHasQHandle(type); }
+        // Everything but the position, gain and enabled flag back to the defaults: a peak with
+        // the default Q, order 0, no harmonics depth, 16 harmonics 12 semitones apart (all on,
+        // logarithmic), both channels.
+        void ResetSettings();
+    };
+
+    // The band points in the equalizer's graph editor; it owns the six bands.
+    class BandGraphType : public ZPullPointGraph<ZPullPointList<BandPoint>> {
+    public:
+        void AddHelpItems(std::vector<ZString>& items) override;
+    };
+
+    // The overall response of the equalizer's sections, sampled from a copy taken at each paint.
+    class EqShapeGraph : public ZGraph {
+    public:
+        static constexpr int32_t CascadeCapacity = 10;
+        struct Section {
+            double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        };
+        // Copies the sections, the parallel mode (the effect's equalizer only) and the graph
+        // cascades that are on, under the equalizer's lock; draws nothing.
+        void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
+        void Snapshot();
+        // The response in dB at x = log10 Hz of the copy. Without a finite positive rate, or with
+        // nothing to run, 0 dB; a response that is not a number counts as 0 dB.
+        double Response(double x) const;
+        // The editor's x 0..1 (log10 20 Hz .. 20 kHz) to the response on the -R..R scale as 0..1.
+        double Sample(double t) const;
+        double GetLimit() const;
+
+        TorvaneBase* owner = nullptr;
+        double sampleRate = 0;
+        Section sections[TorvaneSectionCapacity];
+        int32_t sectionCount = 0;
+        int32_t mode = 0;
+        Section highPass[CascadeCapacity];
+        Section lowPass[CascadeCapacity];
+        int32_t highPassCount = CascadeCapacity;
+        int32_t lowPassCount = CascadeCapacity;
+        uint8_t hasHighPass = 0, hasLowPass = 0, hasCascade = 0;
+        int32_t marker = 0;
+    };
+
+    // The invisible graph that turns a click (always, or with Shift) into a listen point.
+    class ZAutoListenGraph : public ZGraph {
+    public:
+        // While listening the hint is the frequency and its note.
+        void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
+        int32_t OnMouse(ZGraphEditor& editor, ZSystemEvent& event) override;
+        void SetListenPoint(ZGraphEditor& editor, int32_t x, int32_t y);
+        TorvaneBase* owner = nullptr;
+    };
+
+    // The settings window of one band (equalizer/ui).
+    class ZBandWindow;
+
+    // The controls of one band that the editor builds (not owned; null when absent).
+    struct BandControls {
+        ZControl* enable = nullptr;
+        ZControl* typeIcon = nullptr;
+        ZControl* q = nullptr;
+        std::vector<ZControl*> controls;
+        std::vector<ZControl*> gainControls;
     };
 
     // The normalised Q of a band as a value: shown and typed as Q, held as q in [0, 1].
+    // With its band, a type whose Q is a plain percentage shows and reads it as one.
     class ZValueQ : public ZValueNumber<double, double, 0, 0> {
     public:
         explicit ZValueQ(double* q);
+        explicit ZValueQ(BandPoint* band);
         ZString FormatValue() const override;
-        // The Q in the text (0 without a number) as q, limited to [0, 1]; true when it changed.
+        // The Q in the text (0 without a number) as q, or the percentage as q for percentage
+        // types, limited to [0, 1]; true when it changed.
         bool ParseText(const ZString& text) override;
+
+    private:
+        const BandPoint* band_ = nullptr;
     };
 
     // What the effect hands the engine on every update.
@@ -119,8 +195,22 @@ public:
     // engine updates and the band's controls are refreshed.
     void OnBandPointChanged(int32_t band);
     // Sets the band's type icon and enables its controls by its type; nothing without an editor.
-    // Unfinished: the control work comes with the band editor.
-    void UpdateBandControls(int32_t band) {}
+    void UpdateBandControls(int32_t band);
+    void UpdateAllBandControls();
+
+    // Puts the band graph, the auto-listen graph, both shape graphs and the areas overlay into
+    // the editor, with the frequency and gain ranges, their texts and the editor's help.
+    void AttachGraphs(ZGraphEditor& editor);
+    // Opens the settings window of a band (with the owner flag over the editor control, else
+    // on its own); nothing until the user interface installed its opener.
+    void OpenBandWindow(int32_t band, bool withOwner);
+    static void (*bandWindowOpener)(TorvaneBase& equalizer, int32_t band, bool withOwner);
+    // The areas editor over the areas graph, modally; the graph control repaints afterwards.
+    // Installed by the user interface like the band window.
+    void ShowAreasEditor();
+    static void (*areasEditorOpener)(TorvaneBase& equalizer);
+    // The editor is gone: the registry and the editor pointers are emptied.
+    void ClearEditorControls();
 
     // Refreshes the adapter cache, takes the settings and runs Update.
     void ApplySettings(const Settings& settings);
@@ -137,9 +227,9 @@ public:
     // band ranges (an unreadable number reads 0, a missing low or middle frequency gives 1 kHz).
     void ImportLegacySettings(ZXmlItem& item);
 
-    BandPoint& GetBand(int32_t i) { return *bands_[size_t(i)]; }
-    const BandPoint& GetBand(int32_t i) const { return *bands_[size_t(i)]; }
-    int32_t GetBandCount() const { return int32_t(bands_.size()); }
+    BandPoint& GetBand(int32_t i) { return *bandGraph.points[i]; }
+    const BandPoint& GetBand(int32_t i) const { return *bandGraph.points[i]; }
+    int32_t GetBandCount() const { return bandGraph.points.GetCount(); }
 
     const bool parallelSupported;
 
@@ -149,7 +239,10 @@ public:
     uint8_t curveChanged = 0;
     ZObject* displayObjects[2] = {nullptr, nullptr};
     uint8_t displayObjectOwned[2] = {0, 0};
-    ZObject* bandWindow = nullptr;
+    // The open band settings window and the controls it re-reads on a refresh (its own list).
+    ZControl* bandWindow = nullptr;
+    uint8_t bandWindowOwned = 0;
+    std::vector<ZControl*>* bandWindowControls = nullptr;
     uint8_t displayModeFlags[2] = {1, 0};
     double automationCache[AutomationParameterCount];
     // Deletes the owned display objects and frees the curve arrays (the editor closed).
@@ -163,6 +256,18 @@ public:
     double listenQ = ZDefaultNormalizedQ;
 
     ZAreasGraphT<ZValueFrequencyLog> areasGraph;
+    BandGraphType bandGraph;
+    ZFunctionGraphT<EqShapeGraph> shapeGraphs[2];
+    ZAutoListenGraph autoListenGraph;
+    BandControls bandControls[BandCount];
+    // The graph editor the graphs are in and the control repainted after band changes (the
+    // same control in the product's editor); null without an editor.
+    ZGraphEditor* graphEditor = nullptr;
+    ZControl* editorControl = nullptr;
+    // The dB range the curve is limited to (a global parameter of the effect), 24 without one.
+    const double* displayRange = nullptr;
+    // Shows the shape graphs by the display mode flags.
+    void ApplyDisplayMode();
     ZLineGraphVerticalLogFrequency highPassLine{MinPosition};
     ZLineGraphVerticalLogFrequency lowPassLine{MaxPosition};
 
@@ -180,6 +285,10 @@ public:
 protected:
     // Bit i: parameter i changed since the cache last read it. All set at first.
     std::atomic<uint64_t> changedBandParameters_{~uint64_t(0)};
-    std::vector<std::unique_ptr<BandPoint>> bands_;
+    void InitDisplay();
+    // Re-reads the bound controls of the open band window.
+    void RefreshBoundWindowControls();
+    void OnBandGraphChanged(ZOnItemParams<int32_t>* params);
+    void OnBandWindowRequest(ZOnItemParams<int32_t>* params);
     std::unique_ptr<AutomationAdapterType> automationAdapter_;
 };

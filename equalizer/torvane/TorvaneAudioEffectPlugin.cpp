@@ -92,6 +92,8 @@ void TorvaneAudioEffectPlugin::DestroyEditor(intptr_t) {
     editor = nullptr;
     editorWindowLock = nullptr;
     engine.FreeDisplayBuffers();
+    // The band controls go with the editor: no refresh may reach them afterwards.
+    engine.ClearEditorControls();
     analyzer.SetGraphEditor(nullptr);
 }
 

@@ -25,6 +25,9 @@
 #include "equalizer/engine/TorvaneProcessorPlugin.h"
 #include "plugin/ZPlugin.h"
 
+class ZButton;
+class ZContentRef;
+class ZControl;
 class ZXmlItem;
 
 class TorvaneAudioEffectPlugin : public ZAudioEffectPlugin {
@@ -83,7 +86,25 @@ public:
     TorvaneProcessorPlugin engine;
     ZSpectralAnalyzerAdvancedT<float, 1024> analyzer;
 
+    // The band table into the parent (a 6-column grid: the header row, then one row per band with
+    // its enable and type buttons and its frequency, Q, gain and harmonics trackers); the parent
+    // owns the controls, the engine's registry points at them.
+    void CreateBandTable(ZControl* parent);
+    // A push button in the parent's last layout: look 1, font 1, the help text.
+    static ZButton* CreateButton(ZControl* parent, const ZString& name, const ZContentRef& content,
+                                 const ZString& help);
+    // The Invert and Reset commands of the editor: every band's gain negated, or the six bands
+    // back to their defaults; the controls refresh and the engine updates. Nothing is sent to the
+    // host. An error is shown in an error box over the editor.
+    void InvertBands();
+    void ResetBands();
+    // Refreshes every band's type icon and control states.
+    void RefreshAllBandControls();
+
 private:
+    void OnBandControlChanged(ZOnNotifyParams* params);
+    void OnBandEnableClick(ZOnClickParams* params);
+    void OnShowBandWindowClick(ZOnClickParams* params);
     // GUI thread: the controls of bands 0 to 5 under the editor window's lock.
     void OnRefreshBandControls(ZOnNotifyParams* params);
     // The engine's host notifications go to the shell through the effect's host.
