@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "analyzer/ZAnalyzerEnums.h"
+#include "analyzer/advanced/ZAdvancedSettingsPresets.h"
 #include "analyzer/advanced/ZAnalyzerAdvancedT.h"
 #include "analyzer/graph/ZAxisRenderer.h"
 #include "analyzer/graphs/ZEnvelopeGraph.h"
@@ -566,11 +567,10 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::UpdatePanels() {
 }
 
 template <typename T, int Points>
-bool ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::SavePreset(ZXmlItem& item, int32_t, ZControl*,
-                                                                          bool) {
-    ZSynchronizerGuard guard(analyzer->settingsLock);
-    analyzer->prefiltering.Store(ZStoreArchive(ZStoreArchive::Save, &item));
-    return true;
+bool ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::SavePreset(ZXmlItem& item, int32_t count,
+                                                                          ZControl* parent, bool noPrompt) {
+    // Asks for the preset's name like every other kind, then stores the shape under the lock.
+    return ZSaveAnalyzerPrefilterPreset(*this, item, count, parent, noPrompt);
 }
 
 template <typename T, int Points>

@@ -4,8 +4,9 @@
 // settings lock exactly while the envelope's Store runs; the window is refreshed and announces
 // its change only after the lock is released.
 //
-// Unfinished: the settings window (ZAdvancedSettings) is to call these from its SavePreset and
-// LoadPreset.
+// The settings window saves through ZSaveAnalyzerPrefilterPreset. It loads through a checked copy
+// of its own (a preset that does not parse into a shape leaves the envelope as it was), and its
+// preset manager refreshes it afterwards.
 
 #include <cstdint>
 

@@ -15,6 +15,7 @@
 
 #include "analyzer/advanced/ZAdvancedSettings.h"
 #include "controls/value/ZControlValue.h"
+#include "dialogs/ZDialogScript.h"
 #include "gui/control/ZCaptionButton.h"
 #include "io/ZXmlItem.h"
 #include "platform/win32/WindowEmulation.h"
@@ -518,10 +519,16 @@ TEST_F(AdvancedSettingsPresets, TheSonogramAndPrefilterBarsLoadTheirPresets) {
             << CaptionButtonNames(bar);
     }
 
+    // Each new shape asks for its name, like the presets of every other kind.
     a.prefiltering.points[0].y = 6;
+    ZDialogScript::AnswerTextPrompt(ZString("Raised"));
     ASSERT_TRUE(w.presets.AddNewPreset());
     a.prefiltering.points[0].y = -12;
+    ZDialogScript::AnswerTextPrompt(ZString("Lowered"));
     ASSERT_TRUE(w.presets.AddNewPreset());
+    const std::string presetsFile = Read(Text(w.presets.GetPresetsFileName()));
+    EXPECT_NE(presetsFile.find("Raised"), std::string::npos);
+    EXPECT_NE(presetsFile.find("Lowered"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Text(w.presets.GetPresetsFileName())));
     w.presets.currentPresetIndex = 1;
     a.Take();
