@@ -11,9 +11,9 @@
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZFormat.h"
-#include "core/ZStringList.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZMessageBoxes.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/layout/ZLayout.h"
 #include "installer/run/ZWindowHeader.h"
 #include "installer/system/ZSetupLinks.h"
@@ -125,12 +125,9 @@ void UninstallThread::Uninstall() {
         ++linkFailures_;
     }
     try {
+        // Only an empty folder is removed.
         const ZString main = window->GetMainPath();
-        if (ZFile::DirectoryExists(main)) {
-            ZStringList entries;
-            ZFile::GetFileList(true, true, main, ZString(), false, entries);
-            if (entries.GetCount() == 0) ZFile::RemoveDirectory(main);
-        }
+        if (ZFile::DirectoryExists(main)) ZFile::RemoveDirectory(main);
     } catch (const ZException&) {
     }
 
@@ -215,6 +212,7 @@ ZUninstallWindow::ZUninstallWindow(ZControl* parent)
 
     thread_.window = this;
     thread_.SetEventProcessor(&ZGlobalEventProcessor);
+    ZFitDialogToContent(*this, true);
 }
 
 ZUninstallWindow::~ZUninstallWindow() {
@@ -320,10 +318,14 @@ void ZUninstallWindow::OnFinished(ZOnThreadNotifyParams*) {
         } else if (thread_.GetFailureCount() == 0) {
             ZInformationBox(ZContentRef(ZTranslate(ZString("Uninstallation has been completed.")), 0), this);
         } else {
-            ZContentRef message;
-            message.Detach().SetSTML(ZTranslate(
+            const ZString markup = ZTranslate(
                 ZString("<b>Uninstallation has been completed.</b><p><p>Some of the files could not be "
-                        "deleted. You may delete them manually, but they are completely harmless.")));
+                        "deleted. You may delete them manually, but they are completely harmless."));
+            ZContentRef message;
+            ZContentData& data = message.Detach();
+            data.SetSTML(markup);
+            // The markup also as the text, for the record of what was shown.
+            data.text = markup;
             ZInformationBox(message, this);
         }
         EndModal(ZControl::ModalOk);
