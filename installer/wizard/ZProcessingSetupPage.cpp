@@ -184,7 +184,8 @@ bool ZProcessingSetupPage::OnEnter(int32_t) {
     bool first = true;
     ZXmlItemIterator directories(&window.GetDefinition(), ZString("directory"));
     while (ZXmlItem* directory = directories.Next()) {
-        const ZString path = directory->GetRequiredAttribute(ZString("path"));
+        // The directory page writes absolute paths; a definition's own may still hold macros.
+        const ZString path = window.ExpandPath(directory->GetRequiredAttribute(ZString("path")));
         if (first) mainPath_ = path;
         first = false;
         window.AddPathMacro(directory->GetRequiredAttribute(ZString("id")), path);
