@@ -9,26 +9,12 @@
 #include <sstream>
 
 #include "tests/installer/InstallerSandbox.h"
+#include "tests/installer/program/ProgramKit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
+using namespace programkit;
 
 class RoadTest : public sandbox::InstallerSandbox {
 protected:
@@ -49,7 +35,7 @@ protected:
         std::istringstream lines(ReadFile(transcriptFile));
         for (std::string line; std::getline(lines, line);)
             transcript.push_back(line);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ExitCode(status);
     }
 
     // The bare program copied into a folder of the sandbox under a name.

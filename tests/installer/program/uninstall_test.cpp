@@ -259,6 +259,40 @@ TEST_F(UninstallTest, EscapeDoesNothingCancelEndsWithTwo) {
     EXPECT_NO_THROW(ZReadUninstallString(ZString("tool")));
 }
 
+TEST_F(UninstallTest, UpdateLeavesTheInstallationAndCloseWaitsForTheRun) {
+    Install();
+    {
+        ZDialogScript::AnswerBox(1);
+        ZUninstallWindow window(nullptr);
+        Win32AddIdleStep([&] { ZClickAnswer(*FindNamed(&window, "Update")); });
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        Win32ClearIdleSteps();
+        std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(sandbox::Text(shown[0].message), "Updates are not available in this build.");
+        EXPECT_TRUE(fs::exists(main / "setup.state"));
+    }
+    {
+        // A close request while the run is under way is refused; the run ends normally.
+        ZUninstallWindow::SetNoteHost(sandbox::Z("127.0.0.1:" + std::to_string(nettest::UnusedPort())));
+        ZDialogScript::AnswerBox(1);
+        ZUninstallWindow window(nullptr);
+        bool sawRunning = false;
+        bool refused = false;
+        Win32AddIdleStep([&] { ZClickAnswer(*FindNamed(&window, "Uninstall")); });
+        Win32AddIdleStep([&] {
+            if (!window.IsRunning()) return;
+            sawRunning = true;
+            refused = !window.OnCloseRequest();
+        });
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        Win32ClearIdleSteps();
+        if (sawRunning) EXPECT_TRUE(refused);
+        EXPECT_FALSE(window.IsRunning());
+        EXPECT_FALSE(fs::exists(main / "setup.state"));
+    }
+}
+
 TEST_F(UninstallTest, WithoutLogTheWindowSaysSoAndClosesAtOnce) {
     fs::create_directories(Root() / "empty");
     ASSERT_EQ(chdir((Root() / "empty").c_str()), 0);

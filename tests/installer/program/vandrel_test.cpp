@@ -12,25 +12,12 @@
 #include <sstream>
 
 #include "tests/installer/InstallerSandbox.h"
+#include "tests/installer/program/ProgramKit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
-int Exit(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using namespace programkit;
 
 std::set<std::string> Files(const fs::path& root) {
     std::set<std::string> files;
@@ -47,7 +34,7 @@ protected:
             Quote(std::string(VANDREL_SOURCE_DIR) + "/installer/data/" + script) +
             " VANDREL_INSTALLER_TRANSCRIPT=" + Quote((Root() / "transcript.txt").string()) + " " +
             Quote(program.string()) + " >" + Quote((Root() / "out.txt").string()) + " 2>&1";
-        return Exit(std::system(command.c_str()));
+        return ExitCode(std::system(command.c_str()));
     }
     std::string Log() { return ReadFile(Root() / "transcript.txt") + ReadFile(Root() / "out.txt"); }
 };
@@ -78,7 +65,7 @@ TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletel
         const fs::path out = Root() / (std::string(format) + ".wav");
         const std::string render = Quote(VANDREL_RENDER) + " " + format + " " + Quote(file.string()) + " " +
                                    Quote(fixture) + " " + Quote(out.string()) + " >/dev/null 2>&1";
-        EXPECT_EQ(Exit(std::system(render.c_str())), 0) << format;
+        EXPECT_EQ(ExitCode(std::system(render.c_str())), 0) << format;
         EXPECT_GT(fs::file_size(out), 44u) << format;
     }
 
@@ -91,7 +78,7 @@ TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletel
     ASSERT_NE(pipe, nullptr);
     ASSERT_EQ(Run(setup, "unattended-install.script"), 0) << Log();
     std::fputs("go\n", pipe);
-    EXPECT_EQ(Exit(pclose(pipe)), 0);
+    EXPECT_EQ(ExitCode(pclose(pipe)), 0);
     EXPECT_EQ(ReadFile(Root() / "holder.txt"), "alive True\n");
     EXPECT_TRUE(ReadFile(vst2) == built);
 
