@@ -240,6 +240,28 @@ TEST_F(UninstallTest, FailedRunSaysSoAndAMissingKeyCountsAsRemoved) {
     }
 }
 
+TEST_F(UninstallTest, TamperedLogDeletesNothingOutsideItsFolders) {
+    Install();
+    ZUninstallWindow::SetNoteHost(sandbox::Z("127.0.0.1:" + std::to_string(nettest::UnusedPort())));
+    const fs::path outside = Root() / "inst/outside.txt";
+    std::ofstream(outside) << "not the installation's";
+    // The log names a file that climbs out of its entry's folder.
+    std::string log;
+    {
+        std::ifstream in(main / "setup.state");
+        log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = log.find("<file ");
+    ASSERT_NE(at, std::string::npos);
+    log.insert(at, "<file name=\"../../outside.txt\" op=\"create\"/>");
+    std::ofstream(main / "setup.state", std::ios::trunc) << log;
+    ZDialogScript::AnswerBox(1);
+    ZUninstallWindow window(nullptr);
+    EXPECT_EQ(RunUninstall(window), 1);
+    EXPECT_TRUE(fs::exists(outside));
+    ZDialogScript::TakeShown();
+}
+
 TEST_F(UninstallTest, EscapeDoesNothingCancelEndsWithTwo) {
     Install();
     ZUninstallWindow window(nullptr);
