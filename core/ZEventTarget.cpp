@@ -1,5 +1,7 @@
 #include "core/ZEventTarget.h"
 
+#include <atomic>
+
 #include "core/ZEvent.h"
 #include "core/ZGlobalLock.h"
 #include "core/ZStaticInit.h"
@@ -62,7 +64,17 @@ void ZEventProcessor::ExecuteEvents() {
     lock->Unlock();
 }
 
-void ZEventProcessor::Notify() {}
+namespace {
+std::atomic<void (*)(ZEventProcessor*)> NotifyHook{nullptr};
+}
+
+void ZEventProcessor::SetNotifyHook(void (*hook)(ZEventProcessor* processor)) {
+    NotifyHook.store(hook, std::memory_order_release);
+}
+
+void ZEventProcessor::Notify() {
+    if (auto hook = NotifyHook.load(std::memory_order_acquire)) hook(this);
+}
 
 int32_t ZEventProcessor::GetQueueCount() {
     ZGlobalLocker lock;

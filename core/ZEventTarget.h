@@ -62,8 +62,10 @@ public:
     // same pass. Handlers run without the global lock; an exception from one leaves the rest queued.
     void ExecuteEvents();
     // Called after a thread has posted its end event, so that an owner can wake the thread that
-    // empties this processor. Does nothing here.
+    // empties this processor: runs the hook when one is set (the window system sets one that
+    // wakes the GUI thread for the global processor).
     virtual void Notify();
+    static void SetNotifyHook(void (*hook)(ZEventProcessor* processor));
 
     int32_t GetQueueCount();
     int32_t GetQueueCapacity();

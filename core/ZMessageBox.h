@@ -6,3 +6,7 @@
 #include "core/ZString.h"
 
 void ZMessageBox(const ZString& text);
+
+// The system message box with "Fatal exception occured. Please contact the developer.", for an
+// exception of unknown kind that reached a program's entry.
+void ZShowFatalExceptionMessage();

@@ -54,6 +54,14 @@ void Wake() {
         if (ZWindowSystemMSWindows* ws = root->GetWindowSystem()) ws->WakeGuiThread();
 }
 
+// A thread's end event posted to the global processor wakes the GUI thread that empties it.
+const bool WakeOnThreadEnd = [] {
+    ZEventProcessor::SetNotifyHook([](ZEventProcessor* processor) {
+        if (processor == &ZGlobalEventProcessor) Wake();
+    });
+    return true;
+}();
+
 } // namespace
 
 void ZPostGuiCall(std::function<void()> work) {

@@ -40,16 +40,20 @@ ZWindowsModule::ZWindowsModule() = default;
 
 ZWindowsModule::~ZWindowsModule() {
     try {
-        if (createdWindows_ && ZGlobalWindows && ZGlobalWindows == CreatedRoot) {
-            createdWindows_ = 0;
-            ZWindows* windows = ZGlobalWindows;
-            if (Hooks.destroy) Hooks.destroy(windows);
-            ZGlobalWindows = nullptr;
-            CreatedRoot = nullptr;
-        }
+        DestroyWindows();
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException("ZWindowsModule::~ZWindowsModule");
+    }
+}
+
+void ZWindowsModule::DestroyWindows() {
+    if (createdWindows_ && ZGlobalWindows && ZGlobalWindows == CreatedRoot) {
+        createdWindows_ = 0;
+        ZWindows* windows = ZGlobalWindows;
+        if (Hooks.destroy) Hooks.destroy(windows);
+        ZGlobalWindows = nullptr;
+        CreatedRoot = nullptr;
     }
 }
 

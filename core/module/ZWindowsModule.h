@@ -32,6 +32,9 @@ public:
     // system (either may be null), makes it the global one and remembers that this module made it.
     void EnsureWindows(ZStyle* style, ZWindowSystemMSWindows* windowSystem);
     bool CreatedWindows() const { return createdWindows_ != 0; }
+    // Deletes the global ZWindows when this module created it and it still exists, and clears
+    // the global pointer; otherwise nothing.
+    void DestroyWindows();
 
 private:
     uint8_t createdWindows_ = 0;

@@ -1,27 +1,221 @@
 #include "installer/wizard/ZProcessingSetupPage.h"
 
-#include "dialogs/ZGuiThreadCall.h"
-#include "installer/wizard/ZSetupWindow.h"
+#include <sys/stat.h>
 
-ZProcessingSetupPage::ZProcessingSetupPage(ZSetupWindow* window)
-    : ZSetupPage(window, ZString("processing")), alive_(std::make_shared<bool>(true)) {}
+#include <memory>
+
+#include "controls/ZProgressBar.h"
+#include "controls/ZStatic.h"
+#include "core/ZEvent.h"
+#include "core/ZException.h"
+#include "core/ZFile.h"
+#include "core/ZTranslate.h"
+#include "dialogs/ZGuiThreadCall.h"
+#include "dialogs/ZMessageBoxes.h"
+#include "gui/layout/ZLayout.h"
+#include "gui/layout/ZLayoutGrid.h"
+#include "installer/ZLargeResourceLibrary.h"
+#include "installer/ZSetupDefinition.h"
+#include "installer/ZSetupFileProcessor.h"
+#include "installer/ZSfx.h"
+#include "installer/system/ZSetupLinks.h"
+#include "installer/system/ZSetupPathMacros.h"
+#include "installer/system/ZUninstallEntry.h"
+#include "installer/wizard/ZSetupWindow.h"
+#include "installer/wizard/ZStaticHeader.h"
+#include "io/ZStdFileStream.h"
+#include "platform/win32/WindowEmulation.h"
+
+namespace {
+
+constexpr int32_t StatusFont = 24;
+
+// What the link functions need of the install run.
+class InstallLinkHost : public ZSetupLinkHost {
+public:
+    InstallLinkHost(ZSetupWindow& window, const ZString& mainFolder, bool admin)
+        : window_(window), mainFolder_(mainFolder), admin_(admin) {}
+    bool HasAdminRights() const override { return admin_; }
+    ZString GetMainFolder() const override { return mainFolder_; }
+    ZString ExpandPath(const ZString& path) const override { return window_.ExpandPath(path); }
+
+private:
+    ZSetupWindow& window_;
+    ZString mainFolder_;
+    bool admin_;
+};
+
+// Writes the running program without its payload to path, executable. The file stream
+// replaces path only once the copy is complete, so a failed copy never leaves a cut program.
+void WriteSetupProgram(const ZString& path) {
+    ZSfx self;
+    std::unique_ptr<ZStream> source(self.OpenExecutablePart());
+    ZStdFileStream out;
+    out.Open(path, ZStdFileStream::OpenWrite | ZStdFileStream::OpenCreate);
+    ZCopyStream(*source, out);
+    out.Close();
+    const ZBuffer name = path.ToUTF8(true);
+    ::chmod(reinterpret_cast<const char*>(name.GetData()), 0755);
+}
+
+} // namespace
+
+// ---- the install run -----------------------------------------------------------------------
+
+ZProcessingSetupPage::InstallThread::~InstallThread() {
+    Stop();
+    WaitForEnd(-1);
+}
+
+int32_t ZProcessingSetupPage::InstallThread::Thread() {
+    errorText = ZString();
+    try {
+        Install();
+    } catch (const ZException& e) {
+        errorText = e.GetMessage();
+    } catch (...) {
+        // The page waits for the end event: it must come whatever ended the run.
+        ZReportSystemException("ZProcessingSetupPage::InstallThread::Run");
+        errorText = ZString("Fatal exception occured. Please contact the developer.");
+    }
+    return 0;
+}
+
+void ZProcessingSetupPage::InstallThread::Install() {
+    ZSetupWindow& window = *page->GetSetupWindow();
+    ZLargeResourceLibrary& root = window.GetDefinition();
+    adminRights = window.administratorRights;
+
+    // Destinations: a copy that is enabled under a disabled entry is still installed.
+    ZXmlItemIterator entries(&root, ZString("files"));
+    while (ZXmlItem* entry = entries.Next()) {
+        if (ZSetupFlag(*entry, ZString("enabled"), ZString("0")))
+            entry->SetAttribute(ZString("currentpath"),
+                                window.ExpandPath(entry->GetRequiredAttribute(ZString("destination"))));
+        ZXmlItemIterator copies(entry, ZString("copy"));
+        while (ZXmlItem* copy = copies.Next())
+            if (ZSetupFlag(*copy, ZString("enabled"), ZString("0")))
+                copy->SetAttribute(ZString("currentpath"),
+                                   window.ExpandPath(copy->GetRequiredAttribute(ZString("destination"))));
+    }
+
+    ZSetupFileProcessor processor;
+    processor.Process(root, &root, page->GetInfo(), page->GetFileInfo(), page->GetFileProgress(),
+                      page->GetTotalProgress(), false);
+
+    const ZString mainPath = page->GetMainPath();
+    const ZString setupPath =
+        ZFile::ResolveRelativePath(mainPath, ZString("setup") + ZString(ZExecutableExtension));
+    window.installedSetupPath = setupPath;
+    // Without "directory" items the main folder is the default one, which may not exist yet.
+    ZFile::CreatePath(mainPath);
+    WriteSetupProgram(setupPath);
+
+    // The log is saved as soon as "setup" exists, so an installation that fails later can still
+    // be uninstalled; it is saved again complete at the end.
+    root.SetAttribute(ZString("mainpath"), mainPath);
+    root.SetAttribute(ZString("adminrights"), ZString::FromInt64(adminRights, 10));
+    const ZString logPath = ZFile::ResolveRelativePath(mainPath, ZString("setup.state"));
+    root.SaveToFile(logPath, false, ZString("utf-8"));
+
+    ZWriteUninstallEntry(root, setupPath);
+
+    page->GetInfo()->SetContent(ZContentRef(ZString("Creating shortcuts..."), StatusFont));
+    InstallLinkHost host(window, mainPath, adminRights != 0);
+    ZCreateSetupLinks(host, ZFile::GetSystemFolder(adminRights ? 9 : 10), root);
+
+    root.SaveToFile(logPath, false, ZString("utf-8"));
+}
+
+// ---- the page ------------------------------------------------------------------------------
+
+ZProcessingSetupPage::ZProcessingSetupPage(ZSetupWindow* window) : ZSetupPage(window, ZString("processing")) {
+    try {
+        mainPath_ = ZFile::GetSystemFolder(0);
+    } catch (const ZException&) {
+    }
+    auto* header = new ZStaticHeader(
+        this, ZString("header"), ZTranslate(ZString("Setup is now installing the software, please wait.")));
+    (new ZLayoutTop(this))->AddControl(header);
+    auto* grid = new ZLayoutGrid(this, 2, 0);
+    (void)grid;
+    info_ = new ZStatic(this, ZString("Info"), ZContentRef(ZString(), StatusFont));
+    info_->fontIndex = 1;
+    AddLabeledControl(ZTranslate(ZString("Actually performing")), info_);
+    fileInfo_ = new ZStatic(this, ZString("FileInfo"), ZContentRef(ZString(), StatusFont));
+    AddLabeledControl(ZString(), fileInfo_);
+    auto* space = new ZPanel(this, ZString("space"), false);
+    space->layoutRatioX = 0;
+    space->layoutRatioY = 0;
+    space->minClientSizeY = 24;
+    grid->AddControl(space);
+    grid->NextCell();
+    totalProgress_ = new ZProgressBar(this, ZString("TotalProgess"), 0, 100);
+    AddLabeledControl(ZTranslate(ZString("Total progress")), totalProgress_);
+    fileProgress_ = new ZProgressBar(this, ZString("OpProgress"), 0, 100);
+    AddLabeledControl(ZTranslate(ZString("File progress")), fileProgress_);
+
+    thread_.page = this;
+    thread_.SetEventProcessor(&ZGlobalEventProcessor);
+    thread_.OnThreadEndEvent.AddHandler(this, &ZProcessingSetupPage::OnInstallFinished);
+}
 
 ZProcessingSetupPage::~ZProcessingSetupPage() {
     *alive_ = false;
+    StopThread();
+}
+
+void ZProcessingSetupPage::StopThread() {
+    thread_.OnThreadEndEvent.RemoveTarget(this);
+    thread_.OnThreadEndEvent.CancelPending();
+    thread_.Stop();
+    thread_.WaitForEnd(-1);
+    EndRunning();
+}
+
+void ZProcessingSetupPage::EndRunning() {
+    if (!running_) return;
+    running_ = false;
+    Win32EndBackgroundWork();
 }
 
 bool ZProcessingSetupPage::OnEnter(int32_t) {
+    ZSetupWindow& window = *GetSetupWindow();
+    bool first = true;
+    ZXmlItemIterator directories(&window.GetDefinition(), ZString("directory"));
+    while (ZXmlItem* directory = directories.Next()) {
+        // The directory page writes absolute paths; a definition's own may still hold macros.
+        const ZString path = window.ExpandPath(directory->GetRequiredAttribute(ZString("path")));
+        if (first) mainPath_ = path;
+        first = false;
+        window.AddPathMacro(directory->GetRequiredAttribute(ZString("id")), path);
+        ZFile::CreatePath(path);
+    }
+    // The thread starts from the modal loop: the worker takes the window's lock, which a
+    // window destroyed before it ever ran would hold while it waits for the worker.
     std::shared_ptr<bool> alive = alive_;
     ZPostGuiCall([this, alive] {
-        if (*alive) OnInstallEnd(true);
+        if (!*alive || GetSetupWindow()->GetCurrentPage() != this) return;
+        thread_.page = this;
+        Win32BeginBackgroundWork();
+        running_ = true;
+        thread_.Start();
     });
     return false;
 }
 
-void ZProcessingSetupPage::OnInstallEnd(bool success) {
+void ZProcessingSetupPage::OnFinish() {
+    StopThread();
+}
+
+void ZProcessingSetupPage::OnInstallFinished(ZOnThreadNotifyParams*) {
     ZSetupWindow* window = GetSetupWindow();
+    thread_.WaitForEnd(-1);
+    EndRunning();
     if (window->GetCurrentPage() != this) return;
-    ZSetupPage* following = success ? nextPage : window->GetErrorPage();
+    const ZString error = thread_.GetErrorText();
+    if (!error.IsEmpty()) ZErrorBox(ZContentRef(error, 0), this, ZString());
+    ZSetupPage* following = error.IsEmpty() ? nextPage : window->GetErrorPage();
     SetVisible(false);
     if (following)
         following->Activate(0);

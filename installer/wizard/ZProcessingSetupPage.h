@@ -1,15 +1,44 @@
 #pragma once
-// The page that installs: it cannot be left by the user ("Next >" and "< Previous" disabled, no
-// "Exit").
-// Unfinished: no folders and no install thread yet; entering the page posts a successful end at
-// once, which leads on to the success page.
+// The page that installs. Entering it registers every "directory" of the definition as a path
+// macro and creates its folder, then starts the install thread, which copies the files, writes
+// "setup" into the main installation folder, registers the uninstall entry, creates the links and
+// saves the installation log "setup.state". The page cannot be left by the user ("Next >" and
+// "< Previous" disabled, no "Exit"); when the thread ends it moves on to the success page, or
+// shows the error and moves to the error page.
 
+#include <cstdint>
 #include <memory>
 
+#include "core/ZString.h"
+#include "core/ZThread.h"
 #include "installer/wizard/ZSetupPage.h"
+
+class ZProgressBar;
+class ZStatic;
+struct ZOnThreadNotifyParams;
 
 class ZProcessingSetupPage : public ZSetupPage {
 public:
+    // The install run: everything inside one catch; the first failure stores its message as the
+    // error text and skips the later steps. Every exception is caught in the body, so the end
+    // event always follows.
+    class InstallThread : public ZThread {
+    public:
+        InstallThread() = default;
+        ~InstallThread() override;
+        const ZString& GetErrorText() const { return errorText; }
+
+        ZProcessingSetupPage* page = nullptr;
+        int32_t adminRights = 0;
+        ZString errorText;
+
+    protected:
+        int32_t Thread() override;
+
+    private:
+        void Install();
+    };
+
     explicit ZProcessingSetupPage(ZSetupWindow* window);
     ~ZProcessingSetupPage() override;
 
@@ -17,9 +46,29 @@ public:
     bool CanGoNext() override { return false; }
     bool CanGoBack() override { return false; }
     bool CanExit() override { return false; }
-    // The install has ended: on to the success page, or to the error page.
-    void OnInstallEnd(bool success);
+    // The run is stopped: a pending end no longer reaches the page, and the page waits for the
+    // thread.
+    void OnFinish() override;
+    // The thread-end event's handler, on the GUI thread.
+    void OnInstallFinished(ZOnThreadNotifyParams* params);
+
+    const ZString& GetMainPath() const { return mainPath_; }
+    InstallThread& GetInstallThread() { return thread_; }
+    ZStatic* GetInfo() const { return info_; }
+    ZStatic* GetFileInfo() const { return fileInfo_; }
+    ZProgressBar* GetTotalProgress() const { return totalProgress_; }
+    ZProgressBar* GetFileProgress() const { return fileProgress_; }
 
 private:
-    std::shared_ptr<bool> alive_;
+    void StopThread();
+    void EndRunning();
+
+    InstallThread thread_;
+    bool running_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ZString mainPath_;
+    ZStatic* info_ = nullptr;
+    ZStatic* fileInfo_ = nullptr;
+    ZProgressBar* totalProgress_ = nullptr;
+    ZProgressBar* fileProgress_ = nullptr;
 };

@@ -44,6 +44,11 @@ void Win32ResetInput();
 // for at most the idle limit (30 s by default) and then fails (-1) instead of blocking for ever.
 void Win32AddIdleStep(std::function<void()> step);
 void Win32ClearIdleSteps();
+// Work on another thread that a window waits for (an installation in progress), counted: while
+// any is under way the idle script holds its next step, as a user waits for a busy program; the
+// wait still ends with the idle limit when nothing arrives.
+void Win32BeginBackgroundWork();
+void Win32EndBackgroundWork();
 // The idle steps still queued for the calling thread.
 int32_t Win32GetIdleStepCount();
 void Win32SetIdleLimitMS(uint32_t ms);

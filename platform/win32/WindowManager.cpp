@@ -198,10 +198,13 @@ int64_t NextTimerWait(State& s, DWORD thread) {
     return best;
 }
 
+// Background work a window waits for (Win32BeginBackgroundWork): the idle script holds its steps.
+std::atomic<int32_t> BackgroundWork{0};
+
 // Waits until the calling thread's queue may have something; false when the idle script and the
 // idle limit ran out.
 bool WaitForInput(std::unique_lock<std::mutex>& guard, State& s, Queue& q, DWORD thread) {
-    if (!q.idle.empty()) {
+    if (!q.idle.empty() && BackgroundWork.load(std::memory_order_acquire) == 0) {
         std::function<void()> step = std::move(q.idle.front());
         q.idle.pop_front();
         guard.unlock();
@@ -224,7 +227,7 @@ bool WaitForInput(std::unique_lock<std::mutex>& guard, State& s, Queue& q, DWORD
     if (timer >= 0) until = std::min(limit, start + std::chrono::milliseconds(timer));
     q.wake.wait_until(guard, until);
     if (std::chrono::steady_clock::now() >= limit && q.posted.empty() && q.input.empty() && !q.quit &&
-        q.idle.empty()) {
+        (q.idle.empty() || BackgroundWork.load(std::memory_order_acquire) != 0)) {
         ++s.idleFailures;
         std::fprintf(stderr, "headless window system: a message loop waited with nothing left to "
                              "wait for\n");
@@ -354,6 +357,19 @@ void Win32AddIdleStep(std::function<void()> step) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     GetQueue(s, GetCurrentThreadId(), true)->idle.push_back(std::move(step));
+}
+
+void Win32BeginBackgroundWork() {
+    BackgroundWork.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void Win32EndBackgroundWork() {
+    BackgroundWork.fetch_sub(1, std::memory_order_acq_rel);
+    // Waits that held their idle steps look again.
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (auto& entry : s.queues)
+        if (entry.second) entry.second->wake.notify_all();
 }
 
 void Win32ClearIdleSteps() {
