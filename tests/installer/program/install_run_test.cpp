@@ -29,14 +29,16 @@ protected:
     std::string Definition() {
         const std::string main = (Root() / "inst/main").string();
         const std::string data = (Root() / "inst/data").string();
-        return "<install name='Tool' installationname='tool'>"
-               "<directory id='main' path='" +
-               main + "'/><directory id='extra' path='" + data +
+        return "<install name='Tool' installationname='tool'><configuration id='all' name='All' "
+               "setup='0'>All.</configuration>"
+               "<directory id='main' name='Main' windows='0' path='" +
+               main + "'/><directory id='extra' name='Extra' windows='0' path='" + data +
                "'/>"
-               "<files enabled='1' destination='{main}'><file name='a.txt' op='create' "
+               "<files enabled='1' required='1' destination='{main}'><file name='a.txt' op='create' "
                "source='a.txt'/></files>"
-               "<files enabled='0' destination='{main}/off'><file name='b.txt' op='create' source='b.txt'/>"
-               "<copy enabled='1' destination='{extra}'/></files>"
+               "<files enabled='0' windows='0' destination='{main}/off'><file name='b.txt' op='create' "
+               "source='b.txt'/>"
+               "<copy enabled='1' required='1' destination='{extra}'/></files>"
                "<shortcutdirectory name='Orvanel'><shortcut name='Tool site' "
                "destination='http://www.orvanel.invalid/tool'/></shortcutdirectory>"
                "</install>";

@@ -79,10 +79,12 @@ protected:
         main = Root() / "inst/main";
         extra = Root() / "inst/extra";
         DefinePacked(
-            "<install name='Tool' installationname='tool'><directory id='main' path='" + main.string() +
-                "'/><directory id='extra' path='" + extra.string() +
-                "'/><files enabled='1' destination='{main}/app'><file name='a.txt' op='create' "
-                "source='a.txt'/></files><files enabled='1' destination='{extra}'><file name='b.txt' "
+            "<install name='Tool' installationname='tool'><configuration id='all' name='All' "
+            "setup='0'>All.</configuration><directory id='main' name='Main' windows='0' path='" +
+                main.string() + "'/><directory id='extra' name='Extra' windows='0' path='" + extra.string() +
+                "'/><files enabled='1' required='1' destination='{main}/app'><file name='a.txt' op='create' "
+                "source='a.txt'/></files><files enabled='1' required='1' destination='{extra}'><file "
+                "name='b.txt' "
                 "op='create' source='b.txt'/></files><shortcutdirectory name='Orvanel'><shortcut "
                 "name='Tool site' destination='http://www.orvanel.invalid/tool'/></shortcutdirectory>"
                 "</install>",

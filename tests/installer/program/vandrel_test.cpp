@@ -90,7 +90,9 @@ TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletel
     std::set<std::string> left = Files(Root());
     for (const std::string& name :
          {"download/Vandrel-setup", "transcript.txt", "out.txt", "holder.txt", "vst2.wav", "vst3.wav",
-          "home/.config/Orvanel/registry", "home/.config/Orvanel/registry.lock"})
+          "home/.config/Orvanel/registry", "home/.config/Orvanel/registry.lock",
+          // The folders chosen on the directory page stay remembered for the next installation.
+          "home/.local/share/Orvanel/DefaultPaths.xml"})
         left.erase(name);
     for (const std::string& name : before)
         left.erase(name);

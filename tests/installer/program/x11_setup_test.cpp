@@ -26,9 +26,11 @@ TEST_F(X11SetupTest, ShowsTheWizardAndInstalls) {
     if (!xvfb.Ready()) GTEST_SKIP() << "Xvfb could not be started";
     const fs::path shot = Root() / "welcome.png";
     const fs::path script = Root() / "x11.script";
-    std::ofstream(script) << "expect onstart\nsnapshot " << shot.string()
-                          << "\nclick Next\nexpect licence\ntick licenceagree\nclick Next\nexpect onsuccess\n"
-                             "click Exit\n";
+    std::ofstream(script)
+        << "expect onstart\nsnapshot " << shot.string()
+        << "\nclick Next\nexpect licence\ntick licenceagree\nclick Next\nexpect components\nclick "
+           "Next\nexpect directories\nclick Next\nexpect onsuccess\n"
+           "click Exit\n";
     const fs::path transcript = Root() / "transcript.txt";
     const std::string command = std::string("DISPLAY=") + xvfb.Display() +
                                 " VANDREL_INSTALLER_SCRIPT=" + Quote(script.string()) +

@@ -69,9 +69,11 @@ TEST_F(WizardGoldens, EveryPageInTheDefaultLook) {
     window.GetCurrentPage()->OnNextClick();
     Expect(window, "directories");
     window.GetCurrentPage()->OnNextClick();
-    ZGlobalEventProcessor.ExecuteEvents();
-    Expect(window, "onsuccess");
-    for (ZSetupPage* end : {window.GetAbortPage(), window.GetErrorPage()}) {
+    // The processing page installs only from the modal loop, which this test does not run: it
+    // stays on the page, and the end pages are shown as the run would leave them.
+    ASSERT_EQ(PageName(window), "processing");
+    for (ZSetupPage* end :
+         {window.GetCurrentPage()->nextPage, window.GetAbortPage(), window.GetErrorPage()}) {
         window.GetCurrentPage()->SetVisible(false);
         end->Activate(0);
         Expect(window, sandbox::Text(end->name));
