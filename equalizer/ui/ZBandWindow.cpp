@@ -131,6 +131,7 @@ Window::ZBandWindow(BandPoint* aBand, TorvaneBase* anEqualizer, int32_t index)
         ZTranslate("<name>Band settings</name> window contains settings for the particular band and can be "
                    "displayed by right-clicking on a band or from a band list (if provided)."));
     clipboard.Setup(band, ZString("EqBand"), ZString("Equalizer band"), "zeqb", ZString(), ZString(), true);
+    clipboard.dataLock = &equalizer->bandGraph.dataLock;
     clipboard.AddCaptionButtons(this, true);
     clipboard.onChange.AddHandler(this, &ZBandWindow::OnPasted);
 
