@@ -73,6 +73,8 @@ class WindowDisposer : public ZEventTarget {
 public:
     WindowDisposer() { event.AddHandler(this, &WindowDisposer::OnDelete); }
     void Dispose(ZControl* window) {
+        // From here on the window is no longer its equalizer's, which may be gone before it.
+        if (auto* band = dynamic_cast<Window*>(window)) band->detached = true;
         ZOnItemParams<ZControl*> params;
         params.item = window;
         event.Post(&ZGlobalEventProcessor, params);
@@ -291,7 +293,7 @@ Window::ZBandWindow(BandPoint* aBand, TorvaneBase* anEqualizer, int32_t index)
 }
 
 Window::~ZBandWindow() {
-    if (equalizer && equalizer->bandWindow == this) {
+    if (!detached && equalizer && equalizer->bandWindow == this) {
         equalizer->bandWindow = nullptr;
         equalizer->bandWindowControls = nullptr;
         equalizer->bandWindowOwned = 0;

@@ -42,6 +42,9 @@ public:
     ZCheckBox* harmonicBoxes[HarmonicCount] = {};
     ZCaptionButton* linearButton = nullptr;
     ZClipboardManagerT<BandPoint> clipboard;
+    // Set once the window is closed and handed over for deletion: it no longer belongs to the
+    // equalizer, which may be deleted first.
+    bool detached = false;
 
     // The commands, as the window's controls run them.
     void SelectType(int32_t type);

@@ -89,4 +89,32 @@ TEST_F(EffectLocks, PasteReplacesTheBandUnderTheEffectLock) {
     EXPECT_GT(effectLock.locks, 0) << "the pasted band replaced the old one outside the effect lock";
 }
 
+// The window's owner goes (the host closed the editor), the window closes and waits in the
+// deferred queue; the plug-in is deleted before the queue runs and its memory is used again.
+TEST_F(EffectLocks, AClosedBandWindowOutlivingItsEqualizerLeavesThatMemoryAlone) {
+    void* memory = ::operator new(sizeof(TorvaneProcessor), std::align_val_t(alignof(TorvaneProcessor)));
+    auto* equalizer = new (memory) TorvaneProcessor(true);
+    auto* owner = new ZWindow(nullptr, ZString("editor"), ZString("editor"));
+    Place(*owner, 50, 50, 400, 300);
+    owner->ShowWindow();
+    equalizer->editorControl = owner;
+    equalizer->OpenBandWindow(2, true);
+    ZControl* bandWindow = equalizer->bandWindow;
+    ASSERT_NE(bandWindow, nullptr);
+    delete owner; // closes the band window shown over it
+    EXPECT_EQ(equalizer->bandWindow, nullptr);
+    equalizer->ClearEditorControls();
+    equalizer->~TorvaneProcessor();
+
+    // Whatever takes the memory next may hold the window's address anywhere.
+    auto* bytes = static_cast<unsigned char*>(memory);
+    for (size_t i = 0; i + sizeof(bandWindow) <= sizeof(TorvaneProcessor); i += sizeof(bandWindow))
+        std::memcpy(bytes + i, &bandWindow, sizeof(bandWindow));
+    const std::vector<unsigned char> before(bytes, bytes + sizeof(TorvaneProcessor));
+    ZGlobalEventProcessor.ExecuteEvents(); // the band window is deleted here
+    EXPECT_EQ(std::memcmp(before.data(), bytes, before.size()), 0)
+        << "the deleted window wrote into the memory of the equalizer that was gone";
+    ::operator delete(memory, std::align_val_t(alignof(TorvaneProcessor)));
+}
+
 } // namespace
