@@ -209,7 +209,8 @@ public:
     // Installed by the user interface like the band window.
     void ShowAreasEditor();
     static void (*areasEditorOpener)(TorvaneBase& equalizer);
-    // The editor is gone: the registry and the editor pointers are emptied.
+    // The editor is gone: the registry and the editor pointers are emptied, and a drag or listen
+    // press it cut short ends (the engine updates when a band was held or a point listened).
     void ClearEditorControls();
 
     // Refreshes the adapter cache, takes the settings and runs Update.

@@ -1,9 +1,10 @@
 // The equalizer's editor objects inside the real effect: the band graph and the band clipboard
 // change the bands under the effect's lock (the one that processing, state loads and host
-// parameter changes take), and a band window closed and waiting for deletion leaves an
-// equalizer that is gone alone.
+// parameter changes take), a band window closed and waiting for deletion leaves an equalizer
+// that is gone alone, and a gesture the editor's closing cuts short does not stay in the sound.
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -115,6 +116,48 @@ TEST_F(EffectLocks, AClosedBandWindowOutlivingItsEqualizerLeavesThatMemoryAlone)
     EXPECT_EQ(std::memcmp(before.data(), bytes, before.size()), 0)
         << "the deleted window wrote into the memory of the equalizer that was gone";
     ::operator delete(memory, std::align_val_t(alignof(TorvaneProcessor)));
+}
+
+// The host closes the editor while a band is held with auto-listen on, or while a listen point
+// sounds: the release never comes, yet the equalizer sounds as before the press, and the next
+// editor starts without the old drag.
+TEST_F(EffectLocks, ClosingTheEditorMidGestureEndsListeningAndTheDrag) {
+    effect.engine.autoListen = 1;
+    effect.Update();
+    const int32_t sections = effect.engine.stage.activeSections;
+    const double b0 = effect.engine.stage.sections[0].b0;
+    TorvaneBase::BandPoint& band = effect.engine.GetBand(3);
+    for (const bool onPoint : {true, false}) {
+        SCOPED_TRACE(onPoint ? "band held" : "listen point");
+        auto fixture = std::make_unique<EditorFixture>(611, 251);
+        fixture->editor.editorFlags = 0;
+        effect.engine.AttachGraphs(fixture->editor);
+        fixture->Resize(611, 251);
+        TorvaneBase::BandGraphType& graph = effect.engine.bandGraph;
+        const int32_t x = int32_t(std::lround(graph.PixelX(band.x)));
+        const int32_t y = int32_t(std::lround(graph.PixelY(band.y)));
+        ASSERT_EQ(fixture->Mouse(ZSystemEvent::LeftButtonDown, onPoint ? x : x + 150, onPoint ? y : y + 60),
+                  1);
+        EXPECT_TRUE(effect.engine.selectedBand == 3 || effect.engine.pointListening);
+
+        effect.DestroyEditor(0);
+        fixture.reset();
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(effect.engine.selectedBand, -1);
+        EXPECT_EQ(effect.engine.pointListening, 0);
+        effect.Update();
+        EXPECT_EQ(effect.engine.stage.activeSections, sections);
+        EXPECT_EQ(effect.engine.stage.sections[0].b0, b0);
+
+        EditorFixture next(611, 251);
+        next.editor.editorFlags = 0;
+        effect.engine.AttachGraphs(next.editor);
+        next.Resize(611, 251);
+        const double startX = band.x;
+        next.Mouse(ZSystemEvent::MouseMove, x + 80, y);
+        EXPECT_EQ(band.x, startX) << "a move without a press dragged the band";
+        effect.DestroyEditor(0);
+    }
 }
 
 } // namespace
