@@ -345,6 +345,8 @@ void Window::InvertGain() {
 }
 
 void Window::OnPasted(ZOnNotifyParams*) {
+    // The Linear button shows the window's own flag: it takes the pasted band's.
+    linear_ = band->harmonicsLinear != 0;
     ZControl::Refresh();
     UpdateTypeList();
     equalizer->UpdateAllBandControls();

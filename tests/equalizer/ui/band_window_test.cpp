@@ -236,4 +236,17 @@ TEST_F(BandWindowTest, CopyAndPasteBetweenBandsAndEqualizers) {
     EXPECT_EQ(engine.GetBand(5).y, TorvaneBase::MaxGain) << "within the band's limits";
 }
 
+// The Linear caption button shows the pasted band's spacing, so the next click turns it the way
+// the user sees it.
+TEST_F(BandWindowTest, APasteShowsThePastedLinearSpacing) {
+    engine.GetBand(0).harmonicsLinear = 1;
+    Open(0)->clipboard.Copy();
+    BandWindow* w = Open(2);
+    ASSERT_FALSE(w->linearButton->IsChecked());
+    ASSERT_TRUE(w->clipboard.Paste());
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(engine.GetBand(2).harmonicsLinear, 1);
+    EXPECT_TRUE(w->linearButton->IsChecked());
+}
+
 } // namespace
