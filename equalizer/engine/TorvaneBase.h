@@ -287,7 +287,7 @@ protected:
     // Bit i: parameter i changed since the cache last read it. All set at first.
     std::atomic<uint64_t> changedBandParameters_{~uint64_t(0)};
     void InitDisplay();
-    // Re-reads the bound controls of the open band window.
+    // Re-reads the bound controls of the open band window, then the window (its type list).
     void RefreshBoundWindowControls();
     void OnBandGraphChanged(ZOnItemParams<int32_t>* params);
     void OnBandWindowRequest(ZOnItemParams<int32_t>* params);

@@ -336,4 +336,5 @@ void TorvaneBase::RefreshBoundWindowControls() {
     if (!bandWindow || !bandWindowControls) return;
     for (ZControl* control : *bandWindowControls)
         if (control) control->Actualise();
+    bandWindow->Actualise();
 }

@@ -324,6 +324,12 @@ void Window::UpdateTypeList() {
     if (qControl) qControl->SetEnabled(ZFilterTypeHasQHandle(band->type));
 }
 
+void Window::Actualise() {
+    linear_ = band->harmonicsLinear != 0;
+    UpdateTypeList();
+    ZWindow::Actualise();
+}
+
 void Window::Refresh() {
     equalizer->Update();
     if (equalizer->editorControl) equalizer->editorControl->Invalidate();

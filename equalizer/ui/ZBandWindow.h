@@ -26,6 +26,9 @@ public:
     // The nine type buttons' contents and looks by the band's order and type, and the order,
     // gain and Q controls enabled by the type.
     void UpdateTypeList();
+    // The band changed from outside (the host, a load): the type list, the controls' states and
+    // the Linear button follow it.
+    void Actualise() override;
 
     BandPoint* band;
     TorvaneBase* equalizer;

@@ -249,4 +249,18 @@ TEST_F(BandWindowTest, APasteShowsThePastedLinearSpacing) {
     EXPECT_TRUE(w->linearButton->IsChecked());
 }
 
+// The host changes the type of the band whose window is open: the refresh shows the new type and
+// enables the gain, Q and order controls by it.
+TEST_F(BandWindowTest, ARefreshFromTheHostShowsTheBandsNewType) {
+    BandWindow* w = Open(1);
+    ASSERT_TRUE(w->gainControl->enabled);
+    engine.GetBand(1).type = ZAudioFilters::LowPass6;
+    engine.GetAutomationAdapter().UpdateEditor();
+    for (int32_t t = 0; t < 9; ++t)
+        EXPECT_EQ(w->typeButtons[t]->controlType, t == ZAudioFilters::LowPass6 ? 1 : 6) << t;
+    EXPECT_FALSE(w->gainControl->enabled);
+    EXPECT_FALSE(w->qControl->enabled);
+    EXPECT_TRUE(w->orderControl->enabled);
+}
+
 } // namespace
