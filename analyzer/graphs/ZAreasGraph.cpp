@@ -125,12 +125,17 @@ void ZAreasGraphT<V>::Store(const ZStoreArchive& archive) {
         const double v = ZString::ToDouble(element.GetAttribute(ZString("Alpha"), ZString()));
         newAlpha = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.5;
     }
+    // An open editor may still point at the areas replaced here: they go with the last editor.
+    if (editorCount > 0) items.items.MoveAppendTo(retired);
     items.items = std::move(loaded);
     rowHeight = newRowHeight;
     fromTop = newFromTop;
     invertRows = newInvert;
     maximizeRows = newMaximize;
     alpha = newAlpha;
+    ZOnNotifyParams params;
+    params.sender = this;
+    onLoaded.Post(&ZGlobalEventProcessor, params);
 }
 
 template <class V>

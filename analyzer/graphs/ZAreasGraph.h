@@ -14,6 +14,7 @@
 #include "analyzer/graph/ZGraph.h"
 #include "analyzer/graph/ZGraphUtilities.h"
 #include "controls/list/ZListBoxItem.h"
+#include "core/ZEvent.h"
 #include "core/ZString.h"
 #include "graphics/ZColor.h"
 #include "io/ZStoreArchive.h"
@@ -65,6 +66,12 @@ public:
     void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
 
     ZLockedObjectList<Item> items;
+    // Areas a load replaced while an editor was open: they live on until the last editor is gone
+    // (its controls and list may still point at them). Under the items' lock.
+    ZList<Item> retired;
+    int32_t editorCount = 0;
+    // Posted after every load, so open editors show what was loaded (from any thread).
+    ZEvent<ZOnNotifyParams> onLoaded;
     int32_t rowHeight = 20;
     uint8_t fromTop = 0;
     uint8_t invertRows = 0;

@@ -64,6 +64,11 @@ Editor::Editor(ZControl* owner, const ZString& name, ZAreasGraphT& areas)
     presets.name = ZString("ZAreasGraph");
     presets.SetOwner(this);
     presets.changeEvent.AddHandler(this, &Editor::OnPartChanged);
+    {
+        ZSynchronizerGuard guard(&graph.items.lock);
+        ++graph.editorCount;
+    }
+    graph.onLoaded.AddHandler(this, &Editor::OnGraphLoaded);
 
     ZPanel* globals = AddPanel(this, "Globals", "Global settings");
     auto* rowHeight = new ZTracker(globals, ZString("RowHeight"),
@@ -130,6 +135,22 @@ Editor::~Editor() {
     if (heightTracker) heightTracker->SetValue(nullptr, false);
     delete rowValue_;
     delete heightValue_;
+    // Nothing of this window points at an area any more: the areas a load replaced while it was
+    // open can go once no other editor is open.
+    if (minTracker) minTracker->SetValue(nullptr, false);
+    if (maxTracker) maxTracker->SetValue(nullptr, false);
+    if (colorButton) colorButton->BindColor(ZBoundValue<ZColor>());
+    ZSynchronizerGuard guard(&graph.items.lock);
+    if (--graph.editorCount <= 0) {
+        graph.editorCount = 0;
+        graph.retired.Clear();
+    }
+}
+
+void Editor::OnGraphLoaded(ZOnNotifyParams*) {
+    ShowFlags();
+    Actualise();
+    Refresh();
 }
 
 int32_t Editor::GetSelectedIndex() {

@@ -83,6 +83,8 @@ private:
     void OnListSelectionChanged(ZOnNotifyParams*) { Actualise(); }
     void OnPartChanged(ZOnNotifyParams*) { PostChange(); }
     void OnFlagChanged(ZOnNotifyParams* params);
+    // The graph was loaded (by the host's state or a preset): the window shows what it holds now.
+    void OnGraphLoaded(ZOnNotifyParams* params);
     // The check boxes from the graph's flags.
     void ShowFlags();
 

@@ -209,7 +209,8 @@ public:
     // Installed by the user interface like the band window.
     void ShowAreasEditor();
     static void (*areasEditorOpener)(TorvaneBase& equalizer);
-    // The editor is gone: the registry and the editor pointers are emptied.
+    // The editor is gone: the registry and the editor pointers are emptied, and a drag or listen
+    // press it cut short ends (the engine updates when a band was held or a point listened).
     void ClearEditorControls();
 
     // Refreshes the adapter cache, takes the settings and runs Update.
@@ -286,7 +287,7 @@ protected:
     // Bit i: parameter i changed since the cache last read it. All set at first.
     std::atomic<uint64_t> changedBandParameters_{~uint64_t(0)};
     void InitDisplay();
-    // Re-reads the bound controls of the open band window.
+    // Re-reads the bound controls of the open band window, then the window (its type list).
     void RefreshBoundWindowControls();
     void OnBandGraphChanged(ZOnItemParams<int32_t>* params);
     void OnBandWindowRequest(ZOnItemParams<int32_t>* params);

@@ -304,6 +304,15 @@ void TorvaneBase::ClearEditorControls() {
         c = BandControls();
     graphEditor = nullptr;
     editorControl = nullptr;
+    // A press the editor's closing cut short ends as its release would have: no drag is left
+    // for the next editor, and neither a held band nor a listen point stays in the sound.
+    bandGraph.ClearFlag(BandGraphType::FlagDraggingPoint | BandGraphType::FlagDraggingWidth);
+    bandGraph.dragIndex = bandGraph.widthIndex = bandGraph.rightIndex = -1;
+    if (selectedBand >= 0 || pointListening) {
+        selectedBand = -1;
+        pointListening = 0;
+        Update();
+    }
 }
 
 void TorvaneBase::OpenBandWindow(int32_t band, bool withOwner) {
@@ -327,4 +336,5 @@ void TorvaneBase::RefreshBoundWindowControls() {
     if (!bandWindow || !bandWindowControls) return;
     for (ZControl* control : *bandWindowControls)
         if (control) control->Actualise();
+    bandWindow->Actualise();
 }

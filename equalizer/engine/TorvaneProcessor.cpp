@@ -6,6 +6,8 @@ void TorvaneProcessor::Update() {
     ZSynchronizerGuard guard(updateLock);
     TorvaneBase::Update();
     bandGraphLock = updateLock;
+    // The band graph moves and reads the bands under the same lock as processing and state loads.
+    bandGraph.dataLock = bandGraphLock;
     stage.activeSections = 0;
     if (sampleRate > 0) {
         int32_t first = 0, last = BandCount - 1;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/ZException.h"
+#include "equalizer/engine/TorvaneBandAdapter.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 
@@ -137,6 +138,8 @@ bool TorvaneAudioEffectPlugin::LoadSettings(ZXmlItem& item) {
 void TorvaneAudioEffectPlugin::OnRefreshBandControls(ZOnNotifyParams*) {
     if (!editor) return;
     ZSynchronizationGuard guard(editorWindowLock, 1);
+    // The loaded bands into every band control and an open band window, then the states by type.
+    engine.GetAutomationAdapter().RefreshBands();
     for (int32_t b = 0; b < TorvaneBase::BandCount; ++b)
         engine.UpdateBandControls(b);
 }

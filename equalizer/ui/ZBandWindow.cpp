@@ -73,6 +73,8 @@ class WindowDisposer : public ZEventTarget {
 public:
     WindowDisposer() { event.AddHandler(this, &WindowDisposer::OnDelete); }
     void Dispose(ZControl* window) {
+        // From here on the window is no longer its equalizer's, which may be gone before it.
+        if (auto* band = dynamic_cast<Window*>(window)) band->detached = true;
         ZOnItemParams<ZControl*> params;
         params.item = window;
         event.Post(&ZGlobalEventProcessor, params);
@@ -131,6 +133,7 @@ Window::ZBandWindow(BandPoint* aBand, TorvaneBase* anEqualizer, int32_t index)
         ZTranslate("<name>Band settings</name> window contains settings for the particular band and can be "
                    "displayed by right-clicking on a band or from a band list (if provided)."));
     clipboard.Setup(band, ZString("EqBand"), ZString("Equalizer band"), "zeqb", ZString(), ZString(), true);
+    clipboard.dataLock = &equalizer->bandGraph.dataLock;
     clipboard.AddCaptionButtons(this, true);
     clipboard.onChange.AddHandler(this, &ZBandWindow::OnPasted);
 
@@ -290,7 +293,7 @@ Window::ZBandWindow(BandPoint* aBand, TorvaneBase* anEqualizer, int32_t index)
 }
 
 Window::~ZBandWindow() {
-    if (equalizer && equalizer->bandWindow == this) {
+    if (!detached && equalizer && equalizer->bandWindow == this) {
         equalizer->bandWindow = nullptr;
         equalizer->bandWindowControls = nullptr;
         equalizer->bandWindowOwned = 0;
@@ -321,6 +324,12 @@ void Window::UpdateTypeList() {
     if (qControl) qControl->SetEnabled(ZFilterTypeHasQHandle(band->type));
 }
 
+void Window::Actualise() {
+    linear_ = band->harmonicsLinear != 0;
+    UpdateTypeList();
+    ZWindow::Actualise();
+}
+
 void Window::Refresh() {
     equalizer->Update();
     if (equalizer->editorControl) equalizer->editorControl->Invalidate();
@@ -342,6 +351,8 @@ void Window::InvertGain() {
 }
 
 void Window::OnPasted(ZOnNotifyParams*) {
+    // The Linear button shows the window's own flag: it takes the pasted band's.
+    linear_ = band->harmonicsLinear != 0;
     ZControl::Refresh();
     UpdateTypeList();
     equalizer->UpdateAllBandControls();

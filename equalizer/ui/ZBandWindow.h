@@ -26,6 +26,9 @@ public:
     // The nine type buttons' contents and looks by the band's order and type, and the order,
     // gain and Q controls enabled by the type.
     void UpdateTypeList();
+    // The band changed from outside (the host, a load): the type list, the controls' states and
+    // the Linear button follow it.
+    void Actualise() override;
 
     BandPoint* band;
     TorvaneBase* equalizer;
@@ -42,6 +45,9 @@ public:
     ZCheckBox* harmonicBoxes[HarmonicCount] = {};
     ZCaptionButton* linearButton = nullptr;
     ZClipboardManagerT<BandPoint> clipboard;
+    // Set once the window is closed and handed over for deletion: it no longer belongs to the
+    // equalizer, which may be deleted first.
+    bool detached = false;
 
     // The commands, as the window's controls run them.
     void SelectType(int32_t type);

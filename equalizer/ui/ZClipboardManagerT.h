@@ -13,6 +13,7 @@
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "core/ZString.h"
 #include "core/ZTranslate.h"
 #include "gui/ZContentRef.h"
@@ -64,7 +65,10 @@ public:
         ZWindowLock lock(owner, false);
         ZXmlItem document;
         document.SetName(formatName);
-        object->Store(ZStoreArchive(ZStoreArchive::Save, &document));
+        {
+            DataLockScope data(dataLock);
+            object->Store(ZStoreArchive(ZStoreArchive::Save, &document));
+        }
         ZCopyXMLToClipboard(GetFormat(), document);
     }
 
@@ -80,8 +84,12 @@ public:
             if (size > MaxDataSize) ZThrow(ZTranslate("The clipboard data is too large."));
             ZXmlItem document;
             if (!document.LoadFromStream(stream)) return false;
-            T loaded = *object;
+            T loaded = [this] {
+                DataLockScope data(dataLock);
+                return *object;
+            }();
             loaded.Store(ZStoreArchive(ZStoreArchive::Load, &document));
+            DataLockScope data(dataLock);
             *object = loaded;
         }
         if (refreshAfterPaste && owner) owner->Refresh();
@@ -94,6 +102,9 @@ public:
     int32_t format = 0;
     T* object = nullptr;
     ZControl* owner = nullptr;
+    // Where the lock the object is read and changed under is kept (taken after the window's
+    // lock; none when null or empty).
+    ZSynchronizer* const* dataLock = nullptr;
     ZString formatName;
     ZString title;
     const char* extensions = "";
@@ -104,6 +115,17 @@ public:
     ZCaptionButton* pasteButton = nullptr;
 
 private:
+    struct DataLockScope {
+        explicit DataLockScope(ZSynchronizer* const* where) : lock(where ? *where : nullptr) {
+            if (lock) lock->Lock(-1);
+        }
+        ~DataLockScope() {
+            if (lock) lock->Unlock();
+        }
+        DataLockScope(const DataLockScope&) = delete;
+        DataLockScope& operator=(const DataLockScope&) = delete;
+        ZSynchronizer* lock;
+    };
     void OnCopy(ZOnItemParams<ZCaptionButton*>*) { Copy(); }
     void OnPaste(ZOnItemParams<ZCaptionButton*>*) { Paste(); }
 };

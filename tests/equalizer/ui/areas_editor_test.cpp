@@ -1,6 +1,8 @@
 // The frequency areas editor over a real areas graph: adding, deleting (also without areas or a
 // selection), the properties panel following the selection, and one change per global edit.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "analyzer/graphs/ZAreasListBox.h"
@@ -142,6 +144,38 @@ TEST_F(AreasEditor, PresetHooksStoreAndLoadTheWholeOverlay) {
     EXPECT_EQ(graph.rowHeight, 30);
     EXPECT_EQ(Ascii(editor.nameEdit->GetText()), "Bass");
     EXPECT_EQ(changes.notifies, 1);
+}
+
+// A state load from the host replaces the areas while the editor shows one of them: the area the
+// controls are bound to lives on until the editor took the loaded ones, which it then shows.
+TEST_F(AreasEditor, ALoadFromOutsideKeepsTheShownAreaAliveAndTheEditorFollows) {
+    auto editor = std::make_unique<Editor>(nullptr, ZString("TorvaneAreasEditor"), graph);
+    editor->OnAdd(nullptr);
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_EQ(editor->GetSelectedIndex(), 0);
+    ZValue* bound = editor->minTracker->GetValue();
+    ASSERT_EQ(bound, &graph.items.items[0]->minimum);
+
+    ZXmlItem state;
+    ZXmlItem* item = state.AddSubItem(ZString("Item"));
+    item->SetAttribute(ZString("Name"), ZString("Bass"));
+    item->SetAttribute(ZString("Row"), int32_t(3));
+    state.SetAttribute(ZString("RowHeight"), int32_t(30));
+    graph.Store(ZStoreArchive(ZStoreArchive::Load, &state));
+    ASSERT_EQ(graph.items.items.GetCount(), 1);
+    ASSERT_NE(bound, &graph.items.items[0]->minimum);
+    bool kept = false;
+    for (ZFrequencyAreasGraph::Item* old : graph.retired)
+        kept = kept || bound == &old->minimum;
+    EXPECT_TRUE(kept) << "the area the open editor is bound to was deleted";
+
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(editor->minTracker->GetValue(), &graph.items.items[0]->minimum);
+    EXPECT_EQ(Ascii(editor->nameEdit->GetText()), "Bass");
+    EXPECT_EQ(ShownInt(editor->rowTracker), 3);
+    EXPECT_EQ(Ascii(editor->list->GetItem(0)->GetContent(editor->list, 0).GetText()), "Bass");
+    editor.reset();
+    EXPECT_EQ(graph.retired.GetCount(), 0) << "the replaced areas go with the last editor";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "equalizer/ui/ZBandWindow.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
+#include "io/ZXmlItem.h"
 #include "tests/controls/ControlWindowKit.h"
 
 namespace {
@@ -166,6 +167,31 @@ TEST_F(BandTable, AreasEditorOpensModallyAndRepaintsTheGraph) {
     EXPECT_EQ(areas, 1);
     EXPECT_EQ(effect.engine.areasGraph.items.items.GetCount(), 1);
     EXPECT_GT(window->GetInvalidateCount(), before) << "the graph control repaints afterwards";
+}
+
+// A state load while the editor is open (the host's preset change): the table and the open band
+// window show the loaded bands once the posted refresh ran.
+TEST_F(BandTable, AStateLoadWithTheEditorOpenRefreshesTheTableAndTheBandWindow) {
+    ZInstallEqualizerWindows();
+    effect.editor = window;
+    effect.engine.OpenBandWindow(3, false);
+    auto* bandWindow = static_cast<TorvaneBase::ZBandWindow*>(effect.engine.bandWindow);
+    ASSERT_NE(bandWindow, nullptr);
+    auto* windowFreq = static_cast<ZTracker*>(bandWindow->boundControls[0]);
+    TorvaneAudioEffectPlugin other;
+    other.engine.GetBand(3).x = 3.5;
+    other.engine.GetBand(0).enabled = 1;
+    ZXmlItem state;
+    other.SaveSettings(state);
+    effect.LoadSettings(state);
+    ZGlobalEventProcessor.ExecuteEvents();
+    const double position =
+        (3.5 - TorvaneBase::MinPosition) / (TorvaneBase::MaxPosition - TorvaneBase::MinPosition);
+    EXPECT_NEAR(static_cast<ZTracker*>(Named(window, "freq4"))->value, position, 1e-9);
+    EXPECT_NEAR(windowFreq->value, position, 1e-9);
+    EXPECT_TRUE(static_cast<ZButton*>(Named(window, "enable1"))->GetSwitched());
+    EXPECT_TRUE(Named(window, "freq1")->enabled);
+    effect.editor = nullptr;
 }
 
 } // namespace

@@ -236,4 +236,31 @@ TEST_F(BandWindowTest, CopyAndPasteBetweenBandsAndEqualizers) {
     EXPECT_EQ(engine.GetBand(5).y, TorvaneBase::MaxGain) << "within the band's limits";
 }
 
+// The Linear caption button shows the pasted band's spacing, so the next click turns it the way
+// the user sees it.
+TEST_F(BandWindowTest, APasteShowsThePastedLinearSpacing) {
+    engine.GetBand(0).harmonicsLinear = 1;
+    Open(0)->clipboard.Copy();
+    BandWindow* w = Open(2);
+    ASSERT_FALSE(w->linearButton->IsChecked());
+    ASSERT_TRUE(w->clipboard.Paste());
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(engine.GetBand(2).harmonicsLinear, 1);
+    EXPECT_TRUE(w->linearButton->IsChecked());
+}
+
+// The host changes the type of the band whose window is open: the refresh shows the new type and
+// enables the gain, Q and order controls by it.
+TEST_F(BandWindowTest, ARefreshFromTheHostShowsTheBandsNewType) {
+    BandWindow* w = Open(1);
+    ASSERT_TRUE(w->gainControl->enabled);
+    engine.GetBand(1).type = ZAudioFilters::LowPass6;
+    engine.GetAutomationAdapter().UpdateEditor();
+    for (int32_t t = 0; t < 9; ++t)
+        EXPECT_EQ(w->typeButtons[t]->controlType, t == ZAudioFilters::LowPass6 ? 1 : 6) << t;
+    EXPECT_FALSE(w->gainControl->enabled);
+    EXPECT_FALSE(w->qControl->enabled);
+    EXPECT_TRUE(w->orderControl->enabled);
+}
+
 } // namespace

@@ -152,7 +152,8 @@ TEST_F(ShapeGraph, BandControlsFollowTheBands) {
 
     engine.editorControl = &editor;
     CountingControl enable(nullptr, ZString("enable1")), gain(nullptr, ZString("gain1")),
-        q(nullptr, ZString("q1")), window(nullptr, ZString("freq"));
+        q(nullptr, ZString("q1")), window(nullptr, ZString("freq")),
+        frame(nullptr, ZString("EqBandSettings"));
     ZButton type(nullptr, ZString("type1"));
     TorvaneBase::BandControls& c = engine.bandControls[1];
     c.enable = &enable;
@@ -161,13 +162,14 @@ TEST_F(ShapeGraph, BandControlsFollowTheBands) {
     c.controls = {&type, &gain, &q};
     c.gainControls = {&gain};
     std::vector<ZControl*> bound{&window};
-    engine.bandWindow = &window;
+    engine.bandWindow = &frame;
     engine.bandWindowControls = &bound;
 
     engine.GetAutomationAdapter().UpdateEditor();
     EXPECT_EQ(enable.actualised, 1);
     EXPECT_GE(gain.actualised, 1);
-    EXPECT_EQ(window.actualised, 1) << "the open band window is read again";
+    EXPECT_EQ(window.actualised, 1) << "the open band window's controls are read again";
+    EXPECT_EQ(frame.actualised, 1) << "and the window itself";
     EXPECT_FALSE(gain.enabled) << "band 2 is off after construction";
 
     TorvaneBase::BandPoint& b = engine.GetBand(1);
