@@ -243,8 +243,12 @@ void ZEnvelopeGraphMenu::OnDistribute(ZOnClickParams*) {
             const size_t n = live.size();
             if (n >= 3) {
                 const double a = live.front()->x, b = live.back()->x;
+                // Locked and x-fixed points keep their place; the validation puts the list back
+                // in order where a new x passed a point that was not listed.
                 for (size_t i = 1; i + 1 < n; ++i)
-                    live[i]->x = a + (b - a) * double(i) / double(n - 1);
+                    if (!(live[i]->flags & (Point::Locked | Point::FixedX)))
+                        live[i]->x = a + (b - a) * double(i) / double(n - 1);
+                envelope->ValidatePoints();
             }
         }
         PostChange();
@@ -259,8 +263,10 @@ void ZEnvelopeGraphMenu::OnRandomize(ZOnClickParams*) {
             const double span = envelope->yMax - envelope->yMin;
             for (const int32_t i : points) {
                 if (i < 0 || i >= envelope->GetPointCount()) continue;
+                // Every listed point takes its draw, so the sequence does not depend on the flags.
                 const int32_t r = int32_t((ZRandomState::Step() >> 16) & 0x7FFF) - 16383;
-                envelope->points[size_t(i)].y += span * 0.1 * r / 16384;
+                Point& p = envelope->points[size_t(i)];
+                if (!(p.flags & (Point::Locked | Point::FixedY))) p.y += span * 0.1 * r / 16384;
             }
             envelope->ValidatePoints();
         }
@@ -289,15 +295,7 @@ int32_t ZEnvelopeGraphMenu::ExecuteMenu() {
     } else if (result == ResultClear && envelope) {
         {
             ZSynchronizerGuard guard(graph->GetLock());
-            std::vector<int32_t> gone = points;
-            std::sort(gone.begin(), gone.end());
-            gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-            for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
-                if (*it < 0 || *it >= envelope->GetPointCount()) continue;
-                const Point& p = envelope->points[size_t(*it)];
-                if (p.flags & (Point::FixedX | Point::FixedY)) continue;
-                envelope->points.erase(envelope->points.begin() + *it);
-            }
+            graph->DeletePoints(points);
         }
         PostChange();
     }

@@ -126,16 +126,35 @@ TEST_F(EnvelopeMenu, TheControlsItIsBuiltWith) {
     }
 }
 
-TEST_F(EnvelopeMenu, ClearPointsRemovesLockedPointsButNeverFixedOnes) {
-    Add(0.0, 0.0, Point::FixedX);
-    Add(0.25, 0.5, Point::Locked);
-    Add(0.5, 0.5, Point::FixedY);
-    Add(0.75, 0.5);
-    Add(1.0, 1.0, Point::FixedX);
-    graph.minimumPoints = 4;
-    EXPECT_EQ(Run({0, 1, 2, 3, 4}, false, [&](ZEnvelopeGraphMenu& m) { Click(m, *m.clearButton); }), 12);
-    ASSERT_EQ(envelope.GetPointCount(), 3) << "the minimum count does not apply";
-    EXPECT_DOUBLE_EQ(envelope.points[1].x, 0.5);
+// "Clear points" deletes only listed points that are neither fixed nor locked, from the last one,
+// and stops at the graph's minimum point count.
+TEST_F(EnvelopeMenu, ClearPointsKeepsFixedAndLockedPointsAndTheMinimumCount) {
+    struct Case {
+        int32_t minimum;
+        std::vector<int32_t> listed;
+        std::vector<double> left;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3, 4, 5}, {0.0, 0.25, 0.5, 1.0}},
+        {5, {0, 1, 2, 3, 4, 5}, {0.0, 0.25, 0.5, 0.6, 1.0}},
+        {6, {0, 1, 2, 3, 4, 5}, {0.0, 0.25, 0.5, 0.6, 0.75, 1.0}}, // the button is disabled
+        {0, {3}, {0.0, 0.25, 0.5, 0.75, 1.0}},
+    };
+    for (const Case& c : cases) {
+        envelope.points.clear();
+        Add(0.0, 0.0, Point::FixedX);
+        Add(0.25, 0.5, Point::Locked);
+        Add(0.5, 0.5, Point::FixedY);
+        Add(0.6, 0.5);
+        Add(0.75, 0.5);
+        Add(1.0, 1.0, Point::FixedX);
+        graph.minimumPoints = c.minimum;
+        EXPECT_EQ(Run(c.listed, false, [&](ZEnvelopeGraphMenu& m) { Click(m, *m.clearButton); }),
+                  c.minimum < 6 ? 12 : int32_t(ZControl::ModalCancel));
+        ASSERT_EQ(envelope.GetPointCount(), int32_t(c.left.size())) << c.minimum;
+        for (size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_DOUBLE_EQ(envelope.points[i].x, c.left[i]) << c.minimum << " " << i;
+    }
 }
 
 TEST_F(EnvelopeMenu, InsertPointInsertsAtTheClick) {
@@ -227,6 +246,38 @@ TEST_F(EnvelopeMenu, Distribute) {
     }
 }
 
+// Distributing a selection whose new places pass unlisted points, or with locked and x-fixed
+// points among the listed ones: those keep their x and the list stays strictly increasing.
+TEST_F(EnvelopeMenu, DistributeKeepsLockedPointsAndTheOrder) {
+    struct Case {
+        std::vector<int32_t> listed;
+        size_t kept;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {{0, 1, 4}, 2, 0},                            // 0.1 goes to 0.5, past 0.2
+        {{0, 1, 2, 3, 4}, 2, uint8_t(Point::Locked)}, // 0.2 stays between 0.25 and 0.75
+        {{0, 1, 2, 3, 4}, 1, uint8_t(Point::FixedX)}, // 0.1 stays
+    };
+    for (const Case& c : cases) {
+        envelope.points.clear();
+        for (const double x : {0.0, 0.1, 0.2, 0.7, 1.0})
+            Add(x, 0.5);
+        const double keptX = envelope.points[c.kept].x;
+        if (c.flags) envelope.points[c.kept].flags |= c.flags;
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, c.listed, false);
+        menu.OnDistribute(nullptr);
+        bool found = false;
+        for (int32_t i = 0; i < envelope.GetPointCount(); ++i) {
+            if (i > 0) {
+                EXPECT_GT(envelope.points[size_t(i)].x, envelope.points[size_t(i - 1)].x) << c.kept;
+            }
+            found |= envelope.points[size_t(i)].x == keptX;
+        }
+        EXPECT_TRUE(found) << "the point at " << keptX << " keeps its place";
+    }
+}
+
 TEST_F(EnvelopeMenu, RandomizeFromAFixedSeed) {
     Add(0.0, 0.5, Point::FixedX);
     Add(0.5, 1.0);
@@ -240,10 +291,11 @@ TEST_F(EnvelopeMenu, RandomizeFromAFixedSeed) {
         const int32_t r = int32_t((seed >> 16) & 0x7FFF) - 16383;
         expected.push_back(std::clamp(y + 1.0 * 0.1 * r / 16384, 0.0, 1.0));
     }
+    expected[2] = 0.25; // the locked point takes its draw but keeps its value
     ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {0, 1, 2}, false);
     menu.OnRandomize(nullptr);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_DOUBLE_EQ(envelope.points[i].y, expected[i]) << i << ": whatever its flags";
+        EXPECT_DOUBLE_EQ(envelope.points[i].y, expected[i]) << i;
         EXPECT_LE(envelope.points[i].y, 1.0);
     }
     EXPECT_EQ(ZRandomState::Get(), seed);

@@ -318,6 +318,34 @@ TEST(EnvelopeMouse, DeleteAndSelectAllKeys) {
     EXPECT_EQ(key(0x41, 0), 0) << "A alone is not used";
 }
 
+// The Delete key follows the one deletion rule: locked and fixed points stay, and it stops at the
+// graph's minimum point count.
+TEST(EnvelopeMouse, DeleteKeepsLockedPointsAndTheMinimumCount) {
+    struct Case {
+        uint8_t middleFlags;
+        int32_t minimum;
+        int32_t left;
+    };
+    const Case cases[] = {
+        {Point::DefaultFlags, 0, 2},
+        {Point::Locked, 0, 3},
+        {Point::FixedY, 0, 3},
+        {Point::DefaultFlags, 3, 3},
+    };
+    for (const Case& c : cases) {
+        MouseFixture f;
+        f.Add(0.75, 0.5);
+        f.P(1).flags = c.middleFlags;
+        f.graph.minimumPoints = c.minimum;
+        f.envelope.SelectAll();
+        ZSystemEvent e;
+        e.type = ZSystemEvent::KeyUp;
+        e.key = 0x2E;
+        EXPECT_EQ(f.graph.OnMouse(f.editor, e), 1);
+        EXPECT_EQ(f.Count(), c.left) << int(c.middleFlags) << " " << c.minimum;
+    }
+}
+
 TEST(EnvelopeMouse, ButtonStrokes) {
     MouseFixture f;
     f.graph.ClearFlag(Graph::FlagNotifyAtOnce);
