@@ -201,6 +201,12 @@ public:
     ZEnvelopeGraphPresetManager* presetManager = nullptr;
     uint32_t lastModifiers = 0; // of the last mouse event, for the cursor queries
 
+    // What the point menu's step sequencer used last: the count (negative: never used), the 32
+    // values and the value its bars start from.
+    int32_t stepCount = -1;
+    float stepValues[32] = {};
+    double stepBase = 0.0;
+
     // The points the point menu acts on for a right click; true when the click hit a point.
     bool CollectMenuPoints(ZGraphEditor& editor, int32_t x, int32_t y, std::vector<int32_t>& points);
 

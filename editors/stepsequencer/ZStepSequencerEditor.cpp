@@ -115,6 +115,7 @@ ZStepSequencerEditor::ZStepSequencerEditor(const ZString& name, const ZString& c
             (k == 0 ? static_cast<ZLayout*>(first) : grid)->AddControl(button);
             shapeButtons[k] = button;
         }
+        types->ComputeLayoutSize();
 
         auto* row = new ZLayoutTop(this);
         randomValues = TextButton(this, "RandomValues", "Random values");

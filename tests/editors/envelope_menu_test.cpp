@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "controls/ZButton.h"
 #include "controls/ZCheckBox.h"
@@ -12,6 +13,7 @@
 #include "core/ZRandomState.h"
 #include "editors/ZEnvelopeGraphMenu.h"
 #include "editors/grapheditor/ZGraphEditor.h"
+#include "editors/stepsequencer/ZStepSequencerEditor.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 #include "platform/win32/WindowEmulation.h"
@@ -386,6 +388,179 @@ TEST_F(EnvelopeMenu, ARightClickInTheGraphOpensIt) {
     EXPECT_EQ(editor->OnEvent(e), 1);
     EXPECT_EQ(name, "EnvelopeMenu");
     EXPECT_EQ(caption, "Point properties");
+}
+
+} // namespace
+
+namespace {
+
+struct ChangeRecorder : ZEventTarget {
+    std::vector<const ZObject*> senders;
+    void On(ZOnNotifyParams* p) { senders.push_back(p->sender); }
+};
+
+// One table of (listed points, envelope) against the controls the menu is built with.
+TEST_F(EnvelopeMenu, ControlsByListedPointsAndLimits) {
+    for (const double x : {0.0, 0.5, 1.0})
+        Add(x, 0.5);
+    struct Case {
+        std::vector<int32_t> listed;
+        bool insert;
+        int32_t minimum, maximum;
+        const char* caption;
+        bool distribute, insertEnabled, clearEnabled;
+    };
+    const Case cases[] = {
+        {{}, true, 0, 10, "Point properties", false, true, false},
+        {{}, true, 0, 3, "Point properties", false, false, false},
+        {{1}, false, 0, 10, "Point properties", false, false, true},
+        {{0, 1}, false, 0, 10, "Properties of 2 points", false, false, true},
+        {{0, 1, 2}, false, 3, 10, "Properties of all points", true, false, false},
+        {{0, 1, 2}, true, 2, 10, "Properties of all points", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        graph.minimumPoints = c.minimum;
+        graph.maximumPoints = c.maximum;
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, c.listed, c.insert);
+        EXPECT_EQ(Ascii(menu.GetCaption()), c.caption);
+        ASSERT_NE(menu.stepSequencerButton, nullptr);
+        EXPECT_EQ(Ascii(menu.stepSequencerButton->name), "StepSequencer");
+        EXPECT_EQ(menu.insertButton != nullptr, c.insert);
+        if (menu.insertButton) {
+            EXPECT_EQ(menu.insertButton->enabled, c.insertEnabled);
+        }
+        EXPECT_EQ(menu.distributeButton != nullptr, c.distribute);
+        EXPECT_EQ(menu.clearButton != nullptr, !c.listed.empty());
+        if (menu.clearButton) {
+            EXPECT_EQ(menu.clearButton->enabled, c.clearEnabled);
+        }
+        EXPECT_EQ(menu.curvature != nullptr, !c.listed.empty());
+    }
+}
+
+// Each handler changes its own field of every listed point and posts the graph's first change
+// event (sender the graph) and its second (sender the menu) once each.
+TEST_F(EnvelopeMenu, EachHandlerChangesItsFieldAndPostsBothEventsOnce) {
+    ChangeRecorder first, second;
+    graph.changed.AddHandler(&first, &ChangeRecorder::On);
+    graph.secondChanged.AddHandler(&second, &ChangeRecorder::On);
+    struct Case {
+        const char* what;
+        std::function<void(ZEnvelopeGraphMenu&)> act;
+        std::function<bool(const Point&)> changed;
+    };
+    const Case cases[] = {
+        {"locked",
+         [](ZEnvelopeGraphMenu& m) {
+             m.locked->SetCheckState(ZCheckBoxOn);
+             m.OnLockChange(nullptr);
+         },
+         [](const Point& p) { return (p.flags & Point::Locked) != 0; }},
+        {"lock sides",
+         [](ZEnvelopeGraphMenu& m) {
+             m.lockSides->SetCheckState(ZCheckBoxOff);
+             m.OnLockSidesChange(nullptr);
+         },
+         [](const Point& p) { return !(p.flags & Point::SymmetricSmoothing); }},
+        {"proportional",
+         [](ZEnvelopeGraphMenu& m) {
+             m.proportional->SetCheckState(ZCheckBoxOff);
+             m.OnProportionalChange(nullptr);
+         },
+         [](const Point& p) { return !(p.flags & Point::SmoothingAroundPoint); }},
+        {"faster",
+         [](ZEnvelopeGraphMenu& m) {
+             m.fasterSmoothing->SetCheckState(ZCheckBoxOn);
+             m.OnSmoothnessCheckChange(nullptr);
+         },
+         [](const Point& p) { return p.smoothingType == 1; }},
+        {"type",
+         [](ZEnvelopeGraphMenu& m) {
+             m.curvature->SetSelected(9, false);
+             m.OnCurvatureChange(nullptr);
+         },
+         [](const Point& p) { return p.type == 9; }},
+        {"clear curvature", [](ZEnvelopeGraphMenu& m) { m.OnClearCurvature(nullptr); },
+         [](const Point& p) { return p.curvature == 0 && p.cx == 0; }},
+        {"clear smoothing", [](ZEnvelopeGraphMenu& m) { m.OnClearSmoothing(nullptr); },
+         [](const Point& p) { return p.smoothness1 == 0 && p.smoothness2 == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        envelope.points.clear();
+        for (const double x : {0.0, 0.25, 0.5, 0.75}) {
+            Add(x, 0.5);
+            envelope.points.back().curvature = envelope.points.back().cx = 0.5;
+            envelope.points.back().smoothness1 = envelope.points.back().smoothness2 = 0.3;
+        }
+        const std::vector<Point> before = envelope.points;
+        first.senders.clear();
+        second.senders.clear();
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {1, 3}, false);
+        c.act(menu);
+        ZGlobalEventProcessor.ExecuteEvents();
+        for (const int32_t i : {1, 3})
+            EXPECT_TRUE(c.changed(envelope.points[size_t(i)])) << i;
+        for (const int32_t i : {0, 2}) {
+            EXPECT_EQ(envelope.points[size_t(i)].flags, before[size_t(i)].flags) << i;
+            EXPECT_EQ(envelope.points[size_t(i)].type, before[size_t(i)].type) << i;
+            EXPECT_EQ(envelope.points[size_t(i)].curvature, 0.5) << i;
+        }
+        EXPECT_EQ(first.senders, (std::vector<const ZObject*>{&graph}));
+        EXPECT_EQ(second.senders, (std::vector<const ZObject*>{static_cast<ZObject*>(&menu)}));
+    }
+}
+
+// The step sequencer of the menu: 8 steps at the base value the first time, OK replaces the points
+// by "Stairs" steps, the count and values stay for the next use, Cancel changes nothing.
+TEST_F(EnvelopeMenu, TheStepSequencerMakesStairsAndRemembersItsSteps) {
+    envelope.xMin = 1;
+    envelope.xMax = 3;
+    envelope.yMin = -2;
+    envelope.yMax = 2;
+    Add(1.0, 0.0);
+    Add(3.0, 1.0);
+    graph.stepBase = 0.5;
+    auto run = [&](int32_t answer, std::function<void(ZStepSequencerEditor&)> edit) {
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {0, 1}, false);
+        bool seen = false;
+        Win32AddIdleStep([&] {
+            auto* window = dynamic_cast<ZStepSequencerEditor*>(menu.stepSequencer);
+            ASSERT_NE(window, nullptr);
+            seen = true;
+            EXPECT_EQ(Ascii(window->name), "EnvelopeStepSequencerEditor");
+            EXPECT_EQ(window->graph.minimumValue, -2.0);
+            EXPECT_EQ(window->graph.maximumValue, 2.0);
+            EXPECT_EQ(window->graph.baseValue, 0.5);
+            edit(*window);
+            window->EndModal(answer);
+        });
+        menu.OnStepSequencer(nullptr);
+        EXPECT_TRUE(seen);
+    };
+    run(ZControl::ModalCancel, [](ZStepSequencerEditor& w) {
+        EXPECT_EQ(w.GetCount(), 8);
+        EXPECT_EQ(w.graph.values[7], 0.5f);
+        w.graph.values[0] = -1;
+    });
+    ASSERT_EQ(envelope.GetPointCount(), 2) << "Cancel changes nothing";
+    run(ZControl::ModalOk, [](ZStepSequencerEditor& w) {
+        EXPECT_EQ(w.GetCount(), 8) << "the count stays";
+        EXPECT_EQ(w.graph.values[0], -1.0f) << "the values stay";
+        *w.graph.count = 4;
+        for (int32_t i = 0; i < 4; ++i)
+            w.graph.values[i] = float(i) / 2;
+    });
+    ASSERT_EQ(envelope.GetPointCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        const Point& p = envelope.points[size_t(i)];
+        EXPECT_DOUBLE_EQ(p.x, 1.0 + 2.0 * i / 4);
+        EXPECT_DOUBLE_EQ(p.y, i / 2.0);
+        EXPECT_EQ(p.type, ZEnvelopePointStairs);
+        EXPECT_EQ(p.flags, Point::DefaultFlags);
+    }
+    EXPECT_EQ(graph.stepCount, 4);
 }
 
 } // namespace
