@@ -402,6 +402,7 @@ void ZEnvelopeGraphMenu::OnStepSequencer(ZOnClickParams*) {
                                     graph->stepValues, nullptr, nullptr);
         window.SetRange(miny, maxy, graph->stepBase);
         window.TakeStyleFrom(this);
+        window.Measure();
         stepSequencer = &window;
         const int32_t result = window.ShowModal(this);
         stepSequencer = nullptr;

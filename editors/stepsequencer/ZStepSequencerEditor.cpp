@@ -115,7 +115,6 @@ ZStepSequencerEditor::ZStepSequencerEditor(const ZString& name, const ZString& c
             (k == 0 ? static_cast<ZLayout*>(first) : grid)->AddControl(button);
             shapeButtons[k] = button;
         }
-        types->ComputeLayoutSize();
 
         auto* row = new ZLayoutTop(this);
         randomValues = TextButton(this, "RandomValues", "Random values");
@@ -142,6 +141,12 @@ ZStepSequencerEditor::~ZStepSequencerEditor() {
         delete icon;
         icon = nullptr;
     }
+}
+
+void ZStepSequencerEditor::Measure() {
+    DetectMinimalSizes();
+    if (types) types->ComputeLayoutSize();
+    ComputeLayoutSize();
 }
 
 void ZStepSequencerEditor::SetRange(double minimum, double maximum, double base) {

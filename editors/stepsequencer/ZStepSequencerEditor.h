@@ -52,6 +52,8 @@ public:
     ~ZStepSequencerEditor() override;
 
     int32_t GetCount() const { return *count_; }
+    // The sizes of the rows, the shape panel and the window, as the window is shown.
+    void Measure();
 
     // The bars' value range and the value they start from (the envelope menu gives its envelope's).
     void SetRange(double minimum, double maximum, double base);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "controls/ZButton.h"
 #include "controls/ZSelector.h"
 #include "editors/ZEnvelopeGraphMenu.h"
+#include "editors/envelope/ZEnvelopeEditor.h"
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "graphics/ZBitmap.h"
 #include "tests/editors/EditorWindowShot.h"
@@ -78,6 +80,24 @@ TEST_F(EnvelopeGolden, TheTwelveTypeIcons) {
         EXPECT_EQ(menu.GetTypeIcon(t), icon) << "made once";
         ExpectGolden(*icon, Folder, std::string("type_") + names[t] + ".png");
     }
+}
+
+TEST_F(EnvelopeGolden, TheEnvelopeEditorWindow) {
+    Look("Silver.zrf");
+    ZEnvelope shape;
+    shape.xMax = 2;
+    shape.yMin = -1;
+    for (const double x : {0.0, 0.5, 1.2, 2.0}) {
+        Point p(x, std::sin(x * 2.5));
+        p.curvature = 0.4;
+        shape.points.push_back(p);
+    }
+    auto* window = new ZEnvelopeEditor(ZString("EnvelopeEditor"), ZString("Envelope"), &shape);
+    window->DetectMinimalSizes();
+    window->ComputeLayoutSize();
+    ZBitmap shown = Shoot(*window, window->sizeX + 100, window->sizeY + 60);
+    ExpectGolden(shown, Folder, "envelope_editor_window.png");
+    delete window;
 }
 
 // Pixels the icons must hold: "Mode 1" passes (3 + 21, 45 - 42 x (21/42)^2) with a dot of radius
