@@ -6,3 +6,8 @@ if(TARGET editors_envelope_envelope_golden_test)
     target_compile_definitions(editors_envelope_envelope_golden_test PRIVATE
                                VANDREL_STYLE_FILES_DIR="${VANDREL_STYLE_FILES_DIR}")
 endif()
+# The point menu opens at the pointer of an Xvfb of the test's own.
+if(TARGET editors_envelope_x11_point_menu_test)
+    find_package(X11 REQUIRED)
+    target_link_libraries(editors_envelope_x11_point_menu_test PRIVATE X11::X11)
+endif()
