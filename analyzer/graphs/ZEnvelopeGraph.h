@@ -31,6 +31,8 @@ class ZContentRef;
 
 // The preset manager of envelope shapes shown beside a graph: presets of the file word
 // "zenvelope", saved, loaded and previewed through the graph's preset side.
+// Unfinished: the preset window opened for envelope graphs is the preset windows' general one;
+// its envelope instance comes with the preset windows over their presets document.
 class ZEnvelopeGraphPresetManager : public ZPresetManagerT<ZEnvelopeGraph> {
 public:
     ZEnvelopeGraphPresetManager();

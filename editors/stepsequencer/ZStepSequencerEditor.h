@@ -73,6 +73,8 @@ public:
 
     ZStepSequencerActions actions;
     StepGraph graph;
+    // Unfinished: its preset window is the preset windows' general one; the step sequence
+    // instance comes with the preset windows over their presets document.
     ZPresetManagerT<ZStepSequencerEditor> presets;
     ZSignalGenerator* generator;
     ZSignalGeneratorEditor* owner;
