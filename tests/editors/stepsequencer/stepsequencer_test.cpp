@@ -224,6 +224,32 @@ TEST_F(StepSequencerWindow, TheOverlayFollowsTheRenderedSteps) {
     }
 }
 
+// Cancel after random shapes and values restores both, but a changed "Base on 0%" stays.
+TEST_F(StepSequencerWindow, CancelKeepsAChangedBase) {
+    GeneratorWindow g;
+    g.generator.stepShapes[1] = 4;
+    // The window takes its copy for Cancel at opening: one opened over the shape set now.
+    g.window.reset();
+    g.window =
+        std::make_unique<ZStepSequencerEditor>(ZString("StepSequencerEditor"), ZString("Step sequencer"),
+                                               &g.count, g.values, &g.generator, &g.editor);
+    ZStepSequencerEditor& fresh = *g.window;
+    *fresh.baseButton->GetCheckedTarget() = false;
+    fresh.baseButton->onClick.Post(&ZGlobalEventProcessor, ZOnItemParams<ZCaptionButton*>());
+    ZRandomState::Set(99);
+    fresh.randomShapes->Click(0, 0);
+    fresh.randomValues->Click(0, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_EQ(g.generator.stepBaseLowest, 0);
+    fresh.cancel->Click(0, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(g.generator.stepShapes[1], 4);
+    EXPECT_EQ(g.generator.stepShapes[0], 0);
+    EXPECT_EQ(g.values[3], 0.25f);
+    EXPECT_EQ(g.generator.stepBaseLowest, 0) << "the base switch is not part of Cancel";
+    EXPECT_EQ(fresh.graph.baseValue, 0.0);
+}
+
 TEST_F(StepSequencerWindow, PresetsRoundTripAndKeepTheirNumbersInRange) {
     GeneratorWindow g;
     ZStepSequencerEditor& w = *g.window;
