@@ -11,10 +11,14 @@
 #include "core/ZRandomState.h"
 #include "core/ZTranslate.h"
 #include "editors/grapheditor/ZGraphEditor.h"
+#include "editors/stepsequencer/ZStepSequencerEditor.h"
 #include "editors/widgets/ZEditingHelpTexts.h"
+#include "graphics/ZBitmap.h"
 #include "gui/control/ZPanel.h"
+#include "gui/control/ZRenderer.h"
 #include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
+#include "shell/objects/ZEnvelopeComputer.h"
 
 namespace {
 using Point = ZEnvelope::Point;
@@ -43,7 +47,97 @@ ZEnvelopeGraphMenu::ZEnvelopeGraphMenu(ZGraphEditor* anEditor, ZEnvelopeGraph* a
     }
 }
 
-ZEnvelopeGraphMenu::~ZEnvelopeGraphMenu() = default;
+ZEnvelopeGraphMenu::~ZEnvelopeGraphMenu() {
+    // The selector's items show the icons: the controls go first.
+    DeleteChildren(0);
+    ClearLayouts();
+    for (ZBitmap*& icon : typeIcons_) {
+        delete icon;
+        icon = nullptr;
+    }
+}
+
+namespace {
+// The curve of a point type over 0..1 as its segment evaluator gives it (a two-point envelope
+// from (0, 0) to (1, 1) whose first point has the type and the curvature parameters).
+double SegmentValue(int32_t type, double cx, double c, double x) {
+    ZEnvelope e;
+    Point a(0, 0, c), b(1, 1);
+    a.type = type;
+    a.cx = cx;
+    e.points = {a, b};
+    ZEnvelopeComputer computer(e);
+    computer.Seek(x);
+    return computer.GetValue(x);
+}
+} // namespace
+
+ZBitmap* ZEnvelopeGraphMenu::GetTypeIcon(int32_t type) {
+    if (type < 0 || type >= TypeCount) return nullptr;
+    if (typeIcons_[type]) return typeIcons_[type];
+    auto* icon = new ZBitmap(48, 48, true);
+    icon->Fill(ZColor());
+    ZControl* styled = editor ? static_cast<ZControl*>(editor) : this;
+    ZDrawerUsingStyle drawer(styled, styled->GetStyle(), icon);
+    const ZColor color = drawer.GetColor(1);
+    auto at = [](double x, double y) { return ZPointF{float(3 + 42 * x), float(45 - 42 * y)}; };
+    auto polyline = [&](std::initializer_list<std::pair<double, double>> corners) {
+        bool firstCorner = true;
+        for (const auto& [x, y] : corners) {
+            if (firstCorner)
+                drawer.MoveToF(at(x, y));
+            else
+                drawer.LineToF(at(x, y), color, ZColorOp::Overlay);
+            firstCorner = false;
+        }
+    };
+    if (type == ZEnvelopePointStairs) {
+        polyline(
+            {{0, 0}, {0.25, 0}, {0.25, 0.33}, {0.5, 0.33}, {0.5, 0.66}, {0.75, 0.66}, {0.75, 1}, {1, 1}});
+    } else if (type == ZEnvelopePointPulses) {
+        polyline(
+            {{0, 0}, {0, 1}, {0.25, 1}, {0.25, 0}, {0.5, 0}, {0.5, 1}, {0.75, 1}, {0.75, 0}, {1, 0}, {1, 1}});
+    } else {
+        // The Bezier's control point (1.0, 0.2) as the absolute handle gives it: cx = 2x - 1, c = 2y - 1.
+        auto curve = [&](double x) -> double {
+            switch (type) {
+            case ZEnvelopePointMode1:
+                return x * x;
+            case ZEnvelopePointMode2:
+                return x * x * x * x;
+            case ZEnvelopePointMode3:
+                return SegmentValue(type, 0, 0.9, x);
+            case ZEnvelopePointFree1:
+                return SegmentValue(type, 1.0, -0.6, x);
+            case ZEnvelopePointDouble1:
+                return SegmentValue(type, 0, 0.9, x);
+            case ZEnvelopePointSmooth1:
+            case ZEnvelopePointSmooth2:
+                return x * x * (3 - 2 * x);
+            default:
+                return SegmentValue(type, 0, 0.2, x);
+            }
+        };
+        drawer.MoveToF(at(0, curve(0)));
+        for (int32_t k = 1; k <= 41; ++k) {
+            const double x = k / 42.0;
+            drawer.LineToF(at(x, curve(x)), color, ZColorOp::Overlay);
+        }
+        if (type == ZEnvelopePointMode3) drawer.LineToF(at(1, 1), color, ZColorOp::Overlay);
+        auto dot = [&](double x, double y) {
+            const ZPointF p = at(x, y);
+            drawer.FillCircle(int32_t(std::lround(p.x)), int32_t(std::lround(p.y)), 2, color,
+                              ZColorOp::Overlay);
+        };
+        if (type == ZEnvelopePointMode1 || type == ZEnvelopePointMode2 || type == ZEnvelopePointMode3 ||
+            type == ZEnvelopePointDouble1)
+            dot(0.5, curve(0.5));
+        else if (type == ZEnvelopePointFree1)
+            dot(1.0, 0.2);
+    }
+    typeIcons_[type] = icon;
+    return icon;
+}
 
 void ZEnvelopeGraphMenu::Build(bool insert) {
     if (!envelope) return;
@@ -72,20 +166,19 @@ void ZEnvelopeGraphMenu::Build(bool insert) {
     else
         SetCaption(ZTranslate(ZString("Point properties")), 2);
 
-    auto* top = new ZLayoutTop(this);
+    // One row per control or group, from the top down.
     auto add = [&](ZControl* c) {
-        top->AddControl(c);
+        (new ZLayoutTop(this))->AddControl(c);
         return c;
     };
     auto check = [&](const char* name, const char* title, const char* description, bool on) {
         return static_cast<ZCheckBox*>(add(new ZCheckBoxWithInfo(
             this, ZString(name), ZTranslate(ZString(title)), ZTranslate(ZString(description)), State(on))));
     };
-    auto button = [&](ZControl* parent, ZLayout* layout, const char* name, const char* title,
-                      const char* info, int32_t icon) {
+    auto button = [&](ZControl* parent, const char* name, const char* title, const char* info, int32_t icon) {
         auto* b = new ZButtonWithInfo(parent, ZString(name), ZTranslate(ZString(title)),
                                       ZTranslate(ZString(info)), icon);
-        layout->AddControl(b);
+        (new ZLayoutTop(parent))->AddControl(b);
         return b;
     };
 
@@ -106,46 +199,55 @@ void ZEnvelopeGraphMenu::Build(bool insert) {
     }
     if (insert) {
         insertButton =
-            button(this, top, "Insert", "Insert point", "Creates a point at mouse position.", IconPencil);
+            button(this, "Insert", "Insert point", "Creates a point at mouse position.", IconPencil);
         insertButton->modalValue = ResultInsert;
         insertButton->SetEnabled(count < graph->maximumPoints);
     }
+    stepSequencerButton = button(this, "StepSequencer", "Step sequencer",
+                                 "Generates the envelope from step sequencer.", IconProcess);
+    stepSequencerButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnStepSequencer);
     if (points.empty() || first < 0) return;
 
     if (listed >= 3) {
-        distributeButton = button(this, top, "Distribute", "Distribute points",
-                                  "Makes all points equally spaced.", IconProcess);
+        distributeButton =
+            button(this, "Distribute", "Distribute points", "Makes all points equally spaced.", IconProcess);
         distributeButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnDistribute);
     }
-    randomizeButton =
-        button(this, top, "Randomize", "Randomize", "Modifies Y coordinates slightly.", IconProcess);
+    randomizeButton = button(this, "Randomize", "Randomize", "Modifies Y coordinates slightly.", IconProcess);
     randomizeButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnRandomize);
-    clearButton = button(this, top, "Clear", "Clear points", "Deletes all points.", IconDelete);
+    clearButton = button(this, "Clear", "Clear points", "Deletes all points.", IconDelete);
     clearButton->modalValue = ResultClear;
     clearButton->SetEnabled(count > graph->minimumPoints);
 
-    auto* curvaturePanel = new ZPanel(this, ZString("Curvature"), true);
+    curvaturePanel = new ZPanel(this, ZString("Curvature"), true);
     curvaturePanel->SetCaption(ZTranslate(ZString("Curvature")), 2);
     add(curvaturePanel);
-    auto* curvatureLayout = new ZLayoutTop(curvaturePanel);
     curvature = new ZSelector(curvaturePanel, ZString("Value"));
-    for (const char* name : TypeNames)
-        curvature->AddItem(ZContentRef(ZTranslate(ZString(name)), 24));
+    // The types side by side, each icon above its name.
+    for (int32_t t = 0; t < TypeCount; ++t) {
+        ZContentRef item(ZTranslate(ZString(TypeNames[t])), GetTypeIcon(t), uint8_t(9));
+        item.Detach().imagePosition = ZContentData::ImageAbove;
+        curvature->AddItem(item);
+    }
+    {
+        int32_t w = 0, h = 0;
+        curvature->GetContentSize(w, h);
+        curvature->SetSize(w, h);
+    }
     curvature->SetSelected(std::clamp(p.type, 0, 11), false);
     curvature->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnCurvatureChange);
-    curvatureLayout->AddControl(curvature);
-    clearCurvatureButton = button(curvaturePanel, curvatureLayout, "Clear", "Clear curvature",
+    (new ZLayoutTop(curvaturePanel))->AddControl(curvature);
+    clearCurvatureButton = button(curvaturePanel, "Clear", "Clear curvature",
                                   "Makes the curvature default value, thus straight line.", IconDelete);
     clearCurvatureButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnClearCurvature);
 
-    auto* smoothingPanel = new ZPanel(this, ZString("Smoothing"), true);
+    smoothingPanel = new ZPanel(this, ZString("Smoothing"), true);
     smoothingPanel->SetCaption(ZTranslate(ZString("Smoothing")), 2);
     add(smoothingPanel);
-    auto* smoothingLayout = new ZLayoutTop(smoothingPanel);
     auto panelCheck = [&](const char* name, const char* title, const char* description, bool on) {
         auto* box = new ZCheckBoxWithInfo(smoothingPanel, ZString(name), ZTranslate(ZString(title)),
                                           ZTranslate(ZString(description)), State(on));
-        smoothingLayout->AddControl(box);
+        (new ZLayoutTop(smoothingPanel))->AddControl(box);
         return box;
     };
     lockSides =
@@ -161,7 +263,7 @@ void ZEnvelopeGraphMenu::Build(bool insert) {
                    "Enables slightly faster algorithm, which can however often cause unnecessary curving.",
                    p.smoothingType != 0);
     fasterSmoothing->onChange.AddHandler(this, &ZEnvelopeGraphMenu::OnSmoothnessCheckChange);
-    clearSmoothingButton = button(smoothingPanel, smoothingLayout, "Clear", "Clear smoothing",
+    clearSmoothingButton = button(smoothingPanel, "Clear", "Clear smoothing",
                                   "Makes the smoothing length zero, thus disabled.", IconDelete);
     clearSmoothingButton->onClick.AddHandler(this, &ZEnvelopeGraphMenu::OnClearSmoothing);
 }
@@ -243,8 +345,12 @@ void ZEnvelopeGraphMenu::OnDistribute(ZOnClickParams*) {
             const size_t n = live.size();
             if (n >= 3) {
                 const double a = live.front()->x, b = live.back()->x;
+                // Locked and x-fixed points keep their place; the validation puts the list back
+                // in order where a new x passed a point that was not listed.
                 for (size_t i = 1; i + 1 < n; ++i)
-                    live[i]->x = a + (b - a) * double(i) / double(n - 1);
+                    if (!(live[i]->flags & (Point::Locked | Point::FixedX)))
+                        live[i]->x = a + (b - a) * double(i) / double(n - 1);
+                envelope->ValidatePoints();
             }
         }
         PostChange();
@@ -259,8 +365,10 @@ void ZEnvelopeGraphMenu::OnRandomize(ZOnClickParams*) {
             const double span = envelope->yMax - envelope->yMin;
             for (const int32_t i : points) {
                 if (i < 0 || i >= envelope->GetPointCount()) continue;
+                // Every listed point takes its draw, so the sequence does not depend on the flags.
                 const int32_t r = int32_t((ZRandomState::Step() >> 16) & 0x7FFF) - 16383;
-                envelope->points[size_t(i)].y += span * 0.1 * r / 16384;
+                Point& p = envelope->points[size_t(i)];
+                if (!(p.flags & (Point::Locked | Point::FixedY))) p.y += span * 0.1 * r / 16384;
             }
             envelope->ValidatePoints();
         }
@@ -276,32 +384,74 @@ void ZEnvelopeGraphMenu::OnClearSmoothing(ZOnClickParams*) {
     ForEachPoint("ZEnvelopeGraphMenu::OnClearSmoothing", [](Point& p) { p.smoothness1 = p.smoothness2 = 0; });
 }
 
-int32_t ZEnvelopeGraphMenu::ExecuteMenu() {
-    if (!graph || !editor) return 0;
-    DetectMinimalSizes();
-    ComputeLayoutSize();
-    const ZPoint at = GetCursorScreenPosition();
-    SetWindowRect({at.x, at.y, at.x + sizeX - 1, at.y + sizeY - 1});
-    MoveOnScreen(at.x, at.y);
-    const int32_t result = ShowModal(editor);
-    if (result == ResultInsert) {
-        graph->InsertPoint(*editor, click.x, click.y, 0);
-    } else if (result == ResultClear && envelope) {
+void ZEnvelopeGraphMenu::OnStepSequencer(ZOnClickParams*) {
+    ZGuarded("ZEnvelopeGraphMenu::OnStepSequencer", [&] {
+        if (!envelope || !graph) return;
+        if (graph->stepCount < 0) {
+            graph->stepCount = 8;
+            std::fill(std::begin(graph->stepValues), std::end(graph->stepValues), float(graph->stepBase));
+        }
+        double miny, maxy;
         {
             ZSynchronizerGuard guard(graph->GetLock());
-            std::vector<int32_t> gone = points;
-            std::sort(gone.begin(), gone.end());
-            gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-            for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
-                if (*it < 0 || *it >= envelope->GetPointCount()) continue;
-                const Point& p = envelope->points[size_t(*it)];
-                if (p.flags & (Point::FixedX | Point::FixedY)) continue;
-                envelope->points.erase(envelope->points.begin() + *it);
+            miny = envelope->yMin;
+            maxy = envelope->yMax;
+        }
+        ZStepSequencerEditor window(ZString("EnvelopeStepSequencerEditor"),
+                                    ZTranslate(ZString("Step sequencer")), &graph->stepCount,
+                                    graph->stepValues, nullptr, nullptr);
+        window.SetRange(miny, maxy, graph->stepBase);
+        window.TakeStyleFrom(this);
+        window.Measure();
+        stepSequencer = &window;
+        const int32_t result = window.ShowModal(this);
+        stepSequencer = nullptr;
+        if (result != ModalOk) return;
+        {
+            ZSynchronizerGuard guard(graph->GetLock());
+            // The envelope as it is now: a host or preset may have changed it while the window ran.
+            envelope = graph->GetEnvelope();
+            if (!envelope) return;
+            const int32_t n = std::clamp(graph->stepCount, 1, 32);
+            envelope->points.clear();
+            for (int32_t i = 0; i < n; ++i) {
+                Point p(envelope->xMin + (envelope->xMax - envelope->xMin) * i / n, graph->stepValues[i]);
+                p.type = ZEnvelopePointStairs;
+                envelope->points.push_back(p);
             }
         }
         PostChange();
-    }
-    return result;
+        EndModal(ModalOk);
+    });
+}
+
+void ZEnvelopeGraphMenu::Measure() {
+    DetectMinimalSizes();
+    // The panels take the sizes their rows have now, then the menu takes theirs.
+    for (ZPanel* panel : {curvaturePanel, smoothingPanel})
+        if (panel) panel->ComputeLayoutSize();
+    ComputeLayoutSize();
+}
+
+int32_t ZEnvelopeGraphMenu::ExecuteMenu() {
+    if (!graph || !editor) return 0;
+    return ZGuarded("ZEnvelopeGraphMenu::ExecuteMenu", int32_t(0), [&] {
+        Measure();
+        const ZPoint at = GetCursorScreenPosition();
+        SetWindowRect({at.x, at.y, at.x + sizeX - 1, at.y + sizeY - 1});
+        MoveOnScreen(at.x, at.y);
+        const int32_t result = ShowModal(editor);
+        if (result == ResultInsert) {
+            graph->InsertPoint(*editor, click.x, click.y, 0);
+        } else if (result == ResultClear && envelope) {
+            {
+                ZSynchronizerGuard guard(graph->GetLock());
+                graph->DeletePoints(points);
+            }
+            PostChange();
+        }
+        return result;
+    });
 }
 
 void ZEnvelopeGraphMenu::Open(ZGraphEditor& editor, ZEnvelopeGraph& graph, int32_t x, int32_t y,

@@ -8,8 +8,6 @@
 // list: it keeps the points as indices, checked against the live envelope under the envelope's
 // lock by every handler; an index past the end is skipped.
 //
-// Unfinished: the editors' owner completes the window (the step sequencer command and the type
-// icons of the "Curvature" selector); the controls below are the ones the handlers read.
 
 #include <cstdint>
 #include <vector>
@@ -17,9 +15,11 @@
 #include "analyzer/graphs/ZEnvelopeGraph.h"
 #include "controls/menu/ZWindowMenu.h"
 
+class ZBitmap;
 class ZButton;
 class ZCheckBox;
 class ZGraphEditor;
+class ZPanel;
 class ZSelector;
 
 class ZEnvelopeGraphMenu : public ZWindowMenu {
@@ -36,6 +36,8 @@ public:
     // 10 inserts a point at the click, 12 removes the listed points that are neither x nor y
     // fixed. Answers the result.
     int32_t ExecuteMenu();
+    // The sizes of the rows, the panels and the menu, as the menu is shown.
+    void Measure();
     // The graph's first change event with the graph as sender, its second with the menu, then a
     // repaint of the editor.
     void PostChange() override;
@@ -56,6 +58,15 @@ public:
     void OnRandomize(ZOnClickParams* params);
     void OnClearCurvature(ZOnClickParams* params);
     void OnClearSmoothing(ZOnClickParams* params);
+    // Runs the step sequencer window ("EnvelopeStepSequencerEditor") over the graph's remembered
+    // steps (8 at the base value on first use); OK replaces every point by one "Stairs" point per
+    // step and ends the menu with 1.
+    void OnStepSequencer(ZOnClickParams* params);
+
+    // The icon of a point type (0..11): its segment's curve in the editor's style colour 1 on a
+    // clear 48 x 48 bitmap; the menu owns it.
+    ZBitmap* GetTypeIcon(int32_t type);
+    static constexpr int32_t TypeCount = 12;
 
     ZGraphEditor* editor;
     ZEnvelope* envelope;
@@ -79,9 +90,15 @@ public:
     ZButton* clearButton = nullptr;
     ZButton* clearCurvatureButton = nullptr;
     ZButton* clearSmoothingButton = nullptr;
+    ZButton* stepSequencerButton = nullptr;
+    ZPanel* curvaturePanel = nullptr;
+    ZPanel* smoothingPanel = nullptr;
+    // The step sequencer window while it runs (tests answer it).
+    ZControl* stepSequencer = nullptr;
 
 private:
     void Build(bool insert);
+    ZBitmap* typeIcons_[TypeCount] = {};
     // Runs the change on every listed point still in the envelope, under the lock, then posts the
     // menu's change.
     template <class F>

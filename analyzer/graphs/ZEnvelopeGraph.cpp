@@ -243,6 +243,21 @@ int32_t ZEnvelopeGraph::RemovePointAt(ZGraphEditor& editor, int32_t x, int32_t y
     return 1;
 }
 
+int32_t ZEnvelopeGraph::DeletePoints(std::vector<int32_t> indices) {
+    if (!envelope) return 0;
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    auto& points = envelope->points;
+    int32_t deleted = 0;
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+        if (envelope->GetPointCount() <= minimumPoints) break;
+        if (*it < 0 || *it >= envelope->GetPointCount() || !Removable(points[size_t(*it)])) continue;
+        points.erase(points.begin() + *it);
+        ++deleted;
+    }
+    return deleted;
+}
+
 void ZEnvelopeGraph::RemovePointsInRange(ZGraphEditor& editor, int32_t x1, int32_t, int32_t x2) {
     if (!CanEdit()) return;
     ZSynchronizerGuard guard(lock);

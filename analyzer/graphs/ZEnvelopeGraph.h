@@ -15,6 +15,7 @@
 #include "core/ZEvent.h"
 #include "core/ZLock.h"
 #include "core/ZString.h"
+#include "presets/ZPresetManagerT.h"
 #include "shell/objects/ZEnvelope.h"
 #include "shell/objects/ZEnvelopeComputer.h"
 
@@ -25,12 +26,22 @@ class ZDrawer;
 class ZDrawerToZBitmap;
 class ZGraphEditor;
 
-// The preset manager of envelope shapes shown beside a graph.
-// Unfinished: the envelope shape presets come with the editors' owner; the graph only keeps and
-// deletes the manager it owns.
-class ZEnvelopeGraphPresetManager {
+class ZEnvelopeGraph;
+class ZContentRef;
+
+// The preset manager of envelope shapes shown beside a graph: presets of the file word
+// "zenvelope", saved, loaded and previewed through the graph's preset side.
+// Unfinished: the preset window opened for envelope graphs is the preset windows' general one;
+// its envelope instance comes with the preset windows over their presets document.
+class ZEnvelopeGraphPresetManager : public ZPresetManagerT<ZEnvelopeGraph> {
 public:
-    virtual ~ZEnvelopeGraphPresetManager() = default;
+    ZEnvelopeGraphPresetManager();
+    ~ZEnvelopeGraphPresetManager() override;
+    // The graph becomes the presets' object, the owner control the one its loads refresh and
+    // its messages' parent.
+    void Attach(ZEnvelopeGraph* graph, ZControl* ownerControl);
+    // The control Attach was given.
+    ZControl* ownerControl = nullptr;
 };
 
 // What presets of envelope shapes reach an envelope through.
@@ -46,6 +57,14 @@ public:
     // lock is released, NotifyChanged. An exception from Store leaves after the lock is released,
     // without notifying. True.
     bool LoadPreset(ZXmlItem& item, ZControl* context);
+    // The save hook: under the lock "minx", "maxx", "miny" and "maxy", then the envelope's Store
+    // into the same item. True.
+    bool SavePreset(ZXmlItem& item);
+    // The preset's row in the preset window: a 48 x 48 picture (scaled by the control's style) of
+    // the preset's curve drawn over the current ranges. False, and the content untouched, when
+    // the preset was saved with other ranges (a missing range attribute counts as the current
+    // one) or with a range that is not a finite number.
+    bool CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl* control);
 
 protected:
     ~ZEnvelopePresetBase() = default;
@@ -117,6 +136,11 @@ public:
     // The editing operations; x and y are pixels of the editor control.
     void InsertPoint(ZGraphEditor& editor, int32_t x, int32_t y, int32_t direction);
     int32_t RemovePointAt(ZGraphEditor& editor, int32_t x, int32_t y);
+    // The one rule of every deleting command (the Delete key, "Clear points"): of the listed
+    // points (indices, in any order, repeats ignored) those neither x fixed, y fixed nor locked
+    // are deleted, from the last one forwards, while more points than the minimum remain. The
+    // caller holds the lock. The number deleted.
+    int32_t DeletePoints(std::vector<int32_t> indices);
     // x1 the mouse column, x2 the column of the previous mouse event.
     void RemovePointsInRange(ZGraphEditor& editor, int32_t x1, int32_t y, int32_t x2);
     void DrawStroke(ZGraphEditor& editor, int32_t x1, int32_t y, int32_t x2);
@@ -179,6 +203,12 @@ public:
     ZEnvelopeGraphPresetManager* presetManager = nullptr;
     uint32_t lastModifiers = 0; // of the last mouse event, for the cursor queries
 
+    // What the point menu's step sequencer used last: the count (negative: never used), the 32
+    // values and the value its bars start from.
+    int32_t stepCount = -1;
+    float stepValues[32] = {};
+    double stepBase = 0.0;
+
     // The points the point menu acts on for a right click; true when the click hit a point.
     bool CollectMenuPoints(ZGraphEditor& editor, int32_t x, int32_t y, std::vector<int32_t>& points);
 
@@ -194,3 +224,15 @@ private:
 
 // The shape of an envelope in the drawer's whole bitmap (preset pictures); nothing below 3 x 3.
 void ZDrawEnvelopeShape(const ZEnvelope& envelope, ZDrawer& drawer, int32_t colorOperation);
+
+// The presets of envelope graphs: the name prompt of the manager, then the graph's preset side.
+template <>
+struct ZPresetKindT<ZEnvelopeGraph> {
+    static constexpr bool LoadAlwaysChanges = false;
+    static bool Save(ZPresetManagerT<ZEnvelopeGraph>& manager, ZEnvelopeGraph& graph, ZXmlItem& item,
+                     int32_t count, ZControl* parent, bool noPrompt);
+    static bool Load(ZPresetManagerT<ZEnvelopeGraph>& manager, ZEnvelopeGraph& graph, ZXmlItem& item,
+                     ZControl* context);
+    static bool Content(ZPresetManagerT<ZEnvelopeGraph>& manager, ZEnvelopeGraph& graph, ZXmlItem& item,
+                        ZContentRef& content, ZControl* control);
+};

@@ -221,7 +221,10 @@ int32_t ZEnvelopeGraph::OnMouse(ZGraphEditor& editor, ZSystemEvent& event) {
             {
                 ZSynchronizerGuard guard(lock);
                 if (e.CountSelected() == 0) return 1;
-                e.RemoveSelected();
+                std::vector<int32_t> selected;
+                for (int32_t i = 0; i < e.GetPointCount(); ++i)
+                    if (e.points[size_t(i)].flags & Point::Selected) selected.push_back(i);
+                DeletePoints(std::move(selected));
             }
             PostChangeEvents();
             editor.Invalidate();

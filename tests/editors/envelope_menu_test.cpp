@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "controls/ZButton.h"
 #include "controls/ZCheckBox.h"
@@ -12,6 +13,7 @@
 #include "core/ZRandomState.h"
 #include "editors/ZEnvelopeGraphMenu.h"
 #include "editors/grapheditor/ZGraphEditor.h"
+#include "editors/stepsequencer/ZStepSequencerEditor.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 #include "platform/win32/WindowEmulation.h"
@@ -126,16 +128,35 @@ TEST_F(EnvelopeMenu, TheControlsItIsBuiltWith) {
     }
 }
 
-TEST_F(EnvelopeMenu, ClearPointsRemovesLockedPointsButNeverFixedOnes) {
-    Add(0.0, 0.0, Point::FixedX);
-    Add(0.25, 0.5, Point::Locked);
-    Add(0.5, 0.5, Point::FixedY);
-    Add(0.75, 0.5);
-    Add(1.0, 1.0, Point::FixedX);
-    graph.minimumPoints = 4;
-    EXPECT_EQ(Run({0, 1, 2, 3, 4}, false, [&](ZEnvelopeGraphMenu& m) { Click(m, *m.clearButton); }), 12);
-    ASSERT_EQ(envelope.GetPointCount(), 3) << "the minimum count does not apply";
-    EXPECT_DOUBLE_EQ(envelope.points[1].x, 0.5);
+// "Clear points" deletes only listed points that are neither fixed nor locked, from the last one,
+// and stops at the graph's minimum point count.
+TEST_F(EnvelopeMenu, ClearPointsKeepsFixedAndLockedPointsAndTheMinimumCount) {
+    struct Case {
+        int32_t minimum;
+        std::vector<int32_t> listed;
+        std::vector<double> left;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3, 4, 5}, {0.0, 0.25, 0.5, 1.0}},
+        {5, {0, 1, 2, 3, 4, 5}, {0.0, 0.25, 0.5, 0.6, 1.0}},
+        {6, {0, 1, 2, 3, 4, 5}, {0.0, 0.25, 0.5, 0.6, 0.75, 1.0}}, // the button is disabled
+        {0, {3}, {0.0, 0.25, 0.5, 0.75, 1.0}},
+    };
+    for (const Case& c : cases) {
+        envelope.points.clear();
+        Add(0.0, 0.0, Point::FixedX);
+        Add(0.25, 0.5, Point::Locked);
+        Add(0.5, 0.5, Point::FixedY);
+        Add(0.6, 0.5);
+        Add(0.75, 0.5);
+        Add(1.0, 1.0, Point::FixedX);
+        graph.minimumPoints = c.minimum;
+        EXPECT_EQ(Run(c.listed, false, [&](ZEnvelopeGraphMenu& m) { Click(m, *m.clearButton); }),
+                  c.minimum < 6 ? 12 : int32_t(ZControl::ModalCancel));
+        ASSERT_EQ(envelope.GetPointCount(), int32_t(c.left.size())) << c.minimum;
+        for (size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_DOUBLE_EQ(envelope.points[i].x, c.left[i]) << c.minimum << " " << i;
+    }
 }
 
 TEST_F(EnvelopeMenu, InsertPointInsertsAtTheClick) {
@@ -227,6 +248,38 @@ TEST_F(EnvelopeMenu, Distribute) {
     }
 }
 
+// Distributing a selection whose new places pass unlisted points, or with locked and x-fixed
+// points among the listed ones: those keep their x and the list stays strictly increasing.
+TEST_F(EnvelopeMenu, DistributeKeepsLockedPointsAndTheOrder) {
+    struct Case {
+        std::vector<int32_t> listed;
+        size_t kept;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {{0, 1, 4}, 2, 0},                            // 0.1 goes to 0.5, past 0.2
+        {{0, 1, 2, 3, 4}, 2, uint8_t(Point::Locked)}, // 0.2 stays between 0.25 and 0.75
+        {{0, 1, 2, 3, 4}, 1, uint8_t(Point::FixedX)}, // 0.1 stays
+    };
+    for (const Case& c : cases) {
+        envelope.points.clear();
+        for (const double x : {0.0, 0.1, 0.2, 0.7, 1.0})
+            Add(x, 0.5);
+        const double keptX = envelope.points[c.kept].x;
+        if (c.flags) envelope.points[c.kept].flags |= c.flags;
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, c.listed, false);
+        menu.OnDistribute(nullptr);
+        bool found = false;
+        for (int32_t i = 0; i < envelope.GetPointCount(); ++i) {
+            if (i > 0) {
+                EXPECT_GT(envelope.points[size_t(i)].x, envelope.points[size_t(i - 1)].x) << c.kept;
+            }
+            found |= envelope.points[size_t(i)].x == keptX;
+        }
+        EXPECT_TRUE(found) << "the point at " << keptX << " keeps its place";
+    }
+}
+
 TEST_F(EnvelopeMenu, RandomizeFromAFixedSeed) {
     Add(0.0, 0.5, Point::FixedX);
     Add(0.5, 1.0);
@@ -240,10 +293,11 @@ TEST_F(EnvelopeMenu, RandomizeFromAFixedSeed) {
         const int32_t r = int32_t((seed >> 16) & 0x7FFF) - 16383;
         expected.push_back(std::clamp(y + 1.0 * 0.1 * r / 16384, 0.0, 1.0));
     }
+    expected[2] = 0.25; // the locked point takes its draw but keeps its value
     ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {0, 1, 2}, false);
     menu.OnRandomize(nullptr);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_DOUBLE_EQ(envelope.points[i].y, expected[i]) << i << ": whatever its flags";
+        EXPECT_DOUBLE_EQ(envelope.points[i].y, expected[i]) << i;
         EXPECT_LE(envelope.points[i].y, 1.0);
     }
     EXPECT_EQ(ZRandomState::Get(), seed);
@@ -334,6 +388,179 @@ TEST_F(EnvelopeMenu, ARightClickInTheGraphOpensIt) {
     EXPECT_EQ(editor->OnEvent(e), 1);
     EXPECT_EQ(name, "EnvelopeMenu");
     EXPECT_EQ(caption, "Point properties");
+}
+
+} // namespace
+
+namespace {
+
+struct ChangeRecorder : ZEventTarget {
+    std::vector<const ZObject*> senders;
+    void On(ZOnNotifyParams* p) { senders.push_back(p->sender); }
+};
+
+// One table of (listed points, envelope) against the controls the menu is built with.
+TEST_F(EnvelopeMenu, ControlsByListedPointsAndLimits) {
+    for (const double x : {0.0, 0.5, 1.0})
+        Add(x, 0.5);
+    struct Case {
+        std::vector<int32_t> listed;
+        bool insert;
+        int32_t minimum, maximum;
+        const char* caption;
+        bool distribute, insertEnabled, clearEnabled;
+    };
+    const Case cases[] = {
+        {{}, true, 0, 10, "Point properties", false, true, false},
+        {{}, true, 0, 3, "Point properties", false, false, false},
+        {{1}, false, 0, 10, "Point properties", false, false, true},
+        {{0, 1}, false, 0, 10, "Properties of 2 points", false, false, true},
+        {{0, 1, 2}, false, 3, 10, "Properties of all points", true, false, false},
+        {{0, 1, 2}, true, 2, 10, "Properties of all points", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        graph.minimumPoints = c.minimum;
+        graph.maximumPoints = c.maximum;
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, c.listed, c.insert);
+        EXPECT_EQ(Ascii(menu.GetCaption()), c.caption);
+        ASSERT_NE(menu.stepSequencerButton, nullptr);
+        EXPECT_EQ(Ascii(menu.stepSequencerButton->name), "StepSequencer");
+        EXPECT_EQ(menu.insertButton != nullptr, c.insert);
+        if (menu.insertButton) {
+            EXPECT_EQ(menu.insertButton->enabled, c.insertEnabled);
+        }
+        EXPECT_EQ(menu.distributeButton != nullptr, c.distribute);
+        EXPECT_EQ(menu.clearButton != nullptr, !c.listed.empty());
+        if (menu.clearButton) {
+            EXPECT_EQ(menu.clearButton->enabled, c.clearEnabled);
+        }
+        EXPECT_EQ(menu.curvature != nullptr, !c.listed.empty());
+    }
+}
+
+// Each handler changes its own field of every listed point and posts the graph's first change
+// event (sender the graph) and its second (sender the menu) once each.
+TEST_F(EnvelopeMenu, EachHandlerChangesItsFieldAndPostsBothEventsOnce) {
+    ChangeRecorder first, second;
+    graph.changed.AddHandler(&first, &ChangeRecorder::On);
+    graph.secondChanged.AddHandler(&second, &ChangeRecorder::On);
+    struct Case {
+        const char* what;
+        std::function<void(ZEnvelopeGraphMenu&)> act;
+        std::function<bool(const Point&)> changed;
+    };
+    const Case cases[] = {
+        {"locked",
+         [](ZEnvelopeGraphMenu& m) {
+             m.locked->SetCheckState(ZCheckBoxOn);
+             m.OnLockChange(nullptr);
+         },
+         [](const Point& p) { return (p.flags & Point::Locked) != 0; }},
+        {"lock sides",
+         [](ZEnvelopeGraphMenu& m) {
+             m.lockSides->SetCheckState(ZCheckBoxOff);
+             m.OnLockSidesChange(nullptr);
+         },
+         [](const Point& p) { return !(p.flags & Point::SymmetricSmoothing); }},
+        {"proportional",
+         [](ZEnvelopeGraphMenu& m) {
+             m.proportional->SetCheckState(ZCheckBoxOff);
+             m.OnProportionalChange(nullptr);
+         },
+         [](const Point& p) { return !(p.flags & Point::SmoothingAroundPoint); }},
+        {"faster",
+         [](ZEnvelopeGraphMenu& m) {
+             m.fasterSmoothing->SetCheckState(ZCheckBoxOn);
+             m.OnSmoothnessCheckChange(nullptr);
+         },
+         [](const Point& p) { return p.smoothingType == 1; }},
+        {"type",
+         [](ZEnvelopeGraphMenu& m) {
+             m.curvature->SetSelected(9, false);
+             m.OnCurvatureChange(nullptr);
+         },
+         [](const Point& p) { return p.type == 9; }},
+        {"clear curvature", [](ZEnvelopeGraphMenu& m) { m.OnClearCurvature(nullptr); },
+         [](const Point& p) { return p.curvature == 0 && p.cx == 0; }},
+        {"clear smoothing", [](ZEnvelopeGraphMenu& m) { m.OnClearSmoothing(nullptr); },
+         [](const Point& p) { return p.smoothness1 == 0 && p.smoothness2 == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        envelope.points.clear();
+        for (const double x : {0.0, 0.25, 0.5, 0.75}) {
+            Add(x, 0.5);
+            envelope.points.back().curvature = envelope.points.back().cx = 0.5;
+            envelope.points.back().smoothness1 = envelope.points.back().smoothness2 = 0.3;
+        }
+        const std::vector<Point> before = envelope.points;
+        first.senders.clear();
+        second.senders.clear();
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {1, 3}, false);
+        c.act(menu);
+        ZGlobalEventProcessor.ExecuteEvents();
+        for (const int32_t i : {1, 3})
+            EXPECT_TRUE(c.changed(envelope.points[size_t(i)])) << i;
+        for (const int32_t i : {0, 2}) {
+            EXPECT_EQ(envelope.points[size_t(i)].flags, before[size_t(i)].flags) << i;
+            EXPECT_EQ(envelope.points[size_t(i)].type, before[size_t(i)].type) << i;
+            EXPECT_EQ(envelope.points[size_t(i)].curvature, 0.5) << i;
+        }
+        EXPECT_EQ(first.senders, (std::vector<const ZObject*>{&graph}));
+        EXPECT_EQ(second.senders, (std::vector<const ZObject*>{static_cast<ZObject*>(&menu)}));
+    }
+}
+
+// The step sequencer of the menu: 8 steps at the base value the first time, OK replaces the points
+// by "Stairs" steps, the count and values stay for the next use, Cancel changes nothing.
+TEST_F(EnvelopeMenu, TheStepSequencerMakesStairsAndRemembersItsSteps) {
+    envelope.xMin = 1;
+    envelope.xMax = 3;
+    envelope.yMin = -2;
+    envelope.yMax = 2;
+    Add(1.0, 0.0);
+    Add(3.0, 1.0);
+    graph.stepBase = 0.5;
+    auto run = [&](int32_t answer, std::function<void(ZStepSequencerEditor&)> edit) {
+        ZEnvelopeGraphMenu menu(editor, &graph, {0, 0}, {0, 1}, false);
+        bool seen = false;
+        Win32AddIdleStep([&] {
+            auto* window = dynamic_cast<ZStepSequencerEditor*>(menu.stepSequencer);
+            ASSERT_NE(window, nullptr);
+            seen = true;
+            EXPECT_EQ(Ascii(window->name), "EnvelopeStepSequencerEditor");
+            EXPECT_EQ(window->graph.minimumValue, -2.0);
+            EXPECT_EQ(window->graph.maximumValue, 2.0);
+            EXPECT_EQ(window->graph.baseValue, 0.5);
+            edit(*window);
+            window->EndModal(answer);
+        });
+        menu.OnStepSequencer(nullptr);
+        EXPECT_TRUE(seen);
+    };
+    run(ZControl::ModalCancel, [](ZStepSequencerEditor& w) {
+        EXPECT_EQ(w.GetCount(), 8);
+        EXPECT_EQ(w.graph.values[7], 0.5f);
+        w.graph.values[0] = -1;
+    });
+    ASSERT_EQ(envelope.GetPointCount(), 2) << "Cancel changes nothing";
+    run(ZControl::ModalOk, [](ZStepSequencerEditor& w) {
+        EXPECT_EQ(w.GetCount(), 8) << "the count stays";
+        EXPECT_EQ(w.graph.values[0], -1.0f) << "the values stay";
+        *w.graph.count = 4;
+        for (int32_t i = 0; i < 4; ++i)
+            w.graph.values[i] = float(i) / 2;
+    });
+    ASSERT_EQ(envelope.GetPointCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        const Point& p = envelope.points[size_t(i)];
+        EXPECT_DOUBLE_EQ(p.x, 1.0 + 2.0 * i / 4);
+        EXPECT_DOUBLE_EQ(p.y, i / 2.0);
+        EXPECT_EQ(p.type, ZEnvelopePointStairs);
+        EXPECT_EQ(p.flags, Point::DefaultFlags);
+    }
+    EXPECT_EQ(graph.stepCount, 4);
 }
 
 } // namespace

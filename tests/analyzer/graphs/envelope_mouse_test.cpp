@@ -318,6 +318,84 @@ TEST(EnvelopeMouse, DeleteAndSelectAllKeys) {
     EXPECT_EQ(key(0x41, 0), 0) << "A alone is not used";
 }
 
+// The Delete key follows the one deletion rule: locked and fixed points stay, and it stops at the
+// graph's minimum point count.
+TEST(EnvelopeMouse, DeleteKeepsLockedPointsAndTheMinimumCount) {
+    struct Case {
+        uint8_t middleFlags;
+        int32_t minimum;
+        int32_t left;
+    };
+    const Case cases[] = {
+        {Point::DefaultFlags, 0, 2},
+        {Point::Locked, 0, 3},
+        {Point::FixedY, 0, 3},
+        {Point::DefaultFlags, 3, 3},
+    };
+    for (const Case& c : cases) {
+        MouseFixture f;
+        f.Add(0.75, 0.5);
+        f.P(1).flags = c.middleFlags;
+        f.graph.minimumPoints = c.minimum;
+        f.envelope.SelectAll();
+        ZSystemEvent e;
+        e.type = ZSystemEvent::KeyUp;
+        e.key = 0x2E;
+        EXPECT_EQ(f.graph.OnMouse(f.editor, e), 1);
+        EXPECT_EQ(f.Count(), c.left) << int(c.middleFlags) << " " << c.minimum;
+    }
+}
+
+// Erasing with Ctrl and the right button held while moving right takes the points from one column
+// after the previous position up to three columns after the mouse, and no further.
+TEST(EnvelopeMouse, ErasingRightwardsStopsThreeColumnsAfterTheMouse) {
+    EnvelopeFixture f;
+    f.Add(0.0, 0.0, 0, Point::FixedX | Point::DefaultFlags);
+    for (int32_t column = 150; column <= 260; ++column)
+        f.Add((column - 5 + 0.25) / 400.0, 0.5);
+    f.Add(1.0, 1.0, 0, Point::FixedX | Point::DefaultFlags);
+    f.Mouse(ZSystemEvent::RightButtonDown, 170, 100, Right | Ctrl);
+    f.Mouse(ZSystemEvent::MouseMove, 200, 100, Right | Ctrl);
+    f.Mouse(ZSystemEvent::RightButtonUp, 200, 100, Ctrl);
+    std::vector<int32_t> left;
+    for (const Point& p : f.envelope.points)
+        if (!(p.flags & Point::FixedX)) left.push_back(f.Col(p.x));
+    std::vector<int32_t> expected;
+    for (int32_t column = 150; column <= 260; ++column)
+        if (column < 170 || column > 203) expected.push_back(column);
+    EXPECT_EQ(left, expected);
+}
+
+// A stroke in drawing mode, through the events: one point per stroke step; where the steps lie on
+// a straight line, every point within half a pixel of the line between its neighbours goes.
+TEST(EnvelopeMouse, ADrawingModeStrokeLeavesOnePointPerStep) {
+    for (const bool straight : {false, true}) {
+        SCOPED_TRACE(straight ? "straight" : "zigzag");
+        EnvelopeFixture f;
+        f.Add(0.0, 0.0, 0, Point::FixedX | Point::DefaultFlags);
+        f.Add(1.0, 1.0, 0, Point::FixedX | Point::DefaultFlags);
+        f.envelope.DrawingMode = 1;
+        f.graph.ClearFlag(ZEnvelopeGraph::FlagNotifyAtOnce);
+        auto row = [&](int32_t step) { return straight ? 100 : (step % 2 ? 80 : 130); };
+        f.Mouse(ZSystemEvent::LeftButtonDown, 100, row(0), Left);
+        for (int32_t step = 1; step <= 10; ++step)
+            f.Mouse(ZSystemEvent::MouseMove, 100 + 10 * step, row(step), Left);
+        EXPECT_EQ(f.Posted(), 0) << "nothing is told before the release";
+        EXPECT_EQ(f.Mouse(ZSystemEvent::LeftButtonUp, 200, row(10)), 1);
+        EXPECT_EQ(f.Posted(), 1) << "once, at the release";
+        std::vector<int32_t> columns;
+        for (const Point& p : f.envelope.points)
+            if (!(p.flags & Point::FixedX)) columns.push_back(f.Col(p.x));
+        if (straight) {
+            EXPECT_EQ(columns, (std::vector<int32_t>{100, 200}));
+        } else {
+            ASSERT_EQ(columns.size(), 11u);
+            for (int32_t step = 0; step <= 10; ++step)
+                EXPECT_NEAR(columns[size_t(step)], 100 + 10 * step, 1) << step;
+        }
+    }
+}
+
 TEST(EnvelopeMouse, ButtonStrokes) {
     MouseFixture f;
     f.graph.ClearFlag(Graph::FlagNotifyAtOnce);

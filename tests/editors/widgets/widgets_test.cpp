@@ -19,7 +19,6 @@
 #include "core/ZRandomState.h"
 #include "editors/widgets/ZSignalGeneratorViewer.h"
 #include "editors/widgets/ZStepSequencerActions.h"
-#include "editors/widgets/ZStepSequencerEditor.h"
 #include "editors/widgets/ZVector2DEditor.h"
 #include "io/ZXmlItem.h"
 #include "shell/ZSignalGenerator.h"
@@ -310,82 +309,6 @@ TEST(StepSequencerActions, RandomValuesAndShapesFollowTheSeedAndCancelRestoresEx
     plain.OnRandomValues(nullptr);
     EXPECT_EQ(ZRandomState::Get() != 1u, true);
     ZGlobalEventProcessor.ExecuteEvents();
-}
-
-TEST_F(WidgetsTest, TheStepSequencerWindowsButtonsEditInPlaceAndCancelRestores) {
-    float values[32];
-    for (int32_t i = 0; i < 32; ++i)
-        values[i] = -0.5f + 0.03f * float(i);
-    float original[32];
-    std::memcpy(original, values, sizeof(values));
-    int32_t count = 4;
-    ZSignalGenerator generator;
-    generator.stepShapes[2] = 7;
-    ZStepSequencerEditor window(ZString("StepSequencerEditor"), ZString("Step sequencer"), &count, values,
-                                &generator, nullptr);
-    EventCounter changes;
-    changes.Watch(window.onChange);
-    ASSERT_NE(window.randomValues, nullptr);
-    ASSERT_NE(window.randomShapes, nullptr);
-    EXPECT_EQ(Utf8Of(window.randomValues->name), "RandomValues");
-    EXPECT_EQ(Utf8Of(window.randomShapes->name), "RandomShapes");
-    EXPECT_EQ(window.countTracker->GetValue(), window.countValue);
-    EXPECT_EQ(window.countValue->GetMinimum(), 2);
-    EXPECT_EQ(window.countValue->GetMaximum(), 32);
-
-    // A second round of each works on the values the first one left.
-    ZRandomState::Set(777);
-    for (int32_t round = 0; round < 2; ++round) {
-        window.randomValues->Click(0, 0);
-        window.randomShapes->Click(0, 0);
-    }
-    ZGlobalEventProcessor.ExecuteEvents();
-    EXPECT_EQ(changes.notifies, 4);
-    uint32_t state = 777;
-    float expected[4];
-    for (int32_t round = 0; round < 2; ++round) {
-        for (float& v : expected) {
-            state = state * 214013u + 2531011u;
-            v = float((int32_t((state >> 16) & 0x7FFF) - 16383) / 16384.0);
-        }
-        for (int32_t i = 0; i < 4; ++i)
-            state = state * 214013u + 2531011u;
-    }
-    for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(values[i], expected[i]) << i;
-    EXPECT_EQ(values[4], original[4]);
-    EXPECT_EQ(generator.stepShapes[3], (state >> 16) % 37);
-
-    // Cancel: the values, the count and the shapes as the window found them.
-    count = 12;
-    window.cancel->Click(0, 0);
-    ZGlobalEventProcessor.ExecuteEvents();
-    EXPECT_EQ(std::memcmp(values, original, sizeof(values)), 0);
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(generator.stepShapes[2], 7);
-    EXPECT_EQ(generator.stepShapes[3], 0);
-    EXPECT_EQ(changes.notifies, 5);
-
-    // Without a generator: no random buttons; a null count is the window's own.
-    ZStepSequencerEditor plain(ZString("EnvelopeStepSequencerEditor"), ZString("Step sequencer"), nullptr,
-                               values, nullptr, nullptr);
-    EXPECT_EQ(plain.randomValues, nullptr);
-    EXPECT_EQ(plain.randomShapes, nullptr);
-    EXPECT_EQ(plain.GetCount(), 2);
-}
-
-TEST_F(WidgetsTest, CancelInAWindowWithoutAnOutsideCountKeepsItsOwnCount) {
-    float values[32] = {};
-    // The window is built over storage that is not zero, as a heap block may be.
-    alignas(ZStepSequencerEditor) unsigned char storage[sizeof(ZStepSequencerEditor)];
-    std::memset(storage, 0x5A, sizeof(storage));
-    auto* plain = new (storage) ZStepSequencerEditor(
-        ZString("EnvelopeStepSequencerEditor"), ZString("Step sequencer"), nullptr, values, nullptr, nullptr);
-    EXPECT_EQ(plain->actions.savedCount, 2);
-    plain->cancel->Click(0, 0);
-    ZGlobalEventProcessor.ExecuteEvents();
-    EXPECT_EQ(plain->GetCount(), 2);
-    plain->~ZStepSequencerEditor();
 }
 
 TEST_F(WidgetsTest, TheViewersOwnCopyOutlivesTheGeneratorItWasCopiedFrom) {
