@@ -22,7 +22,7 @@ int32_t ShowMenu(ZMenu& menu, ZControl* parent) {
 }
 
 ZControl* CreateWindow(ZPresetManagerBase& manager, ZControl* parent) {
-    auto* window = new ZPresetWindowBase(parent, ZString("PresetWindow"), ZString("Presets"), manager);
+    auto* window = new ZPresetWindowBase(parent, manager);
     try {
         window->Open(parent);
     } catch (...) {

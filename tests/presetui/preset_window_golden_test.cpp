@@ -49,25 +49,34 @@ void DetectSizesOfTree(ZControl* control) {
         DetectSizesOfTree(child);
 }
 
+// The window at its minimal height (which the list's 150 x 300 client sets) and wide enough for
+// both button rows (the splitter's minimal width is its widest cell's), at a style scale.
+void ExpectWindowPicture(ZTexturedStyle& style, ZWindowSystemMSWindows* ws, double scale, const char* file) {
+    ZXmlItem settings;
+    style.SaveSettings(settings);
+    settings.SetAttribute("ResizeX", scale);
+    settings.SetAttribute("ResizeY", scale);
+    style.ZBaseStyle::SelectStyle(settings);
+    style.LoadStyle(ZGlobalWindows);
+    Managed managed;
+    managed.presets.currentPresetIndex = 2; // "Snare & room" in "Drums"
+    Window window(managed.presets, nullptr);
+    DetectSizesOfTree(&window);
+    window.DetectMinimalSizes();
+    window.RefreshWindow();
+    ZBitmap shown;
+    ASSERT_TRUE(PaintAndReadWindow(ws, window, std::max(window.minSizeX, int32_t(scale * 960)),
+                                   window.minSizeY, shown));
+    ExpectGoldenPicture(shown, std::string(VANDREL_SOURCE_DIR) + "/tests/presetui/golden/" + file, file);
+}
+
 TEST_F(PresetWindowGolden, TheFoldersBesideThePresetsOfTheSelectedFolder) {
     WriteFile(data / "Orvanel" / "Vandrelpresets.xml",
               "<Vandrelpresets><preset name=\"Warm\"/><Directory Name=\"Drums\"><preset name=\"Kick\"/>"
               "<preset name=\"Snare &amp; room\"/><Directory Name=\"Loops\"/></Directory>"
               "<Directory Name=\"Keys\"/></Vandrelpresets>");
-    Managed managed;
-    {
-        Window window(managed.presets, nullptr);
-        window.folders->SetSelectedItem(window.folders->root->GetChild(0), false);
-        window.Actualise();
-        DetectSizesOfTree(&window);
-        window.DetectMinimalSizes();
-        window.RefreshWindow();
-        ZBitmap shown;
-        ASSERT_TRUE(PaintAndReadWindow(ws, window, 760, 240, shown));
-        ExpectGoldenPicture(shown,
-                            std::string(VANDREL_SOURCE_DIR) + "/tests/presetui/golden/preset_window.png",
-                            "preset_window.png");
-    }
+    ExpectWindowPicture(style, ws, 1, "preset_window.png");
+    ExpectWindowPicture(style, ws, 1.5, "preset_window_scaled.png");
 }
 
 TEST_F(PresetWindowGolden, TheCaptionBarsPresetButtonsEndTheirGroups) {
