@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/ZWindow.h"
+#include "styles/ZStyleConfiguration.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/HeadlessWindowPicture.h"
 #include "tests/gui/StyleFile.h"
@@ -102,6 +103,64 @@ TEST_F(PresetWindowGolden, TheCaptionBarsPresetButtonsEndTheirGroups) {
         }
     ExpectGoldenPicture(both, std::string(VANDREL_SOURCE_DIR) + "/tests/presetui/golden/preset_buttons.png",
                         "preset_buttons.png");
+}
+
+// The style colours' presets: rows of four swatches and no text, "Add" asking nothing and
+// writing only the colours, plain; loading a preset without its third colour keeps that colour.
+TEST_F(PresetWindowGolden, TheStyleColoursWindowListsFourSwatchStrips) {
+    const fs::path file = data / "Orvanel" / "zbasestyleconfigurationpresets.xml";
+    WriteFile(file,
+              "<zbasestyleconfigurationpresets>"
+              "<preset value0=\"FF0000FF\" value1=\"00FF00FF\" value2=\"0000FFFF\" value3=\"FFFFFFFF\"/>"
+              "<preset value0=\"336699FF\" value1=\"99663380\" value3=\"CCCCCCFF\"/>"
+              "<preset value0=\"000000FF\" value1=\"808080FF\" value2=\"F0A000FF\" value3=\"20202040\"/>"
+              "</zbasestyleconfigurationpresets>");
+    ZBaseStyleConfiguration configuration(nullptr, &style, true);
+    using StyleWindow = ZPresetManagerT<ZBaseStyleConfiguration>::PresetWindow;
+    auto window = std::make_unique<StyleWindow>(configuration.GetPresets(), nullptr);
+    EXPECT_EQ(Str(window->GetName()), "zbasestyleconfigurationpresets");
+    ASSERT_EQ(window->list->GetItemCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        const ZContentRef& row = window->list->GetItem(i)->content;
+        EXPECT_TRUE(row.GetText().IsEmpty());
+        auto* strip = dynamic_cast<ZBitmap*>(row.Get()->userObject);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->GetWidth(), 4 * window->StyleScaleX(24));
+        EXPECT_EQ(strip->GetHeight(), window->StyleScaleY(24));
+    }
+    DetectSizesOfTree(window.get());
+    window->DetectMinimalSizes();
+    window->RefreshWindow();
+    ZBitmap shown;
+    ASSERT_TRUE(PaintAndReadWindow(ws, *window, 960, window->minSizeY, shown));
+    const ZRect r = window->list->GetWindowRect();
+    ZBitmap list(r.right - r.left + 1, r.bottom - r.top + 1);
+    for (int32_t y = 0; y < list.GetHeight(); ++y)
+        for (int32_t x = 0; x < list.GetWidth(); ++x)
+            list.GetRow(y)[x] = shown.GetRow(r.top + y)[r.left + x];
+    ExpectGoldenPicture(list,
+                        std::string(VANDREL_SOURCE_DIR) + "/tests/presetui/golden/style_presets_list.png",
+                        "style_presets_list.png");
+
+    const ZColor third = style.GetMainColor(2);
+    window->list->SetSelected(1, false);
+    window->OnLoadPreset();
+    EXPECT_EQ(style.GetMainColor(0), ZColor(0x33, 0x66, 0x99, 0xFF));
+    EXPECT_EQ(style.GetMainColor(2), third) << "no third colour in the preset";
+    EXPECT_EQ(configuration.GetPresets().currentPresetIndex, 1);
+
+    ZDialogScript::TakeShown();
+    window->OnAddPreset();
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty()) << "no name asked";
+    EXPECT_EQ(window->GetModalResult(), 2);
+    ZXmlItem stored;
+    Parse(stored, ReadFile(file));
+    ASSERT_EQ(stored.GetSubItemCount(), 4);
+    ZXmlItem* added = stored.GetSubItemAt(3);
+    EXPECT_EQ(added->GetAttributeCount(), 4) << "the four colours, not compressed";
+    EXPECT_EQ(Str(added->GetAttribute("value0", "")), "336699FF");
+    EXPECT_EQ(configuration.GetPresets().currentPresetIndex, 3);
+    window.reset();
 }
 
 } // namespace
