@@ -13,7 +13,12 @@
 // tree and the list pointing only at elements the document still holds.
 //
 // Behaviour lives here once for every managed kind; ZPresetManagerT<T>::PresetWindow is this
-// window for T's manager.
+// window for T's manager. The kinds with a window here: the modulator, the modulator set, the
+// whole plug-in, the analyzer's prefilter, the areas editor, the gradient and colour editors, the
+// signal generator and the style colours.
+//
+// Unfinished: the envelope graph's and the step sequencer's windows come with their editors'
+// presets (the kinds' save, load and preview hooks); the MIDI settings' with that window.
 //
 // The window's saved state holds the tree's and the list's ("{name}presets.winstate"); the
 // first state load after opening ends with the manager's current preset shown and selected.
