@@ -105,6 +105,51 @@ TEST_F(PresetWindowGolden, TheCaptionBarsPresetButtonsEndTheirGroups) {
                         "preset_buttons.png");
 }
 
+// Input as a user gives it to the shown window: a double click on a row and Enter in the list
+// load that row; Tab from the list passes over the command buttons to Close.
+TEST_F(PresetWindowGolden, ADoubleClickAndEnterLoadAndTabReachesClose) {
+    WriteFile(data / "Orvanel" / "Vandrelpresets.xml",
+              "<Vandrelpresets><preset name=\"One\"/><preset name=\"Two\"/><preset name=\"Three\"/>"
+              "</Vandrelpresets>");
+    Managed managed;
+    Window window(managed.presets, nullptr);
+    DetectSizesOfTree(&window);
+    window.DetectMinimalSizes();
+    ZBitmap shown;
+    ASSERT_TRUE(PaintAndReadWindow(ws, window, 960, window.minSizeY, shown));
+    const ZRect row = window.list->GetItemRect(1);
+    ASSERT_LE(row.left, row.right);
+    const ZRect list = window.list->GetWindowRect();
+    auto mouse = [&](int32_t type) {
+        ZSystemEvent e;
+        e.type = type;
+        e.x = list.left + (row.left + row.right) / 2;
+        e.y = list.top + (row.top + row.bottom) / 2;
+        window.list->DispatchEvent(e);
+    };
+    mouse(ZSystemEvent::LeftButtonDown);
+    mouse(ZSystemEvent::LeftButtonUp);
+    mouse(ZSystemEvent::LeftButtonDoubleClick);
+    mouse(ZSystemEvent::LeftButtonUp);
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_EQ(managed.loaded.size(), 1u);
+    EXPECT_EQ(managed.loaded[0], "<preset name=\"Two\"/>");
+    EXPECT_EQ(managed.presets.currentPresetIndex, 1);
+
+    window.list->SetSelected(2, false);
+    ZSystemEvent enter;
+    enter.type = ZSystemEvent::KeyDown;
+    enter.key = 13;
+    window.list->DispatchEvent(enter);
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_EQ(managed.loaded.size(), 2u);
+    EXPECT_EQ(managed.loaded[1], "<preset name=\"Three\"/>");
+
+    window.list->SetFocus();
+    window.FocusNext();
+    EXPECT_EQ(window.GetFocus(), window.closeBar.close);
+}
+
 // The style colours' presets: rows of four swatches and no text, "Add" asking nothing and
 // writing only the colours, plain; loading a preset without its third colour keeps that colour.
 TEST_F(PresetWindowGolden, TheStyleColoursWindowListsFourSwatchStrips) {
