@@ -63,8 +63,10 @@ ZPresetWindowBase::ZPresetWindowBase(ZControl* parent, ZPresetManagerBase& prese
 
 void ZPresetWindowBase::Build() {
     SetHelp(ZTranslate("<name>Preset management window</name> provides management for your presets."));
-    // The tree's and the list's states are kept with the window's.
+    // The window keeps its place and size, its tree's and its list's states in its state file.
     saveSubControlState = true;
+    autoSaveState = true;
+    saveWindowPos = saveWindowSize = true;
 
     splitter = new ZSplitter(this, ZString("splitter"), false);
     splitter->SetGridSize(2, 1);

@@ -150,6 +150,45 @@ TEST_F(PresetWindowGolden, ADoubleClickAndEnterLoadAndTabReachesClose) {
     EXPECT_EQ(window.GetFocus(), window.closeBar.close);
 }
 
+// The state file "Vandrelpresets.winstate": written when the window is closed, read when the next
+// one is shown; the manager's current preset, when there is one, wins over the saved row.
+TEST_F(PresetWindowGolden, TheNextWindowShowsTheSavedFolderAndRowUnlessAPresetIsCurrent) {
+    ZSetWindowStateFolder(ZString::Copy8Bit(data.c_str()));
+    WriteFile(
+        data / "Orvanel" / "Vandrelpresets.xml",
+        "<Vandrelpresets><preset name=\"Warm\"/><preset name=\"Cold\"/><Directory Name=\"Drums\">"
+        "<preset name=\"Kick\"/><preset name=\"Snare\"/><preset name=\"Hat\"/></Directory></Vandrelpresets>");
+    Managed managed;
+    auto show = [&](int32_t current) {
+        managed.presets.currentPresetIndex = current;
+        auto window = std::make_unique<Window>(managed.presets, nullptr);
+        ws->SetRect(window.get(), {20, 20, 979, 459});
+        window->ShowWindow();
+        ZGlobalEventProcessor.ExecuteEvents();
+        return window;
+    };
+    {
+        auto window = show(-1);
+        window->folders->SetSelectedItem(window->folders->root->GetChild(0), false);
+        window->Actualise();
+        window->list->SetSelected(2, false);
+        window->HideWindow();
+    }
+    ASSERT_TRUE(fs::exists(data / "Vandrelpresets.winstate"));
+    {
+        auto window = show(-1);
+        EXPECT_EQ(window->folders->selected, window->folders->root->GetChild(0));
+        EXPECT_EQ(window->list->currentItem, 2);
+        EXPECT_EQ(window->list->GetItemCount(), 3);
+    }
+    {
+        auto window = show(1); // "Cold"
+        EXPECT_EQ(window->folders->selected, window->folders->root);
+        EXPECT_EQ(window->list->currentItem, 1);
+    }
+    ZSetWindowStateFolder(ZString());
+}
+
 // The style colours' presets: rows of four swatches and no text, "Add" asking nothing and
 // writing only the colours, plain; loading a preset without its third colour keeps that colour.
 TEST_F(PresetWindowGolden, TheStyleColoursWindowListsFourSwatchStrips) {
