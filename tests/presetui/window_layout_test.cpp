@@ -325,5 +325,50 @@ TEST_F(PresetWindowTest, LoadRunsFromItsButtonADoubleClickAndEnterAndKeepsTheWin
     EXPECT_EQ(w.list->currentItem, 0);
 }
 
+// Stored presets are outside input: every cut and every flipped byte of a compressed body either
+// loads or is shown as an error over the window; the index and the file stay as they were.
+TEST_F(PresetWindowTest, DamagedCompressedPresetsAreReportedAndChangeNothing) {
+    std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset name=\"Steps\" Count=\"40\"";
+    for (int32_t i = 0; i < 32; ++i)
+        body += " Item" + std::to_string(i) + "=\"0." + std::to_string(i) + "\"";
+    body += " Types3=\"7\"/>\n";
+    const std::string packed = Deflate(body);
+    std::vector<std::string> damaged;
+    for (size_t cut = 0; cut < packed.size(); cut += 3)
+        damaged.push_back(packed.substr(0, cut));
+    for (size_t at = 0; at < packed.size(); ++at) {
+        std::string flipped = packed;
+        flipped[at] = char(flipped[at] ^ 0x5A);
+        damaged.push_back(flipped);
+    }
+    std::string library = "<Vandrelpresets>";
+    for (const std::string& d : damaged)
+        library += "<preset name=\"p\" compressed=\"1\">" + Hex(d) + "</preset>";
+    library += "</Vandrelpresets>";
+    Window& w = Open(library);
+    const std::string before = FileBytes();
+    ASSERT_EQ(w.list->GetItemCount(), int32_t(damaged.size()));
+    int32_t errors = 0, loads = 0;
+    for (int32_t row = 0; row < w.list->GetItemCount(); ++row) {
+        managed.presets.currentPresetIndex = -7;
+        managed.loaded.clear();
+        w.list->SetSelected(row, false);
+        w.list->currentItem = row;
+        w.OnLoadPreset();
+        const auto shown = ZDialogScript::TakeShown();
+        if (managed.loaded.empty()) {
+            ASSERT_EQ(shown.size(), 1u) << row;
+            EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
+            EXPECT_EQ(managed.presets.currentPresetIndex, -7) << row;
+            ++errors;
+        } else {
+            EXPECT_EQ(managed.presets.currentPresetIndex, row);
+            ++loads;
+        }
+    }
+    EXPECT_GT(errors, 0);
+    EXPECT_EQ(FileBytes(), before);
+}
+
 } // namespace
 } // namespace presetuitest
