@@ -2,6 +2,7 @@
 // of its own and lists the rows its kind makes (names, or pictures the same as the kind's row
 // builder makes for the preset).
 
+#include "analyzer/advanced/ZAdvancedSettings.h"
 #include "analyzer/graphs/ZAreasListBox.h"
 #include "analyzer/graphs/ZValueToColorEditor.h"
 #include "editors/color/ZColorEditor.h"
@@ -10,6 +11,7 @@
 #include "shell/ZSignalGenerator.h"
 #include "shell/effect/ZLFO.h"
 #include "tests/presetui/PresetWindowSupport.h"
+#include "tests/shell/effect/StateFixture.h"
 
 namespace presetuitest {
 namespace {
@@ -70,6 +72,19 @@ TEST_F(PresetInstances, NameKindsListTheNamesOfTheRootsPresets) {
     ZFrequencyAreasGraph areas;
     ZFrequencyAreasGraph::Editor editor(nullptr, ZString("areas"), areas);
     Check(editor.presets, Named, NamedRows, 3, 0, 0);
+    ZSpectralAnalyzerAdvancedT<float, 1024> analyzer;
+    ZSpectralAnalyzerAdvancedT<float, 1024>::ZAdvancedSettings settings(ZString("AnalyzerSettings"),
+                                                                        &analyzer, true);
+    Check(settings.presets, Named, NamedRows, 3, 0, 0);
+}
+
+TEST_F(PresetInstances, TheShellsWholePluginAndModulatorSetListNames) {
+    const std::string folder = PresetsPath().parent_path().parent_path().string();
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+    setenv("XDG_DATA_HOME", folder.c_str(), 1); // the rig makes a data folder of its own
+    Check(rig.plugin.presetManager, Named, NamedRows, 3, 0, 0);
+    rig.plugin.modulatorSetPresets.name = Z("VandrelModulators"); // the shell leaves it unnamed so far
+    Check(rig.plugin.modulatorSetPresets, Named, NamedRows, 3, 0, 0);
 }
 
 TEST_F(PresetInstances, PictureKindsListEveryPresetAsItsBuilderDrawsIt) {
