@@ -27,6 +27,12 @@ std::vector<ZFileDialog::Filter> PresetDirectoryFilters() {
     return {ZFileDialog::Filter(ZTranslate("Preset directories"), ZString("zpresets"))};
 }
 
+void MeasureSizes(ZControl* control) {
+    control->autoDetectMinimalSize = true;
+    for (ZControl* child : control->GetChildren())
+        MeasureSizes(child);
+}
+
 void ValidateFolder(const ZXmlItem& folder, int32_t level) {
     for (const ZXmlItem* sub : folder.GetSubItems()) {
         if (ZIsDirectoryItem(*sub)) {
@@ -128,6 +134,9 @@ void ZPresetWindowBase::Build() {
     deletePresetButton =
         addButton(list, presetRow, "delete", "Delete", IconDelete, &ZPresetWindowBase::OnDeletePresetClick);
 
+    // Every control takes the size its content needs, and the splitter's cells the sizes of
+    // the tree and the list with their button rows (it takes them when they are put in).
+    MeasureSizes(this);
     splitter->SetCellControl(0, 0, folders);
     splitter->SetCellControl(1, 0, list);
     closeBar = ZCloseBar::Create(this);

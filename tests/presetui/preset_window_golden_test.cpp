@@ -50,8 +50,8 @@ void DetectSizesOfTree(ZControl* control) {
         DetectSizesOfTree(child);
 }
 
-// The window at its minimal height (which the list's 150 x 300 client sets) and wide enough for
-// both button rows (the splitter's minimal width is its widest cell's), at a style scale.
+// The window at its minimal size (the list's 150 x 300 client, both button rows whole), at a
+// style scale.
 void ExpectWindowPicture(ZTexturedStyle& style, ZWindowSystemMSWindows* ws, double scale, const char* file) {
     ZXmlItem settings;
     style.SaveSettings(settings);
@@ -66,8 +66,7 @@ void ExpectWindowPicture(ZTexturedStyle& style, ZWindowSystemMSWindows* ws, doub
     window.DetectMinimalSizes();
     window.RefreshWindow();
     ZBitmap shown;
-    ASSERT_TRUE(PaintAndReadWindow(ws, window, std::max(window.minSizeX, int32_t(scale * 960)),
-                                   window.minSizeY, shown));
+    ASSERT_TRUE(PaintAndReadWindow(ws, window, window.minSizeX, window.minSizeY, shown));
     ExpectGoldenPicture(shown, std::string(VANDREL_SOURCE_DIR) + "/tests/presetui/golden/" + file, file);
 }
 

@@ -34,7 +34,7 @@ protected:
     // The window at a fixed size, shown and painted.
     std::unique_ptr<presetuitest::Window> Show(Managed& managed) {
         auto window = std::make_unique<presetuitest::Window>(managed.presets, nullptr);
-        ws->SetRect(window.get(), {40, 40, 40 + 760 - 1, 40 + 420 - 1});
+        ws->SetRect(window.get(), {40, 40, 40 + 900 - 1, 40 + 440 - 1});
         window->ShowWindow();
         return window;
     }
@@ -61,9 +61,9 @@ TEST_F(PresetWindowX11, TheServerShowsTheHeadlessWindow) {
     Pump(300);
     const ::Window xw = ::Window(Win32GetX11Window(Handle(*window)));
     ASSERT_NE(xw, 0u);
-    ASSERT_EQ(headless.GetWidth(), 760);
-    ASSERT_EQ(headless.GetHeight(), 420);
-    EXPECT_EQ(X11PixelsDiffering(peer, xw, headless, 760, 420), 0);
+    ASSERT_EQ(headless.GetWidth(), 900);
+    ASSERT_EQ(headless.GetHeight(), 440);
+    EXPECT_EQ(X11PixelsDiffering(peer, xw, headless, 900, 440), 0);
     window->HideWindow();
 }
 
