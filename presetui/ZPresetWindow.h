@@ -13,8 +13,7 @@ public:
         : ZPresetWindowBase(owner, name, caption, presets) {}
     // The manager's window over the parent with the presets file read; throws when the file
     // cannot be read (nothing is kept then).
-    PresetWindow(ZPresetManagerT<T>& presets, ZControl* parent)
-        : ZPresetWindowBase(parent, ZString("PresetWindow"), ZString("Presets"), presets) {
+    PresetWindow(ZPresetManagerT<T>& presets, ZControl* parent) : ZPresetWindowBase(parent, presets) {
         Open(parent);
     }
 };

@@ -1,7 +1,9 @@
 #include "presetui/ZPresetWindowBase.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "controls/ZBorrowedDrawer.h"
 #include "core/ZException.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZEditTextBox.h"
@@ -13,6 +15,9 @@
 namespace {
 
 constexpr uint8_t OneLine = 24;
+constexpr uint8_t RowFlags = 0x24; // enabled, with the preset list's own bit
+constexpr int32_t CaptionSmall = 1;
+enum : int32_t { IconAdd = 4, IconDelete = 5, IconLoad = 22, IconSave = 23, IconProcess = 38 };
 
 ZContentRef Text(const char* text) {
     return ZContentRef(ZTranslate(ZString(text)), OneLine);
@@ -20,6 +25,12 @@ ZContentRef Text(const char* text) {
 
 std::vector<ZFileDialog::Filter> PresetDirectoryFilters() {
     return {ZFileDialog::Filter(ZTranslate("Preset directories"), ZString("zpresets"))};
+}
+
+void MeasureSizes(ZControl* control) {
+    control->autoDetectMinimalSize = true;
+    for (ZControl* child : control->GetChildren())
+        MeasureSizes(child);
 }
 
 void ValidateFolder(const ZXmlItem& folder, int32_t level) {
@@ -47,51 +58,88 @@ void ZValidatePresetsDocument(const ZXmlItem& root) {
 
 ZPresetWindowBase::ZPresetWindowBase(ZControl* owner, const ZString& windowName, const ZString& windowCaption,
                                      ZPresetManagerBase& presets)
-    : ZWindow(owner, windowName, windowCaption), manager(presets) {
-    auto* columns = new ZLayoutHorizontal(this);
+    : ZWindow(owner, windowName, windowCaption, 1), manager(presets) {
+    Build();
+}
 
-    auto* left = new ZControl(this, ZString("FoldersPanel"));
-    columns->AddControl(left);
-    auto* folderButtons = new ZControl(left, ZString("FolderButtons"));
-    (new ZLayoutBottom(left))->AddControl(folderButtons);
-    folders = new ZTreeControlT<PresetTree>(left, ZString("tree"));
+ZPresetWindowBase::ZPresetWindowBase(ZControl* parent, ZPresetManagerBase& presets)
+    : ZWindow(parent, presets.name + ZString("presets"), ZTranslate("Presets"), 1), manager(presets) {
+    Build();
+}
+
+void ZPresetWindowBase::Build() {
+    SetHelp(ZTranslate("<name>Preset management window</name> provides management for your presets."));
+    // The window keeps its place and size, its tree's and its list's states in its state file.
+    saveSubControlState = true;
+    autoSaveState = true;
+    saveWindowPos = saveWindowSize = true;
+
+    splitter = new ZSplitter(this, ZString("splitter"), false);
+    splitter->SetGridSize(2, 1);
+    splitter->saveSubControlState = true;
+    splitter->enableSaveState = true;
+    SetOverlayControl(splitter);
+
+    auto addButton = [&](ZControl* parent, ZLayout* row, const char* name, const char* text, int32_t icon,
+                         void (ZPresetWindowBase::*handler)(ZOnClickParams*)) {
+        ZContentRef content(ZTranslate(ZString(text)), ZContentIcon{icon}, ZContentData::ImageLeft);
+        content.Detach().space = 1;
+        auto* button = new ZButton(parent, ZString(name), content, this, handler);
+        button->tabStop = false;
+        row->AddControl(button);
+        return button;
+    };
+
+    folders = new ZTreeControlT<PresetTree>(splitter, ZString("tree"));
+    folders->SetCaption(ZTranslate("Folders"), CaptionSmall);
     folders->SetOption(ZTreeControlT<PresetTree>::ShowRoot, true);
     folders->SetOption(ZTreeControlT<PresetTree>::OwnsRoot, true);
     folders->SetOption(ZTreeControlT<PresetTree>::ItemChecks, false);
-    (new ZLayoutHorizontal(left))->AddControl(folders);
+    folders->enableSaveState = true;
     folders->onSelectionChanged.AddHandler(this, &ZPresetWindowBase::OnFolderSelected);
+    folders->SetHelp(
+        ZTranslate("<name>Folders tree</name> lets you organize your presets into any number of "
+                   "folders. Use the buttons in the bottom to create, rename or delete subfolders."));
+    auto* folderRow = new ZLayoutBottom(folders);
+    addFolderButton =
+        addButton(folders, folderRow, "add", "Add", IconAdd, &ZPresetWindowBase::OnAddFolderClick);
+    renameFolderButton = addButton(folders, folderRow, "rename", "Rename", IconProcess,
+                                   &ZPresetWindowBase::OnRenameFolderClick);
+    deleteFolderButton = addButton(folders, folderRow, "delete", "Delete", IconDelete,
+                                   &ZPresetWindowBase::OnDeleteFolderClick);
+    exportButton =
+        addButton(folders, folderRow, "export", "Export", IconSave, &ZPresetWindowBase::OnExportClick);
+    importButton =
+        addButton(folders, folderRow, "import", "Import", IconLoad, &ZPresetWindowBase::OnImportClick);
 
-    auto* row = new ZLayoutHorizontal(folderButtons);
-    auto addButton = [&](ZControl* parent, ZLayout* layout, const char* name, const char* text,
-                         void (ZPresetWindowBase::*handler)(ZOnClickParams*)) {
-        auto* button = new ZButton(parent, ZString(name), Text(text), this, handler);
-        layout->AddControl(button);
-        return button;
-    };
-    addFolderButton = addButton(folderButtons, row, "AddFolder", "Add", &ZPresetWindowBase::OnAddFolderClick);
-    renameFolderButton =
-        addButton(folderButtons, row, "RenameFolder", "Rename", &ZPresetWindowBase::OnRenameFolderClick);
-    deleteFolderButton =
-        addButton(folderButtons, row, "DeleteFolder", "Delete", &ZPresetWindowBase::OnDeleteFolderClick);
-    exportButton = addButton(folderButtons, row, "Export", "Export", &ZPresetWindowBase::OnExportClick);
-    importButton = addButton(folderButtons, row, "Import", "Import", &ZPresetWindowBase::OnImportClick);
-
-    auto* right = new ZControl(this, ZString("PresetsPanel"));
-    columns->AddControl(right);
-    auto* presetButtons = new ZControl(right, ZString("PresetButtons"));
-    (new ZLayoutBottom(right))->AddControl(presetButtons);
-    list = new ZListBox(right, ZString("list"));
-    (new ZLayoutHorizontal(right))->AddControl(list);
+    list = new ZListBox(splitter, ZString("listbox"));
+    list->SetCaption(ZTranslate("Presets"), CaptionSmall);
+    list->SetItemHeight(0);
+    list->CreateItemList();
+    list->minClientSizeX = 150;
+    list->minClientSizeY = 300;
+    list->enableSaveState = true;
+    list->onLeftDoubleClick.AddHandler(this, &ZPresetWindowBase::OnListDoubleClick);
     list->onEnter.AddHandler(this, &ZPresetWindowBase::OnListEnter);
-
-    auto* presetRow = new ZLayoutHorizontal(presetButtons);
-    loadButton = addButton(presetButtons, presetRow, "LoadPreset", "Load", &ZPresetWindowBase::OnLoadClick);
-    addPresetButton =
-        addButton(presetButtons, presetRow, "AddPreset", "Add", &ZPresetWindowBase::OnAddPresetClick);
+    list->SetFocus();
+    list->SetHelp(ZTranslate("<name>Presets list</name> contains all presets available in selected folder. "
+                             "<control>Double-click</control> or a preset or use <control>Load</control> "
+                             "button to load a preset. Use buttons in the bottom of the list to perform "
+                             "additional changes."));
+    auto* presetRow = new ZLayoutBottom(list);
+    loadButton = addButton(list, presetRow, "load", "Load", IconLoad, &ZPresetWindowBase::OnLoadClick);
+    addPresetButton = addButton(list, presetRow, "add", "Add", IconAdd, &ZPresetWindowBase::OnAddPresetClick);
     replaceButton =
-        addButton(presetButtons, presetRow, "ReplacePreset", "Replace", &ZPresetWindowBase::OnReplaceClick);
-    deletePresetButton = addButton(presetButtons, presetRow, "DeletePreset", "Delete",
-                                   &ZPresetWindowBase::OnDeletePresetClick);
+        addButton(list, presetRow, "replace", "Replace", IconProcess, &ZPresetWindowBase::OnReplaceClick);
+    deletePresetButton =
+        addButton(list, presetRow, "delete", "Delete", IconDelete, &ZPresetWindowBase::OnDeletePresetClick);
+
+    // Every control takes the size its content needs, and the splitter's cells the sizes of
+    // the tree and the list with their button rows (it takes them when they are put in).
+    MeasureSizes(this);
+    splitter->SetCellControl(0, 0, folders);
+    splitter->SetCellControl(1, 0, list);
+    closeBar = ZCloseBar::Create(this);
 }
 
 ZPresetWindowBase::~ZPresetWindowBase() {
@@ -103,6 +151,12 @@ void ZPresetWindowBase::Open(ZControl* parent) {
     document->changeEvent.AddHandler(this, &ZPresetWindowBase::OnDocumentChanged);
     ShowFolders(document->GetRoot());
     Actualise();
+    ZArray<ZXmlItem*> presets;
+    ZCollectPresetItems(document->GetRoot(), presets);
+    const int32_t index = manager.currentPresetIndex;
+    pendingPreset = index >= 0 && index < presets.GetCount() ? presets[index] : nullptr;
+    if (pendingPreset) SelectPreset(pendingPreset);
+    presetLoaded = false;
 }
 
 void ZPresetWindowBase::ShowFolders(ZXmlItem& root) {
@@ -118,6 +172,53 @@ void ZPresetWindowBase::SelectFolder(PresetTree* folder) {
     folders->EnsureVisible(folder);
 }
 
+void ZPresetWindowBase::SelectPreset(ZXmlItem* preset) {
+    if (!preset) return;
+    ZXmlItem* folder = preset;
+    while (folder->GetParent() && ZString::CompareNoCase(folder->Name(), ZString("Directory")) != 0)
+        folder = folder->GetParent();
+    PresetTree* node = folders->root ? folders->root->FindNode(folder) : nullptr;
+    folders->SetSelectedItem(node, false);
+    if (node) folders->EnsureVisible(node);
+    Actualise();
+    int32_t row = 0;
+    for (ZXmlItem* sub : folder->GetSubItems()) {
+        if (sub == preset) break;
+        if (ZIsPresetItem(*sub)) ++row;
+    }
+    list->SetSelected(row, false);
+}
+
+void ZPresetWindowBase::Place() {
+    ZWindow::Place();
+    Actualise();
+}
+
+void ZPresetWindowBase::LoadState(ZXmlItem& item) {
+    ZWindowLock lock(this, true);
+    list->enableSaveState = false;
+    try {
+        ZWindow::LoadState(item);
+    } catch (...) {
+        list->enableSaveState = true;
+        throw;
+    }
+    list->enableSaveState = true;
+    Actualise();
+    folders->enableSaveState = false;
+    try {
+        ZWindow::LoadState(item);
+    } catch (...) {
+        folders->enableSaveState = true;
+        throw;
+    }
+    folders->enableSaveState = true;
+    if (ZXmlItem* preset = pendingPreset) {
+        pendingPreset = nullptr;
+        SelectPreset(preset);
+    }
+}
+
 ZXmlItem* ZPresetWindowBase::GetSelectedPreset() const {
     if (!list || !list->IsValidIndex(list->currentItem)) return nullptr;
     ZListBoxItem* row = list->GetItem(list->currentItem);
@@ -126,36 +227,51 @@ ZXmlItem* ZPresetWindowBase::GetSelectedPreset() const {
 }
 
 void ZPresetWindowBase::Actualise() {
+    Invalidate();
     const int32_t row = list->currentItem;
+    list->RemoveAllItems();
     list->CreateItemList();
-    list->items->Clear();
     if (!folders->selected && folders->root) folders->SetSelectedItem(folders->root, false);
     PresetTree* folder = folders->selected;
+    int32_t widest = 0;
     if (folder && folder->item) {
+        ZBorrowedDrawer measuring(this);
         for (ZXmlItem* sub : folder->item->GetSubItems()) {
             if (!ZIsPresetItem(*sub)) continue;
             auto* item = new ZListBoxItem;
             try {
-                manager.FillPresetContent(*sub, item->content, list);
+                if (!manager.FillPresetContent(*sub, item->content, this)) {
+                    delete item;
+                    continue;
+                }
             } catch (const ZException&) {
-                // A preset whose row cannot be made is left out of the list.
+                // A preset whose row cannot be made is left out; the others are listed.
                 delete item;
                 continue;
             }
+            ZContentData& data = item->content.Detach();
+            data.textFlags = uint8_t(data.textFlags | 16);
+            widest = std::max(widest, data.Measure(item->content, measuring.Get()).x);
+            item->flags = RowFlags;
             item->userData.SetPointer(sub);
+            ZWindowLock lock(list, true);
             list->items->Add(item);
         }
     }
+    {
+        ZWindowLock lock(this, true);
+        if (list->columnWidth != widest + 10) list->SetColumnWidth(widest + 10);
+    }
+    list->SetComputeColumnCount(true);
+    list->SetSelected(row, false);
+    list->Actualise();
     const int32_t count = list->GetItemCount();
-    list->currentItem = list->anchorItem = count == 0 ? 0 : std::min(std::max(row, 0), count - 1);
     const bool belowRoot = folder && folder->parent;
     renameFolderButton->SetEnabled(belowRoot);
     deleteFolderButton->SetEnabled(belowRoot);
     loadButton->SetEnabled(count > 0);
     replaceButton->SetEnabled(count > 0);
     deletePresetButton->SetEnabled(count > 0);
-    list->Actualise();
-    ZControl::Actualise();
 }
 
 void ZPresetWindowBase::UpdateCurrentPresetIndex(ZXmlItem* preset) {
@@ -271,12 +387,9 @@ void ZPresetWindowBase::OnLoadPreset() {
     Guarded([&] {
         ZXmlItem* preset = GetSelectedPreset();
         if (!preset) return;
-        try {
-            manager.LoadPresetItem(*preset, this);
-        } catch (...) {
-            UpdateCurrentPresetIndex(preset);
-            throw;
-        }
+        // A preset the kind cannot read leaves the current index as it was.
+        manager.LoadPresetItem(*preset, this);
+        presetLoaded = true;
         UpdateCurrentPresetIndex(preset);
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The preset window of a preset manager: the presets file's folders as a tree (the root "Default"
-// stands for the presets in no folder), the presets of the selected folder as a list, and the
-// commands under both: "Add", "Rename", "Delete", "Export" and "Import" for folders, "Load",
-// "Add", "Replace" and "Delete" for presets.
+// The preset window of a preset manager ("{name}presets", caption "Presets"): a splitter with the
+// presets file's folders as a tree ("tree", its root standing for the presets in no folder) beside
+// the presets of the selected folder as a list ("listbox"), the commands under both ("add",
+// "rename", "delete", "export" and "import" under the tree; "load", "add", "replace" and "delete"
+// under the list, none a tab stop) and the close bar. Load runs from its button, a double click
+// and Enter in the list.
 //
 // The window holds the presets file's shared document (ZPresetDocument) while it is open; every
 // command changes the document and the tree together and writes the whole file at once. When
@@ -11,15 +13,22 @@
 // tree and the list pointing only at elements the document still holds.
 //
 // Behaviour lives here once for every managed kind; ZPresetManagerT<T>::PresetWindow is this
-// window for T's manager.
+// window for T's manager. The kinds with a window here: the modulator, the modulator set, the
+// whole plug-in, the analyzer's prefilter, the areas editor, the gradient and colour editors, the
+// signal generator and the style colours.
 //
-// Unfinished: the window's look and the rest of its behaviour (its markup, the online exchange
-// command, the preview rows' sizes, the double-click on a row) come with the preset windows.
+// Unfinished: the envelope graph's and the step sequencer's windows come with their editors'
+// presets (the kinds' save, load and preview hooks); the MIDI settings' with that window.
+//
+// The window's saved state holds the tree's and the list's ("{name}presets.winstate"); the
+// first state load after opening ends with the manager's current preset shown and selected.
 
 #include <cstdint>
 #include <memory>
 
 #include "controls/ZButton.h"
+#include "controls/ZButtonBars.h"
+#include "controls/ZSplitter.h"
 #include "controls/ZTreeControlT.h"
 #include "controls/list/ZListBox.h"
 #include "gui/ZWindow.h"
@@ -32,11 +41,14 @@ public:
     // The controls only; Open reads the presets file.
     ZPresetWindowBase(ZControl* owner, const ZString& windowName, const ZString& windowCaption,
                       ZPresetManagerBase& presets);
+    // The manager's window over the parent, named after the manager, not yet reading the file.
+    ZPresetWindowBase(ZControl* parent, ZPresetManagerBase& presets);
     ~ZPresetWindowBase() override;
 
     // Takes the presets file's document (ZPresetManagerBase::OpenWindowDocument: compressed,
-    // exchanged when due), builds the folder tree with the root selected and fills the list.
-    // Throws when the file cannot be read.
+    // exchanged when due), builds the folder tree with the root selected and fills the list; the
+    // manager's current preset, when the index names one, is selected and kept for the first
+    // state load. Throws when the file cannot be read.
     void Open(ZControl* parent);
 
     // The tree gets a new root built from the element (the previous root and its folders are
@@ -44,9 +56,19 @@ public:
     void ShowFolders(ZXmlItem& document);
     // Selects the folder and scrolls it into view; a null folder does nothing.
     void SelectFolder(PresetTree* folder);
-    // Refills the list from the selected folder (the root when none is selected), keeps the
-    // list's row position and enables the commands that have something to act on.
+    // Refills the list from the selected folder (the root when none is selected): one row per
+    // preset the kind lists, in document order, in columns as wide as the widest row + 10; keeps
+    // the row position (the first row when it is gone) and enables the commands that have
+    // something to act on.
     void Actualise() override;
+    // Every placement refills the list.
+    void Place() override;
+    // The tree's saved folder first, then the list's saved row over the refilled list; then the
+    // preset kept at opening is selected once.
+    void LoadState(ZXmlItem& item) override;
+    // Selects the preset's folder (scrolled into view) and its row; a preset directly in the
+    // root selects the root.
+    void SelectPreset(ZXmlItem* preset);
     // The manager's current preset index: the preset's position among all presets of the
     // document in preset order, -1 when it is not there.
     void UpdateCurrentPresetIndex(ZXmlItem* preset);
@@ -71,6 +93,7 @@ public:
 
     ZPresetManagerBase& manager;
     std::shared_ptr<ZPresetDocument> document;
+    ZSplitter* splitter = nullptr;
     ZTreeControlT<PresetTree>* folders = nullptr;
     ZListBox* list = nullptr;
     ZButton* addFolderButton = nullptr;
@@ -82,8 +105,12 @@ public:
     ZButton* addPresetButton = nullptr;
     ZButton* replaceButton = nullptr;
     ZButton* deletePresetButton = nullptr;
+    ZCloseBar closeBar;
+    ZXmlItem* pendingPreset = nullptr; // selected again after the first state load
+    bool presetLoaded = false;         // a preset was loaded since the window opened
 
 private:
+    void Build();
     // Rebuilds the tree below the root from the document, selects the root and refills the list.
     void RebuildFolders();
     // After the document changed under the window: the tree and the list are made anew.
@@ -103,6 +130,7 @@ private:
     void OnReplaceClick(ZOnClickParams*) { OnReplacePreset(); }
     void OnDeletePresetClick(ZOnClickParams*) { OnDeletePreset(); }
     void OnListEnter(ZOnNotifyParams*) { OnLoadPreset(); }
+    void OnListDoubleClick(ZOnClickParams*) { OnLoadPreset(); }
     void OnFolderSelected(ZOnNotifyParams*) { Actualise(); }
 
     bool saving_ = false; // the window's own save: its change notice needs no rebuild

@@ -4,6 +4,7 @@
 
 #include "controls/menu/ZMenu.h"
 #include "core/ZException.h"
+#include "dialogs/ZMessageBoxes.h"
 #include "io/ZXmlItem.h"
 #include "presets/ZPresetData.h"
 #include "presetui/ZPresetWindowBase.h"
@@ -22,7 +23,7 @@ int32_t ShowMenu(ZMenu& menu, ZControl* parent) {
 }
 
 ZControl* CreateWindow(ZPresetManagerBase& manager, ZControl* parent) {
-    auto* window = new ZPresetWindowBase(parent, ZString("PresetWindow"), ZString("Presets"), manager);
+    auto* window = new ZPresetWindowBase(parent, manager);
     try {
         window->Open(parent);
     } catch (...) {
@@ -60,12 +61,17 @@ bool ShowPresetMenu(ZPresetManagerBase& manager, ZControl* parent, const ZString
     menu.AddItem(ZCreateMenuItem(ZString("Close"), closeDescription, IconClose, CloseId));
     const int32_t id = ShowMenu(menu, parent);
     if (id < 0) return false;
-    if (id < int32_t(listed.size())) {
-        manager.LoadPresetItem(*listed[size_t(id)], parent);
-        return false;
-    }
     if (id == EditId) return true;
-    if (id == AddId) manager.AddNewPreset();
+    // A choice that fails (a preset the object cannot read, a presets file another writer left
+    // unreadable) is shown; the file is not written then.
+    try {
+        if (id < int32_t(listed.size()))
+            manager.LoadPresetItem(*listed[size_t(id)], parent);
+        else if (id == AddId)
+            manager.AddNewPreset();
+    } catch (const ZException& e) {
+        ZErrorBox(ZContentRef(e.GetMessage(), 24), parent);
+    }
     return false;
 }
 

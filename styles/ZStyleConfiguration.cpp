@@ -151,21 +151,27 @@ bool ZBaseStyleConfiguration::CreatePresetPreview(ZXmlItem& item, ZContentRef& c
 }
 
 bool ZBaseStyleConfiguration::SavePreset(ZXmlItem& item, int32_t, ZControl*, bool) {
+    StoreValueList(item);
+    return true;
+}
+
+void ZBaseStyleConfiguration::StoreValueList(ZXmlItem& item) {
     ZColor colors[4];
     for (int32_t i = 0; i < 4; ++i)
         colors[i] = style_->GetMainColor(i);
-    return ZSaveStyleColorsPreset(item, colors);
+    ZSaveStyleColorsPreset(item, colors);
 }
 
 bool ZBaseStyleConfiguration::LoadPreset(ZXmlItem& item, ZControl*) {
     for (int32_t i = 0; i < 4; ++i) {
-        const ZString text = item.GetAttribute(ZString("value") + ZString::FromInt64(i), ZString());
-        if (!text.IsEmpty()) *style_->GetMainColorTarget(i) = ZColor::ParseHex(text);
+        const ZString key = ZString("value") + ZString::FromInt64(i);
+        if (item.HasAttribute(key)) *style_->GetMainColorTarget(i) = ZPresetColorAttribute(item, key);
     }
+    ApplyMainColors();
     return true;
 }
 
-void ZBaseStyleConfiguration::OnColorChanged(ZOnNotifyParams*) {
+void ZBaseStyleConfiguration::ApplyMainColors() {
     try {
         ZXmlItem& definition = style_->GetDefinition();
         for (int32_t i = 0; i < 4; ++i)
@@ -174,10 +180,17 @@ void ZBaseStyleConfiguration::OnColorChanged(ZOnNotifyParams*) {
     } catch (const ZException&) {
         // The window's event wrapper: the style stays as the failing step left it.
     }
+    changed_ = true;
     Invalidate();
 }
 
+void ZBaseStyleConfiguration::OnColorChanged(ZOnNotifyParams*) {
+    ApplyMainColors();
+}
+
 void ZBaseStyleConfiguration::OnPresetLoaded(ZOnNotifyParams*) {
+    // The colours are applied already (LoadPreset); the buttons show them and the window's
+    // listeners hear of the change.
     for (ZColorSelectButton* button : colorButtons_)
         if (button) button->Invalidate();
     CallChange();

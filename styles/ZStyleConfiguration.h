@@ -33,10 +33,17 @@ public:
     ZBaseStyle* GetConfiguredStyle() const { return style_; }
     ZPresetManagerT<ZBaseStyleConfiguration>& GetPresets() { return presets_; }
 
-    // The preset hooks: "value0" to "value3", the main colours as hexadecimal text; loading takes
-    // them back (a missing or empty one stays as it is).
+    // The preset hooks. Saving asks nothing and writes only "value0" to "value3", the main colours
+    // as hexadecimal text (StoreValueList); such presets carry no name and stay plain in their
+    // file. Loading takes the colours back (a missing attribute keeps its colour; a value that is
+    // no colour text of at most eight hexadecimal digits gives opaque black) and applies them.
+    // Both are always true.
     bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
     bool LoadPreset(ZXmlItem& item, ZControl* context);
+    void StoreValueList(ZXmlItem& item);
+    // The four main colours into the style's settings ("maincolor0" to "maincolor3"), the style
+    // reloaded and its windows restyled, the configuration marked changed and repainted.
+    void ApplyMainColors();
     // The row of a style preset: the four colours "value0" to "value3" side by side, each 24 x 24
     // (scaled by the style) and copied as they are; a missing one is opaque black. True.
     bool CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl* control);

@@ -1,5 +1,6 @@
 // The preset user interface's GUI-thread work: refilling the preset window's list (names and
-// gradient previews) against collecting the presets and naming them alone, painting a bar graph
+// gradient previews) against collecting the presets and naming them alone, stepping to the next
+// preset of a 5 MB presets file against parsing that file, painting a bar graph
 // against the same number of plain rectangle fills, and importing a presets directory.
 
 #include <stdlib.h>
@@ -44,8 +45,8 @@ DataFolder& Data() {
 }
 
 struct Named : ZObject {
-    Named() {
-        presets.name = ZString("BenchNamed");
+    explicit Named(int32_t count = 0) {
+        presets.name = ZString("BenchNamed") + ZString::FromInt64(count);
         presets.SetOwner(this);
     }
     bool SavePreset(ZXmlItem&, int32_t, ZControl*, bool) { return true; }
@@ -71,19 +72,22 @@ void WriteLibrary(const ZString& name, int32_t count, bool named) {
 
 void BM_RefillNamedList(benchmark::State& state) {
     Data();
-    WriteLibrary(ZString("BenchNamed"), 500, true);
-    Named named;
+    const int32_t count = int32_t(state.range(0));
+    Named named(count);
+    WriteLibrary(named.presets.name, count, true);
     ZPresetManagerT<Named>::PresetWindow window(named.presets, nullptr);
     for (auto _ : state)
         window.Actualise();
-    state.SetItemsProcessed(state.iterations() * 500);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["rows"] = double(window.list->GetItemCount());
 }
-BENCHMARK(BM_RefillNamedList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefillNamedList)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_CollectAndNameOnly(benchmark::State& state) {
     Data();
-    WriteLibrary(ZString("BenchNamed"), 500, true);
-    Named named;
+    const int32_t count = int32_t(state.range(0));
+    Named named(count);
+    WriteLibrary(named.presets.name, count, true);
     ZPresetManagerT<Named>::PresetWindow window(named.presets, nullptr);
     ZXmlItem& root = *window.GetDocumentRoot();
     for (auto _ : state) {
@@ -95,9 +99,58 @@ void BM_CollectAndNameOnly(benchmark::State& state) {
             benchmark::DoNotOptimize(content);
         }
     }
-    state.SetItemsProcessed(state.iterations() * 500);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["rows"] = double(window.list->GetItemCount());
 }
-BENCHMARK(BM_CollectAndNameOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectAndNameOnly)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A presets file of about 5 MB: 2,000 compressed presets in 20 folders.
+const fs::path& LargeLibrary() {
+    static const fs::path file = [] {
+        Data();
+        ZXmlItem root;
+        root.SetName("BenchLargepresets");
+        for (int32_t f = 0; f < 20; ++f) {
+            ZXmlItem* folder = root.AddSubItem("Directory");
+            folder->SetAttribute("Name", ZString("Folder ") + ZString::FromInt64(f));
+            for (int32_t i = 0; i < 100; ++i) {
+                ZXmlItem* p = folder->AddSubItem("preset");
+                p->SetAttribute("name", ZString("Preset ") + ZString::FromInt64(f * 100 + i));
+                for (int32_t a = 0; a < 200; ++a)
+                    p->SetAttribute(ZString("Parameter") + ZString::FromInt64(a),
+                                    double((f * 100 + i) * 200 + a) * 0.000123);
+            }
+        }
+        ZPresetManagerBase::CompressPresetItems(root);
+        const fs::path path = Data().path / "Orvanel" / "BenchLargepresets.xml";
+        fs::create_directories(path.parent_path());
+        root.SaveToFile(ZString::Copy8Bit(path.c_str()), false, "utf-8");
+        return path;
+    }();
+    return file;
+}
+
+void BM_LoadPresetByOffsetLargeFile(benchmark::State& state) {
+    const fs::path& file = LargeLibrary();
+    Named named;
+    named.presets.name = ZString("BenchLarge");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(named.presets.LoadPresetByOffset(nullptr, 1));
+    state.SetBytesProcessed(state.iterations() * int64_t(fs::file_size(file)));
+    state.counters["MB"] = double(fs::file_size(file)) / 1e6;
+}
+BENCHMARK(BM_LoadPresetByOffsetLargeFile)->Unit(benchmark::kMillisecond);
+
+void BM_PlainParseLargeFile(benchmark::State& state) {
+    const fs::path& file = LargeLibrary();
+    for (auto _ : state) {
+        ZXmlItem root;
+        root.LoadFromFile(ZString::Copy8Bit(file.c_str()));
+        benchmark::DoNotOptimize(root.GetSubItemCount());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(fs::file_size(file)));
+}
+BENCHMARK(BM_PlainParseLargeFile)->Unit(benchmark::kMillisecond);
 
 void BM_RefillGradientPreviewList(benchmark::State& state) {
     Data();
@@ -164,8 +217,8 @@ void BM_Import1000Presets(benchmark::State& state) {
         }
         folder.SaveToFile(source, false, "utf-8");
     }
-    WriteLibrary(ZString("BenchNamed"), 0, true);
     Named named;
+    WriteLibrary(named.presets.name, 0, true);
     ZPresetManagerT<Named>::PresetWindow window(named.presets, nullptr);
     for (auto _ : state) {
         ZDialogScript::AnswerFileDialog(source);
