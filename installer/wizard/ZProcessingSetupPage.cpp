@@ -192,13 +192,21 @@ bool ZProcessingSetupPage::OnEnter(int32_t) {
         ZFile::CreatePath(path);
     }
     // The thread starts from the modal loop: the worker takes the window's lock, which a
-    // window destroyed before it ever ran would hold while it waits for the worker.
+    // window destroyed before it ever ran would hold while it waits for the worker. The run
+    // counts as background work from here on, so that nothing scripted acts on the page in
+    // between.
+    if (!running_) {
+        running_ = true;
+        Win32BeginBackgroundWork();
+    }
     std::shared_ptr<bool> alive = alive_;
     ZPostGuiCall([this, alive] {
-        if (!*alive || GetSetupWindow()->GetCurrentPage() != this) return;
+        if (!*alive) return;
+        if (GetSetupWindow()->GetCurrentPage() != this) {
+            EndRunning();
+            return;
+        }
         thread_.page = this;
-        Win32BeginBackgroundWork();
-        running_ = true;
         thread_.Start();
     });
     return false;
