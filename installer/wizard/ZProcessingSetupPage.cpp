@@ -6,6 +6,7 @@
 
 #include "controls/ZProgressBar.h"
 #include "controls/ZStatic.h"
+#include "core/ZERWLock.h"
 #include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "core/ZFile.h"
@@ -169,8 +170,26 @@ void ZProcessingSetupPage::StopThread() {
     thread_.OnThreadEndEvent.RemoveTarget(this);
     thread_.OnThreadEndEvent.CancelPending();
     thread_.Stop();
+    // The worker takes the window's lock for every display it fills: whatever this thread holds
+    // of it is given up while it waits (a window being destroyed holds it), then taken again.
+    ZERWLock* lock = GetLock();
+    const int32_t reads = lock ? lock->GetThreadReadHolds() : 0;
+    const int32_t writes = lock ? lock->GetThreadWriteHolds() : 0;
+    for (int32_t i = 0; i < reads; ++i)
+        lock->Release(0);
+    for (int32_t i = 0; i < writes; ++i)
+        lock->Release(1);
     thread_.WaitForEnd(-1);
+    for (int32_t i = 0; i < writes; ++i)
+        lock->Acquire(1);
+    for (int32_t i = 0; i < reads; ++i)
+        lock->Acquire(0);
     EndRunning();
+}
+
+void ZProcessingSetupPage::StopRun() {
+    *alive_ = false;
+    StopThread();
 }
 
 void ZProcessingSetupPage::EndRunning() {
@@ -219,10 +238,14 @@ void ZProcessingSetupPage::OnFinish() {
 void ZProcessingSetupPage::OnInstallFinished(ZOnThreadNotifyParams*) {
     ZSetupWindow* window = GetSetupWindow();
     thread_.WaitForEnd(-1);
-    EndRunning();
-    if (window->GetCurrentPage() != this) return;
+    if (window->GetCurrentPage() != this) {
+        EndRunning();
+        return;
+    }
     const ZString error = thread_.GetErrorText();
+    // The box belongs to the run: nothing scripted acts on the page until it is answered.
     if (!error.IsEmpty()) ZErrorBox(ZContentRef(error, 0), this, ZString());
+    EndRunning();
     ZSetupPage* following = error.IsEmpty() ? nextPage : window->GetErrorPage();
     SetVisible(false);
     if (following)

@@ -49,6 +49,8 @@ public:
     // The run is stopped: a pending end no longer reaches the page, and the page waits for the
     // thread.
     void OnFinish() override;
+    // The wizard is going: a run that has not started never will, a running one is waited for.
+    void StopRun();
     // The thread-end event's handler, on the GUI thread.
     void OnInstallFinished(ZOnThreadNotifyParams* params);
 

@@ -118,7 +118,11 @@ ZSetupWindow::ZSetupWindow(ZLargeResourceLibrary& library)
     if (pages_.GetCount()) pages_[0]->Activate(0);
 }
 
-ZSetupWindow::~ZSetupWindow() = default;
+ZSetupWindow::~ZSetupWindow() {
+    // An install run reads this window's definition and macros: it ends before they go.
+    for (ZSetupPage* page : pages_)
+        if (auto* processing = dynamic_cast<ZProcessingSetupPage*>(page)) processing->StopRun();
+}
 
 void ZSetupWindow::AddPage(ZSetupPage* page) {
     pages_.Add(page);

@@ -200,6 +200,7 @@ int64_t NextTimerWait(State& s, DWORD thread) {
 
 // Background work a window waits for (Win32BeginBackgroundWork): the idle script holds its steps.
 std::atomic<int32_t> BackgroundWork{0};
+constexpr int64_t BackgroundLimitMS = 60000;
 
 // Waits until the calling thread's queue may have something; false when the idle script and the
 // idle limit ran out.
@@ -221,13 +222,18 @@ bool WaitForInput(std::unique_lock<std::mutex>& guard, State& s, Queue& q, DWORD
         guard.lock();
         return true;
     }
+    // Background work is something to wait for: while it is counted the loop gives up only after
+    // a minute, so that a slow run is not left by its window, yet a box nobody answers still ends.
+    const bool background = BackgroundWork.load(std::memory_order_acquire) != 0;
     const auto start = std::chrono::steady_clock::now();
-    const auto limit = start + std::chrono::milliseconds(s.idleLimit);
+    const auto limit =
+        start + std::chrono::milliseconds(background ? std::max<int64_t>(s.idleLimit, BackgroundLimitMS)
+                                                     : int64_t(s.idleLimit));
     auto until = limit;
     if (timer >= 0) until = std::min(limit, start + std::chrono::milliseconds(timer));
     q.wake.wait_until(guard, until);
     if (std::chrono::steady_clock::now() >= limit && q.posted.empty() && q.input.empty() && !q.quit &&
-        (q.idle.empty() || BackgroundWork.load(std::memory_order_acquire) != 0)) {
+        (q.idle.empty() || background)) {
         ++s.idleFailures;
         std::fprintf(stderr, "headless window system: a message loop waited with nothing left to "
                              "wait for\n");

@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "controls/ZProgressBar.h"
 #include "controls/ZStatic.h"
@@ -133,6 +135,39 @@ TEST_F(InstallRunTest, FolderAtAFileShowsTheErrorThenTheErrorPage) {
     EXPECT_EQ(shown[1].kind, ZDialogScript::ErrorBox);
     EXPECT_NE(Text(shown[1].message).find("a.txt"), std::string::npos) << Text(shown[1].message);
     EXPECT_TRUE(window.installedSetupPath.IsEmpty()) << "the run stopped before \"setup\"";
+}
+
+TEST_F(InstallRunTest, AWizardDestroyedDuringItsRunWaitsForItWithoutDeadlock) {
+    // Enough files that the run is still filling its displays, which takes the window's lock,
+    // while the wizard is destroyed.
+    const std::string main = (Root() / "inst/many").string();
+    std::string xml = "<install name='Many'><configuration id='all' name='All' setup='0'>All.</configuration>"
+                      "<directory id='main' name='Main' windows='0' path='" +
+                      main + "'/><files enabled='1' required='1' destination='{main}'>";
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".bin";
+        xml += "<file name='" + name + "' op='create' source='" + name + "'/>";
+        files.emplace_back(name, std::string(4096, char('a' + i % 26)));
+    }
+    xml += "</files></install>";
+    ZLargeResourceLibrary library;
+    DefinePacked(xml, files, library);
+    {
+        ZSetupWindow window(library);
+        ZProcessingSetupPage* page = Processing(window);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(PageName(window), "processing");
+        page->GetInstallThread().Start();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (page->GetFileInfo()->GetContent().GetText().IsEmpty() &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(page->GetFileInfo()->GetContent().GetText().IsEmpty()) << "the run started";
+    }
+    // The run was waited for to its end: the log is complete.
+    EXPECT_TRUE(fs::exists(fs::path(main) / "setup.state"));
+    EXPECT_TRUE(fs::exists(fs::path(main) / "f399.bin"));
 }
 
 TEST_F(InstallRunTest, WithoutDirectoriesTheMainPathIsTheSharedDataFolder) {

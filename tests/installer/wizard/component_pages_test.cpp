@@ -92,7 +92,12 @@ TEST_F(ComponentPagesTest, TypesAndComponentsWalkedWithTheirButtons) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         transcript.clear();
-        Define("<install name='Tool'>" + c.body + "</install>");
+        // The run installs what was chosen: every entry and copy needs its destination.
+        std::string body = c.body;
+        for (const char* tag : {"<files ", "<copy "})
+            for (size_t at = body.find(tag); at != std::string::npos; at = body.find(tag, at + 1))
+                body.insert(at + std::string(tag).size(), "destination='{userdata}/tool' ");
+        Define("<install name='Tool'>" + body + "</install>");
         ZSetupWindow window(library_);
         EXPECT_EQ(Run(window, c.clicks), 2);
         EXPECT_EQ(transcript, c.pages);
