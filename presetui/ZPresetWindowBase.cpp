@@ -226,6 +226,15 @@ ZXmlItem* ZPresetWindowBase::GetSelectedPreset() const {
                                                          : nullptr;
 }
 
+bool ZFillPresetRow(ZPresetManagerBase& manager, ZXmlItem& preset, ZContentRef& content, ZControl* control) {
+    if (manager.kind && manager.kind->content && preset.HasAttribute("compressed")) {
+        ZXmlItem plain;
+        ZPresetManagerBase::GetPresetContent(preset, plain);
+        return manager.FillPresetContent(plain, content, control);
+    }
+    return manager.FillPresetContent(preset, content, control);
+}
+
 void ZPresetWindowBase::Actualise() {
     Invalidate();
     const int32_t row = list->currentItem;
@@ -240,7 +249,7 @@ void ZPresetWindowBase::Actualise() {
             if (!ZIsPresetItem(*sub)) continue;
             auto* item = new ZListBoxItem;
             try {
-                if (!manager.FillPresetContent(*sub, item->content, this)) {
+                if (!ZFillPresetRow(manager, *sub, item->content, this)) {
                     delete item;
                     continue;
                 }

@@ -15,10 +15,9 @@
 // Behaviour lives here once for every managed kind; ZPresetManagerT<T>::PresetWindow is this
 // window for T's manager. The kinds with a window here: the modulator, the modulator set, the
 // whole plug-in, the analyzer's prefilter, the areas editor, the gradient and colour editors, the
-// signal generator and the style colours.
+// signal generator, the style colours, the step sequences and the envelope shapes.
 //
-// Unfinished: the envelope graph's and the step sequencer's windows come with their editors'
-// presets (the kinds' save, load and preview hooks); the MIDI settings' with that window.
+// Unfinished: the MIDI settings' window comes with that window.
 //
 // The window's saved state holds the tree's and the list's ("{name}presets.winstate"); the
 // first state load after opening ends with the manager's current preset shown and selected.
@@ -135,6 +134,11 @@ private:
 
     bool saving_ = false; // the window's own save: its change notice needs no rebuild
 };
+
+// The row of a preset in the preset window and the preset menu (the manager's FillPresetContent):
+// a kind that draws its presets is given a compressed preset expanded, so its picture shows what
+// the preset holds.
+bool ZFillPresetRow(ZPresetManagerBase& manager, ZXmlItem& preset, ZContentRef& content, ZControl* control);
 
 // Checks a presets document that is to enter a library: every "Directory" has a "Name", folders
 // nest at most ZPresetManagerBase::MaxReceivedLevels deep, and every compressed preset's body

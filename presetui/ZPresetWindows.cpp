@@ -52,7 +52,11 @@ bool ShowPresetMenu(ZPresetManagerBase& manager, ZControl* parent, const ZString
         if (int32_t(listed.size()) >= ZPresetMenuMaxPresets) break;
         ZContentRef content;
         content.Detach(); // an empty content of its own: a row the hook leaves empty still shows
-        manager.FillPresetContent(*sub, content, parent);
+        try {
+            ZFillPresetRow(manager, *sub, content, parent);
+        } catch (const ZException&) {
+            // a preset that cannot be expanded keeps its empty row
+        }
         menu.AddItem(new ZMenuItem(content, int32_t(listed.size())));
         listed.push_back(sub);
     }

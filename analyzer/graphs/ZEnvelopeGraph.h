@@ -30,9 +30,8 @@ class ZEnvelopeGraph;
 class ZContentRef;
 
 // The preset manager of envelope shapes shown beside a graph: presets of the file word
-// "zenvelope", saved, loaded and previewed through the graph's preset side.
-// Unfinished: the preset window opened for envelope graphs is the preset windows' general one;
-// its envelope instance comes with the preset windows over their presets document.
+// "zenvelope", saved, loaded and previewed through the graph's preset side; its preset window
+// lists the presets of the graph's own ranges as 48 x 48 pictures.
 class ZEnvelopeGraphPresetManager : public ZPresetManagerT<ZEnvelopeGraph> {
 public:
     ZEnvelopeGraphPresetManager();

@@ -254,8 +254,11 @@ bool ZStepSequencerEditor::SavePreset(ZXmlItem& item, int32_t count, ZControl* p
     if (!presets.AddPresetWithPrompt(item, count, parent, noPrompt)) return false;
     const int32_t n = std::clamp(*count_, MinSteps, MaxSteps);
     item.SetAttribute(ZString("Count"), ZString::FromInt64(n));
+    // All 32 values with six significant digits, whatever the count.
+    for (int32_t i = 0; i < MaxSteps; ++i)
+        item.SetAttribute(ZString("Item") + ZString::FromInt64(i),
+                          ZString::PrintF("%.6g", double(graph.values[i])));
     const ZStoreArchive archive(ZStoreArchive::Save, &item);
-    archive.StoreFloatArray32(graph.values, ZString("Item"), 0);
     if (generator) archive.StoreByteArray(generator->stepShapes, n, ZString("Types"), 0, 0);
     return true;
 }

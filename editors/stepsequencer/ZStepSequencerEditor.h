@@ -73,8 +73,8 @@ public:
 
     ZStepSequencerActions actions;
     StepGraph graph;
-    // Unfinished: its preset window is the preset windows' general one; the step sequence
-    // instance comes with the preset windows over their presets document.
+    // "ZStepSequence": presets named by a prompt, stored compressed, listed by name in the
+    // preset window; never exchanged.
     ZPresetManagerT<ZStepSequencerEditor> presets;
     ZSignalGenerator* generator;
     ZSignalGeneratorEditor* owner;
