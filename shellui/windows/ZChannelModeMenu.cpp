@@ -42,6 +42,10 @@ void ZChannelModeMenu::OnClosed(ZOnNotifyParams*) {
     ZUpdateChannelModeLabel(plugin, label, editor);
 }
 
+void ZChannelModeMenu::OnLabelUpdate(ZOnNotifyParams*) {
+    ZUpdateChannelModeLabel(plugin, label, editor);
+}
+
 void ZUpdateChannelModeLabel(ZOrvanelAudioEffectPlugin& plugin, ZControlContent* label, ZControl* editor) {
     if (!label) return;
     const ZString text = ZChannelModeLabel(plugin.channelMode);

@@ -30,6 +30,8 @@ public:
     // The menu's close handler: a chosen mode 0..7 is applied; "Surround" only while the
     // configuration has surround on.
     void OnClosed(ZOnNotifyParams* params = nullptr);
+    // The label brought up to date (the Settings window's close and its channel-mode boxes).
+    void OnLabelUpdate(ZOnNotifyParams* params = nullptr);
 
     ZOrvanelAudioEffectPlugin& plugin;
     ZMenu* menu = nullptr;
