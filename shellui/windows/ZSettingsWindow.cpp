@@ -13,6 +13,7 @@
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 #include "shellui/windows/ZChannelModeMenu.h"
 #include "shellui/windows/ZChannelModes.h"
+#include "shellui/windows/ZSurroundSettingsWindow.h"
 
 namespace {
 
@@ -259,5 +260,6 @@ void ZSettingsWindow::OnProtection(ZOnNotifyParams*) {
 }
 
 void ZSettingsWindow::OnSurroundSettings(ZOnClickParams*) {
-    // Unfinished: the surround settings window comes with its own step.
+    ZSurroundSettingsWindow surroundWindow(plugin);
+    surroundWindow.ShowModal(this);
 }
