@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t CaptionNormal = 0;
+constexpr int32_t CaptionNormal = 2; // the panels' captions in the normal size
 
 ZContentRef Rich(const ZString& markup) {
     ZContentRef content;
