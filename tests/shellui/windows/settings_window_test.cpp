@@ -220,8 +220,15 @@ TEST_F(SettingsWindowTest, TheGroupsSetTheModeTheProtectionAndTheQuality) {
     EXPECT_EQ(Text(label.GetContent().GetText()), "L+R-");
     EXPECT_EQ(w.modeBoxes[0]->GetCheckState(), ZCheckBoxOff);
 
+    // While up-sampling, the next block's up-samplers follow the quality box.
+    rig.plugin.upsamplingFactor = 2;
+    rig.plugin.UpdateUpsamplingFactor();
+    rig.Block();
+    ASSERT_TRUE(rig.plugin.oversamplers.GetOversampler(0, false)->fftFilters);
     Click(w.highQuality);
     EXPECT_FALSE(rig.plugin.fftOversamplingFilters);
+    rig.Block();
+    EXPECT_FALSE(rig.plugin.oversamplers.GetOversampler(0, false)->fftFilters);
 }
 
 TEST_F(SettingsWindowTest, ExchangeNowReportsWhatArrivedOrTheFailure) {
