@@ -2,6 +2,7 @@
 
 #include "core/ZTranslate.h"
 #include "gui/layout/ZLayout.h"
+#include "shellui/controllers/ZControllerSources.h"
 
 ZControllerEditor::ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioPluginAdapter& effect,
                                      int32_t row)
@@ -16,6 +17,53 @@ ZControllerEditor::ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioP
     controllers->SetSelected(row, false);
     controllers->onSelectionChanged.AddHandler(this, &ZControllerEditor::OnSelectionChanged);
     noteControllers->onSelectionChanged.AddHandler(this, &ZControllerEditor::OnSelectionChanged);
+    shell.midiLearnEvent.AddHandler(this, &ZControllerEditor::OnControllerLearnEvent);
+    shell.noteLearnEvent.AddHandler(this, &ZControllerEditor::OnNoteLearnEvent);
+}
+
+bool ZControllerEditor::LearnController(int32_t channel, int32_t source) {
+    if (channel < 1 || channel > 16 || source < 0 || source >= ZControllerSourceCount) return false;
+    bool changed = false;
+    for (int32_t i = 0; i < Rows; ++i) {
+        if (!controllerLearn[i]) continue;
+        shell.controllers[i].channel = channel;
+        shell.controllers[i].source = source;
+        changed = true;
+    }
+    if (triggerLearn) {
+        shell.presetController.channel = channel;
+        shell.presetController.source = source;
+        changed = true;
+    }
+    if (changed) {
+        ++repaints;
+        Invalidate();
+    }
+    return changed;
+}
+
+bool ZControllerEditor::LearnNote(int32_t channel, int32_t note) {
+    if (channel < 1 || channel > 16 || note < 0 || note > 127) return false;
+    bool changed = false;
+    for (int32_t i = 0; i < Rows; ++i) {
+        if (!noteLearn[i]) continue;
+        shell.noteControllers[i].channel = channel;
+        shell.noteControllers[i].note = note;
+        changed = true;
+    }
+    if (changed) {
+        ++repaints;
+        Invalidate();
+    }
+    return changed;
+}
+
+void ZControllerEditor::OnControllerLearnEvent(ZOnItemParams<ZIntPair>* params) {
+    LearnController(params->item.first, params->item.second);
+}
+
+void ZControllerEditor::OnNoteLearnEvent(ZOnItemParams<ZIntPair>* params) {
+    LearnNote(params->item.first, params->item.second);
 }
 
 void ZControllerEditor::Actualise() {

@@ -4,12 +4,16 @@
 // ("NoteControllers"), each row ticked by its slot's "Enabled". A new selection in either list
 // lays the window out again.
 //
-// Unfinished: the detail controls bound to the selected rows, the learn flags and the enable
-// boxes of the MIDI settings window come with the effect shell's user interface, as does opening
-// the window from the shell.
+// The learn flags of its rows take the shell's learn events (ZControllerSources.h holds the
+// switchers' texts).
+//
+// Unfinished: the detail controls bound to the selected rows, the "Learn" and "Enable" caption
+// buttons, the "Controllers" presets and opening the window from the shell.
 
 #include <cstdint>
 
+#include "core/ZEvent.h"
+#include "core/ZFormat.h"
 #include "gui/ZWindow.h"
 #include "shellui/controllers/ZControllerListBox.h"
 
@@ -20,6 +24,20 @@ public:
 
     void Actualise() override;
 
+    // MIDI learn: the shell's learn events (channel 1-16, then the source 0-131 or the note
+    // 0-127). Every controller row learning takes a controller event's channel and source, the
+    // preset switch trigger too while it learns; every note row learning takes a note event's
+    // channel and note. A message outside those ranges teaches nothing. True when anything
+    // changed (the window is repainted then).
+    bool LearnController(int32_t channel, int32_t source);
+    bool LearnNote(int32_t channel, int32_t note);
+
+    static constexpr int32_t Rows = 32;
+    bool controllerLearn[Rows] = {};
+    bool noteLearn[Rows] = {};
+    bool triggerLearn = false;
+    int32_t repaints = 0; // repaints asked by learning
+
     ZAudioEffectPluginToAudioPluginAdapter& shell;
     ZControllerListBox* controllers = nullptr;
     ZNoteControllerListBox* noteControllers = nullptr;
@@ -27,4 +45,6 @@ public:
 
 private:
     void OnSelectionChanged(ZOnNotifyParams*) { Actualise(); }
+    void OnControllerLearnEvent(ZOnItemParams<ZIntPair>* params);
+    void OnNoteLearnEvent(ZOnItemParams<ZIntPair>* params);
 };

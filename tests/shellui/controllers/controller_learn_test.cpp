@@ -1,0 +1,100 @@
+// The MIDI settings window's switcher texts and its MIDI learn over a shell: messages from the
+// shell's MIDI handlers reach the learning rows and the trigger; rows not learning and messages
+// out of range change nothing.
+
+#include <gtest/gtest.h>
+
+#include "core/ZEvent.h"
+#include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
+#include "shellui/controllers/ZControllerEditor.h"
+#include "shellui/controllers/ZControllerSources.h"
+#include "tests/controls/ControlWindowKit.h"
+#include "tests/shell/effect/StateFixture.h"
+
+namespace {
+
+using statetest::Text;
+
+TEST(ControllerSources, TheSourcesAndChannelsAsListed) {
+    const auto& sources = ZGetControllerSourceNames();
+    ASSERT_EQ(sources.size(), 132u);
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "0 - Bank select"},
+        {3, "3"},
+        {7, "7 - Main volume"},
+        {71, "71 - Timbre/harmonic content"},
+        {120, "120"},
+        {127, "127 - Poly on"},
+        {128, "Aftertouch"},
+        {129, "Pitch-bend"},
+        {130, "Velocity (on & off)"},
+        {131, "Velocity (on)"},
+    };
+    for (const auto& [index, text] : cases)
+        EXPECT_EQ(Text(sources[size_t(index)]), text) << index;
+    const auto& channels = ZGetControllerChannelNames();
+    ASSERT_EQ(channels.size(), 17u);
+    EXPECT_EQ(Text(channels[0]), "All");
+    EXPECT_EQ(Text(channels[16]), "16");
+}
+
+class ControllerLearn : public ControlWindowTest {
+protected:
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+};
+
+TEST_F(ControllerLearn, LearningRowsAndTheTriggerTakeOneMessage) {
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    ZControllerEditor editor(nullptr, shell, 2);
+    editor.controllerLearn[2] = editor.controllerLearn[5] = true;
+    shell.controllers[3].channel = 9;
+    shell.controllers[3].source = 1;
+    // Channel 3 (2 counted from 0), controller 7, from the shell's MIDI handler.
+    shell.ProcessMIDIController(0, 0, 2, 7, 0.5);
+    ZGlobalEventProcessor.ExecuteEvents();
+    for (int32_t row : {2, 5}) {
+        EXPECT_EQ(shell.controllers[row].channel, 3) << row;
+        EXPECT_EQ(shell.controllers[row].source, 7) << row;
+    }
+    EXPECT_EQ(shell.controllers[3].channel, 9) << "a row not learning stays";
+    EXPECT_EQ(shell.controllers[3].source, 1);
+    EXPECT_NE(shell.presetController.source, 7) << "the trigger learns only while its flag is on";
+    EXPECT_EQ(editor.repaints, 1);
+
+    editor.triggerLearn = true;
+    shell.ProcessAftertouch(0, 0, 15, 60, 0.5);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(shell.presetController.channel, 16);
+    EXPECT_EQ(shell.presetController.source, 128) << "aftertouch";
+    EXPECT_EQ(shell.controllers[2].source, 128);
+
+    // Note rows take a note's channel and note.
+    editor.noteLearn[4] = true;
+    EXPECT_TRUE(editor.LearnNote(11, 64));
+    EXPECT_EQ(shell.noteControllers[4].channel, 11);
+    EXPECT_EQ(shell.noteControllers[4].note, 64);
+}
+
+TEST_F(ControllerLearn, NothingLearningOrOutOfRangeChangesNothing) {
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    ZControllerEditor editor(nullptr, shell, 0);
+    EXPECT_FALSE(editor.LearnController(3, 7)) << "no flag set";
+    EXPECT_FALSE(editor.LearnNote(3, 60));
+    editor.controllerLearn[0] = editor.noteLearn[0] = editor.triggerLearn = true;
+    const int32_t channel = shell.controllers[0].channel, source = shell.controllers[0].source;
+    const int32_t noteChannel = shell.noteControllers[0].channel, note = shell.noteControllers[0].note;
+    const std::pair<int32_t, int32_t> controllerCases[] = {{0, 7},  {17, 7},  {-1, 7},
+                                                           {3, -1}, {3, 132}, {3, 1000}};
+    for (const auto& [ch, number] : controllerCases)
+        EXPECT_FALSE(editor.LearnController(ch, number)) << ch << "," << number;
+    const std::pair<int32_t, int32_t> noteCases[] = {{0, 60}, {17, 60}, {3, -1}, {3, 128}};
+    for (const auto& [ch, number] : noteCases)
+        EXPECT_FALSE(editor.LearnNote(ch, number)) << ch << "," << number;
+    EXPECT_EQ(shell.controllers[0].channel, channel);
+    EXPECT_EQ(shell.controllers[0].source, source);
+    EXPECT_EQ(shell.noteControllers[0].channel, noteChannel);
+    EXPECT_EQ(shell.noteControllers[0].note, note);
+    EXPECT_EQ(editor.repaints, 0);
+}
+
+} // namespace
