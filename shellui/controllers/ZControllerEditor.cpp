@@ -1,5 +1,8 @@
 #include "shellui/controllers/ZControllerEditor.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/ZTranslate.h"
 #include "gui/layout/ZLayout.h"
 #include "shellui/controllers/ZControllerSources.h"
@@ -19,6 +22,13 @@ ZControllerEditor::ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioP
     noteControllers->onSelectionChanged.AddHandler(this, &ZControllerEditor::OnSelectionChanged);
     shell.midiLearnEvent.AddHandler(this, &ZControllerEditor::OnControllerLearnEvent);
     shell.noteLearnEvent.AddHandler(this, &ZControllerEditor::OnNoteLearnEvent);
+}
+
+void ZControllerEditor::OnClose() {
+    std::fill(std::begin(controllerLearn), std::end(controllerLearn), false);
+    std::fill(std::begin(noteLearn), std::end(noteLearn), false);
+    triggerLearn = false;
+    ZWindow::OnClose();
 }
 
 bool ZControllerEditor::LearnController(int32_t channel, int32_t source) {

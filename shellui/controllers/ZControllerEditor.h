@@ -23,6 +23,8 @@ public:
     ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t row);
 
     void Actualise() override;
+    // Closing ends every learn pass of the window.
+    void OnClose() override;
 
     // MIDI learn: the shell's learn events (channel 1-16, then the source 0-131 or the note
     // 0-127). Every controller row learning takes a controller event's channel and source, the

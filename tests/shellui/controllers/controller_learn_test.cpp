@@ -7,6 +7,7 @@
 #include "core/ZEvent.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shellui/controllers/ZControllerEditor.h"
+#include "shellui/controllers/ZControllerEditors.h"
 #include "shellui/controllers/ZControllerSources.h"
 #include "tests/controls/ControlWindowKit.h"
 #include "tests/shell/effect/StateFixture.h"
@@ -95,6 +96,49 @@ TEST_F(ControllerLearn, NothingLearningOrOutOfRangeChangesNothing) {
     EXPECT_EQ(shell.noteControllers[0].channel, noteChannel);
     EXPECT_EQ(shell.noteControllers[0].note, note);
     EXPECT_EQ(editor.repaints, 0);
+}
+
+} // namespace
+
+namespace {
+
+class ControllerEditorOpening : public ControlWindowTest {
+protected:
+    void SetUp() override {
+        ControlWindowTest::SetUp();
+        ZInstallControllerEditorHooks();
+    }
+    void TearDown() override {
+        ZCloseControllerEditor(rig.plugin);
+        ControlWindowTest::TearDown();
+    }
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+};
+
+TEST_F(ControllerEditorOpening, AParametersLearnCommandOpensOneWindowOnItsRowLearning) {
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    shell.AttachController(ZString("Gain"));
+    ZControllerEditor* first = ZFindControllerEditor(shell);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->controllers->currentItem, 0);
+    EXPECT_TRUE(first->controllerLearn[0]) << "its row learns";
+    shell.ProcessMIDIController(0, 0, 4, 11, 0.5);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(shell.controllers[0].channel, 5);
+    EXPECT_EQ(shell.controllers[0].source, 11);
+
+    // A second opening leaves one window; closing it lets the shell forget it.
+    shell.AttachController(ZString("Gain"));
+    ZControllerEditor* second = ZFindControllerEditor(shell);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->controllerLearn[0]);
+    second->Close();
+    EXPECT_EQ(ZFindControllerEditor(shell), nullptr);
+    // Learning has ended with it: a message reaches no row.
+    const int32_t source = shell.controllers[0].source;
+    shell.ProcessMIDIController(0, 0, 4, 12, 0.5);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(shell.controllers[0].source, source);
 }
 
 } // namespace
