@@ -5,6 +5,7 @@
 
 #include "core/ZTranslate.h"
 #include "gui/layout/ZLayout.h"
+#include "io/ZStoreArchive.h"
 #include "shellui/controllers/ZControllerSources.h"
 
 ZControllerEditor::ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioPluginAdapter& effect,
@@ -20,8 +21,30 @@ ZControllerEditor::ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioP
     controllers->SetSelected(row, false);
     controllers->onSelectionChanged.AddHandler(this, &ZControllerEditor::OnSelectionChanged);
     noteControllers->onSelectionChanged.AddHandler(this, &ZControllerEditor::OnSelectionChanged);
+    presets.name = ZString("Controllers");
+    presets.SetOwner(this);
+    presets.refreshControl = this;
+    presets.AddPresetsButtons(this, true, false);
     shell.midiLearnEvent.AddHandler(this, &ZControllerEditor::OnControllerLearnEvent);
     shell.noteLearnEvent.AddHandler(this, &ZControllerEditor::OnNoteLearnEvent);
+}
+
+bool ZControllerEditor::SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt) {
+    if (!presets.AddPresetWithPrompt(item, count, parent, noPrompt)) return false;
+    ZStoreArchive archive(ZStoreArchive::Save, &item);
+    shell.StoreControllers(archive);
+    return true;
+}
+
+bool ZControllerEditor::LoadPreset(ZXmlItem& item, ZControl*) {
+    ZStoreArchive archive(ZStoreArchive::Load, &item);
+    shell.StoreControllers(archive);
+    // The rows show the shell's entries themselves: they are shown again and bound anew.
+    controllers->Invalidate();
+    noteControllers->Invalidate();
+    Actualise();
+    Invalidate();
+    return true;
 }
 
 void ZControllerEditor::OnClose() {

@@ -7,14 +7,15 @@
 // The learn flags of its rows take the shell's learn events (ZControllerSources.h holds the
 // switchers' texts).
 //
-// Unfinished: the detail controls bound to the selected rows, the "Learn" and "Enable" caption
-// buttons, the "Controllers" presets and opening the window from the shell.
+// Unfinished: the detail controls bound to the selected rows and the "Learn" and "Enable" caption
+// buttons.
 
 #include <cstdint>
 
 #include "core/ZEvent.h"
 #include "core/ZFormat.h"
 #include "gui/ZWindow.h"
+#include "presets/ZPresetManagerT.h"
 #include "shellui/controllers/ZControllerListBox.h"
 
 class ZControllerEditor : public ZWindow {
@@ -33,6 +34,12 @@ public:
     // changed (the window is repainted then).
     bool LearnController(int32_t channel, int32_t source);
     bool LearnNote(int32_t channel, int32_t note);
+
+    // The "Controllers" presets: the shell's whole controller set. Saving asks the name first.
+    // Loading applies the set (the shell's range checks) and shows the lists again.
+    bool SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt);
+    bool LoadPreset(ZXmlItem& item, ZControl* context);
+    ZPresetManagerT<ZControllerEditor> presets;
 
     static constexpr int32_t Rows = 32;
     bool controllerLearn[Rows] = {};

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "core/ZEvent.h"
+#include "dialogs/ZDialogScript.h"
+#include "presetui/ZPresetWindow.h"
+#include "presetui/ZPresetWindows.h"
+
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shellui/controllers/ZControllerEditor.h"
 #include "shellui/controllers/ZControllerEditors.h"
 #include "shellui/controllers/ZControllerSources.h"
 #include "tests/controls/ControlWindowKit.h"
 #include "tests/shell/effect/StateFixture.h"
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -139,6 +145,84 @@ TEST_F(ControllerEditorOpening, AParametersLearnCommandOpensOneWindowOnItsRowLea
     shell.ProcessMIDIController(0, 0, 4, 12, 0.5);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.controllers[0].source, source);
+}
+
+} // namespace
+
+namespace {
+
+class ControllerPresets : public ControlWindowTest {
+protected:
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+};
+
+TEST_F(ControllerPresets, ASavedSetAsksItsNameAndLoadsBackOverOtherSettings) {
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    ZDialogScript::Reset();
+    ZControllerEditor editor(nullptr, shell, 0);
+    EXPECT_EQ(Text(editor.presets.name), "Controllers");
+    shell.controllers[3].SetEnabled(true); // only enabled entries are stored
+    shell.controllers[3].channel = 7;
+    shell.controllers[3].source = 74;
+    shell.noteControllers[2].SetEnabled(true);
+    shell.noteControllers[2].note = 61;
+    ZXmlItem item;
+    item.SetName("preset");
+    ZDialogScript::AnswerTextPrompt(ZString("Live"));
+    ASSERT_TRUE(editor.SavePreset(item, 2, &editor, false));
+    const auto shown = ZDialogScript::TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Text(shown[0].text), "Preset 3");
+    EXPECT_EQ(Text(item.GetAttribute(ZString("name"), ZString())), "Live");
+
+    shell.controllers[3].channel = 1;
+    shell.controllers[3].source = 2;
+    shell.noteControllers[2].note = 30;
+    const int32_t before = editor.actualisations;
+    ASSERT_TRUE(editor.LoadPreset(item, &editor));
+    EXPECT_EQ(shell.controllers[3].channel, 7);
+    EXPECT_EQ(shell.controllers[3].source, 74);
+    EXPECT_EQ(shell.noteControllers[2].note, 61);
+    EXPECT_GT(editor.actualisations, before) << "bound anew";
+
+    ZDialogScript::CancelTextPrompt();
+    ZXmlItem cancelled;
+    EXPECT_FALSE(editor.SavePreset(cancelled, 0, &editor, false));
+    EXPECT_EQ(cancelled.GetSubItemCount(), 0);
+    ZDialogScript::Reset();
+}
+
+} // namespace
+
+namespace {
+
+class ControllerPresetWindow : public ControlWindowTest {
+protected:
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+};
+
+TEST_F(ControllerPresetWindow, ListsTheSetsByNameAndLoadsOne) {
+    ZInstallPresetWindows();
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    ZControllerEditor editor(nullptr, shell, 0);
+    const std::filesystem::path file =
+        std::filesystem::path(getenv("XDG_DATA_HOME")) / "Orvanel" / "Controllerspresets.xml";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Controllerspresets><preset name=\"Live\">"
+           "<Controllers><Controller5 Channel=\"9\" Enabled=\"1\"/></Controllers></preset><preset/>"
+           "<preset name=\"\"/></Controllerspresets>";
+    ZPresetManagerT<ZControllerEditor>::PresetWindow window(editor.presets, nullptr);
+    EXPECT_EQ(Text(window.GetName()), "Controllerspresets");
+    ASSERT_EQ(window.list->GetItemCount(), 2);
+    EXPECT_EQ(Text(window.list->GetItem(0)->content.GetText()), "Live");
+    EXPECT_EQ(Text(window.list->GetItem(1)->content.GetText()), "Unnamed preset");
+    window.list->SetSelected(0, false);
+    window.list->currentItem = 0;
+    window.OnLoadPreset();
+    EXPECT_EQ(editor.presets.currentPresetIndex, 0);
+    EXPECT_TRUE(shell.controllers[5].IsEnabled());
+    EXPECT_EQ(shell.controllers[5].channel, 9);
 }
 
 } // namespace
