@@ -1,6 +1,7 @@
 #include "shellui/controllers/ZControllerEditor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "core/ZTranslate.h"
@@ -27,6 +28,19 @@ ZControllerEditor::ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioP
     presets.AddPresetsButtons(this, true, false);
     shell.midiLearnEvent.AddHandler(this, &ZControllerEditor::OnControllerLearnEvent);
     shell.noteLearnEvent.AddHandler(this, &ZControllerEditor::OnNoteLearnEvent);
+}
+
+ZString ZControllerEditor::ParameterTag::GetText(int32_t parameter, double value) const {
+    return plugin.GetParameterValueNameFrom01(parameter, value);
+}
+
+bool ZControllerEditor::ParameterTag::Parse(int32_t parameter, const ZString& text, double& field) const {
+    const double parsed = plugin.ParseParameterValueName(parameter, text);
+    // "Limited to 0..1" lets a text the parser cannot read through as NaN: the field keeps its
+    // value then.
+    if (std::isnan(parsed)) return false;
+    field = std::clamp(parsed, 0.0, 1.0);
+    return true;
 }
 
 bool ZControllerEditor::SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPrompt) {

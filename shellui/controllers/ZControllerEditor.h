@@ -20,6 +20,19 @@
 
 class ZControllerEditor : public ZWindow {
 public:
+    // What a value tracker of the window shows and reads: the target parameter's own text for a
+    // normalised value, and a typed text parsed by the target parameter's parser only.
+    class ParameterTag : public ZObject {
+    public:
+        ParameterTag(ZAudioPlugin& plugin, ZControllerEditor& window) : plugin(plugin), window(window) {}
+        ZString GetText(int32_t parameter, double value) const;
+        // The parsed value limited to 0..1 into the field; a text the parser cannot read leaves
+        // the field as it is and answers false.
+        bool Parse(int32_t parameter, const ZString& text, double& field) const;
+        ZAudioPlugin& plugin;
+        ZControllerEditor& window;
+    };
+
     // The window over the shell's slots, with the controller row selected (when valid).
     ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t row);
 

@@ -15,6 +15,8 @@
 #include "shellui/controllers/ZControllerSources.h"
 #include "tests/controls/ControlWindowKit.h"
 #include "tests/shell/effect/StateFixture.h"
+#include "tests/shell/multi/MultiFixture.h"
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -223,6 +225,45 @@ TEST_F(ControllerPresetWindow, ListsTheSetsByNameAndLoadsOne) {
     EXPECT_EQ(editor.presets.currentPresetIndex, 0);
     EXPECT_TRUE(shell.controllers[5].IsEnabled());
     EXPECT_EQ(shell.controllers[5].channel, 9);
+}
+
+} // namespace
+
+namespace {
+
+class ControllerValueText : public ControlWindowTest {};
+
+TEST_F(ControllerValueText, ValuesShowAndParseInTheTargetsUnitsWithinTheRange) {
+    multitest::MultiShell f;
+    ZControllerEditor editor(nullptr, f.shell, 0);
+    ZControllerEditor::ParameterTag tag(f.shell, editor);
+    const int32_t freq = f.Index("Freq");
+    ASSERT_GE(freq, 0);
+    double field = 0.25;
+    ASSERT_TRUE(tag.Parse(freq, ZString("1000"), field));
+    EXPECT_NEAR(field, (1000.0 - 20) / (20000 - 20), 1e-9) << "the frequency's own scale";
+    EXPECT_EQ(Text(tag.GetText(freq, field)), Text(f.shell.GetParameterValueNameFrom01(freq, field)));
+    // Beyond the parameter's range: 0 or 1.
+    const std::pair<const char*, double> limits[] = {{"90000", 1.0}, {"1", 0.0}};
+    for (const auto& [text, expected] : limits) {
+        ASSERT_TRUE(tag.Parse(freq, ZString(text), field)) << text;
+        EXPECT_EQ(field, expected) << text;
+    }
+}
+
+// A parser that reads nothing as a number.
+class UnreadableParser : public ZAudioEffectPluginToAudioPluginAdapter {
+public:
+    double ParseParameterValueName(int32_t, const ZString&) override { return std::nan(""); }
+};
+
+TEST_F(ControllerValueText, AnUnreadableTextKeepsTheField) {
+    UnreadableParser shell;
+    ZControllerEditor editor(nullptr, shell, 0);
+    ZControllerEditor::ParameterTag tag(shell, editor);
+    double field = 0.4;
+    EXPECT_FALSE(tag.Parse(0, ZString("loud"), field));
+    EXPECT_EQ(field, 0.4);
 }
 
 } // namespace
