@@ -12,6 +12,7 @@
 ZControllerEditor::ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioPluginAdapter& effect,
                                      int32_t row)
     : ZWindow(owner, ZString("MIDISettings"), ZTranslate("MIDI settings")), shell(effect) {
+    RefreshNames();
     auto* layout = new ZLayoutLeft(this);
     controllers = new ZControllerListBox(this, ZString("Controllers"));
     noteControllers = new ZNoteControllerListBox(this, ZString("NoteControllers"));
@@ -111,6 +112,18 @@ void ZControllerEditor::OnControllerLearnEvent(ZOnItemParams<ZIntPair>* params) 
 
 void ZControllerEditor::OnNoteLearnEvent(ZOnItemParams<ZIntPair>* params) {
     LearnNote(params->item.first, params->item.second);
+}
+
+void ZControllerEditor::RefreshNames() {
+    const int32_t count = shell.GetParameterCount();
+    auto refresh = [&](auto& entry) {
+        if (!entry.IsEnabled() || entry.parameterIndex < 0 || entry.parameterIndex >= count) return;
+        entry.parameterName = shell.GetParameterID(entry.parameterIndex);
+    };
+    for (ZControllerEntry& entry : shell.controllers)
+        refresh(entry);
+    for (ZNoteControllerEntry& entry : shell.noteControllers)
+        refresh(entry);
 }
 
 void ZControllerEditor::Actualise() {

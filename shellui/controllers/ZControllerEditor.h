@@ -54,6 +54,10 @@ public:
     bool LoadPreset(ZXmlItem& item, ZControl* context);
     ZPresetManagerT<ZControllerEditor> presets;
 
+    // Every enabled entry's stored name becomes its target parameter's identifier again (done
+    // when the window is built, before the lists are made).
+    void RefreshNames();
+
     static constexpr int32_t Rows = 32;
     bool controllerLearn[Rows] = {};
     bool noteLearn[Rows] = {};

@@ -251,6 +251,25 @@ TEST_F(ControllerValueText, ValuesShowAndParseInTheTargetsUnitsWithinTheRange) {
     }
 }
 
+TEST_F(ControllerValueText, BuildingRefreshesTheNamesOfEnabledEntries) {
+    multitest::MultiShell f;
+    ZAudioEffectPluginToAudioPluginAdapter& shell = f.shell;
+    shell.controllers[1].SetEnabled(true);
+    shell.controllers[1].parameterIndex = f.Index("B");
+    shell.controllers[1].parameterName = ZString("old name");
+    shell.noteControllers[0].SetEnabled(true);
+    shell.noteControllers[0].parameterIndex = f.Index("Freq");
+    shell.controllers[2].parameterName = ZString("unused"); // disabled: left alone
+    shell.controllers[3].SetEnabled(true);
+    shell.controllers[3].parameterIndex = 1000; // no such parameter: left alone
+    shell.controllers[3].parameterName = ZString("gone");
+    ZControllerEditor editor(nullptr, shell, 0);
+    EXPECT_EQ(Text(shell.controllers[1].parameterName), "B");
+    EXPECT_EQ(Text(shell.noteControllers[0].parameterName), "Freq");
+    EXPECT_EQ(Text(shell.controllers[2].parameterName), "unused");
+    EXPECT_EQ(Text(shell.controllers[3].parameterName), "gone");
+}
+
 // A parser that reads nothing as a number.
 class UnreadableParser : public ZAudioEffectPluginToAudioPluginAdapter {
 public:
