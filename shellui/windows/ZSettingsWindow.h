@@ -5,6 +5,10 @@
 // read once while the window is built; each box writes its own setting at once. A configuration
 // file that cannot be read is never written: the box shows the stored state again and the
 // reader's error is shown over the window.
+//
+// Unfinished: the product object holds the window (and the channel-mode menu) once the editor
+// header and main menu that open them exist; until then the caller keeps them. The fields the
+// audio thread reads (channel mode, surround flags, quality flag, longest block) are still plain.
 
 #include <cstdint>
 #include <memory>
