@@ -15,9 +15,8 @@
 // Behaviour lives here once for every managed kind; ZPresetManagerT<T>::PresetWindow is this
 // window for T's manager. The kinds with a window here: the modulator, the modulator set, the
 // whole plug-in, the analyzer's prefilter, the areas editor, the gradient and colour editors, the
-// signal generator, the style colours, the step sequences and the envelope shapes.
-//
-// Unfinished: the MIDI settings' window comes with that window.
+// signal generator, the style colours, the step sequences, the envelope shapes and the MIDI
+// settings' controller sets.
 //
 // The window's saved state holds the tree's and the list's ("{name}presets.winstate"); the
 // first state load after opening ends with the manager's current preset shown and selected.

@@ -1,0 +1,91 @@
+#include "shellui/controllers/ZControllerEditors.h"
+
+#include <map>
+
+#include "core/ZEventTarget.h"
+#include "shell/effect/ZMultiParameterUIHooks.h"
+#include "shell/effect/ZParameterSelector.h"
+#include "shellui/controllers/ZControllerEditor.h"
+
+namespace {
+
+// The open windows by their shell (GUI thread only).
+std::map<const ZAudioPlugin*, ZControllerEditor*>& Open() {
+    static std::map<const ZAudioPlugin*, ZControllerEditor*> windows;
+    return windows;
+}
+
+// Windows closed by the user: no longer the shell's, deleted at the shell's next opening or
+// when the shell goes (never inside their own close).
+std::multimap<const ZAudioPlugin*, ZControllerEditor*>& Closed() {
+    static std::multimap<const ZAudioPlugin*, ZControllerEditor*> windows;
+    return windows;
+}
+
+void DeleteClosed(const ZAudioPlugin& shell) {
+    auto [first, last] = Closed().equal_range(&shell);
+    for (auto it = first; it != last; ++it)
+        delete it->second;
+    Closed().erase(first, last);
+}
+
+// Forgets a window when it closes.
+struct CloseWatch : ZEventTarget {
+    void OnClose(ZOnNotifyParams* params) {
+        for (auto it = Open().begin(); it != Open().end(); ++it)
+            if (static_cast<ZObject*>(it->second) == params->sender) {
+                Closed().emplace(it->first, it->second);
+                Open().erase(it);
+                return;
+            }
+    }
+};
+
+CloseWatch& Watch() {
+    static CloseWatch watch;
+    return watch;
+}
+
+void ShowFromHook(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t row) {
+    ZShowControllerEditor(shell, row, true);
+}
+
+void Refresh(ZAudioPlugin& plugin) {
+    if (ZControllerEditor* window = ZFindControllerEditor(plugin)) {
+        window->controllers->Invalidate();
+        window->noteControllers->Invalidate();
+        window->Invalidate();
+    }
+}
+
+} // namespace
+
+ZControllerEditor* ZShowControllerEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t row,
+                                         bool learn) {
+    ZCloseControllerEditor(shell);
+    auto* window = new ZControllerEditor(nullptr, shell, row);
+    if (learn && row >= 0 && row < ZControllerEditor::Rows) window->controllerLearn[row] = true;
+    Open()[&shell] = window;
+    window->onClose.AddHandler(&Watch(), &CloseWatch::OnClose);
+    window->Show(nullptr);
+    return window;
+}
+
+ZControllerEditor* ZFindControllerEditor(const ZAudioPlugin& shell) {
+    auto it = Open().find(&shell);
+    return it == Open().end() ? nullptr : it->second;
+}
+
+void ZCloseControllerEditor(const ZAudioPlugin& shell) {
+    DeleteClosed(shell);
+    auto it = Open().find(&shell);
+    if (it == Open().end()) return;
+    ZControllerEditor* window = it->second;
+    Open().erase(it);
+    delete window;
+}
+
+void ZInstallControllerEditorHooks() {
+    ZGetMultiParameterUIHooks().showControllerEditor = &ShowFromHook;
+    ZGetShellUIHooks().refreshControllerEditor = &Refresh;
+}
