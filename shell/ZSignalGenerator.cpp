@@ -788,6 +788,14 @@ double HarmonicityFactor(int32_t n, double K) {
 
 } // namespace
 
+// The first frame the analysis reads: the start stays inside the sample, whatever the position
+// says.
+int64_t StartFrame(int32_t count, double position) {
+    const int64_t byPosition = int64_t(position * count);
+    return std::clamp<int64_t>(std::min<int64_t>(int64_t(count) - 2 * N, byPosition), 0,
+                               std::max(count - 1, 0));
+}
+
 // Everything one generation works on: made with the generator, reused by every call.
 struct ZSignalGenerator::Generation {
     static constexpr int32_t K = ZSignalGeneratorSample::MaxCount;
@@ -821,6 +829,9 @@ struct ZSignalGenerator::Generation {
     // One period of the sample cut, stretched onto `period` and analysed into the series; the
     // outcome text in `status`. False when there is no usable period.
     bool Analyse(const ZAudioSample* sample);
+    // Analyse through the cache: the analysis of one sample depends only on the sample, its
+    // start frame and its rate, so a repeated one (every small change of a setting) is copied.
+    bool AnalyseCached(const std::shared_ptr<const ZAudioSample>& sample);
     void Generate(double m, SeedSequence& random);
 
     AnalysisDetector detector;
@@ -835,6 +846,19 @@ struct ZSignalGenerator::Generation {
     float phases[K] = {};
     int32_t rate = 0;
     ZString status;
+
+    // The last analysis of a sample: what it read and what it gave.
+    struct Cached {
+        std::weak_ptr<const ZAudioSample> sample; // expired or other: no hit
+        int64_t start = -1;
+        int32_t rate = 0;
+        bool analysed = false;
+        float magnitudes[K] = {};
+        float phases[K] = {};
+        float period[N] = {};
+        ZString status;
+    } cached;
+    int64_t cacheHits = 0;
 };
 
 void ZSignalGenerator::GenerationDeleter::operator()(Generation* g) const {
@@ -897,6 +921,36 @@ bool ZSignalGenerator::Generation::Analyse(const ZAudioSample* sample) {
             .Arg(points)
             .ToString();
     return true;
+}
+
+bool ZSignalGenerator::Generation::AnalyseCached(const std::shared_ptr<const ZAudioSample>& sample) {
+    const ZAudioSample* s = sample.get();
+    const int32_t count = s && s->GetChannelCount() >= 1 && s->GetData(0) ? s->GetFrameCount() : 0;
+    if (count < N) return Analyse(s); // nothing to read: nothing worth keeping
+    const int64_t start = StartFrame(count, settings.samplePosition);
+    if (cached.sample.lock() == sample && cached.start == start && cached.rate == s->GetSampleRate()) {
+        ++cacheHits;
+        rate = cached.rate;
+        status = cached.status;
+        if (cached.analysed) {
+            std::copy(cached.magnitudes, cached.magnitudes + K, magnitudes);
+            std::copy(cached.phases, cached.phases + K, phases);
+            std::copy(cached.period, cached.period + N, period);
+        }
+        return cached.analysed;
+    }
+    const bool analysed = Analyse(s);
+    cached.sample = sample;
+    cached.start = start;
+    cached.rate = s->GetSampleRate();
+    cached.analysed = analysed;
+    cached.status = status;
+    if (analysed) {
+        std::copy(magnitudes, magnitudes + K, cached.magnitudes);
+        std::copy(phases, phases + K, cached.phases);
+        std::copy(period, period + N, cached.period);
+    }
+    return analysed;
 }
 
 void ZSignalGenerator::Generation::Generate(double m, SeedSequence& random) {
@@ -983,7 +1037,7 @@ void ZSignalGenerator::GenerateHarmonics() {
         g.Take(harmonics);
         sample = analysedSample;
     }
-    const bool analysed = g.Analyse(sample.get());
+    const bool analysed = g.AnalyseCached(sample);
     const double m = analysed ? 1 - g.settings.sampleRatio : 1;
     const uint64_t seed = g.settings.seed;
     SeedSequence random{(seed + 1) * (seed * 2882400018ull)};

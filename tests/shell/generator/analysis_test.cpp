@@ -178,3 +178,49 @@ TEST(HarmonicsAnalysis, ReplacingTheSampleKeepsTheOldAlive) {
     g->GenerateHarmonics();
     EXPECT_NEAR(Parse(Str(g->GetStatusMessage())).pitch, 880, 8.8);
 }
+
+TEST(HarmonicsAnalysis, RepeatedAnalysisGivesWhatAFreshOneGives) {
+    // The second call of a generator reuses its analysis of the same sample at the same start;
+    // a fresh generator analyses anew. Both must agree exactly, also after the start moved.
+    auto sample = LoadFixture("tone220.wav");
+    auto expectSame = [](G& a, G& b, const char* what) {
+        for (int32_t i = 0; i < K; ++i) {
+            ASSERT_EQ(a.harmonics.Magnitudes[i], b.harmonics.Magnitudes[i]) << what << " " << i;
+            ASSERT_EQ(a.harmonics.Phases[i], b.harmonics.Phases[i]) << what << " " << i;
+        }
+        ZAudioSample pa, pb;
+        a.GetPeriodSample(pa);
+        b.GetPeriodSample(pb);
+        ASSERT_EQ(pa.GetFrameCount(), pb.GetFrameCount()) << what;
+        for (int32_t i = 0; i < pa.GetFrameCount(); ++i)
+            ASSERT_EQ(pa.GetData(0)[i], pb.GetData(0)[i]) << what << " " << i;
+        EXPECT_EQ(Str(a.GetStatusMessage()), Str(b.GetStatusMessage())) << what;
+    };
+    auto reused = Generator(sample, 0.4);
+    reused->harmonics.Noise = 0.2;
+    reused->GenerateHarmonics();
+    reused->harmonics.Slope = 0.3; // a small change of a setting: same sample, same start
+    reused->GenerateHarmonics();
+    auto fresh = Generator(sample, 0.4);
+    fresh->harmonics.Noise = 0.2;
+    fresh->harmonics.Slope = 0.3;
+    // The first call of `fresh` analyses; its series is the old one of the mix, as in `reused`.
+    fresh->GenerateHarmonics();
+    fresh->GenerateHarmonics();
+    expectSame(*reused, *fresh, "same start");
+
+    // Another start: analysed anew, not taken from the cache.
+    reused->harmonics.SamplePosition = 0.05;
+    reused->GenerateHarmonics();
+    auto moved = Generator(sample, 0.4);
+    moved->harmonics.Noise = 0.2;
+    moved->harmonics.Slope = 0.3;
+    moved->harmonics.SamplePosition = 0.05;
+    moved->GenerateHarmonics();
+    expectSame(*reused, *moved, "moved start");
+
+    // A new sample object with the same content: analysed anew, with the same outcome.
+    reused->SetAnalysedSample(LoadFixture("tone220.wav"));
+    reused->GenerateHarmonics();
+    expectSame(*reused, *moved, "new sample");
+}
