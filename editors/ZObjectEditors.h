@@ -79,6 +79,11 @@ public:
     // other id: nothing.
     void OnSignalTypeMenu(int32_t id);
     enum : int32_t { MenuPresets = 100, MenuRandomize = 101 };
+    // The harmonics page's "Randomize": with Ctrl held the harmonics settings move by a random
+    // step of up to 0.1, otherwise new ones are drawn; the harmonics are generated from them,
+    // the table rendered, the view repainted, the harmonics generator's change (the host
+    // parameters' automation) and the editor's change posted.
+    void OnRandomizeHarmonics();
     // Unfinished: stand-ins until the editor's controls exist: the bound signal-type value, the
     // type selector refreshed after a change and the control the preset window opens over.
     int32_t* signalType = nullptr;

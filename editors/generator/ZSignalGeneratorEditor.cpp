@@ -35,6 +35,22 @@ void ZSignalGeneratorEditor::OnSignalTypeMenu(int32_t id) {
     }
 }
 
+void ZSignalGeneratorEditor::OnRandomizeHarmonics() {
+    if (!generator) return;
+    const double amount = (ZControl::GetMouseKeysState() & ZControl::Ctrl) ? 0.1 : 1.0;
+    {
+        // The audio thread reads the settings under the same lock; the generation takes it
+        // only to read them and to write its results.
+        ZSynchronizerGuard guard(generator->lock);
+        generator->RandomizeHarmonics(amount);
+    }
+    generator->GenerateHarmonics();
+    ZOnNotifyParams params;
+    params.sender = this;
+    harmonicsSettingsChanged.Post(&ZGlobalEventProcessor, params);
+    GeneratorChanged();
+}
+
 void ZSignalGeneratorEditor::GeneratorChanged() {
     generator->UpdateWaveTable();
     RefreshView();
