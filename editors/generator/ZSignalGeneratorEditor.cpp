@@ -1,4 +1,7 @@
+#include "core/ZException.h"
+#include "core/ZFormat.h"
 #include "core/ZLock.h"
+#include "core/ZTranslate.h"
 #include "editors/ZObjectEditors.h"
 #include "gui/ZControl.h"
 #include "shell/ZSignalGenerator.h"
@@ -49,6 +52,12 @@ void ZSignalGeneratorEditor::OnRandomizeHarmonics() {
     params.sender = this;
     harmonicsSettingsChanged.Post(&ZGlobalEventProcessor, params);
     GeneratorChanged();
+}
+
+int32_t ZSignalGeneratorEditor::ParseShapeType(const ZString& text) {
+    for (int32_t i = 0; i < ZSignalGenerator::ShapeCount; ++i)
+        if (ZString::CompareNoCase(ZSignalGenerator::GetShapeName(i), text) == 0) return i;
+    ZThrow(ZFormat(ZTranslate("Invalid caption type identifier to parse ({0}).")).Arg(text).ToString());
 }
 
 void ZSignalGeneratorEditor::GeneratorChanged() {

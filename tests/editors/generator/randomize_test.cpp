@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "core/ZBuffer.h"
+#include "core/ZException.h"
 #include "core/ZRandomState.h"
 #include "editors/ZObjectEditors.h"
 #include "gui/ZControl.h"
@@ -82,4 +85,21 @@ TEST_F(RandomizeHarmonicsTest, WithoutCtrlDrawsNewSettingsAndRegenerates) {
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(editorChanges.count, 1);
     EXPECT_EQ(settingsChanges.count, 1);
+}
+
+TEST(SignalGeneratorEditorMarkup, ShapeTypeNamesAnyCase) {
+    EXPECT_EQ(ZSignalGeneratorEditor::ParseShapeType(ZString("sINe")), 5);
+    EXPECT_EQ(ZSignalGeneratorEditor::ParseShapeType(ZString("Full saw")), 13);
+    EXPECT_EQ(ZSignalGeneratorEditor::ParseShapeType(ZString("exponencial")), 0);
+    EXPECT_EQ(ZSignalGeneratorEditor::ParseShapeType(ZString("MESS")), 15);
+    for (const char* bad : {"Sine2", "", "Full  saw"}) {
+        try {
+            ZSignalGeneratorEditor::ParseShapeType(ZString(bad));
+            ADD_FAILURE() << bad;
+        } catch (const ZException& e) {
+            const ZBuffer utf8 = e.GetMessage().ToUTF8();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(utf8.GetData()), size_t(utf8.GetSize())),
+                      std::string("Invalid caption type identifier to parse (") + bad + ").");
+        }
+    }
 }
