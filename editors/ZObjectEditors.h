@@ -79,6 +79,17 @@ public:
     // other id: nothing.
     void OnSignalTypeMenu(int32_t id);
     enum : int32_t { MenuPresets = 100, MenuRandomize = 101 };
+    // The harmonics page's "Randomize": with Ctrl held the harmonics settings move by a random
+    // step of up to 0.1, otherwise new ones are drawn; the harmonics are generated from them,
+    // the table rendered, the view repainted, the harmonics generator's change (the host
+    // parameters' automation) and the editor's change posted.
+    void OnRandomizeHarmonics();
+    // The markup attribute "type": the index of the built-in shape of that name, compared
+    // without regard to case. Throws "Invalid caption type identifier to parse ({0})." for a
+    // name no shape has.
+    // Unfinished: LoadFromXml, which sets the generator's shape position from it, comes with the
+    // editor's controls.
+    static int32_t ParseShapeType(const ZString& text);
     // Unfinished: stand-ins until the editor's controls exist: the bound signal-type value, the
     // type selector refreshed after a change and the control the preset window opens over.
     int32_t* signalType = nullptr;

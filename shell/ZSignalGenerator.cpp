@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ZFormat.h"
 #include "core/ZRandomState.h"
+#include "core/ZTranslate.h"
+#include "io/ZPitchDetectorFFT.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 #include "shell/objects/ZEnvelopeComputer.h"
@@ -361,7 +364,7 @@ ZSignalGeneratorTransformations::ZSignalGeneratorTransformations() {
                                  FixedPoint(1, 1, ZEnvelope::Point::FixedX)};
 }
 
-ZSignalGenerator::ZSignalGenerator() {
+ZSignalGenerator::ZSignalGenerator() : generation(NewGeneration()) {
     InitShapeTables();
     presets.name = ZString("ZSignalGenerator");
     presets.SetOwner(this);
@@ -380,7 +383,7 @@ ZSignalGenerator::ZSignalGenerator(BareTag) {
     presets.SetOwner(this);
 }
 
-ZSignalGenerator::ZSignalGenerator(const ZSignalGenerator& other) {
+ZSignalGenerator::ZSignalGenerator(const ZSignalGenerator& other) : generation(NewGeneration()) {
     presets.name = ZString("ZSignalGenerator");
     presets.SetOwner(this);
     *this = other;
@@ -395,6 +398,9 @@ ZSignalGenerator& ZSignalGenerator::operator=(const ZSignalGenerator& other) {
     morph = other.morph;
     std::copy(other.table, other.table + TableSize + 1, table);
     CopySettings(other);
+    analysedSample = other.analysedSample;
+    periodSample = other.periodSample;
+    statusMessage = other.statusMessage;
     return *this;
 }
 
@@ -423,9 +429,6 @@ void ZSignalGenerator::CopySettings(const ZSignalGenerator& other) {
     std::copy(other.shapeHarmonicPhases, other.shapeHarmonicPhases + ShapeHarmonicCount, shapeHarmonicPhases);
     transformations = other.transformations;
     harmonics = other.harmonics;
-    std::copy(other.harmonicsSettings, other.harmonicsSettings + HarmonicsSettingCount, harmonicsSettings);
-    std::copy(other.harmonicLevels, other.harmonicLevels + HarmonicCount, harmonicLevels);
-    std::copy(other.harmonicPhases, other.harmonicPhases + HarmonicCount, harmonicPhases);
     waveTableToRebuild = other.waveTableToRebuild;
     harmonicsToRegenerate = other.harmonicsToRegenerate;
     lock = other.lock;
@@ -622,10 +625,11 @@ void ZSignalGenerator::RenderHarmonics() {
         table[i] = float(spectrum[i] * scale);
 }
 
-void ZSignalGenerator::UpdateIfChanged() {
-    if (!waveTableToRebuild) return;
+bool ZSignalGenerator::ApplyPendingChanges() {
+    if (!waveTableToRebuild) return false;
     if (harmonicsToRegenerate) RegenerateHarmonics();
     UpdateWaveTable();
+    return true;
 }
 
 ZSignalGenerator::Work& ZSignalGenerator::GetWork() {
@@ -666,35 +670,46 @@ bool ZSignalGenerator::UpdateIfChangedOutsideLock(ZSynchronizer* writeLock) {
     return true;
 }
 
+namespace {
+
+// The magnitudes (square roots of the bin magnitudes 1..256, mapped onto 0..1) and phases (in
+// cycles, 0 where the magnitude is at most 0.001) of one period of 8192 points. spectrum is a
+// work buffer of 8192 floats.
+void HarmonicsOfPeriod(const float* wave, float* spectrum, ZFFTSpec& fft, float* magnitudes, float* phases) {
+    std::copy(wave, wave + N, spectrum);
+    fft.Forward(spectrum);
+    for (int32_t i = 0; i < N; ++i)
+        spectrum[i] += 1e-15f;
+    constexpr int32_t K = ZSignalGeneratorSample::MaxCount;
+    double roots[K], angles[K];
+    double lo = 1e300, hi = -1e300;
+    for (int32_t k = 0; k < K; ++k) {
+        const double re = spectrum[2 * (k + 1)], im = spectrum[2 * (k + 1) + 1];
+        roots[k] = std::sqrt(std::sqrt(re * re + im * im));
+        angles[k] = std::atan2(im, re);
+        lo = std::min(lo, roots[k]);
+        hi = std::max(hi, roots[k]);
+    }
+    const bool spread = hi - lo > 1e-20;
+    for (int32_t k = 0; k < K; ++k) {
+        const double m = spread ? (roots[k] - lo) / (hi - lo) : roots[k];
+        magnitudes[k] = float(m);
+        double p = 0;
+        if (m > 0.001) {
+            p = std::fmod(angles[k] + M_PI / 2 + 2 * M_PI, 2 * M_PI) / (2 * M_PI);
+            if (p >= 0.99999) p = 0;
+        }
+        phases[k] = float(p);
+    }
+}
+
+} // namespace
+
 void ZSignalGenerator::SetHarmonicsFromWave(const float* wave) {
     {
         ZSynchronizerGuard guard(lock);
-        float* spectrum = GetWork().c;
-        std::copy(wave, wave + N, spectrum);
-        GetWork().fft.Forward(spectrum);
-        for (int32_t i = 0; i < N; ++i)
-            spectrum[i] += 1e-15f;
-        constexpr int32_t K = ZSignalGeneratorSample::MaxCount;
-        double roots[K], angles[K];
-        double lo = 1e300, hi = -1e300;
-        for (int32_t k = 0; k < K; ++k) {
-            const double re = spectrum[2 * (k + 1)], im = spectrum[2 * (k + 1) + 1];
-            roots[k] = std::sqrt(std::sqrt(re * re + im * im));
-            angles[k] = std::atan2(im, re);
-            lo = std::min(lo, roots[k]);
-            hi = std::max(hi, roots[k]);
-        }
-        const bool spread = hi - lo > 1e-20;
-        for (int32_t k = 0; k < K; ++k) {
-            const double m = spread ? (roots[k] - lo) / (hi - lo) : roots[k];
-            harmonics.Magnitudes[k] = float(m);
-            double p = 0;
-            if (m > 0.001) {
-                p = std::fmod(angles[k] + M_PI / 2 + 2 * M_PI, 2 * M_PI) / (2 * M_PI);
-                if (p >= 0.99999) p = 0;
-            }
-            harmonics.Phases[k] = float(p);
-        }
+        Work& work = GetWork();
+        HarmonicsOfPeriod(wave, work.c, work.fft, harmonics.Magnitudes, harmonics.Phases);
         mode = Harmonics;
     }
     UpdateWaveTable();
@@ -705,13 +720,17 @@ void ZSignalGenerator::FillStepValues(float value) {
 }
 
 void ZSignalGenerator::RandomizeHarmonics(double amount) {
-    // The host parameters show the settings in their own order; the record follows them.
-    for (int32_t i = 0; i < HarmonicsSettingCount; ++i)
-        *HarmonicsSetting(harmonics, i) = harmonicsSettings[i];
     RandomizeHarmonics(harmonics, amount);
-    for (int32_t i = 0; i < HarmonicsSettingCount; ++i)
-        harmonicsSettings[i] = *HarmonicsSetting(harmonics, i);
     ++randomizeHarmonicsCalls;
+}
+
+double& ZSignalGenerator::HarmonicsSetting(int32_t i) {
+    return *::HarmonicsSetting(harmonics, std::clamp(i, 0, HarmonicsSettingCount - 1));
+}
+
+double ZSignalGenerator::HarmonicsSetting(int32_t i) const {
+    return *::HarmonicsSetting(const_cast<ZSignalGeneratorSample&>(harmonics),
+                               std::clamp(i, 0, HarmonicsSettingCount - 1));
 }
 
 void ZSignalGenerator::RegenerateHarmonics() {
@@ -720,7 +739,372 @@ void ZSignalGenerator::RegenerateHarmonics() {
     GenerateHarmonics();
 }
 
-void ZSignalGenerator::GenerateHarmonics() {}
+namespace {
+
+// The pitch detector of the analysis, restarted for every call as a new one would be.
+class AnalysisDetector : public ZPitchDetectorFFT {
+public:
+    AnalysisDetector() {
+        SetPitchRange(20, 2000);
+        Configure();
+        // One frame now, so that the transform is planned here and never on the audio thread.
+        const std::vector<float> silence(size_t(GetFFTSize()), 0.0f);
+        Write(silence.data(), GetFFTSize());
+    }
+    void Restart(int32_t sampleRate) {
+        SetPitchRange(20, 2000);
+        Initialize(sampleRate);
+        SetFillCount(0);
+    }
+};
+
+// A setting within its range; one that is not a number takes its reset value.
+double Within(double value, double lo, double hi, double reset) {
+    return std::isfinite(value) ? std::clamp(value, lo, hi) : reset;
+}
+
+// The generation's 64-bit sequence: s = s * 214013 + 2531011, read as s / 2^64.
+struct SeedSequence {
+    uint64_t s;
+    double Next() {
+        s = s * 214013ull + 2531011ull;
+        return double(s) * 0x1p-64;
+    }
+};
+
+// The weight of each semitone class above the fundamental.
+constexpr double IntervalWeights[12] = {1.0, 0.1, 0.6, 0.3, 0.3, 0.5, 0.15, 0.8, 0.15, 0.4, 0.45, 0.2};
+
+double HarmonicityFactor(int32_t n, double K) {
+    const double Z = 12 * std::log(double(n)) / std::log(2.0);
+    const double h = std::floor(Z + 0.5);
+    const double d = 2 * (Z - h);
+    const double J = std::max(0.0, IntervalWeights[int64_t(h) % 12] - d * d);
+    if (K >= 0.5) return std::pow(J, 8 * (K - 0.5) + 1);
+    if (K >= 0) return (1 - 2 * K) + 2 * K * J;
+    if (K > -0.5) return 1 + 2 * K * J;
+    return std::pow(1 - J, 8 * (-K - 0.5) + 1);
+}
+
+} // namespace
+
+// The first frame the analysis reads: the start stays inside the sample, whatever the position
+// says.
+int64_t StartFrame(int32_t count, double position) {
+    const int64_t byPosition = int64_t(position * count);
+    return std::clamp<int64_t>(std::min<int64_t>(int64_t(count) - 2 * N, byPosition), 0,
+                               std::max(count - 1, 0));
+}
+
+// Everything one generation works on: made with the generator, reused by every call.
+struct ZSignalGenerator::Generation {
+    static constexpr int32_t K = ZSignalGeneratorSample::MaxCount;
+    // The settings as one call uses them.
+    struct Settings {
+        double harmonicity, slope, fullness, fundamentalMinimum, sampleRatio, samplePosition;
+        double sharpen, noise, clean, compress, harmonize;
+        uint64_t seed;
+    };
+
+    Generation() { fft.Init(N); }
+
+    // Sanitised copies of the generator's settings and series.
+    void Take(const ZSignalGeneratorSample& h) {
+        settings.harmonicity = Within(h.Harmonicity, -1, 1, 0.5);
+        settings.slope = Within(h.Slope, -1, 1, -0.5);
+        settings.fullness = Within(h.Fullness, 0, 1, 0.5);
+        settings.fundamentalMinimum = Within(h.FundamentalMinimum, 0, 1, 0.75);
+        settings.sampleRatio = Within(h.SampleRatio, 0, 1, 1);
+        settings.samplePosition = Within(h.SamplePosition, 0, 1, 0.2);
+        settings.sharpen = Within(h.Sharpen, -1, 1, 0);
+        settings.noise = Within(h.Noise, 0, 1, 0);
+        settings.clean = Within(h.Clean, 0, 1, 0);
+        settings.compress = Within(h.Compress, 0, 1, 0);
+        settings.harmonize = Within(h.Harmonize, 0, 1, 0);
+        settings.seed = h.Seed;
+        std::copy(h.Magnitudes, h.Magnitudes + K, magnitudes);
+        std::copy(h.Phases, h.Phases + K, phases);
+    }
+
+    // One period of the sample cut, stretched onto `period` and analysed into the series; the
+    // outcome text in `status`. False when there is no usable period.
+    bool Analyse(const ZAudioSample* sample);
+    // Analyse through the cache: the analysis of one sample depends only on the sample, its
+    // start frame and its rate, so a repeated one (every small change of a setting) is copied.
+    bool AnalyseCached(const std::shared_ptr<const ZAudioSample>& sample);
+    void Generate(double m, SeedSequence& random);
+
+    AnalysisDetector detector;
+    ZFFTSpec fft;
+    Settings settings{};
+    // Frames from the start frame on, silence past the sample's end: the crossing search and
+    // the period read at most 2 * 8192 + 1 of them.
+    float window[2 * N + 2] = {};
+    float period[N] = {};
+    float spectrum[N] = {};
+    float magnitudes[K] = {};
+    float phases[K] = {};
+    int32_t rate = 0;
+    ZString status;
+
+    // The last analysis of a sample: what it read and what it gave.
+    struct Cached {
+        std::weak_ptr<const ZAudioSample> sample; // expired or other: no hit
+        int64_t start = -1;
+        int32_t rate = 0;
+        bool analysed = false;
+        float magnitudes[K] = {};
+        float phases[K] = {};
+        float period[N] = {};
+        ZString status;
+    } cached;
+    int64_t cacheHits = 0;
+};
+
+void ZSignalGenerator::GenerationDeleter::operator()(Generation* g) const {
+    delete g;
+}
+
+ZSignalGenerator::Generation* ZSignalGenerator::NewGeneration() {
+    return new Generation();
+}
+
+bool ZSignalGenerator::Generation::Analyse(const ZAudioSample* sample) {
+    const int32_t count =
+        sample && sample->GetChannelCount() >= 1 && sample->GetData(0) ? sample->GetFrameCount() : 0;
+    if (count < N) {
+        status = ZTranslate("Sample not loaded or too short.");
+        return false;
+    }
+    rate = sample->GetSampleRate();
+    const float* x = sample->GetData(0);
+    // The start stays inside the sample, whatever the position says.
+    const int64_t byPosition = int64_t(settings.samplePosition * count);
+    const int64_t start =
+        std::clamp<int64_t>(std::min<int64_t>(int64_t(count) - 2 * N, byPosition), 0, count - 1);
+    const int64_t available = count - start;
+    if (rate > 0) {
+        detector.Restart(rate);
+        const int64_t fed =
+            std::min<int64_t>(std::max<int64_t>(N, std::min<int64_t>(rate, available)), available);
+        detector.Write(x + start, int32_t(fed));
+    }
+    const double pitch = rate > 0 ? detector.GetPitch() : 0;
+    if (!(pitch > 10)) {
+        status = ZTranslate("Unable to detect sample pitch.");
+        return false;
+    }
+    const int32_t periodLength = int32_t(std::min(double(N), std::floor(rate / pitch)));
+    const int64_t inside = std::min<int64_t>(available, 2 * N + 2);
+    std::copy(x + start, x + start + inside, window);
+    std::fill(window + inside, window + 2 * N + 2, 0.0f);
+
+    int32_t begin = N;
+    for (int32_t i = 0; i < N; ++i)
+        if (window[i] < 0 && window[i + 1] >= 0) {
+            begin = i + 1;
+            break;
+        }
+    const float* y = window + begin; // y[-1] is inside the window too
+    int32_t points = N;
+    for (int32_t j = std::max(periodLength - 2, 0); j < N; ++j)
+        if (y[j - 1] < 0 && y[j] >= 0) {
+            points = j + 1;
+            break;
+        }
+    ZResampleLinear(period, N, y, points);
+    HarmonicsOfPeriod(period, spectrum, fft, magnitudes, phases);
+    status =
+        ZFormat(
+            ZTranslate("Sample analyzed successfuly.\nDetected pitch {0}Hz, length of a period {1} samples"))
+            .Arg(pitch)
+            .Arg(points)
+            .ToString();
+    return true;
+}
+
+bool ZSignalGenerator::Generation::AnalyseCached(const std::shared_ptr<const ZAudioSample>& sample) {
+    const ZAudioSample* s = sample.get();
+    const int32_t count = s && s->GetChannelCount() >= 1 && s->GetData(0) ? s->GetFrameCount() : 0;
+    if (count < N) return Analyse(s); // nothing to read: nothing worth keeping
+    const int64_t start = StartFrame(count, settings.samplePosition);
+    if (cached.sample.lock() == sample && cached.start == start && cached.rate == s->GetSampleRate()) {
+        ++cacheHits;
+        rate = cached.rate;
+        status = cached.status;
+        if (cached.analysed) {
+            std::copy(cached.magnitudes, cached.magnitudes + K, magnitudes);
+            std::copy(cached.phases, cached.phases + K, phases);
+            std::copy(cached.period, cached.period + N, period);
+        }
+        return cached.analysed;
+    }
+    const bool analysed = Analyse(s);
+    cached.sample = sample;
+    cached.start = start;
+    cached.rate = s->GetSampleRate();
+    cached.analysed = analysed;
+    cached.status = status;
+    if (analysed) {
+        std::copy(magnitudes, magnitudes + K, cached.magnitudes);
+        std::copy(phases, phases + K, cached.phases);
+        std::copy(period, period + N, cached.period);
+    }
+    return analysed;
+}
+
+void ZSignalGenerator::Generation::Generate(double m, SeedSequence& random) {
+    const Settings& c = settings;
+    const double O = std::pow(1 - c.fullness, 10);
+    const double low = -1000 * O, high = 200 * O + 1;
+    const double e = 10 * c.slope * c.slope;
+    const double G = 1 - m;
+    float levels[K];
+    levels[0] = float(c.fundamentalMinimum + random.Next() * (1 - c.fundamentalMinimum));
+    phases[0] = float(phases[0] * G);
+    for (int32_t i = 1; i < K; ++i) {
+        phases[i] = float(m * random.Next() + G * phases[i]);
+        const double F = HarmonicityFactor(i + 1, c.harmonicity);
+        const double u = random.Next();
+        const double gate = std::clamp((1 - u) * low + u * high, 0.0, 1.0);
+        const double a = c.slope >= 0 ? i / 256.0 : 1 - i / 256.0;
+        levels[i] = float(std::pow(a, e) * gate * F);
+    }
+    if (std::fabs(m - 1) < 1e-50)
+        std::copy(levels, levels + K, magnitudes);
+    else
+        for (int32_t i = 0; i < K; ++i)
+            magnitudes[i] = float((1 - m) * magnitudes[i] + m * levels[i]);
+}
+
+void ZSignalGenerator::PostProcessHarmonics(float* magnitudes, double sharpen, double noise, double clean,
+                                            double compress, double harmonize, uint64_t& sequence) {
+    constexpr int32_t K = ZSignalGeneratorSample::MaxCount;
+    SeedSequence random{sequence};
+    bool processed = false;
+    if (std::fabs(sharpen) >= 1e-50) {
+        const double exponent = std::pow(4.0, sharpen);
+        for (int32_t i = 0; i < K; ++i)
+            magnitudes[i] = float(std::pow(double(magnitudes[i]), exponent));
+        processed = true;
+    }
+    if (noise > 1e-5) {
+        for (int32_t i = 1; i < K; ++i)
+            magnitudes[i] = float(std::clamp(magnitudes[i] + noise * (2 * random.Next() - 1), 0.0, 1.0));
+        processed = true;
+    }
+    if (clean > 1e-5) {
+        const double lo = 0.9 * clean;
+        for (int32_t i = 0; i < K; ++i) {
+            float& x = magnitudes[i];
+            if (x < lo)
+                x = 0;
+            else if (x < clean)
+                x = float((x - lo) * clean / (clean - lo));
+        }
+        processed = true;
+    }
+    if (compress > 1e-5) {
+        const double t = 0.5 - 0.499 * compress;
+        for (int32_t i = 0; i < K; ++i) {
+            const float x = magnitudes[i];
+            magnitudes[i] = float(x < t ? x * (1 - t) / t : (1 - t) + (x - t) * t / (1 - t));
+        }
+        processed = true;
+    }
+    if (harmonize > 1e-5) {
+        for (int32_t k = K / 2; k >= 1; --k) {
+            double v = magnitudes[k - 1];
+            for (int32_t target = 2 * k; target <= K && v >= 1e-5; target *= 2) {
+                v *= harmonize;
+                magnitudes[target - 1] = float(magnitudes[target - 1] + v);
+            }
+        }
+        processed = true;
+    }
+    if (processed)
+        for (int32_t i = 0; i < K; ++i)
+            magnitudes[i] = std::clamp(magnitudes[i], 0.0f, 1.0f);
+    sequence = random.s;
+}
+
+void ZSignalGenerator::GenerateHarmonics() {
+    if (!generation) generation.reset(NewGeneration());
+    Generation& g = *generation;
+    std::shared_ptr<const ZAudioSample> sample;
+    {
+        ZSynchronizerGuard guard(lock);
+        g.Take(harmonics);
+        sample = analysedSample;
+    }
+    const bool analysed = g.AnalyseCached(sample);
+    const double m = analysed ? 1 - g.settings.sampleRatio : 1;
+    const uint64_t seed = g.settings.seed;
+    SeedSequence random{(seed + 1) * (seed * 2882400018ull)};
+    if (std::fabs(m) >= 1e-50) g.Generate(m, random);
+    const float peak = *std::max_element(g.magnitudes, g.magnitudes + Generation::K);
+    if (peak > 1e-10f) {
+        const float reciprocal = 1 / peak;
+        for (float& x : g.magnitudes)
+            x *= reciprocal;
+    }
+    const Generation::Settings& c = g.settings;
+    PostProcessHarmonics(g.magnitudes, c.sharpen, c.noise, c.clean, c.compress, c.harmonize, random.s);
+
+    ZSynchronizerGuard guard(lock);
+    std::copy(g.magnitudes, g.magnitudes + Generation::K, harmonics.Magnitudes);
+    std::copy(g.phases, g.phases + Generation::K, harmonics.Phases);
+    if (analysed) {
+        periodSample.SetSize(1, N);
+        periodSample.SetSampleRate(g.rate);
+        std::copy(g.period, g.period + N, periodSample.GetData(0));
+        mode = Harmonics;
+    }
+    statusMessage = g.status;
+}
+
+void ZSignalGenerator::SetAnalysedSample(std::shared_ptr<const ZAudioSample> sample) {
+    {
+        ZSynchronizerGuard guard(lock);
+        analysedSample.swap(sample);
+    }
+    // The previous sample (now in `sample`) is let go outside the lock.
+}
+
+void ZSignalGenerator::SetCustomSample(const ZAudioSample& sample) {
+    const int64_t frames = sample.GetChannelCount() >= 1 && sample.GetData(0) ? sample.GetFrameCount() : 0;
+    if (frames < 1) ZThrow(ZTranslate("Specified sample is empty"));
+    const float* x = sample.GetData(0);
+    std::unique_ptr<float[]> points(new float[N]);
+    for (int64_t i = 0; i < N; ++i)
+        points[i] = x[i * frames / N];
+    float peak = 0;
+    for (int32_t i = 0; i < N; ++i)
+        peak = std::max(peak, std::fabs(points[i]));
+    if (peak > 1e-8f) {
+        const float reciprocal = 1 / peak;
+        for (int32_t i = 0; i < N; ++i)
+            points[i] *= reciprocal;
+    }
+    ZSynchronizerGuard guard(lock);
+    std::copy(points.get(), points.get() + N, customSample);
+    hasCustomSample = 1;
+}
+
+std::shared_ptr<const ZAudioSample> ZSignalGenerator::GetAnalysedSample() const {
+    ZSynchronizerGuard guard(lock);
+    return analysedSample;
+}
+
+void ZSignalGenerator::GetPeriodSample(ZAudioSample& destination) const {
+    ZSynchronizerGuard guard(lock);
+    destination = periodSample;
+}
+
+ZString ZSignalGenerator::GetStatusMessage() const {
+    ZSynchronizerGuard guard(lock);
+    return statusMessage;
+}
 
 namespace {
 

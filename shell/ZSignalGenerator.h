@@ -3,15 +3,15 @@
 // In Normal mode the period is a morph of two built-in shapes, blended with a drawn period, a step
 // sequence and a custom sample, then reshaped by transformations; in Harmonics mode it is a sum
 // of up to 256 harmonics. Every render holds the generator's lock.
-//
-// Unfinished: the harmonics generator (GenerateHarmonics) belongs to the editors.
 
 #include <cstdint>
+#include <memory>
 
 #include "analyzer/dsp/ZFFTSetup.h"
 #include "analyzer/dsp/ZGaussianSmoother.h"
 #include "core/ZLock.h"
 #include "core/ZString.h"
+#include "io/ZAudioSample.h"
 #include "presets/ZPresetManagerT.h"
 #include "shell/names/ZSignalGeneratorShapes.h"
 #include "shell/objects/ZEnvelope.h"
@@ -115,10 +115,7 @@ public:
     void SetDefaults();
     // Renders the table from the settings under the lock.
     void UpdateWaveTable();
-    // Renders when the host parameters marked a change (regenerating the harmonics first when
-    // they asked for it).
-    void UpdateIfChanged();
-    // UpdateIfChanged for a thread that must not hold the lock long (the audio thread takes it
+    // ApplyPendingChanges for a thread that must not hold the lock long (the audio thread takes it
     // for every block): the settings are copied under the lock and the mark cleared, the copy
     // is rendered without the lock, and the new table goes in under the lock unless another
     // change came in meanwhile (that one is rendered by the next call). True when a new table
@@ -138,9 +135,39 @@ public:
     void RandomizeHarmonics(double amount);
     // The host parameters' request to regenerate the harmonics from their settings.
     void RegenerateHarmonics();
-    // Unfinished: the harmonics generator belongs to the editors; it leaves the harmonics as
-    // they are.
+    // Builds the 256 magnitudes and phases: analyses the analysed sample (when there is one),
+    // generates a series from the harmonics settings and the seed, mixes both by SampleRatio and
+    // post-processes the result. The table is not rendered (callers call UpdateWaveTable). The
+    // settings and the sample are read under the lock, the work runs outside it and its results
+    // go in under it, so the GUI and the audio thread may both call it.
     void GenerateHarmonics();
+    // The custom sample from the first channel of an audio sample: point i of the table takes
+    // frame floor(i * frames / 8192), the table is scaled to a peak of 1 (unless it is silent)
+    // and the custom sample counts as present. The table goes in under the lock; the waveform
+    // changes with the next UpdateWaveTable. Throws "Specified sample is empty" (nothing
+    // changed) for a sample without frames.
+    void SetCustomSample(const ZAudioSample& sample);
+    // The post-processor on 256 magnitudes: sharpen, noise (drawing from the 64-bit sequence
+    // state, advanced in place), clean, compress, harmonize, then all within 0..1 when any ran.
+    static void PostProcessHarmonics(float* magnitudes, double sharpen, double noise, double clean,
+                                     double compress, double harmonize, uint64_t& sequence);
+    // The mark-driven update: false when no host parameter marked a change; otherwise the
+    // harmonics are regenerated when they asked for it, the table is rendered, and true.
+    bool ApplyPendingChanges();
+
+    // The sample the harmonics generator analyses (only its first channel); null for none. It is
+    // shared, so replacing it never frees what a generation in progress reads.
+    void SetAnalysedSample(std::shared_ptr<const ZAudioSample> sample);
+    std::shared_ptr<const ZAudioSample> GetAnalysedSample() const;
+    // The last analysed period (one channel of 8192 frames, empty before the first successful
+    // analysis) and the outcome text of the last analysis, copied under the lock.
+    void GetPeriodSample(ZAudioSample& destination) const;
+    ZString GetStatusMessage() const;
+
+    // Harmonics setting i in the host parameters' order: Harmonicity, Slope, Fullness,
+    // FundamentalMinimum, SampleRatio, Sharpen, Noise, Clean, Compress, Harmonize.
+    double& HarmonicsSetting(int32_t i);
+    double HarmonicsSetting(int32_t i) const;
 
     // The table read at a phase in periods with linear interpolation (the guard element serves
     // index 8192).
@@ -173,11 +200,9 @@ public:
     float shapeHarmonicLevels[ShapeHarmonicCount] = {}; // added harmonics 2..8
     float shapeHarmonicPhases[ShapeHarmonicCount] = {}; // their phases, in periods
     ZSignalGeneratorTransformations transformations;
+    // The harmonics and the harmonics generator's settings; the host parameters show the ten
+    // settings (HarmonicsSetting) and the first 64 magnitudes and phases.
     ZSignalGeneratorSample harmonics;
-    // The harmonics generator's settings and harmonics as the host parameters show them.
-    double harmonicsSettings[HarmonicsSettingCount] = {};
-    float harmonicLevels[HarmonicCount] = {};
-    float harmonicPhases[HarmonicCount] = {};
     bool waveTableToRebuild = false;    // set by the host parameters
     bool harmonicsToRegenerate = false; // set with it when the harmonics are to be regenerated
 
@@ -199,8 +224,20 @@ private:
     void RenderNormal();
     void RenderHarmonics();
 
-    ZLock ownLock;
+    struct Generation;
+    struct GenerationDeleter {
+        void operator()(Generation* g) const;
+    };
+    static Generation* NewGeneration();
+
+    mutable ZLock ownLock;
     ZGaussianSmoother smoother;
+    // Made once per generator: the pitch detector, the period buffers and the work series of
+    // GenerateHarmonics, so that the audio thread neither allocates nor plans a transform.
+    std::unique_ptr<Generation, GenerationDeleter> generation;
+    std::shared_ptr<const ZAudioSample> analysedSample;
+    ZAudioSample periodSample;
+    ZString statusMessage;
     // The render's three work buffers and its transform, one set per rendering thread (made on
     // its first render),
     // not one per generator: renders run under the generator's lock and never on the audio thread

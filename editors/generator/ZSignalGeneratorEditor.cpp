@@ -1,4 +1,7 @@
+#include "core/ZException.h"
+#include "core/ZFormat.h"
 #include "core/ZLock.h"
+#include "core/ZTranslate.h"
 #include "editors/ZObjectEditors.h"
 #include "gui/ZControl.h"
 #include "shell/ZSignalGenerator.h"
@@ -33,6 +36,28 @@ void ZSignalGeneratorEditor::OnSignalTypeMenu(int32_t id) {
         generator->mode = id;
         GeneratorChanged();
     }
+}
+
+void ZSignalGeneratorEditor::OnRandomizeHarmonics() {
+    if (!generator) return;
+    const double amount = (ZControl::GetMouseKeysState() & ZControl::Ctrl) ? 0.1 : 1.0;
+    {
+        // The audio thread reads the settings under the same lock; the generation takes it
+        // only to read them and to write its results.
+        ZSynchronizerGuard guard(generator->lock);
+        generator->RandomizeHarmonics(amount);
+    }
+    generator->GenerateHarmonics();
+    ZOnNotifyParams params;
+    params.sender = this;
+    harmonicsSettingsChanged.Post(&ZGlobalEventProcessor, params);
+    GeneratorChanged();
+}
+
+int32_t ZSignalGeneratorEditor::ParseShapeType(const ZString& text) {
+    for (int32_t i = 0; i < ZSignalGenerator::ShapeCount; ++i)
+        if (ZString::CompareNoCase(ZSignalGenerator::GetShapeName(i), text) == 0) return i;
+    ZThrow(ZFormat(ZTranslate("Invalid caption type identifier to parse ({0}).")).Arg(text).ToString());
 }
 
 void ZSignalGeneratorEditor::GeneratorChanged() {

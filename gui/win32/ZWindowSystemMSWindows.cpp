@@ -481,8 +481,7 @@ bool ZWindowSystemMSWindows::SetCursorPos(ZControl* window, ZPoint point) {
     ZMessageLoopCounter counter(this, false);
     POINT p{point.x, point.y};
     if (HWND hwnd = SystemWindowOf(window)) ClientToScreen(hwnd, &p);
-    ::SetCursorPos(p.x, p.y);
-    return true;
+    return ::SetCursorPos(p.x, p.y) != FALSE;
 }
 
 void ZWindowSystemMSWindows::TrackMouseLeave(ZControl* window, bool track) {

@@ -182,6 +182,8 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
+    // Under X11 the real pointer moves too; the input state follows it either way.
+    if (x11::Active() && !x11::WarpPointer(x, y)) return FALSE;
     Win32InputMouseMove(x, y);
     return TRUE;
 }

@@ -87,7 +87,7 @@ void ZLFO::Process(const ZTimeInfo& timeInfo, float** inputs, int32_t n, int32_t
             if (auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(owner))
                 shell->deferredWork.Request(ZShellDeferredWork::TableRender);
             else
-                shape.UpdateIfChanged();
+                shape.ApplyPendingChanges();
         }
         const double g = shape.GetValue(phase);
         phase += n * rate;

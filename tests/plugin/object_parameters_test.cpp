@@ -170,11 +170,11 @@ TEST(ParamSpecial, HarmonicsFlagsAndRange) {
         h.SetValue(i, 0.75, true);
         EXPECT_TRUE(f.generator.harmonicsToRegenerate) << i;
     }
-    EXPECT_DOUBLE_EQ(f.generator.harmonicsSettings[0], 0.5); // bipolar
-    EXPECT_DOUBLE_EQ(f.generator.harmonicsSettings[2], 0.75);
+    EXPECT_DOUBLE_EQ(f.generator.HarmonicsSetting(0), 0.5); // bipolar
+    EXPECT_DOUBLE_EQ(f.generator.HarmonicsSetting(2), 0.75);
     h.SetValue(10, 0.25, true);
     EXPECT_FALSE(f.generator.harmonicsToRegenerate);
-    EXPECT_FLOAT_EQ(f.generator.harmonicLevels[0], 0.25f);
+    EXPECT_FLOAT_EQ(f.generator.harmonics.Magnitudes[0], 0.25f);
     f.effect.changes.clear();
     h.SetValue(138, 0.5, false);
     EXPECT_TRUE(f.effect.changes.empty());

@@ -270,11 +270,11 @@ TEST(GeneratorCopies, UpdateIfChangedAndDefaults) {
     auto g = Make();
     g->updateWaveTableCalls = 0;
     g->shape = 12;
-    g->UpdateIfChanged();
+    g->ApplyPendingChanges();
     EXPECT_EQ(g->updateWaveTableCalls, 0);
     g->waveTableToRebuild = true;
     g->harmonicsToRegenerate = true;
-    g->UpdateIfChanged();
+    g->ApplyPendingChanges();
     EXPECT_EQ(g->updateWaveTableCalls, 1);
     EXPECT_EQ(g->regenerateHarmonicsCalls, 1);
     EXPECT_FALSE(g->waveTableToRebuild);
@@ -337,7 +337,7 @@ TEST(GeneratorCopies, RenderOutsideTheLockGivesTheSameTable) {
         settings[k](*inPlace);
         settings[k](*outside);
         inPlace->waveTableToRebuild = outside->waveTableToRebuild = true;
-        inPlace->UpdateIfChanged();
+        inPlace->ApplyPendingChanges();
         const int32_t renders = outside->updateWaveTableCalls;
         EXPECT_TRUE(outside->UpdateIfChangedOutsideLock());
         EXPECT_EQ(outside->updateWaveTableCalls, renders + 1);

@@ -491,11 +491,11 @@ public:
         if (!ZSpecialDetail::InRange(i, Count)) return;
         this->WriteGenerator(quiet, i < SettingCount, [&](auto& g) {
             if (i < SettingCount)
-                g.harmonicsSettings[i] = IsBipolar(i) ? 2 * x - 1 : x;
+                g.HarmonicsSetting(i) = IsBipolar(i) ? 2 * x - 1 : x;
             else if ((i - SettingCount) % 2 == 0)
-                g.harmonicLevels[(i - SettingCount) / 2] = float(x);
+                g.harmonics.Magnitudes[(i - SettingCount) / 2] = float(x);
             else
-                g.harmonicPhases[(i - SettingCount) / 2] = float(x);
+                g.harmonics.Phases[(i - SettingCount) / 2] = float(x);
         });
     }
     double GetValue(int32_t i) override {
@@ -540,10 +540,10 @@ public:
 
 private:
     double Stored(int32_t i) const {
-        if (i < SettingCount) return this->object->harmonicsSettings[i];
+        if (i < SettingCount) return this->object->HarmonicsSetting(i);
         const int32_t k = (i - SettingCount) / 2;
-        return (i - SettingCount) % 2 == 0 ? this->object->harmonicLevels[k]
-                                           : this->object->harmonicPhases[k];
+        return (i - SettingCount) % 2 == 0 ? this->object->harmonics.Magnitudes[k]
+                                           : this->object->harmonics.Phases[k];
     }
     void SettingsHandler(ZOnNotifyParams*) {
         for (int32_t i = 0; i < SettingCount; ++i)

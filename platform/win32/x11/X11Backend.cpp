@@ -376,6 +376,14 @@ bool Receive(Connection& c, Atom target, std::string& data) {
 
 } // namespace
 
+bool WarpPointer(int x, int y) {
+    Connection* c = Mine();
+    if (!c) return false;
+    XWarpPointer(c->display, 0, c->root, 0, 0, 0, 0, x, y);
+    XFlush(c->display);
+    return true;
+}
+
 void ShowCursor(int systemId, int width, int height, int hotX, int hotY, const uint32_t* color,
                 const uint32_t* mask) {
     Connection* c = Mine();

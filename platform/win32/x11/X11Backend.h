@@ -57,6 +57,9 @@ void FetchClipboard();
 // mask (white: transparent); null picture and no number: the default pointer.
 void ShowCursor(int systemId, int width, int height, int hotX, int hotY, const uint32_t* color,
                 const uint32_t* mask);
+// Moves the pointer to a point of the root window (screen coordinates); false when this thread
+// has no connection.
+bool WarpPointer(int x, int y);
 // Reads the monitors (one per screen, its work area from _NET_WORKAREA) into the state.
 void RefreshMonitors();
 

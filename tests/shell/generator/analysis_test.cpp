@@ -1,0 +1,226 @@
+// The harmonics generator's analysis of sample files: tones as WAV, FLAC and MP3, the mixing
+// weight, the failures, a tone on an offset and the short samples whose reads must stay inside.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "shell/ZSignalGenerator.h"
+#include "tests/shell/generator/GeneratorTestSupport.h"
+
+using namespace generatortest;
+
+namespace {
+
+using G = ZSignalGenerator;
+constexpr int32_t K = ZSignalGeneratorSample::MaxCount;
+
+std::unique_ptr<G> Generator(std::shared_ptr<const ZAudioSample> sample, double ratio = 1) {
+    auto g = std::make_unique<G>();
+    g->harmonics.Seed = 3;
+    g->harmonics.SampleRatio = ratio;
+    g->SetAnalysedSample(std::move(sample));
+    return g;
+}
+
+// A sine of the given frequency and length, 44100 Hz, with an offset.
+std::shared_ptr<const ZAudioSample> Sine(double frequency, int32_t frames, double offset = 0,
+                                         double level = 0.5) {
+    auto s = std::make_shared<ZAudioSample>();
+    s->SetSize(1, frames);
+    s->SetSampleRate(44100);
+    for (int32_t i = 0; i < frames; ++i)
+        s->GetData(0)[i] = float(offset + level * std::sin(2 * M_PI * frequency * i / 44100));
+    return s;
+}
+
+struct Outcome {
+    double pitch = 0;
+    int points = 0;
+};
+
+Outcome Parse(const std::string& status) {
+    static const std::regex form(
+        "Sample analyzed successfuly\\.\nDetected pitch ([0-9.]+)Hz, length of a period ([0-9]+) samples");
+    std::smatch m;
+    Outcome o;
+    if (std::regex_match(status, m, form)) {
+        o.pitch = std::stod(m[1]);
+        o.points = std::stoi(m[2]);
+    }
+    return o;
+}
+
+} // namespace
+
+TEST(HarmonicsAnalysis, TonesInEveryFormat) {
+    for (const char* name :
+         {"tone220.wav", "tone220.flac", "tone220.mp3", "tone1000.wav", "tone1000.flac", "tone1000.mp3"}) {
+        const double f = std::string(name).find("220") != std::string::npos ? 220 : 1000;
+        auto g = Generator(LoadFixture(name));
+        g->GenerateHarmonics();
+        const std::string status = Str(g->GetStatusMessage());
+        const Outcome o = Parse(status);
+        EXPECT_NEAR(o.pitch, f, f * 0.01) << name << ": " << status;
+        // The points taken are one period up to the next upward crossing (crossing index + 1).
+        EXPECT_NEAR(o.points, 44100 / f + 1, 2) << name;
+        EXPECT_EQ(g->mode, G::Harmonics) << name;
+        ZAudioSample period;
+        g->GetPeriodSample(period);
+        EXPECT_EQ(period.GetFrameCount(), 8192) << name;
+        EXPECT_EQ(period.GetChannelCount(), 1) << name;
+        EXPECT_EQ(period.GetSampleRate(), 44100) << name;
+        // One period of a sine: the first harmonic carries the series.
+        EXPECT_EQ(g->harmonics.Magnitudes[0], 1.0f) << name;
+        EXPECT_LT(g->harmonics.Magnitudes[2], 0.5f) << name;
+    }
+}
+
+TEST(HarmonicsAnalysis, SampleRatioWeighsTheSeries) {
+    auto sample = Sine(330, 30000);
+    // Ratio 1: exactly the analysed series, whatever the other settings.
+    auto plain = Generator(sample);
+    plain->GenerateHarmonics();
+    auto busy = Generator(sample);
+    busy->harmonics.Harmonicity = -0.7;
+    busy->harmonics.Fullness = 0.1;
+    busy->harmonics.Slope = 0.8;
+    busy->harmonics.Seed = 77777;
+    busy->GenerateHarmonics();
+    for (int32_t i = 0; i < K; ++i) {
+        ASSERT_EQ(plain->harmonics.Magnitudes[i], busy->harmonics.Magnitudes[i]) << i;
+        ASSERT_EQ(plain->harmonics.Phases[i], busy->harmonics.Phases[i]) << i;
+    }
+    // Ratio 0: the generated series alone, as without a sample (apart from the mode).
+    auto generated = Generator(sample, 0);
+    generated->GenerateHarmonics();
+    auto none = Generator(nullptr, 0);
+    none->GenerateHarmonics();
+    for (int32_t i = 0; i < K; ++i) {
+        ASSERT_EQ(generated->harmonics.Magnitudes[i], none->harmonics.Magnitudes[i]) << i;
+        ASSERT_EQ(generated->harmonics.Phases[i], none->harmonics.Phases[i]) << i;
+    }
+    EXPECT_EQ(generated->mode, G::Harmonics);
+    EXPECT_EQ(none->mode, G::Normal);
+}
+
+TEST(HarmonicsAnalysis, FailuresAreReported) {
+    struct Case {
+        std::shared_ptr<const ZAudioSample> sample;
+        const char* status;
+    };
+    auto silence = std::make_shared<ZAudioSample>();
+    silence->SetSize(1, 20000);
+    std::fill(silence->GetData(0), silence->GetData(0) + 20000, 0.0f);
+    const Case cases[] = {
+        {nullptr, "Sample not loaded or too short."},
+        {Sine(220, 8191), "Sample not loaded or too short."},
+        {std::make_shared<ZAudioSample>(), "Sample not loaded or too short."},
+        {silence, "Unable to detect sample pitch."},
+    };
+    for (const Case& c : cases) {
+        auto g = Generator(c.sample);
+        g->mode = G::Normal;
+        g->GenerateHarmonics();
+        EXPECT_EQ(Str(g->GetStatusMessage()), c.status);
+        EXPECT_EQ(g->mode, G::Normal);
+        ZAudioSample period;
+        g->GetPeriodSample(period);
+        EXPECT_EQ(period.GetFrameCount(), 0);
+    }
+}
+
+TEST(HarmonicsAnalysis, ShortAndOddSamplesStayInside) {
+    // 8192 .. 16383 frames start at frame 0 and read silence past the end; a position far out
+    // of range cannot move the start.
+    struct Case {
+        int32_t frames;
+        double position;
+    };
+    const Case cases[] = {{8192, 0.2},  {12000, 0.2},  {16383, 0.9},         {16384, 1.0},
+                          {20000, -50}, {20000, 1e30}, {20000, std::nan("")}};
+    for (const Case& c : cases) {
+        auto g = Generator(Sine(440, c.frames));
+        g->harmonics.SamplePosition = c.position;
+        g->GenerateHarmonics();
+        const Outcome o = Parse(Str(g->GetStatusMessage()));
+        EXPECT_NEAR(o.pitch, 440, 4.4) << c.frames << " " << c.position;
+        for (int32_t i = 0; i < K; ++i)
+            ASSERT_TRUE(std::isfinite(g->harmonics.Magnitudes[i])) << c.frames;
+    }
+}
+
+TEST(HarmonicsAnalysis, ToneOnAnOffsetIsCutAtTheFixedPositions) {
+    // Never below zero: no upward crossing, so the period starts 8192 frames after the start
+    // and all 8192 points are taken.
+    auto g = Generator(Sine(220, 44100, 2.0));
+    g->GenerateHarmonics();
+    const Outcome o = Parse(Str(g->GetStatusMessage()));
+    EXPECT_NEAR(o.pitch, 220, 2.2);
+    EXPECT_EQ(o.points, 8192);
+    ZAudioSample period;
+    g->GetPeriodSample(period);
+    // Frame 0 of the period is sample frame start + 8192, start = 0.2 * 44100.
+    const int32_t start = int32_t(0.2 * 44100);
+    EXPECT_NEAR(period.GetData(0)[0], 2.0 + 0.5 * std::sin(2 * M_PI * 220 * (start + 8192) / 44100), 1e-5);
+}
+
+TEST(HarmonicsAnalysis, ReplacingTheSampleKeepsTheOldAlive) {
+    auto g = Generator(Sine(220, 20000));
+    std::shared_ptr<const ZAudioSample> held = g->GetAnalysedSample();
+    g->SetAnalysedSample(Sine(880, 20000));
+    EXPECT_EQ(held.use_count(), 1); // the generator let go; the reader's copy stays valid
+    EXPECT_EQ(held->GetFrameCount(), 20000);
+    g->GenerateHarmonics();
+    EXPECT_NEAR(Parse(Str(g->GetStatusMessage())).pitch, 880, 8.8);
+}
+
+TEST(HarmonicsAnalysis, RepeatedAnalysisGivesWhatAFreshOneGives) {
+    // The second call of a generator reuses its analysis of the same sample at the same start;
+    // a fresh generator analyses anew. Both must agree exactly, also after the start moved.
+    auto sample = LoadFixture("tone220.wav");
+    auto expectSame = [](G& a, G& b, const char* what) {
+        for (int32_t i = 0; i < K; ++i) {
+            ASSERT_EQ(a.harmonics.Magnitudes[i], b.harmonics.Magnitudes[i]) << what << " " << i;
+            ASSERT_EQ(a.harmonics.Phases[i], b.harmonics.Phases[i]) << what << " " << i;
+        }
+        ZAudioSample pa, pb;
+        a.GetPeriodSample(pa);
+        b.GetPeriodSample(pb);
+        ASSERT_EQ(pa.GetFrameCount(), pb.GetFrameCount()) << what;
+        for (int32_t i = 0; i < pa.GetFrameCount(); ++i)
+            ASSERT_EQ(pa.GetData(0)[i], pb.GetData(0)[i]) << what << " " << i;
+        EXPECT_EQ(Str(a.GetStatusMessage()), Str(b.GetStatusMessage())) << what;
+    };
+    auto reused = Generator(sample, 0.4);
+    reused->harmonics.Noise = 0.2;
+    reused->GenerateHarmonics();
+    reused->harmonics.Slope = 0.3; // a small change of a setting: same sample, same start
+    reused->GenerateHarmonics();
+    auto fresh = Generator(sample, 0.4);
+    fresh->harmonics.Noise = 0.2;
+    fresh->harmonics.Slope = 0.3;
+    // The first call of `fresh` analyses; its series is the old one of the mix, as in `reused`.
+    fresh->GenerateHarmonics();
+    fresh->GenerateHarmonics();
+    expectSame(*reused, *fresh, "same start");
+
+    // Another start: analysed anew, not taken from the cache.
+    reused->harmonics.SamplePosition = 0.05;
+    reused->GenerateHarmonics();
+    auto moved = Generator(sample, 0.4);
+    moved->harmonics.Noise = 0.2;
+    moved->harmonics.Slope = 0.3;
+    moved->harmonics.SamplePosition = 0.05;
+    moved->GenerateHarmonics();
+    expectSame(*reused, *moved, "moved start");
+
+    // A new sample object with the same content: analysed anew, with the same outcome.
+    reused->SetAnalysedSample(LoadFixture("tone220.wav"));
+    reused->GenerateHarmonics();
+    expectSame(*reused, *moved, "new sample");
+}
