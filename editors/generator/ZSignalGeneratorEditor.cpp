@@ -30,10 +30,14 @@ void ZSignalGeneratorEditor::OnSignalTypeMenu(int32_t id) {
         generator->presets.ShowPresetWindow(parentControl);
     } else if (id == MenuRandomize) {
         generator->presets.RandomizeUsingPresets();
-    } else if (id <= ZSignalGenerator::Harmonics) {
+    } else if (id < MenuPresets) {
+        // The menu's types are the generator's shapes: the id is the shape's index.
         if (signalType && *signalType != id) *signalType = id;
         if (typeSelector) typeSelector->Actualise();
-        generator->mode = id;
+        {
+            ZSynchronizerGuard guard(generator->lock);
+            generator->shape = id;
+        }
         GeneratorChanged();
     }
 }

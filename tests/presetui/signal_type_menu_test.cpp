@@ -41,19 +41,21 @@ protected:
     int32_t bound = 0;
 };
 
-TEST_F(SignalTypeMenu, ATypeChangesTheGeneratorAndPostsOnce) {
-    editor.OnSignalTypeMenu(ZSignalGenerator::Harmonics);
+TEST_F(SignalTypeMenu, ATypeChangesTheGeneratorsShapeAndPostsOnce) {
+    const int32_t mode = generator.mode;
+    editor.OnSignalTypeMenu(3);
     ZGlobalEventProcessor.ExecuteEvents();
-    EXPECT_EQ(bound, int32_t(ZSignalGenerator::Harmonics));
-    EXPECT_EQ(generator.mode, int32_t(ZSignalGenerator::Harmonics));
+    EXPECT_EQ(bound, 3);
+    EXPECT_DOUBLE_EQ(generator.shape, 3);
+    EXPECT_EQ(generator.mode, mode);
     EXPECT_EQ(selector.actualised, 1);
     EXPECT_EQ(editor.refreshViewCalls, 1);
     EXPECT_EQ(changes.count, 1);
-    for (int32_t id : {-1, 2, 99, 102}) {
+    for (int32_t id : {-1, 102}) {
         editor.OnSignalTypeMenu(id);
         ZGlobalEventProcessor.ExecuteEvents();
         EXPECT_EQ(changes.count, 1) << id;
-        EXPECT_EQ(generator.mode, int32_t(ZSignalGenerator::Harmonics)) << id;
+        EXPECT_DOUBLE_EQ(generator.shape, 3) << id;
     }
     EXPECT_EQ(generator.presets.window, nullptr);
 }
