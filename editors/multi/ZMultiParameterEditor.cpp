@@ -300,6 +300,8 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
     targetList = new TargetList(listSide, ZString("List"));
     targetList->options |= TargetList::OwnsItems | TargetList::ItemChecks;
     targetList->minClientSizeX = 250;
+    targetList->minSizeX = 250;
+    targetList->minSizeY = 100;
     targetList->CreateItemList();
     (new ZLayoutClient(listSide, 1))->AddControl(targetList);
     targetList->onLeftDoubleClick.AddHandler(this, &ZMultiParameterEditor::OnChooseParameter);
@@ -329,14 +331,14 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
     // "Normal".
     auto* rangeTop = new ZPanel(normalPanel, ZString("Range"), false);
     (new ZLayoutTop(normalPanel))->AddControl(rangeTop);
-    ZLayoutGrid* rangeGrid = new ZLayoutGrid(rangeTop, 2, 0);
+    new ZLayoutGrid(rangeTop, 2, 0);
     rangeMode_ = new ZValueEnum<ZRangeMode>(ZBoundValue<int32_t>(&rangeModeShadow_));
     rangeModeSwitcher = new ZSwitcher(rangeTop, ZString("RangeMode"), rangeMode_, true);
     rangeModeSwitcher->SetHelp(ZTranslate(RangeModeHelp));
     rangeTop->AddLabeledControl(ZTranslate("Range mode"), rangeModeSwitcher);
     rangeModeSwitcher->onChange.AddHandler(this, &ZMultiParameterEditor::OnRangeChanged);
     // With an editor mode other than 0, the three range trackers share one row.
-    if (shell && shell->GetEditorMode() != 0) rangeGrid = new ZLayoutGrid(rangeTop, 6, 0);
+    if (shell && shell->GetEditorMode() != 0) new ZLayoutGrid(rangeTop, 6, 0);
     value_ = new TargetValue(this, &unbound_[0], false);
     maxValue_ = new TargetValue(this, &unbound_[1], true);
     depth_ = new TargetPercents(&unbound_[2]);
@@ -355,11 +357,11 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
         depthTracker->SetHelp(ZTranslate("<name>Depth</name> defines modulation range, size of the interval "
                                          "from which the values are used. "
                                          "Higher depth causes higher modulation and more audible effect."));
-    invertBox = new ZCheckBox(rangeTop, ZString("Invert"), ZContentRef(ZTranslate("Invert"), 24));
+    invertBox = new ZCheckBox(normalPanel, ZString("Invert"), ZContentRef(ZTranslate("Invert"), 24));
     invertBox->SetHelp(ZTranslate(
         "<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes maximum etc."));
     invertBox->onChange.AddHandler(this, &ZMultiParameterEditor::OnInvertChanged);
-    rangeGrid->AddControl(invertBox);
+    (new ZLayoutTop(normalPanel))->AddControl(invertBox);
     useFirstRangeBox = new ZCheckBox(normalPanel, ZString("UseFirstRange"),
                                      ZContentRef(ZTranslate("Use first parameter's range"), 24));
     useFirstRangeBox->SetHelp(
@@ -391,8 +393,20 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
     interpolateBox->onChange.AddHandler(this, &ZMultiParameterEditor::OnInterpolateChanged);
     BuildBankControl(bankPanel);
 
+    // Buttons, boxes and check boxes need at least their content.
+    std::vector<ZControl*> pending(GetChildren().begin(), GetChildren().end());
+    while (!pending.empty()) {
+        ZControl* c = pending.back();
+        pending.pop_back();
+        if (dynamic_cast<ZButton*>(c) || dynamic_cast<ZColorBox*>(c) || dynamic_cast<ZCheckBox*>(c) ||
+            dynamic_cast<ZPanel*>(c))
+            c->autoDetectMinimalSize = true;
+        pending.insert(pending.end(), c->GetChildren().begin(), c->GetChildren().end());
+    }
+
     RefreshTargets();
     UpdateMode();
+    DetectMinimalSizes();
 }
 
 void ZMultiParameterEditor::BuildBankControl(ZControl* bank) {
