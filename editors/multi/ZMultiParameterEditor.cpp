@@ -467,7 +467,12 @@ void ZMultiParameterEditor::BuildBankControl(ZControl* bank) {
         auto* column = new ZPanel(columns, n, false);
         row->AddControl(column);
         auto* stack = new ZLayoutClient(column, 1);
-        auto* box = new ZColorBox(column, n, ZContentRef(n, 24), true);
+        // The number in white over the black box, centred, in the bold font.
+        ZContentRef number(n, 25);
+        number.Detach().colorIndex = -1;
+        number.Detach().ownColor = ZColor(255, 255, 255, 255);
+        number.Detach().font = 1;
+        auto* box = new ZColorBox(column, n, number, true);
         box->ownColor = ZColor(0, 0, 0, 255);
         box->opacity = 0;
         stack->AddControl(box);
