@@ -18,7 +18,10 @@
 #include "gui/ZContentRef.h"
 #include "installer/ZLargeResourceLibrary.h"
 #include "installer/ZSetupDefinition.h"
+#include "installer/update/ZUpdateServer.h"
+#include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
+#include "io/sha256/ZSHA256Stream.h"
 
 namespace {
 
@@ -98,6 +101,27 @@ int32_t ZPackageInstallation::FitLog(ZXmlItem& log, ZXmlItem& package) {
         l.CopyChildren(p, l.GetParent(), l.GetDepth());
     }
     return int32_t(pairs);
+}
+
+bool ZPackageInstallation::InstallUpdate(const ZUpdateServer& server, ZXmlItem& item) {
+    const ZString name = item.GetRequiredAttribute(ZString("name"));
+    if (info)
+        info->SetContent(Markup(ZFormat(ZTranslate(ZString("<b>Installing {0}..."))).Arg(name).ToString()));
+    if (fileInfo)
+        fileInfo->SetContent(
+            ZContentRef(ZFormat(ZTranslate(ZString("Downloading {0}..."))).Arg(name).ToString(), 0));
+    const ZString expected = item.GetAttribute(ZString("sha256"), ZString());
+    ZMemoryStream data;
+    server.DownloadFile(ZUpdateServer::UpdateQuery(item), data, fileProgress,
+                        ZUpdateServer::GetMaxPackageSize());
+    uint8_t digest[32];
+    ZSHA256Stream::Digest(data.GetData(), data.GetSize(), digest);
+    ZString text;
+    for (uint8_t byte : digest)
+        text += ZString::FromInt64(byte, 16, 2, u'0');
+    if (!ZUpdateServer::IsDigest(expected) || ZString::CompareNoCase(text, expected) != 0)
+        ZThrow(ZTranslate(ZString("The update has not been downloaded correctly. Please try again.")));
+    return Install(item, data);
 }
 
 bool ZPackageInstallation::Install(ZXmlItem& item, ZStream& stream) {

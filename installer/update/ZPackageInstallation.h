@@ -15,6 +15,7 @@ class ZControl;
 class ZControlContent;
 class ZProgressBar;
 class ZStream;
+class ZUpdateServer;
 class ZXmlItem;
 
 class ZPackageInstallation {
@@ -27,6 +28,11 @@ public:
     // restart. Throws ZException on every failure, having written nothing when the package
     // cannot be opened.
     bool Install(ZXmlItem& item, ZStream& stream);
+
+    // Downloads the item's file from the server and installs it once its SHA-256 equals the
+    // item's "sha256"; a mismatch throws "The update has not been downloaded correctly. Please
+    // try again." before anything is opened. True when the item asks for a restart.
+    bool InstallUpdate(const ZUpdateServer& server, ZXmlItem& item);
 
     // Pairs the log's "files" entries with the package's in order and gives each paired log
     // entry the package entry's file lists (cutting the last part of recorded paths that

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,8 +12,10 @@
 
 #include "core/ZDateTime.h"
 #include "installer/update/ZPackageInstallation.h"
+#include "installer/update/ZUpdateServer.h"
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
+#include "io/sha256/ZSHA256Stream.h"
 #include "tests/installer/InstallerSandbox.h"
 #include "tests/io/net_test_server.h"
 
@@ -156,6 +159,54 @@ TEST_F(PackageInstallationTest, ADamagedDownloadChangesNothing) {
                   "The update has not been downloaded correctly. Please try again.");
         EXPECT_EQ(ReadFile(main_ / "a.txt"), "old a");
         EXPECT_EQ(ReadFile(main_ / "setup.state"), before);
+    }
+}
+
+TEST_F(PackageInstallationTest, ADownloadIsInstalledOnlyWhenItsDigestMatches) {
+    ZMemoryStream& update =
+        Package("<files><file name='a.txt' op='create' source='a.txt'/></files>", {{"a.txt", "new a"}});
+    const std::string bytes(reinterpret_cast<const char*>(update.GetData()), size_t(update.GetSize()));
+    uint8_t digest[32];
+    ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
+    std::string hex;
+    for (uint8_t b : digest) {
+        char two[3];
+        std::snprintf(two, sizeof(two), "%02X", b);
+        hex += two;
+    }
+    std::string wrong = hex;
+    wrong[0] = wrong[0] == '0' ? '1' : '0';
+    const struct {
+        std::string sha256;
+        std::string message;
+        const char* a;
+    } cases[] = {
+        {wrong, "The update has not been downloaded correctly. Please try again.", "old a"},
+        {hex, "", "new a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sha256);
+        auto log = Log();
+        const std::string before = ReadFile(main_ / "setup.state");
+        auto installer = Installer(*log);
+        nettest::RawServer server(
+            [&](int fd, int) {
+                server.Record(nettest::ReadRequest(fd));
+                nettest::SendAll(fd, nettest::Reply(200, bytes));
+                return true;
+            },
+            1);
+        auto state = Xml("<install updateaddress='127.0.0.1:" + std::to_string(server.Port()) + "/upd'/>");
+        ZUpdateServer address;
+        address.SetAddress(*state);
+        auto item = Xml("<update name='U' time='2025-01-01 00:00:00' filename='dir/U 1.bin' sha256='" +
+                        c.sha256 + "'/>");
+        EXPECT_EQ(nettest::ThrownMessage([&] { installer->InstallUpdate(address, *item); }), c.message);
+        server.Stop();
+        ASSERT_EQ(server.Requests().size(), 1u);
+        EXPECT_EQ(nettest::RequestPath(server.Requests()[0]), "/upd/?op=getupdate&updatename=U%201");
+        EXPECT_EQ(ReadFile(main_ / "a.txt"), c.a);
+        if (!c.message.empty()) EXPECT_EQ(ReadFile(main_ / "setup.state"), before);
     }
 }
 
