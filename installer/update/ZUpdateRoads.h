@@ -1,8 +1,7 @@
 #pragma once
 // The installer's update roads: the update manager, the installation of a package into an
 // existing installation, and the web downloader.
-// Unfinished: none of the three is in this build yet. The update manager and the package
-// installer tell the user so; the downloader fails.
+// Unfinished: the web downloader is not in this build yet and fails.
 
 #include "core/ZString.h"
 
