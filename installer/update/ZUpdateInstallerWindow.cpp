@@ -9,6 +9,7 @@
 #include "core/ZFormat.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZMessageBoxes.h"
+#include "dialogs/windows/ZDialogWindows.h"
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
@@ -188,6 +189,7 @@ ZUpdateInstallerWindow::ZUpdateInstallerWindow(ZXmlItem* packageItem)
     installation_->totalProgress = totalProgress_;
     thread_.window = this;
     thread_.SetEventProcessor(&ZGlobalEventProcessor);
+    ZFitDialogToContent(*this, true);
 }
 
 ZUpdateInstallerWindow::~ZUpdateInstallerWindow() {
