@@ -272,6 +272,7 @@ void ZUpdateInstallerWindow::OnExit(ZOnClickParams*) {
         if (ZQuestionBox(
                 ZContentRef(ZTranslate(ZString("Are you sure you want to terminate the installation?")), 0),
                 this, false)) {
+            stopRequested_ = true;
             thread_.Stop();
             ZInformationBox(
                 ZContentRef(
@@ -325,7 +326,7 @@ void ZUpdateInstallerWindow::OnProcessingFinished(ZOnThreadNotifyParams*) {
     thread_.WaitForEnd(-1);
     if (!errorText_.IsEmpty()) {
         ZErrorBox(ZContentRef(errorText_, 0), this, ZString());
-    } else if (!packageItem_ && installedCount_ < itemCount_ && thread_.IsStopRequested()) {
+    } else if (!packageItem_ && installedCount_ < itemCount_ && stopRequested_) {
         ZInformationBox(
             ZContentRef(ZFormat(ZTranslate(ZString("The installation of updates has been stopped. {0} of "
                                                    "{1} items have been installed.")))

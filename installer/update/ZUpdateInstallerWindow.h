@@ -115,5 +115,6 @@ private:
     std::unique_ptr<ZPackageInstallation> installation_;
     ZString errorText_;
     bool started_ = false;
+    bool stopRequested_ = false;
     ZProcessingThread thread_;
 };

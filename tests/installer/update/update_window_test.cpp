@@ -3,7 +3,9 @@
 
 #include <sodium.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "controls/ZStatic.h"
 #include "core/ZFile.h"
@@ -180,6 +182,105 @@ TEST_F(UpdateWindowTest, AllListedUpdatesAreInstalledInReplyOrder) {
     saved.LoadFromFile(Z((main_ / "setup.state").string()));
     EXPECT_EQ(Str(saved.GetAttribute(ZString("time"), ZString())), "2024-02-01 00:00:00")
         << "the time of the last one installed";
+}
+
+TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
+    const std::string first = Package("first"), second = Package("second");
+    const std::string index = Q(
+        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+        Sha(first) + "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
+        Sha(second) + "'/></index>");
+    // The first file comes slowly, so that Exit is pressed while it is being installed.
+    std::map<std::string, std::string> replies = {
+        {"/?op=getindex", nettest::Reply(200, index)},
+        {"/?op=getindexsignature", nettest::Reply(200, Sign(index))}};
+    server_ = std::make_unique<nettest::RawServer>(
+        [&](int fd, int) {
+            const std::string path = nettest::RequestPath(nettest::ReadRequest(fd));
+            server_->Record(path);
+            if (path == "/?op=getupdate&updatename=one") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                nettest::SendAll(fd, nettest::Reply(200, first));
+            } else {
+                auto found = replies.find(path);
+                nettest::SendAll(fd, found != replies.end() ? found->second : nettest::Reply(404, ""));
+            }
+            return true;
+        },
+        3, 2000);
+    WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
+               "'");
+    ZDialogScript::AnswerQuestion(true);
+    ZDialogScript::AnswerBox(1);
+    ZDialogScript::AnswerBox(1);
+    ZUpdateInstallerWindow window(nullptr);
+    window.RequestIndex();
+    Win32AddIdleStep([&] { ZClickAnswer(*window.GetProcessButton()); });
+    Win32AddIdleStep([&] { ZClickAnswer(*window.GetExitButton()); });
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    Win32ClearIdleSteps();
+    std::vector<std::string> messages;
+    for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
+        messages.push_back(Str(shown.message));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Are you sure you want to terminate the installation?",
+                  "Program will terminate as soon as current update is installed.",
+                  "The installation of updates has been stopped. 1 of 2 items have been installed."}));
+    std::ifstream in(main_ / "a.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first");
+}
+
+TEST_F(UpdateWindowTest, ExitBeforeTheRunAsksEscapeAndNoLeaveTheWindowOpen) {
+    WriteState("mainpath='" + main_.string() + "'");
+    ZDialogScript::AnswerQuestion(false);
+    ZDialogScript::AnswerQuestion(true);
+    ZUpdateInstallerWindow window(nullptr);
+    bool openAfterNo = false;
+    Win32AddIdleStep([] {
+        Win32InputKey(0x1B, true);
+        Win32InputKey(0x1B, false);
+    });
+    Win32AddIdleStep([&] { ZClickAnswer(*window.GetExitButton()); });
+    Win32AddIdleStep([&] {
+        openAfterNo = window.IsVisible();
+        // A close request does what Exit does.
+        window.OnCloseRequest();
+    });
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    Win32ClearIdleSteps();
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(ZDialogScript::TakeShown().size(), 2u) << "Escape asked nothing";
+}
+
+TEST_F(UpdateWindowTest, OnePackageIsInstalledWithoutDownloadAndItsExitIsLockedDuringTheRun) {
+    WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00'");
+    const std::string bytes = Package("from the package");
+    ZMemoryStream stream;
+    stream.Write(bytes.data(), int32_t(bytes.size()));
+    auto item = std::make_unique<ZXmlItem>();
+    item->SetName(ZString("updateinformation"));
+    item->SetAttribute(ZString("name"), ZString("Extra"));
+    item->SetAttribute(ZString("package"), ZString("1"));
+    item->SetAttribute(ZString("time"), ZString("2020-01-01 00:00:00"));
+    ZDialogScript::AnswerBox(1);
+    ZUpdateInstallerWindow window(item.get());
+    window.packageStream = &stream;
+    EXPECT_TRUE(window.GetProcessButton()->enabled);
+    EXPECT_EQ(window.GetUpdatesList(), nullptr);
+    bool exitLocked = false;
+    Win32AddIdleStep([&] {
+        window.OnProcess(nullptr);
+        exitLocked = !window.GetExitButton()->enabled;
+    });
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    Win32ClearIdleSteps();
+    EXPECT_TRUE(exitLocked);
+    std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(Str(shown.back().message), "Updates has been successfuly installed.");
+    std::ifstream in(main_ / "a.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "from the package");
 }
 
 } // namespace
