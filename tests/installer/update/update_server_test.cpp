@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ namespace {
 
 using nettest::Str;
 using sandbox::Z;
+namespace fs = std::filesystem;
 
 std::unique_ptr<ZXmlItem> State(const std::string& attributes, const std::string& children = "") {
     std::string xml = "<install " + attributes + ">" + children + "</install>";
@@ -235,6 +238,37 @@ TEST_F(UpdateServerTest, ARefusedConnectionNamesTheWebSite) {
         nettest::ThrownMessage([&] { server.DownloadFile(ZString("op=getindex"), out, nullptr, 100); });
     EXPECT_EQ(message.rfind("Could not connect to the update server.", 0), 0u) << message;
     EXPECT_EQ(message.substr(message.size() - 23), " for potential updates.") << message;
+}
+
+TEST_F(UpdateServerTest, TheSigningScriptSignsWhatTheIndexCheckAccepts) {
+    const fs::path keys = Root() / "keys";
+    fs::create_directories(keys);
+    const std::string secret = (keys / "vandrel-release.pem").string();
+    ASSERT_EQ(std::system(("openssl genpkey -algorithm ed25519 -out '" + secret + "' 2>/dev/null").c_str()),
+              0);
+    ASSERT_EQ(std::system(("openssl pkey -in '" + secret + "' -pubout -outform DER | tail -c 32 > '" +
+                           (keys / "pub.bin").string() + "'")
+                              .c_str()),
+              0);
+    std::ifstream pub(keys / "pub.bin", std::ios::binary);
+    std::string key((std::istreambuf_iterator<char>(pub)), {});
+    ASSERT_EQ(key.size(), 32u);
+    ZSetTrustedPublicKey(reinterpret_cast<const uint8_t*>(key.data()));
+
+    const fs::path index = Root() / "index.xml";
+    std::ofstream(index) << "<index/>";
+    std::ofstream(Root() / "u.bin") << "abc";
+    const std::string out = (Root() / "out.txt").string();
+    const std::string command = "VANDREL_SIGNING_DIR='" + keys.string() +
+                                "' '" VANDREL_SOURCE_DIR "/tools/sign_update.sh' '" + index.string() + "' '" +
+                                (Root() / "u.bin").string() + "' > '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream printed(out);
+    std::string line;
+    std::getline(printed, line);
+    EXPECT_EQ(line.substr(0, 64), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
+        << "SHA-256 of abc";
+    EXPECT_TRUE(ZCodeSignature::VerifyFile(Z(index.string()), Z(index.string() + ".sig")));
 }
 
 } // namespace
