@@ -17,7 +17,3 @@ void ZRunPackageInstaller(ZXmlItem& item, ZStream& stream) {
     window.packageStream = &stream;
     window.ShowModal(ZControl::KeepOwner);
 }
-
-void ZWebDownloader::Run(ZStream&) {
-    ZThrow(ZTranslate(ZString("The web downloader is not available in this build.")));
-}
