@@ -165,6 +165,51 @@ TEST_F(WebDownloaderTest, DownloadsVerifiedPartsPastABrokenMirrorAndStartsOnlyAV
     }
 }
 
+TEST_F(WebDownloaderTest, AResumedRunCutsTheFileAndAsksForTheNextPartACorruptStateIsFetchedAgain) {
+    const std::string data = "0123456789abcdefghij";
+    const std::string a = data.substr(0, 10), b = data.substr(10);
+    std::string index = "<INDEX Size='20'><File ID='f' md5='" + Md5(data) + "' sha256='" + Sha(data) +
+                        "'>data.bin<Part md5='" + Md5(a) + "'>1</Part><Part md5='" + Md5(b) +
+                        "'>2</Part></File></INDEX>";
+    for (char& c : index)
+        if (c == '\'') c = '"';
+    std::map<std::string, std::string> replies = {{"/tool/INDEX.ZIP", nettest::Reply(200, index)},
+                                                  {"/tool/INDEX.ZIP.sig", nettest::Reply(200, Sign(index))},
+                                                  {"/tool/f.1.zip", nettest::Reply(200, a)},
+                                                  {"/tool/f.2.zip", nettest::Reply(200, b)}};
+    for (bool corrupt : {false, true}) {
+        SCOPED_TRACE(corrupt);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        requests_.clear();
+        if (corrupt) {
+            std::ofstream(folder_ / "downloader.dat") << "no state";
+        } else {
+            // As an earlier run left it: one part done, some bytes of the next one written.
+            std::string state = index;
+            state.replace(state.find("<File "), 6, "<File NextPartIndex=\"1\" NextPartSize=\"10\" ");
+            ZMemoryStream stream;
+            stream.Write(state.data(), int32_t(state.size()));
+            stream.Seek(0, 0);
+            ZXmlItem saved;
+            saved.LoadFromStream(stream);
+            saved.SaveCompressedToFile(Z((folder_ / "downloader.dat").string()));
+            std::ofstream(folder_ / "data.bin", std::ios::binary) << a << "XYZ";
+        }
+        auto mirror = Mirror(replies, false, 4);
+        Run("<download ID=\"tool\"><Mirror>127.0.0.1:" + std::to_string(mirror->Port()) +
+            "</Mirror></download>");
+        mirror->Stop();
+        EXPECT_EQ(Messages(), std::vector<std::string>()) << "no setup file: the run ends silently";
+        std::ifstream in(folder_ / "data.bin", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), data);
+        std::lock_guard<std::mutex> hold(lock_);
+        EXPECT_EQ(requests_, corrupt ? (std::vector<std::string>{"A /tool/INDEX.ZIP", "A /tool/INDEX.ZIP.sig",
+                                                                 "A /tool/f.1.zip", "A /tool/f.2.zip"})
+                                     : (std::vector<std::string>{"A /tool/f.2.zip"}));
+    }
+}
+
 TEST_F(WebDownloaderTest, AnIndexWithoutAValidSignatureIsNotTaken) {
     const std::string index = "<INDEX Size='1'/>";
     auto mirror = Mirror({{"/tool/INDEX.ZIP", nettest::Reply(200, index)},
