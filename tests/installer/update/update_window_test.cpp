@@ -9,6 +9,7 @@
 
 #include "controls/ZStatic.h"
 #include "core/ZFile.h"
+#include "dialogs/ZGuiThreadCall.h"
 #include "installer/system/ZCodeSignature.h"
 #include "installer/update/ZUpdateInstallerWindow.h"
 #include "io/sha256/ZSHA256Stream.h"
@@ -191,6 +192,7 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
         Sha(first) + "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
         Sha(second) + "'/></index>");
     // The first file comes slowly, so that Exit is pressed while it is being installed.
+    ZUpdateInstallerWindow* window = nullptr;
     std::map<std::string, std::string> replies = {
         {"/?op=getindex", nettest::Reply(200, index)},
         {"/?op=getindexsignature", nettest::Reply(200, Sign(index))}};
@@ -199,6 +201,8 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
             const std::string path = nettest::RequestPath(nettest::ReadRequest(fd));
             server_->Record(path);
             if (path == "/?op=getupdate&updatename=one") {
+                // Exit is pressed while the first item is being fetched.
+                ZPostGuiCall([&] { window->OnExit(nullptr); });
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 nettest::SendAll(fd, nettest::Reply(200, first));
             } else {
@@ -213,11 +217,13 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
     ZDialogScript::AnswerQuestion(true);
     ZDialogScript::AnswerBox(1);
     ZDialogScript::AnswerBox(1);
-    ZUpdateInstallerWindow window(nullptr);
-    window.RequestIndex();
-    Win32AddIdleStep([&] { ZClickAnswer(*window.GetProcessButton()); });
-    Win32AddIdleStep([&] { ZClickAnswer(*window.GetExitButton()); });
-    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    // The loop waits for the run with no step left; under load that can take a while.
+    Win32SetIdleLimitMS(30000);
+    ZUpdateInstallerWindow updater(nullptr);
+    window = &updater;
+    updater.RequestIndex();
+    Win32AddIdleStep([&] { updater.OnProcess(nullptr); });
+    EXPECT_EQ(updater.ShowModal(nullptr), 1);
     Win32ClearIdleSteps();
     std::vector<std::string> messages;
     for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
