@@ -78,6 +78,16 @@ void ZProgressBar::SetRangeAndValue(double minimum, double maximum, double value
     Invalidate();
 }
 
+void ZProgressBar::AddValue(double amount) {
+    double value = 0;
+    {
+        ZWindowLock window(this, true);
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        value = value_ + amount;
+    }
+    SetValue(value);
+}
+
 double ZProgressBar::GetMinimum() const {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     return minimum_;

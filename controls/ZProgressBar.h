@@ -27,6 +27,8 @@ public:
     virtual void SetValue(double value);
     // Sets both limits and the value (through SetValue) and repaints, as one step; any thread.
     void SetRangeAndValue(double minimum, double maximum, double value);
+    // The value moved by the amount (through SetValue); any thread.
+    void AddValue(double amount);
 
     double GetMinimum() const;
     double GetMaximum() const;

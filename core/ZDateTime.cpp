@@ -102,6 +102,13 @@ ZString ZDateTime::ToText() const {
     return text;
 }
 
+ZString ZDateTime::ToDisplayText() const {
+    ZString text = ZFormat("{2}.{1}.{0}").Arg(date.year).Arg(date.month).Arg(date.day).ToString();
+    text.Append(" ");
+    text.Append(ZFormat("{0}:{1;02}:{2;02}").Arg(hour).Arg(minute).Arg(second).ToString());
+    return text;
+}
+
 ZDateTime ZDateTime::Parse(const ZString& text) {
     ZDateTime result;
     ZString copy = text;

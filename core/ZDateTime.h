@@ -37,6 +37,8 @@ public:
     ZString ToTimeText(bool withFraction) const;
     ZString ToDateText() const; // "2024-03-05"
     ZString ToText() const;     // "2024-03-05 07:08:09"
+    // For people: "9.4.2013 7:05:03" (day, month, year and hour without leading zeros).
+    ZString ToDisplayText() const;
 
     // Reads "date time" texts as ToText and ToTimeText write them; fields that are missing or not
     // numbers keep their defaults, and no range check follows. A text without a blank (after

@@ -15,7 +15,7 @@
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "gui/layout/ZLayout.h"
-#include "installer/run/ZWindowHeader.h"
+#include "installer/update/ZWindowHeader.h"
 #include "installer/system/ZSetupLinks.h"
 #include "installer/system/ZUninstallEntry.h"
 #include "installer/update/ZUpdateRoads.h"

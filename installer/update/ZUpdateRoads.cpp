@@ -3,21 +3,17 @@
 #include "core/ZException.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZMessageBoxes.h"
-
-namespace {
-void ShowNotAvailable() {
-    ZInformationBox(ZContentRef(ZTranslate(ZString("Updates are not available in this build.")), 0));
-}
-} // namespace
+#include "installer/update/ZUpdateInstallerWindow.h"
 
 void ZRunUpdateInstaller() {
-    ShowNotAvailable();
+    ZUpdateInstallerWindow window(nullptr);
+    window.ShowWindow();
+    window.RequestIndex();
+    if (!window.GetUpdates().empty() || !window.GetPackages().empty()) window.ShowModal(ZControl::KeepOwner);
 }
 
-void ZRunPackageInstaller(ZXmlItem&, ZStream&) {
-    ShowNotAvailable();
-}
-
-void ZWebDownloader::Run(ZStream&) {
-    ZThrow(ZTranslate(ZString("The web downloader is not available in this build.")));
+void ZRunPackageInstaller(ZXmlItem& item, ZStream& stream) {
+    ZUpdateInstallerWindow window(&item);
+    window.packageStream = &stream;
+    window.ShowModal(ZControl::KeepOwner);
 }

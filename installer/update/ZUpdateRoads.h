@@ -1,8 +1,6 @@
 #pragma once
 // The installer's update roads: the update manager, the installation of a package into an
 // existing installation, and the web downloader.
-// Unfinished: none of the three is in this build yet. The update manager and the package
-// installer tell the user so; the downloader fails.
 
 #include "core/ZString.h"
 
@@ -16,7 +14,12 @@ void ZRunPackageInstaller(ZXmlItem& item, ZStream& stream);
 
 class ZWebDownloader {
 public:
-    // Downloads and runs the installer a downloader definition read from stream describes.
-    // Throws "The web downloader is not available in this build.".
+    // Downloads the installer a downloader definition read from stream describes, part by
+    // verified part, into the folder named like the program without its extension (on this
+    // platform, whose programs have none, the program's name with ".download"), and offers to
+    // start it once its signed digest matches. Failures are shown; a definition that cannot be
+    // read throws.
     static void Run(ZStream& stream);
+    // The same into the given folder.
+    static void Run(ZStream& stream, const ZString& folder);
 };

@@ -208,6 +208,17 @@ TEST_F(ContentControlsTest, AProgressStepRepaintsTheStripUntilThePercentageChang
     EXPECT_EQ(bar.GetInvalidateRectCount(), strips);
 }
 
+TEST_F(ContentControlsTest, ProgressStepsAddUpFromTheValueAfterARangeChange) {
+    ZProgressBar bar(window, ZString("p"), 0, 100);
+    bar.SetRangeAndValue(0, 3, 1);
+    bar.AddValue(1);
+    bar.AddValue(0.5);
+    EXPECT_EQ(bar.GetValue(), 2.5);
+    bar.AddValue(std::nan(""));
+    EXPECT_EQ(bar.GetValue(), 2.5) << "a step that is no number changes nothing";
+    EXPECT_EQ(bar.GetMaximum(), 3);
+}
+
 TEST_F(ContentControlsTest, ProgressMarkupReadsRealsAndLeavesOutWhatIsNoNumber) {
     ZProgressBar bar(window, ZString("p"), 0, 100);
     ZXmlItem item;

@@ -54,6 +54,12 @@ TEST(ZDateTime, DayOfYearAndCounts) {
     EXPECT_EQ(Make(2024, 3, 5, 7, 8, 9, 5).ToMicroseconds(), 63845219289000005LL);
 }
 
+TEST(ZDateTime, DisplayTextHasNoLeadingZerosButInMinutesAndSeconds) {
+    EXPECT_EQ(S(Make(2013, 4, 9, 7, 5, 3).ToDisplayText()), "9.4.2013 7:05:03");
+    EXPECT_EQ(S(Make(2024, 12, 31, 23, 59, 0).ToDisplayText()), "31.12.2024 23:59:00");
+    EXPECT_EQ(S(Make(1980, 1, 1).ToDisplayText()), "1.1.1980 0:00:00");
+}
+
 TEST(ZDateTime, TextsAndParsing) {
     ZDateTime d = Make(2024, 3, 5, 7, 8, 9);
     EXPECT_EQ(S(d.ToText()), "2024-03-05 07:08:09");

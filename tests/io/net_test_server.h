@@ -167,4 +167,18 @@ inline uint16_t UnusedPort() {
     return ntohs(where.sin_port);
 }
 
+// The request line's path ("GET /a?b HTTP/1.0" gives "/a?b"); empty when there is none.
+inline std::string RequestPath(const std::string& request) {
+    const size_t start = request.find(' ');
+    const size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
+    return end == std::string::npos ? std::string() : request.substr(start + 1, end - start - 1);
+}
+
+// A whole HTTP/1.0 reply with its Content-Length (length < 0: the body's own size).
+inline std::string Reply(int status, const std::string& body, long long length = -1) {
+    return "HTTP/1.0 " + std::to_string(status) +
+           " X\r\nContent-Length: " + std::to_string(length < 0 ? (long long)body.size() : length) +
+           "\r\n\r\n" + body;
+}
+
 } // namespace nettest

@@ -136,7 +136,8 @@ TEST_F(RoadTest, StartsInAndOutOfAnInstallation) {
     EXPECT_EQ(transcript, (std::vector<std::string>{
                               "error The installer is corrupt, please download it again.", "exit 0"}));
 
-    // An installation folder: no words open the uninstaller; "Update" shows its box.
+    // An installation folder: no words open the uninstaller; "Update" opens the update manager,
+    // which finds no server for this software.
     const fs::path setup = Program("inst", "setup");
     WriteFile(Root() / "inst/setup.state",
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Tool\" mainpath=\"" +
@@ -145,7 +146,7 @@ TEST_F(RoadTest, StartsInAndOutOfAnInstallation) {
     EXPECT_TRUE(Shown("window uninstaller"));
     EXPECT_TRUE(fs::exists(Root() / "inst/setup.state"));
     EXPECT_EQ(Start(setup, "Update"), 0);
-    EXPECT_TRUE(Shown("information Updates are not available in this build."));
+    EXPECT_TRUE(Shown("error Sorry. This software does not support automatic updates."));
 
     // "updatesetup" on itself is refused; a copy of that name replaces "setup" whatever the words.
     EXPECT_EQ(Start(setup, "updatesetup"), 0);

@@ -293,7 +293,8 @@ TEST_F(UninstallTest, UpdateLeavesTheInstallationAndCloseWaitsForTheRun) {
         Win32ClearIdleSteps();
         std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(sandbox::Text(shown[0].message), "Updates are not available in this build.");
+        EXPECT_EQ(sandbox::Text(shown[0].message),
+                  "Sorry. This software does not support automatic updates.");
         EXPECT_TRUE(fs::exists(main / "setup.state"));
     }
     {

@@ -1,4 +1,4 @@
-#include "installer/run/ZWindowHeader.h"
+#include "installer/update/ZWindowHeader.h"
 
 #include "controls/ZPanelGradient.h"
 #include "gui/ZControl.h"

@@ -1,0 +1,292 @@
+// The update manager's window on the headless back end over a sandbox installation and a
+// scripted update server on 127.0.0.1: what it lists and sums, its buttons, and a whole run.
+
+#include <sodium.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "controls/ZStatic.h"
+#include "core/ZFile.h"
+#include "dialogs/ZGuiThreadCall.h"
+#include "installer/system/ZCodeSignature.h"
+#include "installer/update/ZUpdateInstallerWindow.h"
+#include "io/sha256/ZSHA256Stream.h"
+#include "tests/installer/wizard/WizardFixture.h"
+#include "tests/io/net_test_server.h"
+
+namespace {
+
+using nettest::Str;
+using sandbox::Z;
+
+std::string Q(std::string xml) {
+    for (char& c : xml)
+        if (c == '\'') c = '"';
+    return xml;
+}
+
+class UpdateWindowTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        ASSERT_GE(sodium_init(), 0);
+        crypto_sign_keypair(publicKey, secretKey);
+        ZSetTrustedPublicKey(publicKey);
+        main_ = Root() / "inst";
+        fs::create_directories(main_);
+        std::ofstream(main_ / "a.txt") << "old a";
+        previous_ = ZFile::GetCurrentDirectory();
+        ZFile::SetCurrentDirectory(Z(main_.string()));
+    }
+    void TearDown() override {
+        ZFile::SetCurrentDirectory(previous_);
+        ZSetTrustedPublicKey(nullptr);
+        WizardTest::TearDown();
+    }
+    void WriteState(const std::string& attributes) {
+        std::ofstream(main_ / "setup.state")
+            << Q("<install name='Tool' " + attributes + "><files enabled='1' currentpath='" + main_.string() +
+                 "'><file name='a.txt' op='create'/></files></install>");
+    }
+    std::string Sign(const std::string& bytes) {
+        std::string out(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(out.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), secretKey);
+        return out;
+    }
+    // A package library writing a.txt with the content.
+    std::string Package(const std::string& content) {
+        const fs::path folder = Root() / ("pkg" + std::to_string(++packages_));
+        fs::create_directories(folder / "src");
+        std::ofstream(folder / "src/a.txt") << content;
+        std::ofstream(folder / "template.xml") << Q(
+            "<install name='P'><files><file name='a.txt' op='create' source='a.txt'/></files></install>");
+        const std::string command = std::string("'") + VANDREL_PACK + "' library 7 '" +
+                                    (folder / "template.xml").string() + "' '" + (folder / "src").string() +
+                                    "' '" + (folder / "lib.dat").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(folder / "lib.dat", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string Sha(const std::string& bytes) {
+        uint8_t digest[32];
+        ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
+        std::string hex;
+        char two[3];
+        for (uint8_t b : digest) {
+            std::snprintf(two, sizeof(two), "%02x", b);
+            hex += two;
+        }
+        return hex;
+    }
+    void Serve(const std::string& index, std::map<std::string, std::string> files, int connections) {
+        std::map<std::string, std::string> replies = std::move(files);
+        replies["/?op=getindex"] = nettest::Reply(200, index);
+        replies["/?op=getindexsignature"] = nettest::Reply(200, Sign(index));
+        server_ = std::make_unique<nettest::RawServer>(
+            [this, replies](int fd, int) {
+                const std::string request = nettest::ReadRequest(fd);
+                server_->Record(nettest::RequestPath(request));
+                auto found = replies.find(nettest::RequestPath(request));
+                nettest::SendAll(fd, found != replies.end() ? found->second : nettest::Reply(404, ""));
+                return true;
+            },
+            connections);
+    }
+    std::string Address() { return "127.0.0.1:" + std::to_string(server_->Port()); }
+
+    uint8_t publicKey[crypto_sign_PUBLICKEYBYTES];
+    uint8_t secretKey[crypto_sign_SECRETKEYBYTES];
+    fs::path main_;
+    ZString previous_;
+    int packages_ = 0;
+    std::unique_ptr<nettest::RawServer> server_;
+};
+
+TEST_F(UpdateWindowTest, WithoutALogOrItsMainPathThereIsNoWindow) {
+    for (const char* state : {"", "<install name='Tool'/>"}) {
+        SCOPED_TRACE(state);
+        fs::remove(main_ / "setup.state");
+        if (*state) std::ofstream(main_ / "setup.state") << Q(state);
+        EXPECT_EQ(nettest::ThrownMessage([] { ZUpdateInstallerWindow window(nullptr); }),
+                  "Software definition file has not been found. Please reinstall the application.");
+    }
+}
+
+TEST_F(UpdateWindowTest, RowsAndSummaryAndTheProcessButtonFollowTheTicks) {
+    const std::string digest(64, 'a');
+    const std::string index =
+        Q("<index><update name='Pack' package='1' time='2013-04-09 07:05:03' size='10240' filename='p' "
+          "sha256='" +
+          digest +
+          "'>First&#10;line</update><update name='Other' package='1' time='2013-04-10 00:00:00' size='10239' "
+          "filename='o' sha256='" +
+          digest + "'/></index>");
+    Serve(index, {}, 2);
+    WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
+               "'");
+    ZUpdateInstallerWindow window(nullptr);
+    window.RequestIndex();
+    ASSERT_EQ(window.GetPackages().size(), 2u);
+    EXPECT_EQ(Str(ZUpdateInstallerWindow::RowMarkup(*window.GetPackages()[0])),
+              "<tr><td valign=center width=140><center>10 kB<center><i>9.4.2013 7:05:03</i></td><td><justify>"
+              "<b>Pack</b></justify>Firstline</td></tr>");
+    EXPECT_EQ(window.GetPackagesList()->GetItemCount(), 2);
+    EXPECT_EQ(window.GetUpdatesList()->GetItemCount(), 0);
+    EXPECT_FALSE(window.GetProcessButton()->enabled) << "no update and no ticked package";
+    EXPECT_EQ(
+        Str(window.GetSummary()->GetContent().GetText()),
+        "<tr><td><p>Number of updates: 0<p>Size: 0 B</td><td><p>Number of packages: 0 of 2<p>Size: 0 B</td>"
+        "<td valign=center><p><b>To download: <cred>0 B</cred></b>");
+    window.GetPackagesList()->SetCheckState(1, 1, true);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(window.GetProcessButton()->enabled);
+    EXPECT_EQ(window.GetItemCount(), 1);
+    EXPECT_NE(Str(window.GetSummary()->GetContent().GetText()).find("1 of 2<p>Size: 10239 B"),
+              std::string::npos);
+    EXPECT_NE(Str(window.GetSummary()->GetContent().GetText()).find("<cred>10239 B</cred>"),
+              std::string::npos);
+}
+
+TEST_F(UpdateWindowTest, AllListedUpdatesAreInstalledInReplyOrder) {
+    const std::string first = Package("first"), second = Package("second");
+    const std::string index = Q(
+        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+        Sha(first) + "'/><update name='Two' time='2024-02-01 00:00:00' size='1' filename='two.bin' sha256='" +
+        Sha(second) + "'/></index>");
+    Serve(index,
+          {{"/?op=getupdate&updatename=one", nettest::Reply(200, first)},
+           {"/?op=getupdate&updatename=two", nettest::Reply(200, second)}},
+          4);
+    WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
+               "'");
+    ZDialogScript::AnswerBox(1);
+    ZUpdateInstallerWindow window(nullptr);
+    window.RequestIndex();
+    ASSERT_EQ(window.GetUpdates().size(), 2u);
+    EXPECT_TRUE(window.GetProcessButton()->enabled);
+    Win32AddIdleStep([&] { ZClickAnswer(*window.GetProcessButton()); });
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    Win32ClearIdleSteps();
+    server_->Stop();
+    EXPECT_EQ(server_->Requests(),
+              (std::vector<std::string>{"/?op=getindex", "/?op=getindexsignature",
+                                        "/?op=getupdate&updatename=one", "/?op=getupdate&updatename=two"}));
+    std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(Str(shown.back().message), "Updates has been successfuly installed.");
+    std::ifstream in(main_ / "a.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second");
+    ZXmlItem saved;
+    saved.LoadFromFile(Z((main_ / "setup.state").string()));
+    EXPECT_EQ(Str(saved.GetAttribute(ZString("time"), ZString())), "2024-02-01 00:00:00")
+        << "the time of the last one installed";
+}
+
+TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
+    const std::string first = Package("first"), second = Package("second");
+    const std::string index = Q(
+        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+        Sha(first) + "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
+        Sha(second) + "'/></index>");
+    // The first file comes slowly, so that Exit is pressed while it is being installed.
+    ZUpdateInstallerWindow* window = nullptr;
+    std::map<std::string, std::string> replies = {
+        {"/?op=getindex", nettest::Reply(200, index)},
+        {"/?op=getindexsignature", nettest::Reply(200, Sign(index))}};
+    server_ = std::make_unique<nettest::RawServer>(
+        [&](int fd, int) {
+            const std::string path = nettest::RequestPath(nettest::ReadRequest(fd));
+            server_->Record(path);
+            if (path == "/?op=getupdate&updatename=one") {
+                // Exit is pressed while the first item is being fetched.
+                ZPostGuiCall([&] { window->OnExit(nullptr); });
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                nettest::SendAll(fd, nettest::Reply(200, first));
+            } else {
+                auto found = replies.find(path);
+                nettest::SendAll(fd, found != replies.end() ? found->second : nettest::Reply(404, ""));
+            }
+            return true;
+        },
+        3, 2000);
+    WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
+               "'");
+    ZDialogScript::AnswerQuestion(true);
+    ZDialogScript::AnswerBox(1);
+    ZDialogScript::AnswerBox(1);
+    // The loop waits for the run with no step left; under load that can take a while.
+    Win32SetIdleLimitMS(30000);
+    ZUpdateInstallerWindow updater(nullptr);
+    window = &updater;
+    updater.RequestIndex();
+    Win32AddIdleStep([&] { updater.OnProcess(nullptr); });
+    EXPECT_EQ(updater.ShowModal(nullptr), 1);
+    Win32ClearIdleSteps();
+    std::vector<std::string> messages;
+    for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
+        messages.push_back(Str(shown.message));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Are you sure you want to terminate the installation?",
+                  "Program will terminate as soon as current update is installed.",
+                  "The installation of updates has been stopped. 1 of 2 items have been installed."}));
+    std::ifstream in(main_ / "a.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first");
+}
+
+TEST_F(UpdateWindowTest, ExitBeforeTheRunAsksEscapeAndNoLeaveTheWindowOpen) {
+    WriteState("mainpath='" + main_.string() + "'");
+    ZDialogScript::AnswerQuestion(false);
+    ZDialogScript::AnswerQuestion(true);
+    ZUpdateInstallerWindow window(nullptr);
+    bool openAfterNo = false;
+    Win32AddIdleStep([] {
+        Win32InputKey(0x1B, true);
+        Win32InputKey(0x1B, false);
+    });
+    Win32AddIdleStep([&] { ZClickAnswer(*window.GetExitButton()); });
+    Win32AddIdleStep([&] {
+        openAfterNo = window.IsVisible();
+        // A close request does what Exit does.
+        window.OnCloseRequest();
+    });
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    Win32ClearIdleSteps();
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(ZDialogScript::TakeShown().size(), 2u) << "Escape asked nothing";
+}
+
+TEST_F(UpdateWindowTest, OnePackageIsInstalledWithoutDownloadAndItsExitIsLockedDuringTheRun) {
+    WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00'");
+    const std::string bytes = Package("from the package");
+    ZMemoryStream stream;
+    stream.Write(bytes.data(), int32_t(bytes.size()));
+    auto item = std::make_unique<ZXmlItem>();
+    item->SetName(ZString("updateinformation"));
+    item->SetAttribute(ZString("name"), ZString("Extra"));
+    item->SetAttribute(ZString("package"), ZString("1"));
+    item->SetAttribute(ZString("time"), ZString("2020-01-01 00:00:00"));
+    ZDialogScript::AnswerBox(1);
+    ZUpdateInstallerWindow window(item.get());
+    window.packageStream = &stream;
+    EXPECT_TRUE(window.GetProcessButton()->enabled);
+    EXPECT_EQ(window.GetUpdatesList(), nullptr);
+    bool exitLocked = false;
+    Win32AddIdleStep([&] {
+        window.OnProcess(nullptr);
+        exitLocked = !window.GetExitButton()->enabled;
+    });
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    Win32ClearIdleSteps();
+    EXPECT_TRUE(exitLocked);
+    std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(Str(shown.back().message), "Updates has been successfuly installed.");
+    std::ifstream in(main_ / "a.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "from the package");
+}
+
+} // namespace
