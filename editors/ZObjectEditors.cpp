@@ -26,15 +26,3 @@ double* ZADSREditor::GetBinding(const ZString& name) const {
         if (ZString::CompareNoCase(name, ZString(ValueNames[i])) == 0) return bindings[i];
     return nullptr;
 }
-
-void ZEnvelopeEditor::CopyBack(ZOnNotifyParams*) {
-    if (!edited || edited == &working) return;
-    edited->points = working.points;
-    edited->xMin = working.xMin;
-    edited->xMax = working.xMax;
-    edited->yMin = working.yMin;
-    edited->yMax = working.yMax;
-    edited->DrawingMode = working.DrawingMode;
-    edited->SnapToGridX = working.SnapToGridX;
-    edited->SnapToGridY = working.SnapToGridY;
-}

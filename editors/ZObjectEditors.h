@@ -123,17 +123,3 @@ public:
     double* bindings[ZADSR::ValueCount] = {};
     double ownValues[ZADSR::ValueCount] = {};
 };
-
-// The envelope editor window edits a working copy; its own change event is bound to CopyBack,
-// which hands the copy over to the edited envelope.
-// Unfinished: the window and its graph come with the editors' owner.
-class ZEnvelopeEditor : public ZSpecialEditorBase {
-public:
-    ZNotifyEvent changed;
-    // Copies the working envelope's points, ranges, drawing mode and snap switches into the
-    // edited envelope.
-    void CopyBack(ZOnNotifyParams* params);
-
-    ZEnvelope working;
-    ZEnvelope* edited = nullptr; // not owned; null: nothing to copy into
-};

@@ -138,43 +138,4 @@ TEST(SignalGeneratorEditor, TrackersAndGraphChangesRenderTheGeneratorAndPostOneC
               Utf8Of(ZFormatSignalGeneratorShape(2.5)));
 }
 
-TEST(EnvelopeEditor, CopyBackHandsTheWorkingEnvelopeOver) {
-    ZEnvelope edited;
-    edited.AddEndPoints(0, 0);
-    ZEnvelopeEditor editor;
-    editor.edited = &edited;
-    editor.working.xMin = -2;
-    editor.working.xMax = 3;
-    editor.working.yMin = -1;
-    editor.working.yMax = 4;
-    editor.working.AddEndPoints(1, 2);
-    ZEnvelope::Point middle;
-    middle.x = 0.5;
-    middle.y = 3;
-    editor.working.points.insert(editor.working.points.begin() + 1, middle);
-    editor.working.DrawingMode = 1;
-    editor.working.SnapToGridX = 1;
-    editor.working.SnapToGridY = 1;
-    editor.changed.AddHandler(&editor, &ZEnvelopeEditor::CopyBack);
-    editor.changed.Call(ZOnNotifyParams());
-    ASSERT_EQ(edited.GetPointCount(), editor.working.GetPointCount());
-    for (int32_t i = 0; i < edited.GetPointCount(); ++i) {
-        EXPECT_EQ(edited.points[size_t(i)].x, editor.working.points[size_t(i)].x) << i;
-        EXPECT_EQ(edited.points[size_t(i)].y, editor.working.points[size_t(i)].y) << i;
-    }
-    EXPECT_EQ(edited.xMin, -2);
-    EXPECT_EQ(edited.xMax, 3);
-    EXPECT_EQ(edited.yMin, -1);
-    EXPECT_EQ(edited.yMax, 4);
-    EXPECT_EQ(edited.DrawingMode, 1);
-    EXPECT_EQ(edited.SnapToGridX, 1);
-    EXPECT_EQ(edited.SnapToGridY, 1);
-    // The copy is the edited envelope's own: a later edit of the working copy does not reach it.
-    editor.working.points[1].y = 0;
-    EXPECT_EQ(edited.points[1].y, 3);
-
-    ZEnvelopeEditor unbound;
-    unbound.CopyBack(nullptr); // nothing to copy into
-}
-
 } // namespace

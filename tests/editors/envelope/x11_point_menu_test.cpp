@@ -19,13 +19,14 @@ protected:
 };
 
 TEST_F(X11PointMenuTest, TheMenuOpensAtThePointer) {
+    // The graph outlives the window, whose closing still reaches the editor's graphs.
+    ZEnvelope envelope;
+    ZEnvelopeGraph graph;
     ZWindow window(nullptr, ZString("Main"), ZString("Main"));
     Place(window, 60, 60, 420, 260);
     auto* editor = new ZGraphEditor(&window, ZString("Envelope"));
     window.SetOverlayControl(editor);
-    ZEnvelope envelope;
     envelope.AddEndPoints(0, 1);
-    ZEnvelopeGraph graph;
     graph.SetEnvelope(&envelope);
     editor->AddGraph(&graph, true);
     window.ShowWindow();

@@ -69,7 +69,12 @@ TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletel
         EXPECT_GT(fs::file_size(out), 44u) << format;
     }
 
-    // A process holding the installed library keeps it through a reinstall.
+    // A process holding the installed library keeps it through a reinstall. The holder is a plain
+    // program, into which a library built with a sanitizer does not load (its runtime must come
+    // first): the sanitizer builds reinstall without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    ASSERT_EQ(Run(setup, "unattended-install.script"), 0) << Log();
+#else
     const std::string holder =
         "python3 -c \"import ctypes,sys; l=ctypes.CDLL(sys.argv[1]); sys.stdin.readline(); "
         "print('alive', bool(l.VSTPluginMain))\" " +
@@ -80,6 +85,7 @@ TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletel
     std::fputs("go\n", pipe);
     EXPECT_EQ(ExitCode(pclose(pipe)), 0);
     EXPECT_EQ(ReadFile(Root() / "holder.txt"), "alive True\n");
+#endif
     EXPECT_TRUE(ReadFile(vst2) == built);
 
     // The installed "setup" removes every file of the installation.
