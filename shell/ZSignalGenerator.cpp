@@ -1029,6 +1029,9 @@ void ZSignalGenerator::PostProcessHarmonics(float* magnitudes, double sharpen, d
 }
 
 void ZSignalGenerator::GenerateHarmonics() {
+    // The window and the audio side may both generate: the work record (its buffers and the
+    // cached analysis) serves one generation at a time, under the generator's lock.
+    ZSynchronizerGuard working(lock, -1);
     if (!generation) generation.reset(NewGeneration());
     Generation& g = *generation;
     std::shared_ptr<const ZAudioSample> sample;
