@@ -12,6 +12,7 @@ for arg in "$@"; do
     esac
 done
 tools/install-deps.sh
+df -h . | tail -1
 jobs=$(nproc)
 configs=(default)
 ((quick)) || configs+=(asan tsan)
@@ -23,4 +24,6 @@ for c in "${configs[@]}"; do
     run=()
     if [[ $c == tsan ]] && setarch "$(uname -m)" -R true 2>/dev/null; then run=(setarch "$(uname -m)" -R); fi
     "${run[@]}" ctest --preset "$c" -j "$jobs"
+    # A CI machine keeps one build at a time: the three together need more disk than it may have.
+    if [[ -n ${CI:-} ]]; then rm -rf "build/$c"; fi
 done
