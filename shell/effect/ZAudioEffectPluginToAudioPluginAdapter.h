@@ -357,6 +357,8 @@ public:
     // multiparameter k's when it is still the registered one.
     void OnModulatorEditorClosed(int32_t k);
     void OnMultiParameterEditorClosed(int32_t k, void* editor);
+    // Multiparameter k's button command: its editor window, or the end of its learning.
+    void OpenMultiParameterEditor(int32_t k);
     void* modulatorEditors[ModulatorCount] = {};
     void* multiParameterEditors[MultiParameterCount] = {};
     // What the change handlers of the modulation groups did, for the user interface's refreshes.

@@ -97,6 +97,9 @@ public:
     // Row row re-bound to a parameter chosen in the selector (starting at its own); false when
     // cancelled.
     bool SelectRowParameter(int32_t row);
+    // Row row removed under both locks with "Enabled" off; the first row object stays and takes
+    // the second's settings when the first is removed. False (nothing changed) for the only row.
+    bool RemoveRow(int32_t row);
     // The value moved to bank k, applied and sent.
     void SelectBank(int32_t bank);
     // Bank k from random settings of the plug-in; everything else keeps its state. Then bank k
@@ -137,9 +140,13 @@ public:
     // The button menu: CommandAssignController and CommandMoveToPosition + k.
     void OnMenuCommand(int32_t command) override;
 
-    // Clipboard format "OrvanelMultiParameter", document root "MultiParameter".
+    // Clipboard format "OrvanelMultiParameter", document root "MultiParameter". The document is
+    // made or read under the locks, the clipboard touched outside them. The clipboard is outside
+    // input: at most MaxClipboardBytes are read, and a paste whose document cannot be read
+    // changes nothing (false).
+    static constexpr int64_t MaxClipboardBytes = 1 << 20;
     void CopyToClipboard();
-    void PasteFromClipboard();
+    bool PasteFromClipboard();
 
     // The value mode, mode and bank count limited to what the computations index.
     int32_t GetBankCount() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 #include "core/ZRandomState.h"
 #include "io/ZXmlItem.h"
@@ -38,7 +39,7 @@ double ZMultiParameter::BankPosition(int32_t bank) const {
 }
 
 int32_t ZMultiParameter::AddParameterAfter(int32_t selected) {
-    const int32_t chosen = Select(*this, -1);
+    const int32_t chosen = Select(*this, 0);
     if (chosen < 0 || !owner) return -1;
     // Binding reads the parameter under the processing lock, which comes before the target lock.
     ZSynchronizerGuard processing(owner->GetProcessingLock());
@@ -63,6 +64,16 @@ bool ZMultiParameter::SelectRowParameter(int32_t row) {
     return true;
 }
 
+bool ZMultiParameter::RemoveRow(int32_t row) {
+    ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
+    ZSynchronizerGuard guard(TargetLock());
+    if (rows.GetCount() <= 1 || row < 0 || row >= rows.GetCount()) return false;
+    EnabledOff off(enabled);
+    RemoveRowKeepingFirst(row);
+    BindTargetCallbacks();
+    return true;
+}
+
 void ZMultiParameter::SelectBank(int32_t bank) {
     ZShellTargetTypes::ZParameterLink::Write(value, BankPosition(bank));
     Apply(true);
@@ -72,6 +83,11 @@ void ZMultiParameter::RandomizeBank(int32_t bank) {
     if (!shell || bank < 0 || bank >= Row::BankValueCount) return;
     ZXmlItem state;
     ZXmlItem before;
+    // The stored form holds only the banks up to the count: the others are kept aside, so that
+    // a lowered count still finds them when it is raised again.
+    std::vector<std::vector<float>> hidden;
+    for (const Row* r : rows)
+        hidden.emplace_back(r->bankValues, r->bankValues + Row::BankValueCount);
     shell->StoreSettings(state, true);
     Store(ZStoreArchive(ZStoreArchive::Save, &before));
     // The blended settings, and with a chance of 1 in their count (always without any) the full
@@ -85,19 +101,33 @@ void ZMultiParameter::RandomizeBank(int32_t bank) {
     Store(ZStoreArchive(ZStoreArchive::Save, &withBank));
     shell->StoreSettings(state, false);
     Store(ZStoreArchive(ZStoreArchive::Load, &withBank));
+    {
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
+        ZSynchronizerGuard guard(TargetLock());
+        const int32_t n = GetBankCount();
+        for (int32_t i = 0; i < rows.GetCount() && i < int32_t(hidden.size()); ++i)
+            for (int32_t k = n; k < Row::BankValueCount; ++k)
+                if (k != bank) rows[i]->bankValues[k] = hidden[size_t(i)][size_t(k)];
+    }
     SelectBank(bank);
 }
 
 void ZMultiParameter::SortBanks(int32_t row, bool ascending) {
     {
+        // The audio thread reads the banks under both locks, the processing lock first.
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
         ZSynchronizerGuard guard(TargetLock());
         if (row < 0 || row >= rows.GetCount()) return;
         const int32_t n = GetBankCount();
         int32_t order[Row::BankValueCount];
         std::iota(order, order + n, 0);
         const float* key = rows[row]->bankValues;
-        std::stable_sort(order, order + n,
-                         [&](int32_t a, int32_t b) { return ascending ? key[a] < key[b] : key[a] > key[b]; });
+        // Keys closer than 1e-20 count as equal and keep their order.
+        std::stable_sort(order, order + n, [&](int32_t a, int32_t b) {
+            const double ka = ascending ? key[a] : -double(key[a]);
+            const double kb = ascending ? key[b] : -double(key[b]);
+            return ka < kb - 1e-20;
+        });
         for (Row* r : rows) {
             float sorted[Row::BankValueCount];
             for (int32_t k = 0; k < n; ++k)
@@ -110,6 +140,7 @@ void ZMultiParameter::SortBanks(int32_t row, bool ascending) {
 
 void ZMultiParameter::ReverseBanks() {
     {
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
         ZSynchronizerGuard guard(TargetLock());
         const int32_t n = GetBankCount();
         for (Row* r : rows)
@@ -122,6 +153,7 @@ void ZMultiParameter::MoveBank(int32_t from, int32_t to) {
     from = std::clamp(from, 0, Row::BankValueCount - 1);
     to = std::clamp(to, 0, Row::BankValueCount - 1);
     {
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
         ZSynchronizerGuard guard(TargetLock());
         for (Row* r : rows) {
             float* b = r->bankValues;

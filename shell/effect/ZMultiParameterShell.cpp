@@ -7,6 +7,7 @@
 
 #include "core/ZException.h"
 #include "io/ZClipboard.h"
+#include "io/ZMemoryStream.h"
 #include "io/ZXmlClipboard.h"
 #include "io/ZXmlDocument.h"
 #include "io/ZXmlItem.h"
@@ -25,8 +26,22 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValueChanged(int32_
     multiParameters[k].Apply(false);
 }
 
+void ZAudioEffectPluginToAudioPluginAdapter::OpenMultiParameterEditor(int32_t k) {
+    if (k < 0 || k >= MultiParameterCount) return;
+    ZMultiParameter& mp = multiParameters[k];
+    // While the multiparameter learns, its button ends the learning instead.
+    if (mp.learning) {
+        mp.EndLearn();
+        return;
+    }
+    if (auto open = ZGetMultiParameterUIHooks().openMultiParameterEditor) open(*this, k);
+}
+
 void ZAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterButtons() {
     const ZMultiParameterUIHooks& hooks = ZGetMultiParameterUIHooks();
+    if (hooks.multiParameterBankIndicators)
+        for (int32_t k = 0; k < MultiParameterCount; ++k)
+            if (multiParameterEditors[k]) hooks.multiParameterBankIndicators(*this, k);
     if (!hooks.multiParameterButton) return;
     for (int32_t k = 0; k < MultiParameterCount; ++k) {
         const ZMultiParameter& mp = multiParameters[k];
@@ -76,18 +91,32 @@ int32_t ClipboardFormat() {
 } // namespace
 
 void ZMultiParameter::CopyToClipboard() {
-    ZSynchronizerGuard guard(TargetLock());
     ZXmlDocument document(ZString("MultiParameter"));
-    Store(ZStoreArchive(ZStoreArchive::Save, &document.root));
+    {
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
+        ZSynchronizerGuard guard(TargetLock());
+        Store(ZStoreArchive(ZStoreArchive::Save, &document.root));
+    }
+    // Another client may hold the clipboard up: never under the locks the audio thread takes.
     ZCopyXMLToClipboard(ClipboardFormat(), document.root);
 }
 
-void ZMultiParameter::PasteFromClipboard() {
+bool ZMultiParameter::PasteFromClipboard() {
+    ZXmlDocument document;
+    try {
+        ZMemoryStream stream;
+        ZClipboard::GetStream(ClipboardFormat(), stream);
+        if (stream.GetSize() <= 0 || stream.GetSize() > MaxClipboardBytes) return false;
+        if (!document.root.LoadFromStream(stream)) return false;
+    } catch (const ZException&) {
+        return false;
+    }
+    if (ZString::Compare(document.root.GetName(), ZString("MultiParameter")) != 0) return false;
     {
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
         ZSynchronizerGuard guard(TargetLock());
-        ZXmlDocument document;
-        ZPasteXMLFromClipboard(ClipboardFormat(), document.root);
         Store(ZStoreArchive(ZStoreArchive::Load, &document.root));
     }
     if (shell) shell->UpdateMultiParameterButtons();
+    return true;
 }

@@ -29,6 +29,12 @@ struct ZMultiParameterUIHooks {
     void (*multiParameterButton)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k,
                                  const ZString& caption, int32_t font, bool knobShown,
                                  bool switchOn) = nullptr;
+    // Opens the editor window of multiparameter k (replacing an earlier one of k).
+    void (*openMultiParameterEditor)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
+    // The open editor window of multiparameter k, if any, shows its bank indicators again.
+    void (*multiParameterBankIndicators)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
+    // The open editor window of multiparameter k, if any, shows the multiparameter again.
+    void (*refreshMultiParameterEditor)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
 };
 
 // The hooks in use (process-wide); set them before an editor opens.

@@ -1,0 +1,83 @@
+#include "editors/hooks/ZEditorHooks.h"
+
+#include "core/ZEvent.h"
+#include "dialogs/ZMessageBoxes.h"
+#include "editors/multi/ZMultiParameterEditor.h"
+#include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
+#include "shell/effect/ZMultiParameterUIHooks.h"
+
+namespace {
+
+// Closed windows are deleted from the deferred queue, never inside their own close handler.
+class EditorWindows : public ZEventTarget {
+public:
+    EditorWindows() { dispose.AddHandler(this, &EditorWindows::OnDispose); }
+
+    void OnClose(ZOnNotifyParams* params) {
+        auto* window =
+            dynamic_cast<ZMultiParameterEditor*>(static_cast<ZControl*>(params ? params->sender : nullptr));
+        if (!window || !window->shell) return;
+        const int32_t k = window->number;
+        if (window->shell->multiParameterEditors[k] != window) return;
+        window->shell->OnMultiParameterEditorClosed(k, window);
+        ZOnItemParams<ZControl*> p;
+        p.item = window;
+        dispose.Post(&ZGlobalEventProcessor, p);
+    }
+
+    ZEvent<ZOnItemParams<ZControl*>> dispose;
+
+private:
+    void OnDispose(ZOnItemParams<ZControl*>* params) { delete params->item; }
+};
+
+EditorWindows& Windows() {
+    static EditorWindows windows;
+    return windows;
+}
+
+void OpenMultiParameterEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
+    if (k < 0 || k >= ZAudioEffectPluginToAudioPluginAdapter::MultiParameterCount) return;
+    delete static_cast<ZMultiParameterEditor*>(shell.multiParameterEditors[k]);
+    shell.multiParameterEditors[k] = nullptr;
+    auto* window = new ZMultiParameterEditor(k, &shell.multiParameters[k], &shell);
+    window->GetSystemData().Set(0, 1, k);
+    shell.multiParameterEditors[k] = window;
+    window->onClose.AddHandler(&Windows(), &EditorWindows::OnClose);
+    window->Show(nullptr);
+}
+
+void BankIndicators(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
+    if (ZMultiParameterEditor* window = ZFindMultiParameterEditor(shell, k)) window->UpdateBankIndicators();
+}
+
+void RefreshEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
+    if (ZMultiParameterEditor* window = ZFindMultiParameterEditor(shell, k)) {
+        window->RefreshTargets();
+        window->UpdateMode();
+    }
+}
+
+int32_t SelectParameter(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t start) {
+    return shell.SelectParameter(nullptr, start);
+}
+
+void ErrorBox(ZAudioEffectPluginToAudioPluginAdapter&, const ZString& message) {
+    ZErrorBox(ZContentRef(message, 24));
+}
+
+} // namespace
+
+ZMultiParameterEditor* ZFindMultiParameterEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
+    if (k < 0 || k >= ZAudioEffectPluginToAudioPluginAdapter::MultiParameterCount) return nullptr;
+    return static_cast<ZMultiParameterEditor*>(shell.multiParameterEditors[k]);
+}
+
+void ZInstallEditorHooks() {
+    ZMultiParameterUIHooks& hooks = ZGetMultiParameterUIHooks();
+    hooks.openMultiParameterEditor = &OpenMultiParameterEditor;
+    hooks.multiParameterBankIndicators = &BankIndicators;
+    hooks.refreshMultiParameterEditor = &RefreshEditor;
+    hooks.selectParameter = &SelectParameter;
+    hooks.errorBox = &ErrorBox;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The one place where the editors fill the shell's user-interface hooks: the multiparameter
+// editor windows (opening, bank indicators, refresh), the parameter selector and the error box.
+
+#include <cstdint>
+
+class ZAudioEffectPluginToAudioPluginAdapter;
+class ZMultiParameterEditor;
+
+// Sets the hooks; call before an editor opens (idempotent).
+void ZInstallEditorHooks();
+// The open editor window of multiparameter k of the shell, or null.
+ZMultiParameterEditor* ZFindMultiParameterEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k);

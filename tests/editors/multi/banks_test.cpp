@@ -1,0 +1,209 @@
+// The bank control of the multiparameter editor: the bank indicators, loading, saving, the
+// process menu and moving, sorting, reversing and random banks, each against the product's
+// plug-in class with its real multiparameter.
+
+#include "tests/editors/multi/MultiEditorFixture.h"
+
+#include <algorithm>
+#include <map>
+
+#include "controls/ZColorBox.h"
+#include "controls/menu/ZMenu.h"
+#include "core/ZRandomState.h"
+
+using namespace multieditor;
+
+namespace {
+
+class BankControl : public MultiEditorTest {
+protected:
+    // Multiparameter 0 in Banks mode with n banks and three targets whose bank k is
+    // (k + 1) / 32, (n - k) / 32 and 0.5 (the third: all keys equal).
+    ZMultiParameterEditor& OpenBanks(int32_t n) {
+        ZMultiParameter& mp = Mp();
+        mp.mode = ZMultiParameterModeBanks;
+        mp.bankCount = n;
+        Target(0, gain);
+        Target(1, Other(0));
+        Target(2, Other(1));
+        for (int32_t k = 0; k < Row::BankValueCount; ++k) {
+            mp.rows[0]->bankValues[k] = float(k + 1) / 32;
+            mp.rows[1]->bankValues[k] = float(n - k) / 32;
+            mp.rows[2]->bankValues[k] = 0.5f;
+        }
+        return Open();
+    }
+    std::vector<float> BankValues(int32_t row) {
+        const Row& r = *Mp().rows[row];
+        return std::vector<float>(r.bankValues, r.bankValues + Row::BankValueCount);
+    }
+    std::vector<std::vector<float>> Columns(int32_t n) {
+        std::vector<std::vector<float>> out;
+        for (int32_t k = 0; k < n; ++k) {
+            std::vector<float> column;
+            for (Row* r : Mp().rows)
+                column.push_back(r->bankValues[k]);
+            out.push_back(column);
+        }
+        return out;
+    }
+    double Value() { return ZShellTargetTypes::ZParameterLink::Read(Mp().value); }
+};
+
+} // namespace
+
+TEST_F(BankControl, IndicatorsShowTheWeightOfTheBanksTheValueDrawsOn) {
+    const struct {
+        int32_t count;
+        double value;
+        std::vector<int32_t> levels;
+    } cases[] = {
+        {2, 0.0, {255, 0}},         {2, 0.5, {127, 128}},         {2, 1.0, {0, 255}},
+        {4, 0.5, {0, 127, 128, 0}}, {4, 1.0 / 3, {0, 255, 0, 0}}, {3, 0.25, {127, 128, 0}},
+    };
+    for (const auto& c : cases) {
+        ZMultiParameterEditor& e = OpenBanks(c.count);
+        ZShellTargetTypes::ZParameterLink::Write(Mp().value, c.value);
+        e.UpdateBankIndicators();
+        std::vector<int32_t> levels;
+        for (int32_t i = 0; i < c.count; ++i)
+            levels.push_back(e.bankBoxes[i]->opacity);
+        EXPECT_EQ(levels, c.levels) << c.count << " banks at " << c.value;
+    }
+}
+
+TEST_F(BankControl, UpdatingTheButtonsRefreshesTheOpenWindowsIndicators) {
+    ZMultiParameterEditor& e = OpenBanks(2);
+    Shell().multiParameterEditors[0] = &e;
+    ZShellTargetTypes::ZParameterLink::Write(Mp().value, 1.0);
+    Shell().UpdateMultiParameterButtons();
+    EXPECT_EQ(e.bankBoxes[0]->opacity, 0);
+    EXPECT_EQ(e.bankBoxes[1]->opacity, 255);
+    Shell().multiParameterEditors[0] = nullptr;
+}
+
+TEST_F(BankControl, LoadGoesToTheBankAndSaveStoresTheCurrentValues) {
+    ZMultiParameterEditor& e = OpenBanks(5);
+    e.LoadBank(3);
+    EXPECT_DOUBLE_EQ(Value(), 3.0 / 4);
+    EXPECT_NEAR(Shell().GetParameter(gain), 4.0 / 32, 1e-6);
+    EXPECT_NEAR(Shell().GetParameter(Other(0)), 2.0 / 32, 1e-6);
+    EXPECT_EQ(e.bankBoxes[3]->opacity, 255);
+
+    Shell().SetParameter(gain, 0.8, false);
+    Shell().SetParameter(Other(0), 0.3, false);
+    const std::vector<float> before = BankValues(0);
+    e.SaveBank(1);
+    EXPECT_NEAR(Mp().rows[0]->bankValues[1], Shell().GetParameter(gain), 1e-6);
+    EXPECT_NEAR(Mp().rows[1]->bankValues[1], Shell().GetParameter(Other(0)), 1e-6);
+    for (int32_t k = 0; k < Row::BankValueCount; ++k)
+        if (k != 1) EXPECT_EQ(Mp().rows[0]->bankValues[k], before[size_t(k)]) << k;
+}
+
+TEST_F(BankControl, ProcessMenuListsTheBanksAndMovesOne) {
+    ZMultiParameterEditor& e = OpenBanks(4);
+    e.OpenBankProcess(0);
+    ASSERT_NE(e.processMenu, nullptr);
+    ASSERT_EQ(e.processMenu->GetItemCount(), 4);
+    for (int32_t j = 0; j < 4; ++j) {
+        ZMenuItem* item = e.processMenu->GetItem(j);
+        EXPECT_EQ(item->commandId, j);
+        EXPECT_EQ((item->flags & ZItemEnabled) != 0, j != 0) << j;
+    }
+    // "Move to bank 3": bank 1 goes to the third place, banks 2 and 3 move up one.
+    const std::vector<float> b0 = BankValues(0), b1 = BankValues(1);
+    ZOnMenuParams chosen;
+    chosen.value2 = 2;
+    e.OnMoveToBank(&chosen);
+    const std::vector<float> expected0 = {b0[1], b0[2], b0[0], b0[3]};
+    const std::vector<float> expected1 = {b1[1], b1[2], b1[0], b1[3]};
+    const std::vector<float> a0 = BankValues(0), a1 = BankValues(1);
+    EXPECT_EQ(std::vector<float>(a0.begin(), a0.begin() + 4), expected0);
+    EXPECT_EQ(std::vector<float>(a1.begin(), a1.begin() + 4), expected1);
+    EXPECT_DOUBLE_EQ(Value(), 2.0 / 3);
+    e.processMenu->Close(0);
+    // A second menu replaces the first.
+    e.OpenBankProcess(3);
+    EXPECT_EQ(e.processBank, 3);
+    EXPECT_EQ(e.processMenu->GetItem(3)->flags & ZItemEnabled, 0);
+    e.processMenu->Close(0);
+}
+
+TEST_F(BankControl, SortAndReverseKeepEveryColumn) {
+    const int32_t n = 6;
+    ZMultiParameterEditor& e = OpenBanks(n);
+    Mp().rows[0]->bankValues[2] = 0.9f; // out of order
+    auto sorted = [](std::vector<std::vector<float>> c) {
+        std::sort(c.begin(), c.end());
+        return c;
+    };
+    const auto columns = Columns(n);
+
+    e.selectedTarget = 0;
+    e.SortBanks(false);
+    auto now = Columns(n);
+    EXPECT_EQ(sorted(now), sorted(columns));
+    for (int32_t k = 1; k < n; ++k)
+        EXPECT_LE(now[size_t(k - 1)][0], now[size_t(k)][0]) << k;
+    e.SortBanks(true);
+    now = Columns(n);
+    for (int32_t k = 1; k < n; ++k)
+        EXPECT_GE(now[size_t(k - 1)][0], now[size_t(k)][0]) << k;
+
+    // All keys equal: every column stays.
+    const auto beforeEqual = Columns(n);
+    e.selectedTarget = 2;
+    e.RefreshTargets();
+    e.SortBanks(false);
+    EXPECT_EQ(sorted(Columns(n)), sorted(beforeEqual));
+
+    // Reversing twice restores; the banks past the count are never touched.
+    const float past = Mp().rows[0]->bankValues[n];
+    const auto beforeReverse = Columns(n);
+    e.OnReverseBanks();
+    now = Columns(n);
+    for (int32_t k = 0; k < n; ++k)
+        EXPECT_EQ(now[size_t(k)], beforeReverse[size_t(n - 1 - k)]);
+    e.OnReverseBanks();
+    EXPECT_EQ(Columns(n), beforeReverse);
+    EXPECT_EQ(Mp().rows[0]->bankValues[n], past);
+}
+
+TEST_F(BankControl, RandomBankChangesOnlyThatBankAndGoesToIt) {
+    for (const uint32_t seed : {1u, 77u, 123456789u}) {
+        ZMultiParameterEditor& e = OpenBanks(4);
+        ZRandomState::Set(seed);
+        const int32_t rows = Mp().rows.GetCount();
+        std::vector<std::vector<float>> before;
+        for (int32_t r = 0; r < rows; ++r)
+            before.push_back(BankValues(r));
+        Mp().name = ZString("Kept");
+        e.RandomBank(2);
+        ASSERT_EQ(Mp().rows.GetCount(), rows);
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t k = 0; k < Row::BankValueCount; ++k)
+                if (k != 2)
+                    EXPECT_EQ(Mp().rows[r]->bankValues[k], before[size_t(r)][size_t(k)])
+                        << seed << " " << r << " " << k;
+        // The randomisation never reaches the multiparameter's own settings.
+        EXPECT_EQ(Text(Mp().name), "Kept");
+        EXPECT_EQ(Mp().mode, ZMultiParameterModeBanks);
+        EXPECT_DOUBLE_EQ(Value(), 2.0 / 3);
+        // What bank 3 holds is what its targets now show.
+        EXPECT_NEAR(Shell().GetParameter(gain), Mp().rows[0]->bankValues[2], 1e-6);
+    }
+}
+
+TEST_F(BankControl, NoAutoGainButtonWithoutAMainGain) {
+    EXPECT_NE(OpenBanks(2).autoGainButton, nullptr);
+    editor.reset();
+
+    shelltest::UseFreshDataFolder();
+    shelltest::EffectSetup setup; // no output gain
+    shelltest::NextEffect = setup;
+    ZOrvanelAudioEffectPlugin plain;
+    plain.Initialize("Vandrel", "Orvanel", &shelltest::TestInterface, 600, 580);
+    ZMultiParameterEditor window(0, &plain.multiParameters[0], &plain);
+    EXPECT_EQ(window.autoGainButton, nullptr);
+    EXPECT_EQ(Find(&window, "Auto-gain"), nullptr);
+}

@@ -1,0 +1,63 @@
+// The multiparameter editor window as a user sees it in the "Silver" look: in "Normal" mode with
+// two targets and in "Banks" mode with 8 banks, the value between banks 3 and 4; compared with
+// the reviewed pictures.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editors/multi/ZMultiParameterEditor.h"
+#include "shell/effect/ZMultiParameter.h"
+#include "shell/effect/ZMultiParameterUIHooks.h"
+#include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "tests/editors/EditorWindowShot.h"
+#include "tests/shell/effect/StateFixture.h"
+
+namespace {
+
+class MultiEditorGolden : public EditorWindowShotTest {
+protected:
+    void SetUp() override {
+        EditorWindowShotTest::SetUp();
+        ZGetMultiParameterUIHooks() = ZMultiParameterUIHooks();
+        rig = std::make_unique<statetest::Rig<ZOrvanelAudioEffectPlugin>>();
+        ZMultiParameter& mp = rig->plugin.multiParameters[0];
+        mp.name = ZString("Drive");
+        mp.group = ZString("Tone");
+        const int32_t gain = rig->plugin.FindParameterByID(ZString("Gain"));
+        mp.rows[0]->Bind(gain, rig->plugin);
+        mp.rows[0]->parameterEnabled = true;
+        auto* second = new ZMultiParameter::Row();
+        second->Bind(rig->plugin.GetParameterCount() - 1, rig->plugin);
+        mp.Add(second);
+    }
+    void TearDown() override {
+        rig.reset();
+        ZGetMultiParameterUIHooks() = ZMultiParameterUIHooks();
+    }
+    std::unique_ptr<statetest::Rig<ZOrvanelAudioEffectPlugin>> rig;
+};
+
+TEST_F(MultiEditorGolden, NormalMode) {
+    Look("Silver.zrf");
+    ZMultiParameter& mp = rig->plugin.multiParameters[0];
+    auto* window = new ZMultiParameterEditor(0, &mp, &rig->plugin);
+    ZBitmap shown = Shoot(*window, 620, 560);
+    ExpectGolden(shown, "tests/editors/multi/golden", "multiparameter_normal.png");
+
+    delete window;
+}
+
+TEST_F(MultiEditorGolden, BanksModeWithEightBanks) {
+    Look("Silver.zrf");
+    ZMultiParameter& mp = rig->plugin.multiParameters[0];
+    mp.mode = ZMultiParameterModeBanks;
+    mp.bankCount = 8;
+    ZShellTargetTypes::ZParameterLink::Write(mp.value, 2.4 / 7);
+    auto* window = new ZMultiParameterEditor(0, &mp, &rig->plugin);
+    ZBitmap shown = Shoot(*window, 620, 560);
+    ExpectGolden(shown, "tests/editors/multi/golden", "multiparameter_banks.png");
+    delete window;
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The multiparameter editor against a running audio thread: the auto-gain run over every bank
+// (its waits injected, the progress window, the pointer override and the compensation switch),
+// cancelling it, and the editor's commands in a loop against the processing road, which takes
+// the processing lock and then the multiparameter lock within every block.
+
+#include "tests/editors/multi/HalvingRig.h"
+#include "tests/editors/multi/MultiEditorFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "dialogs/ZProgressWindow.h"
+#include "gui/ZWindows.h"
+
+using namespace multieditor;
+
+namespace {
+
+HalvingRig* Audio = nullptr;
+int32_t Waits = 0;
+int32_t CancelAtWait = -1;
+int32_t CursorDuringWaits = 0;
+
+// One wait of the run: enough audio for the compensation to settle (two seconds of warm-up,
+// then its 0.4 s windows), the pointer and the progress window looked at.
+void Wait(int32_t) {
+    ++Waits;
+    Audio->WaitBlocks(8);
+    if (ZWindows* root = ZWindows::GetLiveRoot()) CursorDuringWaits = root->GetCursorOverride();
+    if (Waits == CancelAtWait)
+        if (ZProgressWindow* progress = ZDialogScript::GetActiveProgressWindow()) progress->Cancel();
+}
+
+class Processing : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ZDialogScript::Reset();
+        ZInstallEditorHooks();
+        Waits = 0;
+        CancelAtWait = -1;
+        CursorDuringWaits = 0;
+    }
+    void TearDown() override {
+        ZGetMultiParameterUIHooks() = ZMultiParameterUIHooks();
+        ZDialogScript::Reset();
+        Audio = nullptr;
+        WindowTest::TearDown();
+    }
+    void Prepare(HalvingRig& rig, int32_t n) { gain = PrepareGainBanks(rig, n); }
+    int32_t SetFormats(HalvingRig& rig) {
+        int32_t n = 0;
+        for (const char* call : rig.effect->calls)
+            n += std::string(call) == "SetFormat";
+        return n;
+    }
+    int32_t gain = -1;
+};
+
+} // namespace
+
+TEST_F(Processing, AutoGainStoresTheCorrectedGainInEveryBank) {
+    HalvingRig rig;
+    Audio = &rig;
+    Prepare(rig, 3);
+    ZMultiParameterEditor e(0, &rig.plugin.multiParameters[0], &rig.plugin);
+    ASSERT_NE(e.autoGainButton, nullptr);
+    e.autoGainSleep = &Wait;
+    rig.plugin.gainCompensationRequested = false;
+    const int32_t formats = SetFormats(rig);
+    rig.Start();
+    e.RunAutoGain();
+    rig.Stop();
+
+    EXPECT_EQ(Waits, 3 * 40);
+    EXPECT_EQ(e.autoGainBanks, 3);
+    EXPECT_EQ(CursorDuringWaits, 1);
+    EXPECT_EQ(root->GetCursorOverride(), -1);
+    EXPECT_FALSE(rig.plugin.gainCompensationRequested);
+    EXPECT_EQ(ZDialogScript::GetActiveProgressWindow(), nullptr);
+    EXPECT_EQ(SetFormats(rig) - formats, 2); // processing prepared at the start and at the end
+    // Every bank gained the +6.02 dB the halving effect loses (within the compensation's
+    // accuracy): -12, -6, 0 dB became about -6, 0, +6 dB.
+    const Row& row = *rig.plugin.multiParameters[0].rows[0];
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(row.bankValues[k] * 48 - 24, -12.0 + 6 * k + 6.02, 1.0) << k;
+    // Past the count nothing moved.
+    EXPECT_FLOAT_EQ(row.bankValues[3], float((-12.0 + 18 + 24) / 48));
+}
+
+TEST_F(Processing, CancellingDuringTheSecondBankKeepsTheFirstOnly) {
+    HalvingRig rig;
+    Audio = &rig;
+    Prepare(rig, 3);
+    ZMultiParameterEditor e(0, &rig.plugin.multiParameters[0], &rig.plugin);
+    e.autoGainSleep = &Wait;
+    rig.plugin.gainCompensationRequested = true; // the switch was on before: it stays on
+    const Row& row = *rig.plugin.multiParameters[0].rows[0];
+    const float bank1 = row.bankValues[1], bank2 = row.bankValues[2];
+    CancelAtWait = 40 + 5;
+    rig.Start();
+    e.RunAutoGain();
+    rig.Stop();
+
+    EXPECT_EQ(e.autoGainBanks, 1);
+    EXPECT_NEAR(row.bankValues[0] * 48 - 24, -12.0 + 6.02, 1.0);
+    EXPECT_EQ(row.bankValues[1], bank1);
+    EXPECT_EQ(row.bankValues[2], bank2);
+    EXPECT_TRUE(rig.plugin.gainCompensationRequested);
+    EXPECT_EQ(root->GetCursorOverride(), -1);
+    EXPECT_EQ(ZDialogScript::GetActiveProgressWindow(), nullptr);
+}
+
+// The commands that change targets or banks, in a loop against the audio thread: a lock taken in
+// the other order than the road's would hang here, which the watchdog turns into a failure.
+TEST_F(Processing, CommandsAgainstTheAudioThreadNeverDeadlock) {
+    HalvingRig rig;
+    Audio = &rig;
+    Prepare(rig, 4);
+    ZMultiParameter& mp = rig.plugin.multiParameters[0];
+    // The other multiparameter glides all the time, so every block takes the multiparameter lock
+    // inside the processing lock.
+    ZMultiParameter& glide = rig.plugin.multiParameters[1];
+    glide.mode = ZMultiParameterModeSwitch;
+    ZShellTargetTypes::ZParameterLink::Write(glide.switchTime, 0.01);
+    glide.rows[0]->Bind(gain, rig.plugin);
+    glide.rows[0]->parameterEnabled = true;
+    ZMultiParameterEditor e(0, &mp, &rig.plugin);
+    static int32_t chosen = 0;
+    chosen = gain;
+    ZGetMultiParameterUIHooks().selectParameter = [](ZAudioEffectPluginToAudioPluginAdapter&, int32_t) {
+        return chosen;
+    };
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!done) {
+            std::fprintf(stderr, "the editor's commands deadlocked against the audio thread\n");
+            std::_Exit(3);
+        }
+    });
+    rig.Start();
+    e.OnCopy();
+    for (int32_t i = 0; i < 150; ++i) {
+        ZShellTargetTypes::ZParameterLink::Write(glide.value, i % 2 ? 1.0 : 0.0);
+        e.SortBanks(i % 2 == 0);
+        e.OnReverseBanks();
+        e.OnAddTarget();
+        e.selectedTarget = 0;
+        e.OnDeleteTarget();
+        e.SaveBank(i % 4);
+        e.MoveToBank((i + 1) % 4);
+        e.OnPaste();
+        if (i % 10 == 0) e.OnCopy();
+    }
+    rig.Stop();
+    done = true;
+    watchdog.join();
+    EXPECT_GE(mp.rows.GetCount(), 1);
+    EXPECT_GT(rig.blocks, 0);
+}
