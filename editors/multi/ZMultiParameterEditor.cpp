@@ -891,7 +891,11 @@ void ZMultiParameterEditor::RunAutoGain() {
     } hide{progress};
     try {
         for (int32_t i = 0; i < n; ++i) {
-            ZShellTargetTypes::ZParameterLink::Write(multiParameter->value, double(i) / (n - 1));
+            {
+                // The audio thread reads the value under these locks while it glides and applies.
+                BothLocks locks(shell);
+                ZShellTargetTypes::ZParameterLink::Write(multiParameter->value, double(i) / (n - 1));
+            }
             multiParameter->Apply(true);
             for (int32_t w = 0; w < AutoGainWaits; ++w) {
                 progress.CheckCancelled();

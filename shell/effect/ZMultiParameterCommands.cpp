@@ -75,7 +75,12 @@ bool ZMultiParameter::RemoveRow(int32_t row) {
 }
 
 void ZMultiParameter::SelectBank(int32_t bank) {
-    ZShellTargetTypes::ZParameterLink::Write(value, BankPosition(bank));
+    {
+        // The audio thread reads the value under both locks, the processing lock first.
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
+        ZSynchronizerGuard guard(TargetLock());
+        ZShellTargetTypes::ZParameterLink::Write(value, BankPosition(bank));
+    }
     Apply(true);
 }
 

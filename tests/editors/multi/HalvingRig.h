@@ -44,8 +44,7 @@ struct HalvingRig {
         audio = std::thread([this] {
             double phase = 0;
             while (running) {
-                const double level =
-                    0.1 + 0.4 * ZShellTargetTypes::ZParameterLink::Read(plugin.multiParameters[0].value);
+                const double level = 0.1 + 0.4 * ReadValue(0);
                 for (int32_t i = 0; i < 512; ++i) {
                     const float x = float(level * std::sin(phase));
                     phase += 2 * 3.14159265358979 * 440 / 44100;
@@ -59,6 +58,18 @@ struct HalvingRig {
                 changed.notify_all();
             }
         });
+    }
+    // Multiparameter k's value, read under the locks the product writes it under: the
+    // processing lock, then the multiparameter lock.
+    double ReadValue(int32_t k) {
+        ZSynchronizerGuard processing(plugin.GetProcessingLock(), -1);
+        ZSynchronizerGuard target(ZMultiParameter::TargetLock());
+        return ZShellTargetTypes::ZParameterLink::Read(plugin.multiParameters[k].value);
+    }
+    void WriteValue(int32_t k, double x) {
+        ZSynchronizerGuard processing(plugin.GetProcessingLock(), -1);
+        ZSynchronizerGuard target(ZMultiParameter::TargetLock());
+        ZShellTargetTypes::ZParameterLink::Write(plugin.multiParameters[k].value, x);
     }
     void Stop() {
         running = false;

@@ -150,7 +150,7 @@ TEST_F(Processing, CommandsAgainstTheAudioThreadNeverDeadlock) {
     rig.Start();
     e.OnCopy();
     for (int32_t i = 0; i < 150; ++i) {
-        ZShellTargetTypes::ZParameterLink::Write(glide.value, i % 2 ? 1.0 : 0.0);
+        rig.WriteValue(1, i % 2 ? 1.0 : 0.0);
         e.SortBanks(i % 2 == 0);
         e.OnReverseBanks();
         e.OnAddTarget();
