@@ -73,7 +73,6 @@ public:
         default_ = 0.5;
         SetTextCallback(&Text);
     }
-    void Point(double* target) { binding_ = ZBoundValue<double>::Embed(ZBoundValue<double>(target)); }
 
 private:
     static ZString& Text(ZString& result, ZValue& value, const ZString& text) {
@@ -109,7 +108,6 @@ public:
     explicit TargetPercents(double* unbound) : ZValuePercents(ZBoundValue<double>(unbound), 0, 1) {
         default_ = 1;
     }
-    void Point(double* target) { binding_ = ZBoundValue<double>::Embed(ZBoundValue<double>(target)); }
 };
 
 namespace {
@@ -207,6 +205,7 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
       number(aNumber), multiParameter(aMultiParameter), shell(aShell) {
     ZMultiParameter& mp = *multiParameter;
     minClientSizeX = 300;
+    LoadShadows();
     saveSubControlState = false;
     if (ZModuleInstance) SetHelp(ZModuleInstance->LoadDocumentation(ZString("FMultiParameter")));
 
@@ -238,24 +237,26 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
                    "results in placing them in the same panel on the active preset editor."));
     global->AddLabeledControl(ZTranslate("Group"), groupEdit);
     groupEdit->onChange.AddHandler(this, &ZMultiParameterEditor::OnNameOrGroupChanged);
-    modeSwitcher = new ZSwitcher(global, ZString("Mode"),
-                                 new ZValueEnum<ZMultiParameterMode>(ZBoundValue<int32_t>(&mp.mode)), true);
+    modeSwitcher =
+        new ZSwitcher(global, ZString("Mode"),
+                      new ZValueEnum<ZMultiParameterMode>(ZBoundValue<int32_t>(&modeShadow_)), true);
     modeSwitcher->SetHelp(ZTranslate(ModeHelp));
     global->AddLabeledControl(ZTranslate("Mode"), modeSwitcher);
     modeSwitcher->onChange.AddHandler(this, &ZMultiParameterEditor::OnModeChanged);
-    valueModeSwitcher =
-        new ZSwitcher(global, ZString("ValueMode"),
-                      new ZValueEnum<ZMultiParameterValueMode>(ZBoundValue<int32_t>(&mp.valueMode)), true);
+    valueModeSwitcher = new ZSwitcher(
+        global, ZString("ValueMode"),
+        new ZValueEnum<ZMultiParameterValueMode>(ZBoundValue<int32_t>(&valueModeShadow_)), true);
     valueModeSwitcher->SetHelp(ZTranslate(ValueModeHelp));
     global->AddLabeledControl(ZTranslate("Value mode"), valueModeSwitcher);
-    valueModeSwitcher->onChange.AddHandler(this, &ZMultiParameterEditor::OnNameOrGroupChanged);
-    switchTimeValue_ = new ZValueScaleSqr(new SwitchTime(&mp.switchTime.v.real.value), true);
+    valueModeSwitcher->onChange.AddHandler(this, &ZMultiParameterEditor::OnValueModeChanged);
+    switchTimeValue_ = new ZValueScaleSqr(new SwitchTime(&switchTimeShadow_), true);
     switchTimeTracker = new ZTracker(global, ZString("SwitchTime"), switchTimeValue_, true);
     switchTimeTracker->SetHelp(
         ZTranslate("<name>Switch time</name> defines time needed to switch from the minimum value to the "
                    "maximum one, or "
                    "conversely. It is used only in <value>switch</value> and <value>trigger</value> modes."));
     global->AddLabeledControl(ZTranslate("Switch time"), switchTimeTracker);
+    switchTimeTracker->onChange.AddHandler(this, &ZMultiParameterEditor::OnSwitchTimeChanged);
     grid->SetSpan(switchTimeTracker, 3, true);
     auto* setDefault = new ZButton(global, ZString("SetDefault"),
                                    ZContentRef(ZTranslate("Set current value as defaut"), 24));
@@ -353,6 +354,8 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
     if (maxValueTracker)
         maxValueTracker->SetHelp(ZTranslate("<name>Maximal value</name> defines limit when "
                                             "<reference>interval mode</reference> is being used."));
+    for (ZTracker* t : {valueTracker, maxValueTracker, depthTracker})
+        if (t) t->onChange.AddHandler(this, &ZMultiParameterEditor::OnTargetValueChanged);
     if (depthTracker)
         depthTracker->SetHelp(ZTranslate("<name>Depth</name> defines modulation range, size of the interval "
                                          "from which the values are used. "
@@ -518,6 +521,7 @@ int32_t ZMultiParameterEditor::GetBankCount() const {
 
 void ZMultiParameterEditor::Actualise() {
     multiParameter->UpdateTargetValues();
+    LoadShadows();
     for (ZControl* c : {static_cast<ZControl*>(valueTracker), static_cast<ZControl*>(maxValueTracker),
                         static_cast<ZControl*>(depthTracker), static_cast<ZControl*>(switchTimeTracker)})
         if (c) c->Actualise();
@@ -556,12 +560,24 @@ void ZMultiParameterEditor::RefreshTargets() {
     UpdateBankIndicators();
 }
 
+void ZMultiParameterEditor::LoadShadows() {
+    ZMultiParameter& mp = *multiParameter;
+    ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
+    modeShadow_ = mp.mode;
+    valueModeShadow_ = mp.valueMode;
+    switchTimeShadow_ = mp.switchTime.v.real.value;
+    if (selectedTarget < 0 || selectedTarget >= mp.rows.GetCount()) return;
+    // The audio thread rewrites these from the edit values while it glides.
+    const Row& row = *mp.rows[selectedTarget];
+    unbound_[0] = row.value.v.real.value;
+    unbound_[1] = row.maxValue.v.real.value;
+    unbound_[2] = row.range.v.real.value;
+}
+
 void ZMultiParameterEditor::BindSelected() {
     ZMultiParameter& mp = *multiParameter;
     Row& row = *mp.rows[selectedTarget];
-    value_->Point(&row.value.v.real.value);
-    maxValue_->Point(&row.maxValue.v.real.value);
-    depth_->Point(&row.range.v.real.value);
+    LoadShadows();
     rangeModeShadow_ = row.rangeMode;
     shapeEnabledShadow_ = row.shapeEnabled;
     invertBox->SetCheckState(StateOf(row.invert));
@@ -581,8 +597,20 @@ void ZMultiParameterEditor::BindSelected() {
     if (maxValueTracker) maxValueTracker->SetEnabled(own && interval);
     if (depthTracker) depthTracker->SetEnabled(own && !interval);
     for (ZControl* c : {static_cast<ZControl*>(valueTracker), static_cast<ZControl*>(maxValueTracker),
-                        static_cast<ZControl*>(depthTracker), static_cast<ZControl*>(rangeModeSwitcher)})
+                        static_cast<ZControl*>(depthTracker), static_cast<ZControl*>(rangeModeSwitcher),
+                        static_cast<ZControl*>(modeSwitcher), static_cast<ZControl*>(valueModeSwitcher),
+                        static_cast<ZControl*>(switchTimeTracker)})
         if (c) c->Actualise();
+}
+
+void ZMultiParameterEditor::OnTargetValueChanged(ZOnNotifyParams* params) {
+    ZControl* sender = params ? dynamic_cast<ZControl*>(params->sender) : nullptr;
+    BothLocks locks(shell);
+    if (selectedTarget < 0 || selectedTarget >= multiParameter->rows.GetCount()) return;
+    Row& row = *multiParameter->rows[selectedTarget];
+    if (!sender || sender == valueTracker) row.value.v.real.value = unbound_[0];
+    if (!sender || sender == maxValueTracker) row.maxValue.v.real.value = unbound_[1];
+    if (!sender || sender == depthTracker) row.range.v.real.value = unbound_[2];
 }
 
 void ZMultiParameterEditor::OnSelectTarget(ZOnNotifyParams*) {
@@ -681,15 +709,34 @@ void ZMultiParameterEditor::OnNameOrGroupChanged(ZOnNotifyParams*) {
 
 void ZMultiParameterEditor::OnModeChanged(ZOnNotifyParams*) {
     {
-        ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
-        UpdateMode();
+        // The audio thread reads the mode in every block.
+        BothLocks locks(shell);
+        multiParameter->mode = modeShadow_;
+    }
+    UpdateMode();
+    if (shell) shell->UpdateMultiParameterButtons();
+}
+
+void ZMultiParameterEditor::OnValueModeChanged(ZOnNotifyParams*) {
+    {
+        BothLocks locks(shell);
+        multiParameter->valueMode = valueModeShadow_;
     }
     if (shell) shell->UpdateMultiParameterButtons();
 }
 
+void ZMultiParameterEditor::OnSwitchTimeChanged(ZOnNotifyParams*) {
+    BothLocks locks(shell);
+    multiParameter->switchTime.v.real.value = switchTimeShadow_;
+}
+
 void ZMultiParameterEditor::OnBankCountChanged(ZOnNotifyParams*) {
-    // Only the user's tracker changes the stored count.
-    multiParameter->bankCount = std::clamp(bankCountShadow_, 2, BankColumns);
+    {
+        // Only the user's tracker changes the stored count; the audio thread reads it while it
+        // interpolates between the banks.
+        BothLocks locks(shell);
+        multiParameter->bankCount = std::clamp(bankCountShadow_, 2, BankColumns);
+    }
     UpdateMode();
 }
 
@@ -711,8 +758,11 @@ void ZMultiParameterEditor::UpdateMode() {
 }
 
 void ZMultiParameterEditor::OnSetDefault(ZOnClickParams*) {
-    multiParameter->value.v.real.defaultValue =
-        ZShellTargetTypes::ZParameterLink::Read(multiParameter->value);
+    {
+        BothLocks locks(shell);
+        multiParameter->value.v.real.defaultValue =
+            ZShellTargetTypes::ZParameterLink::Read(multiParameter->value);
+    }
     if (shell) shell->UpdateMultiParameterButtons();
 }
 
@@ -764,7 +814,12 @@ int32_t ZMultiParameterEditor::BankOf(ZObject* sender) const {
 void ZMultiParameterEditor::UpdateBankIndicators() {
     if (multiParameter->mode != ZMultiParameterModeBanks) return;
     const int32_t n = GetBankCount();
-    const double v = std::clamp(ZShellTargetTypes::ZParameterLink::Read(multiParameter->value), 0.0, 1.0);
+    double v = 0;
+    {
+        // Only the multiparameter lock, which comes last: a caller may hold the processing lock.
+        ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
+        v = std::clamp(ZShellTargetTypes::ZParameterLink::Read(multiParameter->value), 0.0, 1.0);
+    }
     const double a = (n - 1) * v;
     const int32_t k = std::min(int32_t(a), n - 1);
     const int32_t d = std::clamp(int32_t(std::floor((a - k) * 255 + 0.5)), 0, 255);

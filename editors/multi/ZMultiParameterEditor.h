@@ -5,7 +5,9 @@
 // range settings. Every edit acts on the live multiparameter at once.
 //
 // Lock order everywhere: the processing lock, then the multiparameter lock. The clipboard is
-// touched only outside both.
+// touched only outside both. The value controls edit window-owned copies of what the audio thread
+// reads (the mode, the switch time, the selected target's range); their change handlers write
+// them into the multiparameter under both locks.
 
 #include <cstdint>
 
@@ -61,6 +63,10 @@ public:
     // The handlers (public so that the shell's side and the tests reach them as a click would).
     void OnNameOrGroupChanged(ZOnNotifyParams* params = nullptr);
     void OnModeChanged(ZOnNotifyParams* params = nullptr);
+    void OnValueModeChanged(ZOnNotifyParams* params = nullptr);
+    void OnSwitchTimeChanged(ZOnNotifyParams* params = nullptr);
+    // The Value, Maximal value or Depth tracker (the sender) changed.
+    void OnTargetValueChanged(ZOnNotifyParams* params);
     void OnBankCountChanged(ZOnNotifyParams* params = nullptr);
     void OnSetDefault(ZOnClickParams* params = nullptr);
     void OnEditInfo(ZOnClickParams* params = nullptr);
@@ -142,6 +148,8 @@ private:
     class TargetPercents;
 
     void BindSelected();
+    // The copies the value controls edit, taken from the multiparameter.
+    void LoadShadows();
     void OnInfoConfirmed(ZOnStringParams* params);
     void OnInvertChanged(ZOnNotifyParams* params);
     void OnInterpolateChanged(ZOnNotifyParams* params);
@@ -157,5 +165,9 @@ private:
     int32_t rangeModeShadow_ = 0;
     int32_t bankCountShadow_ = 4;
     bool shapeEnabledShadow_ = false;
+    int32_t modeShadow_ = 0;
+    int32_t valueModeShadow_ = 0;
+    double switchTimeShadow_ = 1;
+    // The selected target's value, maximal value and depth.
     double unbound_[3] = {0.5, 0.5, 1};
 };

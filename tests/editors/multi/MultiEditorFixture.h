@@ -11,6 +11,8 @@
 
 #include "controls/ZCheckBox.h"
 #include "controls/ZTracker.h"
+#include "controls/value/ZSwitcher.h"
+#include "core/ZEvent.h"
 #include "dialogs/ZDialogScript.h"
 #include "editors/hooks/ZEditorHooks.h"
 #include "editors/multi/ZMultiParameterEditor.h"
@@ -93,6 +95,18 @@ protected:
     }
     // A host parameter other than the gain, counted from the end of the list.
     int32_t Other(int32_t n) { return Shell().GetParameterCount() - 1 - n; }
+    // What a user does in the window's value controls, the changes handled as the event queue
+    // would.
+    static void ChooseMode(ZMultiParameterEditor& e, int32_t mode) {
+        e.modeSwitcher->CycleStep(mode - e.modeSwitcher->GetValue()->GetStepIndex());
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
+    static void TypeInto(ZControlValue* control, const char* text) {
+        ZOnStringParams typed;
+        typed.text = ZString(text);
+        control->OnTextEntered(&typed);
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
     ZMultiParameterEditor& Open(int32_t k = 0) {
         editor = std::make_unique<ZMultiParameterEditor>(k, &Mp(k), &Shell());
         return *editor;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "controls/value/ZSwitcher.h"
 #include "dialogs/ZProgressWindow.h"
 #include "gui/ZWindows.h"
 
@@ -165,5 +166,45 @@ TEST_F(Processing, CommandsAgainstTheAudioThreadNeverDeadlock) {
     done = true;
     watchdog.join();
     EXPECT_GE(mp.rows.GetCount(), 1);
+    EXPECT_GT(rig.blocks, 0);
+}
+
+// The window's value controls edited while the audio thread glides the multiparameter: the mode,
+// the switch time and the selected target's range reach the multiparameter once the controls'
+// changes are handled, under the locks the audio thread reads them under.
+TEST_F(Processing, ControlEditsWhileTheAudioThreadGlides) {
+    HalvingRig rig;
+    Audio = &rig;
+    ZMultiParameter& mp = rig.plugin.multiParameters[0];
+    gain = rig.plugin.FindParameterByID(ZString("Gain"));
+    mp.mode = ZMultiParameterModeSwitch;
+    ZShellTargetTypes::ZParameterLink::Write(mp.switchTime, 0.01);
+    Row& row = *mp.rows[0];
+    row.Bind(gain, rig.plugin);
+    row.parameterEnabled = true;
+    ZMultiParameterEditor e(0, &mp, &rig.plugin);
+    rig.Start();
+    for (int32_t i = 0; i < 40; ++i) {
+        rig.WriteValue(0, i % 2 ? 1.0 : 0.0); // the glide turns round
+        e.valueTracker->Set01(0.1 + 0.01 * i);
+        e.maxValueTracker->Set01(0.9 - 0.01 * i);
+        e.depthTracker->Set01(0.5 + 0.01 * i);
+        e.switchTimeTracker->Set01(0.1 + 0.001 * i);
+        if (i % 2)
+            e.modeSwitcher->OnDown(); // Trigger back to Switch
+        else
+            e.modeSwitcher->OnUp(); // Switch to Trigger
+        ZGlobalEventProcessor.ExecuteEvents();
+        rig.WaitBlocks(1);
+    }
+    rig.Stop();
+    EXPECT_EQ(mp.mode, ZMultiParameterModeSwitch);
+    EXPECT_NEAR(row.value.v.real.value, 0.1 + 0.39, 1e-9);
+    EXPECT_NEAR(row.maxValue.v.real.value, 0.9 - 0.39, 1e-9);
+    EXPECT_NEAR(row.range.v.real.value, 0.5 + 0.39, 1e-9);
+    // A second window shows what the first one wrote into the multiparameter.
+    ZMultiParameterEditor second(0, &mp, &rig.plugin);
+    EXPECT_NEAR(second.switchTimeTracker->GetValue()->Get01(), 0.1 + 0.039, 1e-9);
+    EXPECT_NEAR(second.valueTracker->GetValue()->Get01(), 0.1 + 0.39, 1e-9);
     EXPECT_GT(rig.blocks, 0);
 }

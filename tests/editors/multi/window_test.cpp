@@ -210,13 +210,13 @@ TEST_F(MultiEditorTest, ValueTextsAreTheTargetParametersOwn) {
     ZValue* value = e.valueTracker->GetValue();
     EXPECT_EQ(Text(value->GetDisplayText()), Text(Shell().GetParameterValueNameFrom01(gain, 0.75)));
     // A typed text is the plug-in's to read, clamped to 0..1.
-    value->SetFromDisplayText(ZString("+99 dB"));
+    TypeInto(e.valueTracker, "+99 dB");
     EXPECT_DOUBLE_EQ(row.value.v.real.value, 1.0);
-    value->SetFromDisplayText(ZString("-99 dB"));
+    TypeInto(e.valueTracker, "-99 dB");
     EXPECT_DOUBLE_EQ(row.value.v.real.value, 0.0);
-    ZValue* maxValue = e.maxValueTracker->GetValue();
-    maxValue->SetFromDisplayText(ZString("0 dB"));
+    TypeInto(e.maxValueTracker, "0 dB");
     EXPECT_NEAR(row.maxValue.v.real.value, 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(row.value.v.real.value, 0.0); // each tracker writes its own field
 }
 
 TEST_F(MultiEditorTest, ModesSwitchPanelsAndBankCountHidesColumnsOnly) {
@@ -233,16 +233,15 @@ TEST_F(MultiEditorTest, ModesSwitchPanelsAndBankCountHidesColumnsOnly) {
                  {ZMultiParameterModeBanks, false, true},
                  {ZMultiParameterModeNormal, false, false}};
     for (const auto& m : modes) {
-        mp.mode = m.mode;
-        e.OnModeChanged();
+        ChooseMode(e, m.mode);
+        EXPECT_EQ(mp.mode, m.mode);
         EXPECT_EQ(e.switchTimeTracker->enabled, m.switchTime) << m.mode;
         EXPECT_EQ(e.bankPanel->IsVisible(), m.banks) << m.mode;
         EXPECT_EQ(e.normalPanel->IsVisible(), !m.banks) << m.mode;
     }
 
-    mp.mode = ZMultiParameterModeBanks;
     mp.bankCount = 8;
-    e.OnModeChanged();
+    ChooseMode(e, ZMultiParameterModeBanks);
     for (int32_t i = 0; i < ZMultiParameterEditor::BankColumns; ++i)
         EXPECT_EQ(e.bankColumns[i]->IsVisible(), i < 8) << i;
     mp.rows[0]->bankValues[6] = 0.125f;
