@@ -10,6 +10,7 @@
 #include "controls/ZColorBox.h"
 #include "controls/menu/ZMenu.h"
 #include "core/ZRandomState.h"
+#include "tests/gui/stml/StmlDump.h"
 
 using namespace multieditor;
 
@@ -72,6 +73,35 @@ TEST_F(BankControl, IndicatorsShowTheWeightOfTheBanksTheValueDrawsOn) {
     }
 }
 
+// A box is repainted only when its level changes: the shell refreshes the indicators on every
+// change of any multiparameter.
+TEST_F(BankControl, BoxesRepaintOnlyWhenTheirLevelChanges) {
+    const struct {
+        double value;
+        std::vector<bool> repainted;
+    } steps[] = {
+        {0.0, {false, false, false, false}},    // as opened: (255, 0, 0, 0)
+        {0.0, {false, false, false, false}},    // the same again
+        {1.0 / 3, {true, true, false, false}},  // (0, 255, 0, 0)
+        {0.5, {false, true, true, false}},      // (0, 127, 128, 0)
+        {0.5001, {false, false, false, false}}, // the same levels
+        {1.0, {false, true, true, true}},       // (0, 0, 0, 255)
+    };
+    ZMultiParameterEditor& e = OpenBanks(4);
+    ZShellTargetTypes::ZParameterLink::Write(Mp().value, 0.0);
+    e.UpdateBankIndicators();
+    for (const auto& s : steps) {
+        int32_t before[4];
+        for (int32_t i = 0; i < 4; ++i)
+            before[i] = e.bankBoxes[i]->GetInvalidateCount();
+        ZShellTargetTypes::ZParameterLink::Write(Mp().value, s.value);
+        e.UpdateBankIndicators();
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(e.bankBoxes[i]->GetInvalidateCount() != before[i], s.repainted[size_t(i)])
+                << s.value << " box " << i;
+    }
+}
+
 TEST_F(BankControl, UpdatingTheButtonsRefreshesTheOpenWindowsIndicators) {
     ZMultiParameterEditor& e = OpenBanks(2);
     Shell().multiParameterEditors[0] = &e;
@@ -109,6 +139,11 @@ TEST_F(BankControl, ProcessMenuListsTheBanksAndMovesOne) {
         ZMenuItem* item = e.processMenu->GetItem(j);
         EXPECT_EQ(item->commandId, j);
         EXPECT_EQ((item->flags & ZItemEnabled) != 0, j != 0) << j;
+        // The item's row: the icon, then the text counting banks from 1.
+        ASSERT_NE(item->content.Get(), nullptr);
+        ASSERT_NE(item->content.Get()->stml, nullptr);
+        const std::string row = StmlDumpItems(*item->content.Get()->stml);
+        EXPECT_NE(row.find("'Move to bank " + std::to_string(j + 1) + "'"), std::string::npos) << row;
     }
     // "Move to bank 3": bank 1 goes to the third place, banks 2 and 3 move up one.
     const std::vector<float> b0 = BankValues(0), b1 = BankValues(1);

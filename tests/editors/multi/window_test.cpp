@@ -95,22 +95,42 @@ TEST_F(MultiEditorTest, RangeControlsFollowTargetAndRangeMode) {
 }
 
 TEST_F(MultiEditorTest, EditorModeOnePutsTheRangeTrackersInOneRow) {
-    rig->plugin.defaultEditorMode = 1;
-    ZMultiParameterEditor& e = Open();
-    ZControl* range = Find(&e, "Range");
-    ASSERT_NE(range, nullptr);
-    ZLayoutGrid* six = nullptr;
-    for (ZLayout* l : range->GetLayouts())
-        if (auto* g = dynamic_cast<ZLayoutGrid*>(l); g && g->GetColumnCount() == 6) six = g;
-    ASSERT_NE(six, nullptr);
-    int32_t rowOf[3] = {-1, -1, -2};
-    ZControl* trackers[3] = {e.valueTracker, e.maxValueTracker, e.depthTracker};
-    for (int32_t r = 0; r < six->GetRowCount(); ++r)
-        for (int32_t c = 0; c < 6; ++c)
-            for (int32_t t = 0; t < 3; ++t)
-                if (six->GetCell(c, r) == trackers[t]) rowOf[t] = r;
-    EXPECT_EQ(rowOf[0], rowOf[1]);
-    EXPECT_EQ(rowOf[1], rowOf[2]);
+    // Editor mode 0: a row each in the two-column grid; any other mode: one six-column row.
+    const struct {
+        int32_t editorMode;
+        int32_t columns;
+        bool oneRow;
+    } cases[] = {{0, 2, false}, {1, 6, true}};
+    for (const auto& c : cases) {
+        rig->plugin.defaultEditorMode = c.editorMode;
+        ZMultiParameterEditor& e = Open();
+        ZControl* range = Find(&e, "Range");
+        ASSERT_NE(range, nullptr);
+        ZControl* trackers[3] = {e.valueTracker, e.maxValueTracker, e.depthTracker};
+        ZLayoutGrid* holder = nullptr;
+        int32_t rowOf[3] = {-1, -1, -1};
+        for (ZLayout* l : range->GetLayouts()) {
+            auto* g = dynamic_cast<ZLayoutGrid*>(l);
+            if (!g) continue;
+            for (int32_t r = 0; r < g->GetRowCount(); ++r)
+                for (int32_t col = 0; col < g->GetColumnCount(); ++col)
+                    for (int32_t t = 0; t < 3; ++t)
+                        if (g->GetCell(col, r) == trackers[t]) {
+                            holder = g;
+                            rowOf[t] = r;
+                        }
+        }
+        ASSERT_NE(holder, nullptr) << c.editorMode;
+        EXPECT_EQ(holder->GetColumnCount(), c.columns) << c.editorMode;
+        for (int32_t t = 0; t < 3; ++t)
+            EXPECT_GE(rowOf[t], 0) << c.editorMode << " " << t;
+        const bool oneRow = rowOf[0] == rowOf[1] && rowOf[1] == rowOf[2];
+        EXPECT_EQ(oneRow, c.oneRow) << c.editorMode;
+        if (!c.oneRow) {
+            EXPECT_LT(rowOf[0], rowOf[1]);
+            EXPECT_LT(rowOf[1], rowOf[2]);
+        }
+    }
 }
 
 TEST_F(MultiEditorTest, AddDeleteChooseAndCheckTargets) {
