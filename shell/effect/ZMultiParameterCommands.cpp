@@ -93,19 +93,26 @@ void ZMultiParameter::RandomizeBank(int32_t bank) {
     std::vector<std::vector<float>> hidden;
     for (const Row* r : rows)
         hidden.emplace_back(r->bankValues, r->bankValues + Row::BankValueCount);
+    // The multiparameter's own settings are read and written under both locks: the audio thread
+    // reads its mode and value in every block.
+    auto store = [this](uint8_t direction, ZXmlItem& item) {
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
+        ZSynchronizerGuard guard(TargetLock());
+        Store(ZStoreArchive(direction, &item));
+    };
     shell->StoreSettings(state, true);
-    Store(ZStoreArchive(ZStoreArchive::Save, &before));
+    store(ZStoreArchive::Save, before);
     // The blended settings, and with a chance of 1 in their count (always without any) the full
     // random settings on top.
     const int32_t n = shell->GenerateRandomSettingsSmart();
     if (n <= 0 || (ZRandomState::Step() >> 16) % uint32_t(n) == 0) shell->GenerateRandomSettings(1.0);
     // The randomised parameters become the bank of the multiparameter as it was.
-    Store(ZStoreArchive(ZStoreArchive::Load, &before));
+    store(ZStoreArchive::Load, before);
     StoreBankColumn(bank);
     ZXmlItem withBank;
-    Store(ZStoreArchive(ZStoreArchive::Save, &withBank));
+    store(ZStoreArchive::Save, withBank);
     shell->StoreSettings(state, false);
-    Store(ZStoreArchive(ZStoreArchive::Load, &withBank));
+    store(ZStoreArchive::Load, withBank);
     {
         ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr, -1);
         ZSynchronizerGuard guard(TargetLock());

@@ -161,6 +161,7 @@ TEST_F(Processing, CommandsAgainstTheAudioThreadNeverDeadlock) {
         e.MoveToBank((i + 1) % 4);
         e.OnPaste();
         if (i % 10 == 0) e.OnCopy();
+        if (i % 10 == 5) e.RandomBank(i % 4);
     }
     rig.Stop();
     done = true;

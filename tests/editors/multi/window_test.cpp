@@ -173,6 +173,7 @@ TEST_F(MultiEditorTest, AddDeleteChooseAndCheckTargets) {
     e.RefreshTargets();
     e.OnChooseParameter();
     EXPECT_EQ(Mp().rows[0]->parameterIndex, Other(3));
+    EXPECT_DOUBLE_EQ(Mp().rows[0]->valueBackup, Shell().GetParameter(Other(3)));
     EXPECT_EQ(Text(Mp().rows[0]->parameterName), Text(Shell().GetParameterID(Other(3))));
     EXPECT_EQ(Text(e.parameterButton->GetContent().GetText()), Text(Shell().GetParameterID(Other(3))));
 
