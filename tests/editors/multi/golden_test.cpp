@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "controls/edit/ZEdit.h"
 #include "editors/multi/ZMultiParameterEditor.h"
 #include "shell/effect/ZMultiParameter.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
@@ -35,6 +36,21 @@ protected:
         rig.reset();
         ZGetMultiParameterUIHooks() = ZMultiParameterUIHooks();
     }
+    // Shown and read back as Shoot does, with the Name edit's caret held on: it blinks every
+    // 200 ms, which a slow run would otherwise catch either way.
+    ZBitmap ShootSteady(ZMultiParameterEditor& window) {
+        ws->SetRect(&window, {20, 20, 20 + 620 - 1, 20 + 560 - 1});
+        window.ShowWindow();
+        window.PlaceTree();
+        Dispatch();
+        if (!window.nameEdit->IsCaretShown()) window.nameEdit->ShowCaret();
+        window.nameEdit->StopTimer();
+        window.Invalidate();
+        Dispatch();
+        ZBitmap shown;
+        EXPECT_TRUE(ReadScreen(static_cast<HWND>(ws->GetNativeHandle(&window)), shown));
+        return shown;
+    }
     std::unique_ptr<statetest::Rig<ZOrvanelAudioEffectPlugin>> rig;
 };
 
@@ -42,7 +58,7 @@ TEST_F(MultiEditorGolden, NormalMode) {
     Look("Silver.zrf");
     ZMultiParameter& mp = rig->plugin.multiParameters[0];
     auto* window = new ZMultiParameterEditor(0, &mp, &rig->plugin);
-    ZBitmap shown = Shoot(*window, 620, 560);
+    ZBitmap shown = ShootSteady(*window);
     ExpectGolden(shown, "tests/editors/multi/golden", "multiparameter_normal.png");
 
     delete window;
@@ -55,7 +71,7 @@ TEST_F(MultiEditorGolden, BanksModeWithEightBanks) {
     mp.bankCount = 8;
     ZShellTargetTypes::ZParameterLink::Write(mp.value, 2.4 / 7);
     auto* window = new ZMultiParameterEditor(0, &mp, &rig->plugin);
-    ZBitmap shown = Shoot(*window, 620, 560);
+    ZBitmap shown = ShootSteady(*window);
     ExpectGolden(shown, "tests/editors/multi/golden", "multiparameter_banks.png");
     delete window;
 }
