@@ -94,7 +94,7 @@ TEST_F(MultiEditorTest, RangeControlsFollowTargetAndRangeMode) {
     }
 }
 
-TEST_F(MultiEditorTest, EditorModeOnePutsTheRangeTrackersInOneRow) {
+TEST_F(MultiEditorTest, RangeTrackersShareOneRowOutsideEditorModeZero) {
     // Editor mode 0: a row each in the two-column grid; any other mode: one six-column row.
     const struct {
         int32_t editorMode;
