@@ -2,7 +2,7 @@
 // The window that edits one multiparameter of the effect shell: its name, group, information,
 // mode, value mode, switch time and default in the top panel; its target list and the selected
 // target's range settings and shape below; in the mode "Banks" the bank control instead of the
-// range settings. Every edit acts on the live multiparameter at once.
+// range settings. Every edit acts on the live multiparameter as soon as it is handled.
 //
 // Lock order everywhere: the processing lock, then the multiparameter lock. The clipboard is
 // touched only outside both. The value controls edit window-owned copies of what the audio thread
