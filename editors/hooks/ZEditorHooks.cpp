@@ -20,14 +20,22 @@ public:
         const int32_t k = window->number;
         if (window->shell->multiParameterEditors[k] != window) return;
         window->shell->OnMultiParameterEditorClosed(k, window);
-        ZOnItemParams<ZControl*> p;
-        p.item = window;
-        dispose.Post(&ZGlobalEventProcessor, p);
+        Dispose(*window);
+    }
+
+    // Deleted from the queue, or once the handler running a loop of its own has returned.
+    static void Dispose(ZMultiParameterEditor& window) {
+        if (window.IsBusy()) {
+            window.whenIdle = &Post;
+            return;
+        }
+        Post(window);
     }
 
     ZEvent<ZOnItemParams<ZControl*>> dispose;
 
 private:
+    static void Post(ZMultiParameterEditor& window);
     void OnDispose(ZOnItemParams<ZControl*>* params) { delete params->item; }
 };
 
@@ -36,10 +44,23 @@ EditorWindows& Windows() {
     return windows;
 }
 
+void EditorWindows::Post(ZMultiParameterEditor& window) {
+    ZOnItemParams<ZControl*> p;
+    p.item = &window;
+    Windows().dispose.Post(&ZGlobalEventProcessor, p);
+}
+
 void OpenMultiParameterEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
     if (k < 0 || k >= ZAudioEffectPluginToAudioPluginAdapter::MultiParameterCount) return;
-    delete static_cast<ZMultiParameterEditor*>(shell.multiParameterEditors[k]);
+    auto* previous = static_cast<ZMultiParameterEditor*>(shell.multiParameterEditors[k]);
     shell.multiParameterEditors[k] = nullptr;
+    if (previous && previous->IsBusy()) {
+        // Its handler still runs: it goes from the screen now and is deleted after that handler.
+        previous->Close();
+        EditorWindows::Dispose(*previous);
+    } else {
+        delete previous;
+    }
     auto* window = new ZMultiParameterEditor(k, &shell.multiParameters[k], &shell);
     window->GetSystemData().Set(0, 1, k);
     shell.multiParameterEditors[k] = window;

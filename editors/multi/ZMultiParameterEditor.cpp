@@ -103,6 +103,24 @@ private:
     bool maximal_;
 };
 
+// Marks a handler that runs a loop of its own; the outermost one hands a deletion asked for
+// meanwhile to whenIdle as it ends.
+class ZMultiParameterEditor::BusyScope {
+public:
+    explicit BusyScope(ZMultiParameterEditor& editor) : editor_(editor) { ++editor_.busy_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+        if (--editor_.busy_ > 0 || !editor_.whenIdle) return;
+        void (*idle)(ZMultiParameterEditor&) = editor_.whenIdle;
+        editor_.whenIdle = nullptr;
+        idle(editor_);
+    }
+
+private:
+    ZMultiParameterEditor& editor_;
+};
+
 class ZMultiParameterEditor::TargetPercents : public ZValuePercents {
 public:
     explicit TargetPercents(double* unbound) : ZValuePercents(ZBoundValue<double>(unbound), 0, 1) {
@@ -640,6 +658,7 @@ void ZMultiParameterEditor::OnTargetCheck(ZOnItemParams<ZStringListBoxItem*>* pa
 }
 
 void ZMultiParameterEditor::OnChooseParameter(ZOnClickParams*) {
+    BusyScope busy(*this);
     if (!multiParameter->SelectRowParameter(selectedTarget)) return;
     if (valueTracker) valueTracker->Actualise();
     if (maxValueTracker) maxValueTracker->Actualise();
@@ -647,6 +666,7 @@ void ZMultiParameterEditor::OnChooseParameter(ZOnClickParams*) {
 }
 
 void ZMultiParameterEditor::OnAddTarget(ZOnClickParams*) {
+    BusyScope busy(*this);
     const int32_t at = multiParameter->AddParameterAfter(selectedTarget);
     if (at < 0) return;
     selectedTarget = at;
@@ -654,6 +674,7 @@ void ZMultiParameterEditor::OnAddTarget(ZOnClickParams*) {
 }
 
 void ZMultiParameterEditor::OnDeleteTarget(ZOnClickParams*) {
+    BusyScope busy(*this);
     if (multiParameter->rows.GetCount() <= 1) {
         // The text names modulators: one text for both kinds of target list.
         ZInformationBox(
@@ -912,6 +933,8 @@ void ZMultiParameterEditor::OnAutoGain(ZOnClickParams*) {
 
 void ZMultiParameterEditor::RunAutoGain() {
     if (!shell || autoGainRunning) return;
+    // Declared first, so that it ends after the clean-up below.
+    BusyScope busy(*this);
     ZAudioEffectPluginToAudioPluginAdapter& s = *shell;
     autoGainRunning = true;
     autoGainSteps = 0;

@@ -143,7 +143,15 @@ public:
     int32_t autoGainBanks = 0; // banks finished in the last run
     bool autoGainRunning = false;
 
+    // A handler that runs a loop of its own (the parameter selector, a message box, the auto-gain
+    // run) lets messages through, and a close or a second opening of the window may come with
+    // them: whoever deletes the window asks IsBusy first and, while it is, leaves the deletion to
+    // whenIdle, which runs once the outermost such handler has returned.
+    bool IsBusy() const { return busy_ > 0; }
+    void (*whenIdle)(ZMultiParameterEditor& window) = nullptr;
+
 private:
+    class BusyScope;
     class TargetValue;
     class TargetPercents;
 
@@ -170,4 +178,5 @@ private:
     double switchTimeShadow_ = 1;
     // The selected target's value, maximal value and depth.
     double unbound_[3] = {0.5, 0.5, 1};
+    int32_t busy_ = 0;
 };

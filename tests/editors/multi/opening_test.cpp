@@ -7,6 +7,7 @@
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "controls/edit/ZEdit.h"
 #include "core/ZEvent.h"
+#include "gui/win32/ZLiveControls.h"
 
 using namespace multieditor;
 
@@ -80,4 +81,88 @@ TEST_F(MultiEditorTest, ActualiseTakesTheFirstTargetsEditValues) {
     row.value.v.real.value = 0.25;
     e.Actualise();
     EXPECT_DOUBLE_EQ(e.valueTracker->GetValue()->Get01(), 0.25);
+}
+
+namespace {
+
+// What happens meanwhile to the window, the selector's answer and whether the window was still
+// there right after the interference.
+ZAudioEffectPluginToAudioPluginAdapter* Interfered = nullptr;
+void (*Interference)(ZAudioEffectPluginToAudioPluginAdapter&) = nullptr;
+ZMultiParameterEditor* Watched = nullptr;
+bool LiveAfterInterference = false;
+int32_t InterferenceWaits = 0;
+
+void Interfere() {
+    Interference(*Interfered);
+    // What a pass of the message loop inside the handler (the progress window's, a modal
+    // selector's) does with the deferred deletion.
+    ZGlobalEventProcessor.ExecuteEvents();
+    LiveAfterInterference = ZLiveControls::Find(intptr_t(Watched)) == Watched;
+}
+void InterferingWait(int32_t) {
+    if (++InterferenceWaits == 5) Interfere();
+}
+int32_t InterferingSelector(ZControl*, const ZParameterSelectorTree&) {
+    Interfere();
+    return 0;
+}
+
+} // namespace
+
+TEST_F(MultiEditorTest, AWindowClosedOrReplacedInsideItsOwnLoopGoesOnlyAfterIt) {
+    struct Case {
+        const char* name;
+        void (*interference)(ZAudioEffectPluginToAudioPluginAdapter&);
+        bool autoGain; // else: adding a target through the selector
+    };
+    auto close = [](ZAudioEffectPluginToAudioPluginAdapter& s) {
+        ZFindMultiParameterEditor(s, 0)->CloseAll();
+    };
+    auto reopen = [](ZAudioEffectPluginToAudioPluginAdapter& s) { s.OpenMultiParameterEditor(0); };
+    const Case cases[] = {
+        {"closed during the auto-gain run", close, true},
+        {"opened again during the auto-gain run", reopen, true},
+        {"closed while the selector is open", close, false},
+        {"opened again while the selector is open", reopen, false},
+    };
+    Target(0, gain);
+    Mp().mode = ZMultiParameterModeBanks;
+    Mp().bankCount = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell().OpenMultiParameterEditor(0);
+        ZMultiParameterEditor* w = ZFindMultiParameterEditor(Shell(), 0);
+        ASSERT_NE(w, nullptr);
+        Interfered = &Shell();
+        Interference = c.interference;
+        Watched = w;
+        LiveAfterInterference = false;
+        InterferenceWaits = 0;
+        w->autoGainSleep = &InterferingWait;
+        ZGetShellUIHooks().parameterSelector = &InterferingSelector;
+        const int32_t rows = Mp().rows.GetCount();
+        if (c.autoGain)
+            w->RunAutoGain();
+        else
+            w->OnAddTarget();
+        ZGetShellUIHooks().parameterSelector = &AnswerSelector;
+        ASSERT_TRUE(LiveAfterInterference);
+        // The handler finished its work on the window it ran in.
+        if (c.autoGain)
+            EXPECT_EQ(w->autoGainBanks, 3);
+        else
+            EXPECT_EQ(Mp().rows.GetCount(), rows + 1);
+        EXPECT_NE(ZFindMultiParameterEditor(Shell(), 0), w);
+        // Now it goes.
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(ZLiveControls::Find(intptr_t(w)), nullptr);
+        if (ZMultiParameterEditor* replacement = ZFindMultiParameterEditor(Shell(), 0)) {
+            replacement->CloseAll();
+            ZGlobalEventProcessor.ExecuteEvents();
+        }
+        EXPECT_EQ(ZFindMultiParameterEditor(Shell(), 0), nullptr);
+        while (Mp().rows.GetCount() > 1)
+            Mp().RemoveRow(1);
+    }
 }
