@@ -69,7 +69,14 @@ void OpenMultiParameterEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int
 }
 
 void BankIndicators(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
-    if (ZMultiParameterEditor* window = ZFindMultiParameterEditor(shell, k)) window->UpdateBankIndicators();
+    ZMultiParameterEditor* window = ZFindMultiParameterEditor(shell, k);
+    if (!window) return;
+    // The shell tells the open windows after every change it makes, a load among them: a window
+    // whose target records were made anew must not keep pointing at the old ones.
+    if (window->TargetsReplaced())
+        window->ShowAgain();
+    else
+        window->UpdateBankIndicators();
 }
 
 void RefreshEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {

@@ -559,10 +559,12 @@ void ZMultiParameterEditor::RefreshTargets() {
     {
         ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
         entries.reserve(size_t(mp.rows.GetCount()));
+        shownRows_.clear();
         for (Row* row : mp.rows) {
             if (row->parameterName.IsEmpty() && shell)
                 row->parameterName = shell->GetParameterID(row->parameterIndex);
             entries.push_back({row->parameterName, row->parameterEnabled});
+            shownRows_.push_back(row);
         }
         selectedTarget = std::clamp(selectedTarget, 0, std::max(0, mp.rows.GetCount() - 1));
     }
@@ -576,6 +578,22 @@ void ZMultiParameterEditor::RefreshTargets() {
     BindSelected();
     parametersPanel->Refresh();
     UpdateBankIndicators();
+}
+
+bool ZMultiParameterEditor::TargetsReplaced() const {
+    ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
+    const ZList<Row>& rows = multiParameter->rows;
+    if (size_t(rows.GetCount()) != shownRows_.size()) return true;
+    for (int32_t i = 0; i < rows.GetCount(); ++i)
+        if (rows[i] != shownRows_[size_t(i)]) return true;
+    return false;
+}
+
+void ZMultiParameterEditor::ShowAgain() {
+    RefreshTargets();
+    nameEdit->SetText(multiParameter->name);
+    groupEdit->SetText(multiParameter->group);
+    UpdateMode();
 }
 
 void ZMultiParameterEditor::LoadShadows() {

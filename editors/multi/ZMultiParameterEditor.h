@@ -10,6 +10,7 @@
 // them into the multiparameter under both locks.
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/list/ZListBoxItem.h"
 #include "core/ZList.h"
@@ -57,6 +58,11 @@ public:
     void UpdateMode();
     // The list rebuilt from the targets, the bindings pointed at the selected one, enabling.
     void RefreshTargets();
+    // Whether the multiparameter's target records are others than the list was built from (a
+    // load of the settings or a learn pass made them anew).
+    bool TargetsReplaced() const;
+    // Everything shown again from the multiparameter: the targets, the name and group, the mode.
+    void ShowAgain();
     // The value goes to bank b and is applied; the buttons follow.
     void GoToBank(int32_t bank);
 
@@ -179,4 +185,6 @@ private:
     // The selected target's value, maximal value and depth.
     double unbound_[3] = {0.5, 0.5, 1};
     int32_t busy_ = 0;
+    // The target records the list and the bindings were built from.
+    std::vector<const void*> shownRows_;
 };

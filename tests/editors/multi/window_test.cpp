@@ -10,6 +10,7 @@
 #include "controls/edit/ZEdit.h"
 #include "controls/menu/ZMenu.h"
 #include "controls/value/ZSwitcher.h"
+#include "editors/envelope/ZEnvelopeEditor.h"
 #include "gui/layout/ZLayoutGrid.h"
 #include "io/ZClipboard.h"
 
@@ -346,4 +347,32 @@ TEST_F(MultiEditorTest, StoredBankCountsOutsideTheRange) {
         EXPECT_EQ(e.processMenu->GetItemCount(), c.columns) << c.stored;
         e.processMenu->Close(0);
     }
+}
+
+TEST_F(MultiEditorTest, LoadingSettingsUnderTheOpenWindowRebindsItToTheNewTargets) {
+    // A load makes the target records after the first anew: the window must not keep editing
+    // (or drawing) the old ones.
+    Target(0, gain);
+    Target(1, Other(0)).invert = true;
+    Shell().OpenMultiParameterEditor(0);
+    ASSERT_NE(ZFindMultiParameterEditor(Shell(), 0), nullptr);
+    ZMultiParameterEditor& e = *ZFindMultiParameterEditor(Shell(), 0);
+    e.selectedTarget = 1;
+    e.RefreshTargets();
+    ZXmlItem state;
+    Shell().StoreSettings(state, true);
+    Mp().rows[1]->invert = false;
+    Shell().StoreSettings(state, false);
+    ASSERT_EQ(Mp().rows.GetCount(), 2);
+    Row& loaded = *Mp().rows[1];
+    EXPECT_TRUE(loaded.invert);
+    EXPECT_EQ(e.shapeControl->graph.GetEnvelope(), &loaded.shape);
+    EXPECT_EQ(e.invertBox->GetCheckState(), 1);
+    EXPECT_EQ(e.targetList->GetItemCount(), 2);
+    // An edit in the window reaches the loaded record.
+    e.invertBox->Toggle(0, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_FALSE(loaded.invert);
+    e.CloseAll();
+    ZGlobalEventProcessor.ExecuteEvents();
 }
