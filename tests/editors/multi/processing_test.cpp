@@ -6,6 +6,7 @@
 #include "tests/editors/multi/HalvingRig.h"
 #include "tests/editors/multi/MultiEditorFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -116,6 +117,43 @@ TEST_F(Processing, CancellingDuringTheSecondBankKeepsTheFirstOnly) {
     EXPECT_TRUE(rig.plugin.gainCompensationRequested);
     EXPECT_EQ(root->GetCursorOverride(), -1);
     EXPECT_EQ(ZDialogScript::GetActiveProgressWindow(), nullptr);
+}
+
+// A cancel in the first wait of the first bank and in the last wait of the last: the banks
+// finished before it keep their new values, the others stay as they were.
+TEST_F(Processing, CancellingInTheFirstAndInTheLastBank) {
+    const struct {
+        int32_t cancelAt;
+        int32_t finished;
+    } cases[] = {{1, 0}, {3 * 40, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        HalvingRig rig;
+        Audio = &rig;
+        Prepare(rig, 3);
+        Waits = 0;
+        CancelAtWait = c.cancelAt;
+        ZMultiParameterEditor e(0, &rig.plugin.multiParameters[0], &rig.plugin);
+        e.autoGainSleep = &Wait;
+        rig.plugin.gainCompensationRequested = false;
+        const Row& row = *rig.plugin.multiParameters[0].rows[0];
+        float before[3];
+        std::copy(row.bankValues, row.bankValues + 3, before);
+        rig.Start();
+        e.RunAutoGain();
+        rig.Stop();
+        EXPECT_EQ(Waits, c.cancelAt);
+        EXPECT_EQ(e.autoGainBanks, c.finished);
+        for (int32_t k = 0; k < 3; ++k)
+            if (k < c.finished)
+                EXPECT_NEAR(row.bankValues[k] * 48 - 24, -12.0 + 6 * k + 6.02, 1.0) << k;
+            else
+                EXPECT_EQ(row.bankValues[k], before[k]) << k;
+        EXPECT_FALSE(rig.plugin.gainCompensationRequested);
+        EXPECT_EQ(root->GetCursorOverride(), -1);
+        EXPECT_EQ(ZDialogScript::GetActiveProgressWindow(), nullptr);
+        EXPECT_FALSE(e.autoGainRunning);
+    }
 }
 
 // The commands that change targets or banks, in a loop against the audio thread: a lock taken in
