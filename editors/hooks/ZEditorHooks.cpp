@@ -3,6 +3,7 @@
 #include "core/ZEvent.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "editors/multi/ZMultiParameterEditor.h"
+#include "plugin/ZAudioPluginEditor.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
 
@@ -65,7 +66,9 @@ void OpenMultiParameterEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int
     window->GetSystemData().Set(0, 1, k);
     shell.multiParameterEditors[k] = window;
     window->onClose.AddHandler(&Windows(), &EditorWindows::OnClose);
-    window->Show(nullptr);
+    // Shown over the plug-in's editor while there is one: the editor's end (the host closing it,
+    // or deleting the effect) closes the window while the shell is still there.
+    window->Show(shell.GetEditor());
 }
 
 void BankIndicators(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {

@@ -166,3 +166,30 @@ TEST_F(MultiEditorTest, AWindowClosedOrReplacedInsideItsOwnLoopGoesOnlyAfterIt) 
             Mp().RemoveRow(1);
     }
 }
+
+TEST_F(MultiEditorTest, TheEditorsEndTakesTheOpenWindowsWithIt) {
+    // The host closes the editor, or deletes the effect with its editor open: the windows shown
+    // over the editor close with it, while the shell is still there, and are deleted afterwards.
+    for (const bool deleteEffect : {false, true}) {
+        SCOPED_TRACE(deleteEffect ? "effect deleted" : "editor closed");
+        ZAudioEffectPluginToAudioPluginAdapter& s = Shell();
+        ASSERT_TRUE(s.CreateEditor());
+        s.SetEditorOpen(true);
+        s.OpenMultiParameterEditor(0);
+        s.OpenMultiParameterEditor(2);
+        ZMultiParameterEditor* windows[] = {ZFindMultiParameterEditor(s, 0), ZFindMultiParameterEditor(s, 2)};
+        ASSERT_NE(windows[0], nullptr);
+        ASSERT_NE(windows[1], nullptr);
+        if (deleteEffect) {
+            rig.reset();
+        } else {
+            s.SetEditorOpen(false);
+            s.DestroyEditor();
+            EXPECT_EQ(ZFindMultiParameterEditor(s, 0), nullptr);
+            EXPECT_EQ(ZFindMultiParameterEditor(s, 2), nullptr);
+        }
+        ZGlobalEventProcessor.ExecuteEvents();
+        for (ZMultiParameterEditor* w : windows)
+            EXPECT_EQ(ZLiveControls::Find(intptr_t(w)), nullptr);
+    }
+}
