@@ -215,16 +215,24 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
     WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
                "'");
     ZDialogScript::AnswerQuestion(true);
-    ZDialogScript::AnswerBox(1);
+    // The notice stays open until the run has ended and its end is queued: the end's own box then
+    // comes after the notice, never on top of it (where it took the notice's click and left the
+    // notice waiting for an answer until the loop gave up).
+    ZDialogScript::AnswerBox(1, [] {
+        for (int i = 0; i < 500 && ZGlobalEventProcessor.GetQueueCount() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
     ZDialogScript::AnswerBox(1);
     // The loop waits for the run with no step left; under load that can take a while.
     Win32SetIdleLimitMS(30000);
+    const int32_t failures = Win32GetIdleFailures();
     ZUpdateInstallerWindow updater(nullptr);
     window = &updater;
     updater.RequestIndex();
     Win32AddIdleStep([&] { updater.OnProcess(nullptr); });
     EXPECT_EQ(updater.ShowModal(nullptr), 1);
     Win32ClearIdleSteps();
+    EXPECT_EQ(Win32GetIdleFailures(), failures) << "every box was answered; no wait ran out";
     std::vector<std::string> messages;
     for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
         messages.push_back(Str(shown.message));
