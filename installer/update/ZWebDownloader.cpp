@@ -262,15 +262,20 @@ void Download(ZStream& source, const fs::path& folder) {
                     out.flush();
                     ++nextIndex;
                     nextSize += int64_t(bytes.size());
+                    // Every part is kept at once: a run that ends in any way continues after it.
+                    keep();
                     show(downloaded + nextSize);
-                    const double seconds = std::max(0.0001, double(ZClock::GetTimeMS() - start) / 1000.0);
+                    const double seconds =
+                        std::max(0.0001, double(ZClock::ElapsedMS(start, ZClock::GetTimeMS())) / 1000.0);
                     speedSum += double(bytes.size()) / seconds;
                     if (++samples == 4) {
-                        speedSum /= 4;
+                        // The average of the last four parts; the next line starts a sum of its own.
+                        const double average = speedSum / 4;
+                        speedSum = 0;
                         samples = 0;
                         window.SetCustomStatistics(
                             ZFormat(ZString("Speed: {0}/s\nDownloaded: {1}\nTotal size: {2}"))
-                                .Arg(ZFormatFileSize(int64_t(speedSum)))
+                                .Arg(ZFormatFileSize(int64_t(average)))
                                 .Arg(ZFormatFileSize(downloaded + nextSize))
                                 .Arg(ZFormatFileSize(size))
                                 .ToString());
