@@ -308,6 +308,7 @@ void ZUpdateInstallerWindow::ProcessAll() {
     installedCount_ = 0;
     try {
         if (packageItem_) {
+            totalProgress_->SetRangeAndValue(0, 1, 0);
             installation_->Install(*packageItem_, *packageStream);
             installedCount_ = 1;
             return;

@@ -7,6 +7,7 @@
 #include <map>
 #include <thread>
 
+#include "controls/ZProgressBar.h"
 #include "controls/ZStatic.h"
 #include "core/ZFile.h"
 #include "dialogs/ZGuiThreadCall.h"
@@ -57,12 +58,18 @@ protected:
         return out;
     }
     // A package library writing a.txt with the content.
-    std::string Package(const std::string& content) {
+    std::string Package(const std::string& content) { return Package({{"a.txt", content}}); }
+    // A package library writing the files (name, content) into the main folder.
+    std::string Package(const std::vector<std::pair<std::string, std::string>>& files) {
         const fs::path folder = Root() / ("pkg" + std::to_string(++packages_));
         fs::create_directories(folder / "src");
-        std::ofstream(folder / "src/a.txt") << content;
-        std::ofstream(folder / "template.xml") << Q(
-            "<install name='P'><files><file name='a.txt' op='create' source='a.txt'/></files></install>");
+        std::string entries;
+        for (const auto& [name, content] : files) {
+            std::ofstream(folder / "src" / name, std::ios::binary) << content;
+            entries += "<file name='" + name + "' op='create' source='" + name + "'/>";
+        }
+        std::ofstream(folder / "template.xml")
+            << Q("<install name='P'><files>" + entries + "</files></install>");
         const std::string command = std::string("'") + VANDREL_PACK + "' library 7 '" +
                                     (folder / "template.xml").string() + "' '" + (folder / "src").string() +
                                     "' '" + (folder / "lib.dat").string() + "'";
@@ -295,6 +302,201 @@ TEST_F(UpdateWindowTest, OnePackageIsInstalledWithoutDownloadAndItsExitIsLockedD
     EXPECT_EQ(Str(shown.back().message), "Updates has been successfuly installed.");
     std::ifstream in(main_ / "a.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "from the package");
+}
+
+// The controls of the window by name, for the bars.
+ZControl* Named(ZControl* control, const char* name) {
+    if (Str(control->name) == name) return control;
+    for (ZControl* child : control->GetChildren())
+        if (ZControl* found = Named(child, name)) return found;
+    return nullptr;
+}
+
+// The saved log with the sandbox's root written as "{root}", against its golden file (rewritten
+// when VANDREL_UPDATE_GOLDEN is set).
+void ExpectGoldenLog(const fs::path& log, const fs::path& root, const std::string& golden) {
+    std::ifstream in(log, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    for (size_t at; (at = text.find(root.string())) != std::string::npos;)
+        text.replace(at, root.string().size(), "{root}");
+    const fs::path path = fs::path(VANDREL_SOURCE_DIR) / "tests/installer/update/golden" / golden;
+    if (std::getenv("VANDREL_UPDATE_GOLDEN")) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::ifstream expected(path, std::ios::binary);
+    EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(expected), {})) << golden;
+}
+
+TEST_F(UpdateWindowTest, AnUpdateThenAPackageLeaveTheirGoldenLogsAndTheBarsCountTheItems) {
+    const std::string update = Package("updated"), package = Package({{"extra.txt", "extra"}});
+    const std::string index =
+        Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+          Sha(update) +
+          "'>First</update><update name='Extra' package='1' time='2023-05-05 05:05:05' size='2' "
+          "filename='extra.bin' showinfo='&lt;b&gt;Read me&lt;/b&gt;' sha256='" +
+          Sha(package) + "'>The extra.</update></index>");
+    WriteState("mainpath='" + main_.string() +
+               "' time='2024-01-01 00:00:00' updateaddress='127.0.0.1:" + std::to_string(0) + "'");
+    const struct {
+        bool tick;
+        std::vector<std::string> requests;
+        std::vector<std::string> messages;
+        const char* golden;
+    } rounds[] = {
+        // The package left unticked: the update alone.
+        {false,
+         {"/?op=getindex", "/?op=getindexsignature", "/?op=getupdate&updatename=one"},
+         {"Updates has been successfuly installed."},
+         "after_update.state"},
+        // Started again, the update is installed and the ticked package follows; its text is shown
+        // from the processing thread.
+        {true,
+         {"/?op=getindex", "/?op=getindexsignature", "/?op=getupdate&updatename=extra"},
+         {"<b>Read me</b>", "Updates has been successfuly installed."},
+         "after_package.state"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.golden);
+        Serve(index,
+              {{"/?op=getupdate&updatename=one", nettest::Reply(200, update)},
+               {"/?op=getupdate&updatename=extra", nettest::Reply(200, package)}},
+              3);
+        ZXmlItem state;
+        state.LoadFromFile(Z((main_ / "setup.state").string()));
+        state.SetAttribute(ZString("updateaddress"), Z(Address()));
+        state.SaveToFile(Z((main_ / "setup.state").string()), false, ZString("utf-8"));
+        for (size_t i = 0; i < round.messages.size(); ++i)
+            ZDialogScript::AnswerBox(1);
+        ZUpdateInstallerWindow window(nullptr);
+        window.RequestIndex();
+        ASSERT_EQ(window.GetUpdates().size(), round.tick ? 0u : 1u);
+        ASSERT_EQ(window.GetPackages().size(), 1u);
+        // Ticked once the window is up (showing it builds its rows again).
+        Win32AddIdleStep([&] {
+            if (round.tick) window.GetPackagesList()->SetCheckState(0, 1, true);
+        });
+        Win32AddIdleStep([&] { ZClickAnswer(*window.GetProcessButton()); });
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        Win32ClearIdleSteps();
+        server_->Stop();
+        EXPECT_EQ(server_->Requests(), round.requests);
+        std::vector<std::string> messages;
+        for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
+            messages.push_back(Str(shown.message));
+        EXPECT_EQ(messages, round.messages);
+        auto* total = dynamic_cast<ZProgressBar*>(Named(&window, "totalprogress"));
+        auto* file = dynamic_cast<ZProgressBar*>(Named(&window, "opprogress"));
+        ASSERT_TRUE(total && file);
+        EXPECT_EQ(total->GetValue(), 1) << "one step for the one item";
+        EXPECT_EQ(total->GetMaximum(), 1);
+        EXPECT_GT(file->GetValue(), 0);
+        EXPECT_EQ(file->GetValue(), file->GetMaximum()) << "the copy's bar at its end";
+        // The address is no part of the golden log.
+        ZXmlItem saved;
+        saved.LoadFromFile(Z((main_ / "setup.state").string()));
+        saved.RemoveAttribute(ZString("updateaddress"));
+        saved.SaveToFile(Z((main_ / "setup.state").string()), false, ZString("utf-8"));
+        ExpectGoldenLog(main_ / "setup.state", Root(), round.golden);
+    }
+    std::ifstream in(main_ / "extra.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "extra");
+}
+
+TEST_F(UpdateWindowTest, RestartWithExecuteStartsTheProgramWithoutWaitingAndStopsAfterTheItem) {
+    // The program says it started, then waits for the test's "go" (at most 10 s) before it ends.
+    const fs::path go = Root() / "go", marker = Root() / "marker";
+    const std::string script = "#!/bin/sh\necho started > '" + marker.string() +
+                               "'\nfor i in $(seq 100); do [ -e '" + go.string() +
+                               "' ] && break; sleep 0.1; done\necho done >> '" + marker.string() + "'\n";
+    auto read = [&] {
+        std::ifstream in(marker);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = Package({{"run.sh", script}}), second = Package("second");
+    const std::string index = Q(
+        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' restart='1' "
+        "execute='run.sh' sha256='" +
+        Sha(first) + "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
+        Sha(second) + "'/></index>");
+    Serve(index,
+          {{"/?op=getupdate&updatename=one", nettest::Reply(200, first)},
+           {"/?op=getupdate&updatename=two", nettest::Reply(200, second)}},
+          3);
+    WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
+               "'");
+    ZDialogScript::AnswerBox(1);
+    ZDialogScript::AnswerBox(1);
+    {
+        ZUpdateInstallerWindow window(nullptr);
+        window.RequestIndex();
+        Win32AddIdleStep([&] { ZClickAnswer(*window.GetProcessButton()); });
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        Win32ClearIdleSteps();
+    }
+    for (int i = 0; i < 250 && read().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(read(), "started\n") << "the run did not wait for the program";
+    std::ofstream(go) << "go";
+    server_->Stop();
+    EXPECT_EQ(server_->Requests(), (std::vector<std::string>{"/?op=getindex", "/?op=getindexsignature",
+                                                             "/?op=getupdate&updatename=one"}));
+    std::vector<std::string> messages;
+    for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
+        messages.push_back(Str(shown.message));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "The update requires the installer to exit. Please run the update installer again later.",
+                  "Updates has been successfuly installed."}));
+    ZXmlItem saved;
+    saved.LoadFromFile(Z((main_ / "setup.state").string()));
+    EXPECT_EQ(Str(saved.GetAttribute(ZString("time"), ZString())), "2024-03-01 00:00:00");
+    for (int i = 0; i < 250 && read() == "started\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(read(), "started\ndone\n");
+}
+
+TEST_F(UpdateWindowTest, OnePackageModeShowsNoExitBoxForARestartAndRefusesAnInstalledUpdate) {
+    const struct {
+        const char* item;
+        const char* message;
+        const char* a;
+    } cases[] = {
+        {"<updateinformation name='Extra' package='1' time='2020-01-01 00:00:00' restart='1'/>",
+         "Updates has been successfuly installed.", "from the package"},
+        {"<updateinformation name='Same' time='2024-01-01 00:00:00'/>", "This update is already installed.",
+         "old a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::ofstream(main_ / "a.txt") << "old a";
+        WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00'");
+        const std::string bytes = Package("from the package");
+        ZMemoryStream stream;
+        stream.Write(bytes.data(), int32_t(bytes.size()));
+        const std::string xml = Q(c.item);
+        ZMemoryStream text;
+        text.Write(xml.data(), int32_t(xml.size()));
+        text.Seek(0, 0);
+        ZXmlItem item;
+        item.LoadFromStream(text);
+        ZDialogScript::AnswerBox(1);
+        ZUpdateInstallerWindow window(&item);
+        window.packageStream = &stream;
+        Win32AddIdleStep([&] { window.OnProcess(nullptr); });
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        Win32ClearIdleSteps();
+        std::vector<std::string> messages;
+        for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
+            messages.push_back(Str(shown.message));
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        auto* total = dynamic_cast<ZProgressBar*>(Named(&window, "totalprogress"));
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->GetMaximum(), 1);
+        EXPECT_EQ(total->GetValue(), std::string(c.a) == "old a" ? 0 : 1);
+        std::ifstream in(main_ / "a.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.a);
+    }
 }
 
 } // namespace
