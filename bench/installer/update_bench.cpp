@@ -112,6 +112,7 @@ std::string Hex(const uint8_t* bytes, size_t count) {
 std::string Md5(const std::string& bytes) {
     ZMD5Stream md5(0);
     md5.Write(bytes.data(), int32_t(bytes.size()));
+    md5.Finish();
     ZMemoryStream digest;
     md5.WriteDigest(digest);
     return Hex(digest.GetData(), 16);

@@ -42,6 +42,7 @@ std::string ReadFile(const fs::path& path) {
 std::string Md5(const std::string& bytes) {
     ZMD5Stream md5(0);
     md5.Write(bytes.data(), int32_t(bytes.size()));
+    md5.Finish();
     ZMemoryStream digest;
     md5.WriteDigest(digest);
     return Hex(digest.GetData(), 16);
@@ -322,6 +323,8 @@ protected:
 };
 
 TEST_F(WebDownloaderTest, OneFailingMirrorIsAskedTenTimesForAPartAndTheStateKeepsThePartsBefore) {
+    // The digests the mirrors give are standard MD5 (as md5sum writes them).
+    ASSERT_EQ(Md5("0123456789"), "781E5E245D69B566979B86E28D23F2C7");
     std::string data;
     std::map<std::string, std::string> replies = OneFile({"0123456789", "abcdefghij", "ABCDEFGHIJ"}, &data);
     auto mirror = Scripted(
