@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "installer/system/ZCodeSignature.h"
 #include "installer/update/ZUpdateRoads.h"
@@ -23,6 +24,7 @@
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 #include "io/sha256/ZSHA256Stream.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/io/net_test_server.h"
 
 namespace {
@@ -51,6 +53,24 @@ double PeakRssMB() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// One GET on 127.0.0.1 read with recv in blocks of the size, the whole reply appended to body.
+void PlainGet(uint16_t port, const std::string& path, size_t blockSize, std::string& body) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    where.sin_port = htons(port);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof(where));
+    nettest::SendAll(fd, "GET " + path + " HTTP/1.0\n\n");
+    std::vector<char> block(blockSize);
+    for (;;) {
+        const ssize_t n = ::recv(fd, block.data(), block.size(), 0);
+        if (n <= 0) break;
+        body.append(block.data(), size_t(n));
+    }
+    ::close(fd);
+}
+
 void BM_DownloadFile(benchmark::State& state) {
     auto server = Server(int(state.max_iterations) + 2);
     ZXmlItem log;
@@ -73,22 +93,9 @@ BENCHMARK(BM_DownloadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PlainRecvLoop(benchmark::State& state) {
     auto server = Server(int(state.max_iterations) + 2);
     for (auto _ : state) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        where.sin_port = htons(server->Port());
-        ::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof(where));
-        nettest::SendAll(fd, "GET /?op=getupdate&updatename=big HTTP/1.0\n\n");
         std::string body;
         body.reserve(Size + 4096);
-        char block[1024];
-        for (;;) {
-            const ssize_t n = ::recv(fd, block, sizeof(block), 0);
-            if (n <= 0) break;
-            body.append(block, size_t(n));
-        }
-        ::close(fd);
+        PlainGet(server->Port(), "/?op=getupdate&updatename=big", 1024, body);
         benchmark::DoNotOptimize(body.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Size));
@@ -98,25 +105,6 @@ BENCHMARK(BM_PlainRecvLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int Parts = 200;
 constexpr size_t PartSize = 256u << 10;
-
-std::string Hex(const uint8_t* bytes, size_t count) {
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < count; ++i) {
-        std::snprintf(two, sizeof(two), "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
-}
-
-std::string Md5(const std::string& bytes) {
-    ZMD5Stream md5(0);
-    md5.Write(bytes.data(), int32_t(bytes.size()));
-    md5.Finish();
-    ZMemoryStream digest;
-    md5.WriteDigest(digest);
-    return Hex(digest.GetData(), 16);
-}
 
 // The mirror's replies: a signed index of one file in 200 parts, and the parts.
 const std::map<std::string, std::string>& MirrorReplies() {
@@ -133,14 +121,12 @@ const std::map<std::string, std::string>& MirrorReplies() {
             std::string part(PartSize, char('a' + i % 26));
             part[0] = char(i);
             whole += part;
-            parts += "<Part md5=\"" + Md5(part) + "\">" + std::to_string(i) + "</Part>";
+            parts += "<Part md5=\"" + updatekit::Md5(part) + "\">" + std::to_string(i) + "</Part>";
             out["/tool/f." + std::to_string(i) + ".zip"] = nettest::Reply(200, part);
         }
-        uint8_t sha[32];
-        ZSHA256Stream::Digest(whole.data(), int64_t(whole.size()), sha);
         const std::string index = "<INDEX Size=\"" + std::to_string(whole.size()) +
-                                  "\"><File ID=\"f\" md5=\"" + Md5(whole) + "\" sha256=\"" + Hex(sha, 32) +
-                                  "\">data.bin" + parts + "</File></INDEX>";
+                                  "\"><File ID=\"f\" md5=\"" + updatekit::Md5(whole) + "\" sha256=\"" +
+                                  updatekit::Sha256(whole) + "\">data.bin" + parts + "</File></INDEX>";
         std::string signature(crypto_sign_BYTES, '\0');
         crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
                              reinterpret_cast<const unsigned char*>(index.data()), index.size(), secretKey);
@@ -190,21 +176,8 @@ void BM_PlainPartGets(benchmark::State& state) {
     body.reserve(PartSize + 4096);
     for (auto _ : state) {
         for (int i = 0; i < Parts; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in where{};
-            where.sin_family = AF_INET;
-            where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            where.sin_port = htons(server->Port());
-            ::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof(where));
-            nettest::SendAll(fd, "GET /tool/f." + std::to_string(i) + ".zip HTTP/1.0\n\n");
             body.clear();
-            char block[16384];
-            for (;;) {
-                const ssize_t n = ::recv(fd, block, sizeof(block), 0);
-                if (n <= 0) break;
-                body.append(block, size_t(n));
-            }
-            ::close(fd);
+            PlainGet(server->Port(), "/tool/f." + std::to_string(i) + ".zip", 16384, body);
             benchmark::DoNotOptimize(body.data());
         }
     }

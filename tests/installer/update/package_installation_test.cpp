@@ -18,6 +18,7 @@
 #include "io/ZXmlItem.h"
 #include "io/sha256/ZSHA256Stream.h"
 #include "tests/installer/InstallerSandbox.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/io/net_test_server.h"
 
 namespace {
@@ -26,11 +27,7 @@ namespace fs = std::filesystem;
 using nettest::Str;
 using sandbox::Z;
 
-std::string Q(std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    return xml;
-}
+using updatekit::Q;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -167,14 +164,7 @@ TEST_F(PackageInstallationTest, ADownloadIsInstalledOnlyWhenItsDigestMatches) {
     ZMemoryStream& update =
         Package("<files><file name='a.txt' op='create' source='a.txt'/></files>", {{"a.txt", "new a"}});
     const std::string bytes(reinterpret_cast<const char*>(update.GetData()), size_t(update.GetSize()));
-    uint8_t digest[32];
-    ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-    std::string hex;
-    for (uint8_t b : digest) {
-        char two[3];
-        std::snprintf(two, sizeof(two), "%02X", b);
-        hex += two;
-    }
+    const std::string hex = updatekit::Sha256(bytes);
     std::string wrong = hex;
     wrong[0] = wrong[0] == '0' ? '1' : '0';
     const struct {
@@ -285,14 +275,7 @@ TEST_F(PackageInstallationTest, TheTextsFollowTheDownloadTheInstallationAndTheLo
     ZMemoryStream& update =
         Package("<files><file name='a.txt' op='create' source='a.txt'/></files>", {{"a.txt", "new a"}});
     const std::string bytes(reinterpret_cast<const char*>(update.GetData()), size_t(update.GetSize()));
-    uint8_t digest[32];
-    ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-    std::string hex;
-    for (uint8_t b : digest) {
-        char two[3];
-        std::snprintf(two, sizeof(two), "%02x", b);
-        hex += two;
-    }
+    const std::string hex = updatekit::Sha256(bytes);
     nettest::RawServer server(
         [&](int fd, int) {
             nettest::ReadRequest(fd);

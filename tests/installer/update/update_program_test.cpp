@@ -26,6 +26,7 @@
 #include "io/sha256/ZSHA256Stream.h"
 #include "tests/installer/InstallerSandbox.h"
 #include "tests/installer/program/ProgramKit.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/io/net_test_server.h"
 
 namespace {
@@ -34,37 +35,11 @@ namespace fs = std::filesystem;
 using namespace programkit;
 using nettest::Str;
 using sandbox::Z;
+using updatekit::Hex;
+using updatekit::Md5;
+using updatekit::Sha256;
 
-std::string Hex(const uint8_t* bytes, size_t count) {
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < count; ++i) {
-        std::snprintf(two, sizeof(two), "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
-}
-
-std::string Md5(const std::string& bytes) {
-    ZMD5Stream md5(0);
-    md5.Write(bytes.data(), int32_t(bytes.size()));
-    md5.Finish();
-    ZMemoryStream digest;
-    md5.WriteDigest(digest);
-    return Hex(digest.GetData(), 16);
-}
-
-std::string Sha(const std::string& bytes) {
-    uint8_t digest[32];
-    ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-    return Hex(digest, 32);
-}
-
-std::string Q(std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    return xml;
-}
+using updatekit::Q;
 
 class UpdateProgramTest : public sandbox::InstallerSandbox {
 protected:
@@ -170,14 +145,14 @@ TEST_F(UpdateProgramTest, TheDownloaderResumesAfterItWasKilledAndStartsOnlyTheVe
     }
     std::string index = "<INDEX Size='" + std::to_string(data.size() + setup.size()) +
                         "'><Directory>docs</Directory><File ID='d' md5='" + Md5(data) + "' sha256='" +
-                        Sha(data) + "'>docs/data.bin";
+                        Sha256(data) + "'>docs/data.bin";
     std::map<std::string, std::string> replies;
     for (size_t i = 0; i < parts.size(); ++i) {
         index += "<Part md5='" + Md5(parts[i]) + "'>" + std::to_string(i + 1) + "</Part>";
         replies["/tool/d." + std::to_string(i + 1) + ".zip"] = nettest::Reply(200, parts[i]);
     }
     const std::string one = setup.substr(0, 12), two = setup.substr(12);
-    index += "</File><File ID='s' md5='" + Md5(setup) + "' sha256='" + Sha(setup) +
+    index += "</File><File ID='s' md5='" + Md5(setup) + "' sha256='" + Sha256(setup) +
              "'>Tool-setup<Part md5='" + Md5(one) + "'>1</Part><Part md5='" + Md5(two) +
              "'>2</Part></File></INDEX>";
     index = Q(index);

@@ -14,6 +14,7 @@
 #include "installer/system/ZCodeSignature.h"
 #include "installer/update/ZUpdateInstallerWindow.h"
 #include "io/sha256/ZSHA256Stream.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/installer/wizard/WizardFixture.h"
 #include "tests/io/net_test_server.h"
 
@@ -21,11 +22,16 @@ namespace {
 
 using nettest::Str;
 using sandbox::Z;
+using updatekit::Sha256;
 
-std::string Q(std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    return xml;
+using updatekit::Q;
+
+// The controls of the window by name, for the bars.
+ZControl* Named(ZControl* control, const char* name) {
+    if (Str(control->name) == name) return control;
+    for (ZControl* child : control->GetChildren())
+        if (ZControl* found = Named(child, name)) return found;
+    return nullptr;
 }
 
 class UpdateWindowTest : public WizardTest {
@@ -76,17 +82,6 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::ifstream in(folder / "lib.dat", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static std::string Sha(const std::string& bytes) {
-        uint8_t digest[32];
-        ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-        std::string hex;
-        char two[3];
-        for (uint8_t b : digest) {
-            std::snprintf(two, sizeof(two), "%02x", b);
-            hex += two;
-        }
-        return hex;
     }
     void Serve(const std::string& index, std::map<std::string, std::string> files, int connections) {
         std::map<std::string, std::string> replies = std::move(files);
@@ -159,10 +154,11 @@ TEST_F(UpdateWindowTest, RowsAndSummaryAndTheProcessButtonFollowTheTicks) {
 
 TEST_F(UpdateWindowTest, AllListedUpdatesAreInstalledInReplyOrder) {
     const std::string first = Package("first"), second = Package("second");
-    const std::string index = Q(
-        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
-        Sha(first) + "'/><update name='Two' time='2024-02-01 00:00:00' size='1' filename='two.bin' sha256='" +
-        Sha(second) + "'/></index>");
+    const std::string index =
+        Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+          Sha256(first) +
+          "'/><update name='Two' time='2024-02-01 00:00:00' size='1' filename='two.bin' sha256='" +
+          Sha256(second) + "'/></index>");
     Serve(index,
           {{"/?op=getupdate&updatename=one", nettest::Reply(200, first)},
            {"/?op=getupdate&updatename=two", nettest::Reply(200, second)}},
@@ -184,6 +180,10 @@ TEST_F(UpdateWindowTest, AllListedUpdatesAreInstalledInReplyOrder) {
     std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(Str(shown.back().message), "Updates has been successfuly installed.");
+    auto* total = dynamic_cast<ZProgressBar*>(Named(&window, "totalprogress"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->GetValue(), 2) << "one step for each item";
+    EXPECT_EQ(total->GetMaximum(), 2);
     std::ifstream in(main_ / "a.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second");
     ZXmlItem saved;
@@ -194,10 +194,11 @@ TEST_F(UpdateWindowTest, AllListedUpdatesAreInstalledInReplyOrder) {
 
 TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
     const std::string first = Package("first"), second = Package("second");
-    const std::string index = Q(
-        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
-        Sha(first) + "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
-        Sha(second) + "'/></index>");
+    const std::string index =
+        Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+          Sha256(first) +
+          "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
+          Sha256(second) + "'/></index>");
     // The first file comes slowly, so that Exit is pressed while it is being installed.
     ZUpdateInstallerWindow* window = nullptr;
     std::map<std::string, std::string> replies = {
@@ -304,14 +305,6 @@ TEST_F(UpdateWindowTest, OnePackageIsInstalledWithoutDownloadAndItsExitIsLockedD
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "from the package");
 }
 
-// The controls of the window by name, for the bars.
-ZControl* Named(ZControl* control, const char* name) {
-    if (Str(control->name) == name) return control;
-    for (ZControl* child : control->GetChildren())
-        if (ZControl* found = Named(child, name)) return found;
-    return nullptr;
-}
-
 // The saved log with the sandbox's root written as "{root}", against its golden file (rewritten
 // when VANDREL_UPDATE_GOLDEN is set).
 void ExpectGoldenLog(const fs::path& log, const fs::path& root, const std::string& golden) {
@@ -332,10 +325,10 @@ TEST_F(UpdateWindowTest, AnUpdateThenAPackageLeaveTheirGoldenLogsAndTheBarsCount
     const std::string update = Package("updated"), package = Package({{"extra.txt", "extra"}});
     const std::string index =
         Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
-          Sha(update) +
+          Sha256(update) +
           "'>First</update><update name='Extra' package='1' time='2023-05-05 05:05:05' size='2' "
           "filename='extra.bin' showinfo='&lt;b&gt;Read me&lt;/b&gt;' sha256='" +
-          Sha(package) + "'>The extra.</update></index>");
+          Sha256(package) + "'>The extra.</update></index>");
     WriteState("mainpath='" + main_.string() +
                "' time='2024-01-01 00:00:00' updateaddress='127.0.0.1:" + std::to_string(0) + "'");
     const struct {
@@ -414,11 +407,12 @@ TEST_F(UpdateWindowTest, RestartWithExecuteStartsTheProgramWithoutWaitingAndStop
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string first = Package({{"run.sh", script}}), second = Package("second");
-    const std::string index = Q(
-        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' restart='1' "
-        "execute='run.sh' sha256='" +
-        Sha(first) + "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
-        Sha(second) + "'/></index>");
+    const std::string index =
+        Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' restart='1' "
+          "execute='run.sh' sha256='" +
+          Sha256(first) +
+          "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
+          Sha256(second) + "'/></index>");
     Serve(index,
           {{"/?op=getupdate&updatename=one", nettest::Reply(200, first)},
            {"/?op=getupdate&updatename=two", nettest::Reply(200, second)}},

@@ -16,6 +16,7 @@
 #include "io/ZMD5Stream.h"
 #include "io/ZStdFileStream.h"
 #include "io/sha256/ZSHA256Stream.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/installer/wizard/WizardFixture.h"
 #include "tests/io/net_test_server.h"
 
@@ -23,35 +24,12 @@ namespace {
 
 using nettest::Str;
 using sandbox::Z;
-
-std::string Hex(const uint8_t* bytes, size_t count) {
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < count; ++i) {
-        std::snprintf(two, sizeof(two), "%02X", bytes[i]);
-        out += two;
-    }
-    return out;
-}
+using updatekit::Md5;
+using updatekit::Sha256;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Md5(const std::string& bytes) {
-    ZMD5Stream md5(0);
-    md5.Write(bytes.data(), int32_t(bytes.size()));
-    md5.Finish();
-    ZMemoryStream digest;
-    md5.WriteDigest(digest);
-    return Hex(digest.GetData(), 16);
-}
-
-std::string Sha(const std::string& bytes) {
-    uint8_t digest[32];
-    ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-    return Hex(digest, 32);
 }
 
 class WebDownloaderTest : public WizardTest {
@@ -115,7 +93,7 @@ protected:
         for (const std::string& part : parts)
             data += part;
         std::string index = "<INDEX Size=\"" + std::to_string(data.size()) + "\"><File ID=\"f\" md5=\"" +
-                            Md5(data) + "\" sha256=\"" + Sha(data) + "\">data.bin";
+                            Md5(data) + "\" sha256=\"" + Sha256(data) + "\">data.bin";
         std::map<std::string, std::string> replies;
         for (size_t i = 0; i < parts.size(); ++i) {
             index += "<Part md5=\"" + Md5(parts[i]) + "\">" + std::to_string(i + 1) + "</Part>";
@@ -184,7 +162,7 @@ TEST_F(WebDownloaderTest, DownloadsVerifiedPartsPastABrokenMirrorAndStartsOnlyAV
         const std::string a = served.substr(0, 10), b = served.substr(10);
         std::string index = "<INDEX Size='" + std::to_string(served.size()) +
                             "'><Directory>sub</Directory><File ID='s' md5='" + Md5(served) + "' sha256='" +
-                            Sha(setup) + "'>Tool-setup<Part md5='" + Md5(a) + "'>1</Part><Part md5='" +
+                            Sha256(setup) + "'>Tool-setup<Part md5='" + Md5(a) + "'>1</Part><Part md5='" +
                             Md5(b) + "'>2</Part></File></INDEX>";
         for (char& c : index)
             if (c == '\'') c = '"';
@@ -231,7 +209,7 @@ TEST_F(WebDownloaderTest, DownloadsVerifiedPartsPastABrokenMirrorAndStartsOnlyAV
 TEST_F(WebDownloaderTest, AResumedRunCutsTheFileAndAsksForTheNextPartACorruptStateIsFetchedAgain) {
     const std::string data = "0123456789abcdefghij";
     const std::string a = data.substr(0, 10), b = data.substr(10);
-    std::string index = "<INDEX Size='20'><File ID='f' md5='" + Md5(data) + "' sha256='" + Sha(data) +
+    std::string index = "<INDEX Size='20'><File ID='f' md5='" + Md5(data) + "' sha256='" + Sha256(data) +
                         "'>data.bin<Part md5='" + Md5(a) + "'>1</Part><Part md5='" + Md5(b) +
                         "'>2</Part></File></INDEX>";
     for (char& c : index)
@@ -324,7 +302,7 @@ protected:
 
 TEST_F(WebDownloaderTest, OneFailingMirrorIsAskedTenTimesForAPartAndTheStateKeepsThePartsBefore) {
     // The digests the mirrors give are standard MD5 (as md5sum writes them).
-    ASSERT_EQ(Md5("0123456789"), "781E5E245D69B566979B86E28D23F2C7");
+    ASSERT_EQ(Md5("0123456789"), "781e5e245d69b566979b86e28d23f2c7");
     std::string data;
     std::map<std::string, std::string> replies = OneFile({"0123456789", "abcdefghij", "ABCDEFGHIJ"}, &data);
     auto mirror = Scripted(
