@@ -125,4 +125,9 @@ private:
     ZString customStatistics_;
     ZControl* owner_;
     ZProgressWindowContents* contents_ = nullptr;
+
+    // z66
+public:
+    // The additional statistics line as last set.
+    const ZString& GetCustomStatistics() const { return customStatistics_; }
 };

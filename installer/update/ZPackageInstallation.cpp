@@ -156,7 +156,13 @@ bool ZPackageInstallation::Install(ZXmlItem& item, ZStream& stream) {
         const std::vector<ZXmlItem*> logged = Entries(state_);
         for (int32_t i = 0; i < pairs; ++i)
             paired.AddSubItem(ZString("files"))->CopyFrom(*logged[size_t(i)]);
+        // The processor drives the total bar with this item's bytes; between the items it shows
+        // the items again, one step each.
+        const double minimum = totalProgress ? totalProgress->GetMinimum() : 0;
+        const double maximum = totalProgress ? totalProgress->GetMaximum() : 0;
+        const double value = totalProgress ? totalProgress->GetValue() : 0;
         processor.Process(paired, &library, nullptr, fileInfo, fileProgress, totalProgress, false);
+        if (totalProgress) totalProgress->SetRangeAndValue(minimum, maximum, value);
     }
     if (fileInfo) fileInfo->SetContent(ZContentRef(ZString("Updating installation state..."), 0));
 

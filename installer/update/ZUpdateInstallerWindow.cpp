@@ -268,7 +268,14 @@ void ZUpdateInstallerWindow::OnProcess(ZOnClickParams*) {
 
 void ZUpdateInstallerWindow::OnExit(ZOnClickParams*) {
     if (started_) {
-        if (!exit_->enabled) return;
+        if (!exit_->enabled || asking_) return;
+        // The run's end that arrives while these boxes are open waits for them: its own box would
+        // open on top of an unanswered one.
+        asking_ = true;
+        struct Asked {
+            ZUpdateInstallerWindow& window;
+            ~Asked() { window.asking_ = false; }
+        } asked{*this};
         if (ZQuestionBox(
                 ZContentRef(ZTranslate(ZString("Are you sure you want to terminate the installation?")), 0),
                 this, false)) {
@@ -278,6 +285,11 @@ void ZUpdateInstallerWindow::OnExit(ZOnClickParams*) {
                 ZContentRef(
                     ZTranslate(ZString("Program will terminate as soon as current update is installed.")), 0),
                 this);
+        }
+        asking_ = false;
+        if (finishPending_) {
+            finishPending_ = false;
+            Finish();
         }
         return;
     }
@@ -296,6 +308,7 @@ void ZUpdateInstallerWindow::ProcessAll() {
     installedCount_ = 0;
     try {
         if (packageItem_) {
+            totalProgress_->SetRangeAndValue(0, 1, 0);
             installation_->Install(*packageItem_, *packageStream);
             installedCount_ = 1;
             return;
@@ -323,6 +336,14 @@ void ZUpdateInstallerWindow::ProcessAll() {
 }
 
 void ZUpdateInstallerWindow::OnProcessingFinished(ZOnThreadNotifyParams*) {
+    if (asking_) {
+        finishPending_ = true;
+        return;
+    }
+    Finish();
+}
+
+void ZUpdateInstallerWindow::Finish() {
     thread_.WaitForEnd(-1);
     if (!errorText_.IsEmpty()) {
         ZErrorBox(ZContentRef(errorText_, 0), this, ZString());

@@ -88,6 +88,8 @@ public:
 private:
     void OnPackageCheck(ZOnItemParams<ZListBoxItem*>* params);
     void OnProcessingFinished(ZOnThreadNotifyParams* params);
+    // The end of the run: its message, then the window ends.
+    void Finish();
     bool Ticked(int32_t index);
 
     ZButton* process_ = nullptr;
@@ -116,5 +118,8 @@ private:
     ZString errorText_;
     bool started_ = false;
     bool stopRequested_ = false;
+    // The Exit question or its notice is open; the run's end then waits for them.
+    bool asking_ = false;
+    bool finishPending_ = false;
     ZProcessingThread thread_;
 };

@@ -48,20 +48,36 @@ ZString Hex(const uint8_t* bytes, int32_t count) {
 ZString Md5(const std::string& bytes) {
     ZMD5Stream md5(0);
     md5.Write(bytes.data(), int32_t(bytes.size()));
+    md5.Finish();
     ZMemoryStream digest;
     md5.WriteDigest(digest);
     return Hex(digest.GetData(), 16);
 }
 
-ZString Sha256(const std::string& bytes) {
-    uint8_t digest[32];
-    ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-    return Hex(digest, 32);
-}
-
-std::string ReadAll(const fs::path& path) {
+// The MD5 and the SHA-256 of a file, read in blocks; false when it cannot be read whole.
+bool FileDigests(const fs::path& path, ZString& md5Hex, ZString& sha256Hex) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    if (!in) return false;
+    ZMD5Stream md5(0);
+    ZSHA256Stream sha256;
+    std::vector<char> block(size_t(1) << 20);
+    for (;;) {
+        in.read(block.data(), std::streamsize(block.size()));
+        const std::streamsize got = in.gcount();
+        if (got > 0) {
+            md5.Write(block.data(), int32_t(got));
+            sha256.Write(block.data(), int32_t(got));
+        }
+        if (!in) break;
+    }
+    if (in.bad()) return false;
+    md5.Finish();
+    ZMemoryStream md5Digest, shaDigest;
+    md5.WriteDigest(md5Digest);
+    sha256.WriteDigest(shaDigest);
+    md5Hex = Hex(md5Digest.GetData(), 16);
+    sha256Hex = Hex(shaDigest.GetData(), 32);
+    return true;
 }
 
 // One mirror: "http://host[:port]/path/ID/".
@@ -262,15 +278,20 @@ void Download(ZStream& source, const fs::path& folder) {
                     out.flush();
                     ++nextIndex;
                     nextSize += int64_t(bytes.size());
+                    // Every part is kept at once: a run that ends in any way continues after it.
+                    keep();
                     show(downloaded + nextSize);
-                    const double seconds = std::max(0.0001, double(ZClock::GetTimeMS() - start) / 1000.0);
+                    const double seconds =
+                        std::max(0.0001, double(ZClock::ElapsedMS(start, ZClock::GetTimeMS())) / 1000.0);
                     speedSum += double(bytes.size()) / seconds;
                     if (++samples == 4) {
-                        speedSum /= 4;
+                        // The average of the last four parts; the next line starts a sum of its own.
+                        const double average = speedSum / 4;
+                        speedSum = 0;
                         samples = 0;
                         window.SetCustomStatistics(
                             ZFormat(ZString("Speed: {0}/s\nDownloaded: {1}\nTotal size: {2}"))
-                                .Arg(ZFormatFileSize(int64_t(speedSum)))
+                                .Arg(ZFormatFileSize(int64_t(average)))
                                 .Arg(ZFormatFileSize(downloaded + nextSize))
                                 .Arg(ZFormatFileSize(size))
                                 .ToString());
@@ -283,10 +304,10 @@ void Download(ZStream& source, const fs::path& folder) {
                 }
                 out.close();
                 window.SetInfo(ZContentRef(ZTranslate(ZString("Checking file integrity...")), 0));
-                const std::string whole = ReadAll(path);
-                if (ZString::CompareNoCase(Md5(whole), file.GetRequiredAttribute(ZString("md5"))) == 0 &&
-                    ZString::CompareNoCase(Sha256(whole), file.GetRequiredAttribute(ZString("sha256"))) ==
-                        0) {
+                ZString md5, sha256;
+                if (FileDigests(path, md5, sha256) &&
+                    ZString::CompareNoCase(md5, file.GetRequiredAttribute(ZString("md5"))) == 0 &&
+                    ZString::CompareNoCase(sha256, file.GetRequiredAttribute(ZString("sha256"))) == 0) {
                     window.SetInfo(ZContentRef(ZTranslate(ZString("Downloading...")), 0));
                     file.SetAttribute(ZString("Finished"), ZString("1"));
                     downloaded += nextSize;
@@ -332,7 +353,8 @@ void Download(ZStream& source, const fs::path& folder) {
                 nullptr, true))
             return;
         bool verified = false;
-        const ZString digest = Sha256(ReadAll(setup));
+        ZString md5, digest;
+        if (!FileDigests(setup, md5, digest)) digest = ZString();
         for (int32_t i = 0; i < index.GetSubItemCount() && !verified; ++i) {
             ZXmlItem& file = *index.GetSubItemAt(i);
             if (ZString::CompareNoCase(file.GetName(), ZString("File")) == 0 &&

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "controls/ZControlContent.h"
 #include "core/ZDateTime.h"
 #include "installer/update/ZPackageInstallation.h"
 #include "installer/update/ZUpdateServer.h"
@@ -17,6 +18,7 @@
 #include "io/ZXmlItem.h"
 #include "io/sha256/ZSHA256Stream.h"
 #include "tests/installer/InstallerSandbox.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/io/net_test_server.h"
 
 namespace {
@@ -25,11 +27,7 @@ namespace fs = std::filesystem;
 using nettest::Str;
 using sandbox::Z;
 
-std::string Q(std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    return xml;
-}
+using updatekit::Q;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -166,14 +164,7 @@ TEST_F(PackageInstallationTest, ADownloadIsInstalledOnlyWhenItsDigestMatches) {
     ZMemoryStream& update =
         Package("<files><file name='a.txt' op='create' source='a.txt'/></files>", {{"a.txt", "new a"}});
     const std::string bytes(reinterpret_cast<const char*>(update.GetData()), size_t(update.GetSize()));
-    uint8_t digest[32];
-    ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-    std::string hex;
-    for (uint8_t b : digest) {
-        char two[3];
-        std::snprintf(two, sizeof(two), "%02X", b);
-        hex += two;
-    }
+    const std::string hex = updatekit::Sha256(bytes);
     std::string wrong = hex;
     wrong[0] = wrong[0] == '0' ? '1' : '0';
     const struct {
@@ -269,6 +260,45 @@ TEST_F(PackageInstallationTest, OnlyAProgramThePackageWroteInsideTheFolderIsStar
             EXPECT_FALSE(fs::exists(main_ / "marker"));
         }
     }
+}
+
+// A label that keeps every text it was given.
+class TextRecorder : public ZControlContent {
+public:
+    std::vector<std::string> texts;
+
+protected:
+    void AdjustContent(ZContentRef& content) override { texts.push_back(Str(content.GetText())); }
+};
+
+TEST_F(PackageInstallationTest, TheTextsFollowTheDownloadTheInstallationAndTheLog) {
+    ZMemoryStream& update =
+        Package("<files><file name='a.txt' op='create' source='a.txt'/></files>", {{"a.txt", "new a"}});
+    const std::string bytes(reinterpret_cast<const char*>(update.GetData()), size_t(update.GetSize()));
+    const std::string hex = updatekit::Sha256(bytes);
+    nettest::RawServer server(
+        [&](int fd, int) {
+            nettest::ReadRequest(fd);
+            nettest::SendAll(fd, nettest::Reply(200, bytes));
+            return true;
+        },
+        1);
+    auto log = Log();
+    auto installer = Installer(*log);
+    TextRecorder info, fileInfo;
+    installer->info = &info;
+    installer->fileInfo = &fileInfo;
+    auto state = Xml("<install updateaddress='127.0.0.1:" + std::to_string(server.Port()) + "'/>");
+    ZUpdateServer address;
+    address.SetAddress(*state);
+    auto item = Xml("<update name='U' time='2025-01-01 00:00:00' filename='u.bin' sha256='" + hex + "'/>");
+    EXPECT_EQ(nettest::ThrownMessage([&] { installer->InstallUpdate(address, *item); }), "");
+    server.Stop();
+    EXPECT_EQ(info.texts, (std::vector<std::string>{"<b>Installing U...", "<b>Installing <i>U</i>..."}));
+    ASSERT_GE(fileInfo.texts.size(), 3u);
+    EXPECT_EQ(fileInfo.texts[0], "Downloading U...");
+    EXPECT_EQ(fileInfo.texts[1], "Installing U...");
+    EXPECT_EQ(fileInfo.texts.back(), "Updating installation state...");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 #include "tests/installer/InstallerSandbox.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/io/net_test_server.h"
 
 namespace {
@@ -41,11 +42,7 @@ std::unique_ptr<ZXmlItem> State(const std::string& attributes, const std::string
 const std::string Digest(64, 'a');
 
 // Single quotes stand for double ones.
-std::string Q(std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    return xml;
-}
+using updatekit::Q;
 
 class UpdateServerTest : public sandbox::InstallerSandbox {
 protected:

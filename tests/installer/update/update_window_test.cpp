@@ -7,12 +7,14 @@
 #include <map>
 #include <thread>
 
+#include "controls/ZProgressBar.h"
 #include "controls/ZStatic.h"
 #include "core/ZFile.h"
 #include "dialogs/ZGuiThreadCall.h"
 #include "installer/system/ZCodeSignature.h"
 #include "installer/update/ZUpdateInstallerWindow.h"
 #include "io/sha256/ZSHA256Stream.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/installer/wizard/WizardFixture.h"
 #include "tests/io/net_test_server.h"
 
@@ -20,11 +22,16 @@ namespace {
 
 using nettest::Str;
 using sandbox::Z;
+using updatekit::Sha256;
 
-std::string Q(std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    return xml;
+using updatekit::Q;
+
+// The controls of the window by name, for the bars.
+ZControl* Named(ZControl* control, const char* name) {
+    if (Str(control->name) == name) return control;
+    for (ZControl* child : control->GetChildren())
+        if (ZControl* found = Named(child, name)) return found;
+    return nullptr;
 }
 
 class UpdateWindowTest : public WizardTest {
@@ -57,29 +64,24 @@ protected:
         return out;
     }
     // A package library writing a.txt with the content.
-    std::string Package(const std::string& content) {
+    std::string Package(const std::string& content) { return Package({{"a.txt", content}}); }
+    // A package library writing the files (name, content) into the main folder.
+    std::string Package(const std::vector<std::pair<std::string, std::string>>& files) {
         const fs::path folder = Root() / ("pkg" + std::to_string(++packages_));
         fs::create_directories(folder / "src");
-        std::ofstream(folder / "src/a.txt") << content;
-        std::ofstream(folder / "template.xml") << Q(
-            "<install name='P'><files><file name='a.txt' op='create' source='a.txt'/></files></install>");
+        std::string entries;
+        for (const auto& [name, content] : files) {
+            std::ofstream(folder / "src" / name, std::ios::binary) << content;
+            entries += "<file name='" + name + "' op='create' source='" + name + "'/>";
+        }
+        std::ofstream(folder / "template.xml")
+            << Q("<install name='P'><files>" + entries + "</files></install>");
         const std::string command = std::string("'") + VANDREL_PACK + "' library 7 '" +
                                     (folder / "template.xml").string() + "' '" + (folder / "src").string() +
                                     "' '" + (folder / "lib.dat").string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::ifstream in(folder / "lib.dat", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static std::string Sha(const std::string& bytes) {
-        uint8_t digest[32];
-        ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-        std::string hex;
-        char two[3];
-        for (uint8_t b : digest) {
-            std::snprintf(two, sizeof(two), "%02x", b);
-            hex += two;
-        }
-        return hex;
     }
     void Serve(const std::string& index, std::map<std::string, std::string> files, int connections) {
         std::map<std::string, std::string> replies = std::move(files);
@@ -152,10 +154,11 @@ TEST_F(UpdateWindowTest, RowsAndSummaryAndTheProcessButtonFollowTheTicks) {
 
 TEST_F(UpdateWindowTest, AllListedUpdatesAreInstalledInReplyOrder) {
     const std::string first = Package("first"), second = Package("second");
-    const std::string index = Q(
-        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
-        Sha(first) + "'/><update name='Two' time='2024-02-01 00:00:00' size='1' filename='two.bin' sha256='" +
-        Sha(second) + "'/></index>");
+    const std::string index =
+        Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+          Sha256(first) +
+          "'/><update name='Two' time='2024-02-01 00:00:00' size='1' filename='two.bin' sha256='" +
+          Sha256(second) + "'/></index>");
     Serve(index,
           {{"/?op=getupdate&updatename=one", nettest::Reply(200, first)},
            {"/?op=getupdate&updatename=two", nettest::Reply(200, second)}},
@@ -177,6 +180,10 @@ TEST_F(UpdateWindowTest, AllListedUpdatesAreInstalledInReplyOrder) {
     std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(Str(shown.back().message), "Updates has been successfuly installed.");
+    auto* total = dynamic_cast<ZProgressBar*>(Named(&window, "totalprogress"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->GetValue(), 2) << "one step for each item";
+    EXPECT_EQ(total->GetMaximum(), 2);
     std::ifstream in(main_ / "a.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second");
     ZXmlItem saved;
@@ -187,10 +194,11 @@ TEST_F(UpdateWindowTest, AllListedUpdatesAreInstalledInReplyOrder) {
 
 TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
     const std::string first = Package("first"), second = Package("second");
-    const std::string index = Q(
-        "<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
-        Sha(first) + "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
-        Sha(second) + "'/></index>");
+    const std::string index =
+        Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+          Sha256(first) +
+          "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
+          Sha256(second) + "'/></index>");
     // The first file comes slowly, so that Exit is pressed while it is being installed.
     ZUpdateInstallerWindow* window = nullptr;
     std::map<std::string, std::string> replies = {
@@ -215,16 +223,24 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
     WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
                "'");
     ZDialogScript::AnswerQuestion(true);
-    ZDialogScript::AnswerBox(1);
+    // The notice stays open until the run has ended and its end is queued: the end's own box then
+    // comes after the notice, never on top of it (where it took the notice's click and left the
+    // notice waiting for an answer until the loop gave up).
+    ZDialogScript::AnswerBox(1, [] {
+        for (int i = 0; i < 500 && ZGlobalEventProcessor.GetQueueCount() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
     ZDialogScript::AnswerBox(1);
     // The loop waits for the run with no step left; under load that can take a while.
     Win32SetIdleLimitMS(30000);
+    const int32_t failures = Win32GetIdleFailures();
     ZUpdateInstallerWindow updater(nullptr);
     window = &updater;
     updater.RequestIndex();
     Win32AddIdleStep([&] { updater.OnProcess(nullptr); });
     EXPECT_EQ(updater.ShowModal(nullptr), 1);
     Win32ClearIdleSteps();
+    EXPECT_EQ(Win32GetIdleFailures(), failures) << "every box was answered; no wait ran out";
     std::vector<std::string> messages;
     for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
         messages.push_back(Str(shown.message));
@@ -287,6 +303,194 @@ TEST_F(UpdateWindowTest, OnePackageIsInstalledWithoutDownloadAndItsExitIsLockedD
     EXPECT_EQ(Str(shown.back().message), "Updates has been successfuly installed.");
     std::ifstream in(main_ / "a.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "from the package");
+}
+
+// The saved log with the sandbox's root written as "{root}", against its golden file (rewritten
+// when VANDREL_UPDATE_GOLDEN is set).
+void ExpectGoldenLog(const fs::path& log, const fs::path& root, const std::string& golden) {
+    std::ifstream in(log, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    for (size_t at; (at = text.find(root.string())) != std::string::npos;)
+        text.replace(at, root.string().size(), "{root}");
+    const fs::path path = fs::path(VANDREL_SOURCE_DIR) / "tests/installer/update/golden" / golden;
+    if (std::getenv("VANDREL_UPDATE_GOLDEN")) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::ifstream expected(path, std::ios::binary);
+    EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(expected), {})) << golden;
+}
+
+TEST_F(UpdateWindowTest, AnUpdateThenAPackageLeaveTheirGoldenLogsAndTheBarsCountTheItems) {
+    const std::string update = Package("updated"), package = Package({{"extra.txt", "extra"}});
+    const std::string index =
+        Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' sha256='" +
+          Sha256(update) +
+          "'>First</update><update name='Extra' package='1' time='2023-05-05 05:05:05' size='2' "
+          "filename='extra.bin' showinfo='&lt;b&gt;Read me&lt;/b&gt;' sha256='" +
+          Sha256(package) + "'>The extra.</update></index>");
+    WriteState("mainpath='" + main_.string() +
+               "' time='2024-01-01 00:00:00' updateaddress='127.0.0.1:" + std::to_string(0) + "'");
+    const struct {
+        bool tick;
+        std::vector<std::string> requests;
+        std::vector<std::string> messages;
+        const char* golden;
+    } rounds[] = {
+        // The package left unticked: the update alone.
+        {false,
+         {"/?op=getindex", "/?op=getindexsignature", "/?op=getupdate&updatename=one"},
+         {"Updates has been successfuly installed."},
+         "after_update.state"},
+        // Started again, the update is installed and the ticked package follows; its text is shown
+        // from the processing thread.
+        {true,
+         {"/?op=getindex", "/?op=getindexsignature", "/?op=getupdate&updatename=extra"},
+         {"<b>Read me</b>", "Updates has been successfuly installed."},
+         "after_package.state"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.golden);
+        Serve(index,
+              {{"/?op=getupdate&updatename=one", nettest::Reply(200, update)},
+               {"/?op=getupdate&updatename=extra", nettest::Reply(200, package)}},
+              3);
+        ZXmlItem state;
+        state.LoadFromFile(Z((main_ / "setup.state").string()));
+        state.SetAttribute(ZString("updateaddress"), Z(Address()));
+        state.SaveToFile(Z((main_ / "setup.state").string()), false, ZString("utf-8"));
+        for (size_t i = 0; i < round.messages.size(); ++i)
+            ZDialogScript::AnswerBox(1);
+        ZUpdateInstallerWindow window(nullptr);
+        window.RequestIndex();
+        ASSERT_EQ(window.GetUpdates().size(), round.tick ? 0u : 1u);
+        ASSERT_EQ(window.GetPackages().size(), 1u);
+        // Ticked once the window is up (showing it builds its rows again).
+        Win32AddIdleStep([&] {
+            if (round.tick) window.GetPackagesList()->SetCheckState(0, 1, true);
+        });
+        Win32AddIdleStep([&] { ZClickAnswer(*window.GetProcessButton()); });
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        Win32ClearIdleSteps();
+        server_->Stop();
+        EXPECT_EQ(server_->Requests(), round.requests);
+        std::vector<std::string> messages;
+        for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
+            messages.push_back(Str(shown.message));
+        EXPECT_EQ(messages, round.messages);
+        auto* total = dynamic_cast<ZProgressBar*>(Named(&window, "totalprogress"));
+        auto* file = dynamic_cast<ZProgressBar*>(Named(&window, "opprogress"));
+        ASSERT_TRUE(total && file);
+        EXPECT_EQ(total->GetValue(), 1) << "one step for the one item";
+        EXPECT_EQ(total->GetMaximum(), 1);
+        EXPECT_GT(file->GetValue(), 0);
+        EXPECT_EQ(file->GetValue(), file->GetMaximum()) << "the copy's bar at its end";
+        // The address is no part of the golden log.
+        ZXmlItem saved;
+        saved.LoadFromFile(Z((main_ / "setup.state").string()));
+        saved.RemoveAttribute(ZString("updateaddress"));
+        saved.SaveToFile(Z((main_ / "setup.state").string()), false, ZString("utf-8"));
+        ExpectGoldenLog(main_ / "setup.state", Root(), round.golden);
+    }
+    std::ifstream in(main_ / "extra.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "extra");
+}
+
+TEST_F(UpdateWindowTest, RestartWithExecuteStartsTheProgramWithoutWaitingAndStopsAfterTheItem) {
+    // The program says it started, then waits for the test's "go" (at most 10 s) before it ends.
+    const fs::path go = Root() / "go", marker = Root() / "marker";
+    const std::string script = "#!/bin/sh\necho started > '" + marker.string() +
+                               "'\nfor i in $(seq 100); do [ -e '" + go.string() +
+                               "' ] && break; sleep 0.1; done\necho done >> '" + marker.string() + "'\n";
+    auto read = [&] {
+        std::ifstream in(marker);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = Package({{"run.sh", script}}), second = Package("second");
+    const std::string index =
+        Q("<index><update name='One' time='2024-03-01 00:00:00' size='1' filename='one.bin' restart='1' "
+          "execute='run.sh' sha256='" +
+          Sha256(first) +
+          "'/><update name='Two' time='2024-04-01 00:00:00' size='1' filename='two.bin' sha256='" +
+          Sha256(second) + "'/></index>");
+    Serve(index,
+          {{"/?op=getupdate&updatename=one", nettest::Reply(200, first)},
+           {"/?op=getupdate&updatename=two", nettest::Reply(200, second)}},
+          3);
+    WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
+               "'");
+    ZDialogScript::AnswerBox(1);
+    ZDialogScript::AnswerBox(1);
+    {
+        ZUpdateInstallerWindow window(nullptr);
+        window.RequestIndex();
+        Win32AddIdleStep([&] { ZClickAnswer(*window.GetProcessButton()); });
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        Win32ClearIdleSteps();
+    }
+    for (int i = 0; i < 250 && read().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(read(), "started\n") << "the run did not wait for the program";
+    std::ofstream(go) << "go";
+    server_->Stop();
+    EXPECT_EQ(server_->Requests(), (std::vector<std::string>{"/?op=getindex", "/?op=getindexsignature",
+                                                             "/?op=getupdate&updatename=one"}));
+    std::vector<std::string> messages;
+    for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
+        messages.push_back(Str(shown.message));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "The update requires the installer to exit. Please run the update installer again later.",
+                  "Updates has been successfuly installed."}));
+    ZXmlItem saved;
+    saved.LoadFromFile(Z((main_ / "setup.state").string()));
+    EXPECT_EQ(Str(saved.GetAttribute(ZString("time"), ZString())), "2024-03-01 00:00:00");
+    for (int i = 0; i < 250 && read() == "started\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(read(), "started\ndone\n");
+}
+
+TEST_F(UpdateWindowTest, OnePackageModeShowsNoExitBoxForARestartAndRefusesAnInstalledUpdate) {
+    const struct {
+        const char* item;
+        const char* message;
+        const char* a;
+    } cases[] = {
+        {"<updateinformation name='Extra' package='1' time='2020-01-01 00:00:00' restart='1'/>",
+         "Updates has been successfuly installed.", "from the package"},
+        {"<updateinformation name='Same' time='2024-01-01 00:00:00'/>", "This update is already installed.",
+         "old a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::ofstream(main_ / "a.txt") << "old a";
+        WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00'");
+        const std::string bytes = Package("from the package");
+        ZMemoryStream stream;
+        stream.Write(bytes.data(), int32_t(bytes.size()));
+        const std::string xml = Q(c.item);
+        ZMemoryStream text;
+        text.Write(xml.data(), int32_t(xml.size()));
+        text.Seek(0, 0);
+        ZXmlItem item;
+        item.LoadFromStream(text);
+        ZDialogScript::AnswerBox(1);
+        ZUpdateInstallerWindow window(&item);
+        window.packageStream = &stream;
+        Win32AddIdleStep([&] { window.OnProcess(nullptr); });
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        Win32ClearIdleSteps();
+        std::vector<std::string> messages;
+        for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown())
+            messages.push_back(Str(shown.message));
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        auto* total = dynamic_cast<ZProgressBar*>(Named(&window, "totalprogress"));
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->GetMaximum(), 1);
+        EXPECT_EQ(total->GetValue(), std::string(c.a) == "old a" ? 0 : 1);
+        std::ifstream in(main_ / "a.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.a);
+    }
 }
 
 } // namespace

@@ -4,13 +4,19 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
+
+#include "core/ZClock.h"
+#include "dialogs/ZProgressWindow.h"
 
 #include "installer/system/ZCodeSignature.h"
 #include "installer/update/ZUpdateRoads.h"
 #include "io/ZMD5Stream.h"
+#include "io/ZStdFileStream.h"
 #include "io/sha256/ZSHA256Stream.h"
+#include "tests/installer/update/UpdateKit.h"
 #include "tests/installer/wizard/WizardFixture.h"
 #include "tests/io/net_test_server.h"
 
@@ -18,29 +24,12 @@ namespace {
 
 using nettest::Str;
 using sandbox::Z;
+using updatekit::Md5;
+using updatekit::Sha256;
 
-std::string Hex(const uint8_t* bytes, size_t count) {
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < count; ++i) {
-        std::snprintf(two, sizeof(two), "%02X", bytes[i]);
-        out += two;
-    }
-    return out;
-}
-
-std::string Md5(const std::string& bytes) {
-    ZMD5Stream md5(0);
-    md5.Write(bytes.data(), int32_t(bytes.size()));
-    ZMemoryStream digest;
-    md5.WriteDigest(digest);
-    return Hex(digest.GetData(), 16);
-}
-
-std::string Sha(const std::string& bytes) {
-    uint8_t digest[32];
-    ZSHA256Stream::Digest(bytes.data(), int64_t(bytes.size()), digest);
-    return Hex(digest, 32);
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class WebDownloaderTest : public WizardTest {
@@ -81,6 +70,58 @@ protected:
             },
             connections, 1500);
     }
+    // A mirror whose answer for each request path comes from the function; logged with the label.
+    std::unique_ptr<nettest::RawServer> Scripted(const std::string& label,
+                                                 std::function<std::string(const std::string&)> answer,
+                                                 int connections) {
+        return std::make_unique<nettest::RawServer>(
+            [this, label, answer](int fd, int) {
+                const std::string path = nettest::RequestPath(nettest::ReadRequest(fd));
+                {
+                    std::lock_guard<std::mutex> hold(lock_);
+                    requests_.push_back(label + " " + path);
+                }
+                nettest::SendAll(fd, answer(path));
+                return true;
+            },
+            connections, 1500);
+    }
+    // The signed index of one file "data.bin" (ID "f") cut into the parts, and its replies.
+    std::map<std::string, std::string> OneFile(const std::vector<std::string>& parts,
+                                               std::string* whole = nullptr) {
+        std::string data;
+        for (const std::string& part : parts)
+            data += part;
+        std::string index = "<INDEX Size=\"" + std::to_string(data.size()) + "\"><File ID=\"f\" md5=\"" +
+                            Md5(data) + "\" sha256=\"" + Sha256(data) + "\">data.bin";
+        std::map<std::string, std::string> replies;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            index += "<Part md5=\"" + Md5(parts[i]) + "\">" + std::to_string(i + 1) + "</Part>";
+            replies["/tool/f." + std::to_string(i + 1) + ".zip"] = nettest::Reply(200, parts[i]);
+        }
+        index += "</File></INDEX>";
+        replies["/tool/INDEX.ZIP"] = nettest::Reply(200, index);
+        replies["/tool/INDEX.ZIP.sig"] = nettest::Reply(200, Sign(index));
+        if (whole) *whole = data;
+        return replies;
+    }
+    static std::string Definition(std::initializer_list<const nettest::RawServer*> mirrors) {
+        std::string out = "<download ID=\"tool\">";
+        for (const nettest::RawServer* mirror : mirrors)
+            out += "<Mirror>127.0.0.1:" + std::to_string(mirror->Port()) + "</Mirror>";
+        return out + "</download>";
+    }
+    std::unique_ptr<ZXmlItem> State() {
+        ZStdFileStream in(Z((folder_ / "downloader.dat").string()), ZStdFileStream::OpenRead);
+        auto state = std::make_unique<ZXmlItem>();
+        state->LoadFromCompressedStream(in);
+        return state;
+    }
+    std::vector<std::string> Requests() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return requests_;
+    }
+
     void Run(const std::string& definition) {
         ZMemoryStream stream;
         stream.Write(definition.data(), int32_t(definition.size()));
@@ -121,7 +162,7 @@ TEST_F(WebDownloaderTest, DownloadsVerifiedPartsPastABrokenMirrorAndStartsOnlyAV
         const std::string a = served.substr(0, 10), b = served.substr(10);
         std::string index = "<INDEX Size='" + std::to_string(served.size()) +
                             "'><Directory>sub</Directory><File ID='s' md5='" + Md5(served) + "' sha256='" +
-                            Sha(setup) + "'>Tool-setup<Part md5='" + Md5(a) + "'>1</Part><Part md5='" +
+                            Sha256(setup) + "'>Tool-setup<Part md5='" + Md5(a) + "'>1</Part><Part md5='" +
                             Md5(b) + "'>2</Part></File></INDEX>";
         for (char& c : index)
             if (c == '\'') c = '"';
@@ -168,7 +209,7 @@ TEST_F(WebDownloaderTest, DownloadsVerifiedPartsPastABrokenMirrorAndStartsOnlyAV
 TEST_F(WebDownloaderTest, AResumedRunCutsTheFileAndAsksForTheNextPartACorruptStateIsFetchedAgain) {
     const std::string data = "0123456789abcdefghij";
     const std::string a = data.substr(0, 10), b = data.substr(10);
-    std::string index = "<INDEX Size='20'><File ID='f' md5='" + Md5(data) + "' sha256='" + Sha(data) +
+    std::string index = "<INDEX Size='20'><File ID='f' md5='" + Md5(data) + "' sha256='" + Sha256(data) +
                         "'>data.bin<Part md5='" + Md5(a) + "'>1</Part><Part md5='" + Md5(b) +
                         "'>2</Part></File></INDEX>";
     for (char& c : index)
@@ -233,6 +274,164 @@ TEST_F(WebDownloaderTest, PathsLeavingTheFolderAreRefused) {
         EXPECT_EQ(Messages(), (std::vector<std::string>{
                                   std::string("Invalid file name in the download index: ") + name + "."}));
     }
+}
+
+// The millisecond counter stands still but for what the mirrors add to it.
+struct MirrorClock : ZClockSource {
+    std::atomic<uint64_t> ms{0};
+    uint64_t MonotonicMilliseconds() override { return ms.load(); }
+};
+
+class WebDownloaderClockTest : public WebDownloaderTest {
+protected:
+    void SetUp() override {
+        WebDownloaderTest::SetUp();
+        offset_ = ZClock::GetTimeOffsetMS();
+        ZClock::SetTimeOffsetMS(0);
+        previous_ = ZClock::SetSource(&clock);
+    }
+    void TearDown() override {
+        ZClock::SetSource(previous_ == &clock ? nullptr : previous_);
+        ZClock::SetTimeOffsetMS(offset_);
+        WebDownloaderTest::TearDown();
+    }
+    MirrorClock clock;
+    ZClockSource* previous_ = nullptr;
+    uint32_t offset_ = 0;
+};
+
+TEST_F(WebDownloaderTest, OneFailingMirrorIsAskedTenTimesForAPartAndTheStateKeepsThePartsBefore) {
+    // The digests the mirrors give are standard MD5 (as md5sum writes them).
+    ASSERT_EQ(Md5("0123456789"), "781e5e245d69b566979b86e28d23f2c7");
+    std::string data;
+    std::map<std::string, std::string> replies = OneFile({"0123456789", "abcdefghij", "ABCDEFGHIJ"}, &data);
+    auto mirror = Scripted(
+        "A",
+        [replies](const std::string& path) {
+            return path == "/tool/f.2.zip" ? nettest::Reply(500, "") : replies.at(path);
+        },
+        13);
+    Run(Definition({mirror.get()}));
+    mirror->Stop();
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"No mirrors are available. Please check your internet connection."}));
+    std::vector<std::string> expected = {"A /tool/INDEX.ZIP", "A /tool/INDEX.ZIP.sig", "A /tool/f.1.zip"};
+    expected.insert(expected.end(), 10, "A /tool/f.2.zip");
+    EXPECT_EQ(Requests(), expected);
+    auto state = State();
+    ZXmlItem* file = state->FindSubItem(ZString("File"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Str(file->GetAttribute(ZString("NextPartIndex"), ZString())), "1");
+    EXPECT_EQ(Str(file->GetAttribute(ZString("NextPartSize"), ZString())), "10");
+    EXPECT_EQ(Str(state->GetAttribute(ZString("DownloadedTotal"), ZString())), "10");
+    EXPECT_EQ(ReadFile(folder_ / "data.bin"), "0123456789");
+}
+
+TEST_F(WebDownloaderClockTest, TheStartMirrorComesFromTheClockSeedAndAFailureMovesToTheNext) {
+    // (t * 214013 + 2531011) >> 16 is even for t = 1000 and odd for t = 1001.
+    for (const uint64_t time : {uint64_t(1000), uint64_t(1001)}) {
+        SCOPED_TRACE(time);
+        fs::remove_all(folder_);
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            requests_.clear();
+        }
+        clock.ms = time;
+        std::map<std::string, std::string> replies = OneFile({"first part", "second part", "third part"});
+        const std::string start = time == 1000 ? "A" : "B", other = time == 1000 ? "B" : "A";
+        // The start mirror fails the second part once.
+        auto answer = [replies, start](const std::string& label) {
+            auto failed = std::make_shared<bool>(false);
+            return [replies, start, label, failed](const std::string& path) {
+                if (label == start && path == "/tool/f.2.zip" && !*failed) {
+                    *failed = true;
+                    return nettest::Reply(500, "");
+                }
+                return replies.at(path);
+            };
+        };
+        auto a = Scripted("A", answer("A"), 4);
+        auto b = Scripted("B", answer("B"), 2);
+        Run(Definition({a.get(), b.get()}));
+        a->Stop();
+        b->Stop();
+        EXPECT_EQ(Messages(), std::vector<std::string>());
+        EXPECT_EQ(Requests(), (std::vector<std::string>{"A /tool/INDEX.ZIP", "A /tool/INDEX.ZIP.sig",
+                                                        start + " /tool/f.1.zip", start + " /tool/f.2.zip",
+                                                        other + " /tool/f.2.zip", other + " /tool/f.3.zip"}));
+        EXPECT_EQ(ReadFile(folder_ / "data.bin"), "first partsecond partthird part");
+    }
+}
+
+TEST_F(WebDownloaderClockTest, TheSpeedLineShowsTheAverageOfEachFourParts) {
+    std::vector<std::string> parts;
+    for (char c = 'a'; c < 'i'; ++c)
+        parts.push_back(std::string(1024, c));
+    std::map<std::string, std::string> replies = OneFile(parts);
+    std::atomic<int> served{0};
+    // Parts 1 to 4 take 250 ms each (4096 B/s), parts 5 to 8 125 ms (8192 B/s).
+    auto mirror = Scripted(
+        "A",
+        [&, replies](const std::string& path) {
+            if (path.rfind("/tool/f.", 0) == 0) clock.ms += served.fetch_add(1) < 4 ? 250 : 125;
+            return replies.at(path);
+        },
+        10);
+    std::vector<std::pair<int, std::string>> lines;
+    ZDialogScript::SetProgressObserver([&](ZProgressWindow& window) {
+        const std::string line = Str(window.GetCustomStatistics());
+        if (lines.empty() ? !line.empty() : line != lines.back().second)
+            lines.emplace_back(served.load(), line);
+    });
+    Run(Definition({mirror.get()}));
+    mirror->Stop();
+    ZDialogScript::SetProgressObserver(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{
+                         {4, "Speed: 4096 B/s\nDownloaded: 4096 B\nTotal size: 8192 B"},
+                         {8, "Speed: 8192 B/s\nDownloaded: 8192 B\nTotal size: 8192 B"}}));
+}
+
+TEST_F(WebDownloaderTest, CancelKeepsTheStateSilentlyAndTheNextRunGoesOnAfterTheLastPart) {
+    std::string data;
+    std::map<std::string, std::string> replies =
+        OneFile({"part one..", "part two..", "part three", "part four.", "part five.", "part six.."}, &data);
+    std::atomic<int> served{0};
+    auto answer = [&, replies](const std::string& path) {
+        if (path.rfind("/tool/f.", 0) == 0) ++served;
+        return replies.at(path);
+    };
+    auto first = Scripted("A", answer, 5);
+    bool asked = false;
+    ZDialogScript::AnswerQuestion(true);
+    ZDialogScript::SetProgressObserver([&](ZProgressWindow& window) {
+        if (served.load() == 3 && !asked) {
+            asked = true;
+            window.OnCancelClick();
+        }
+    });
+    Run(Definition({first.get()}));
+    first->Stop();
+    ZDialogScript::SetProgressObserver(nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Are you sure you want to cancel the operation?"}))
+        << "a cancelled run ends without a message";
+    auto state = State();
+    ZXmlItem* file = state->FindSubItem(ZString("File"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Str(file->GetAttribute(ZString("NextPartIndex"), ZString())), "3");
+    EXPECT_EQ(Str(file->GetAttribute(ZString("NextPartSize"), ZString())), "30");
+    EXPECT_EQ(ReadFile(folder_ / "data.bin"), data.substr(0, 30));
+
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        requests_.clear();
+    }
+    auto second = Scripted("A", answer, 3);
+    Run(Definition({second.get()}));
+    second->Stop();
+    EXPECT_EQ(Requests(),
+              (std::vector<std::string>{"A /tool/f.4.zip", "A /tool/f.5.zip", "A /tool/f.6.zip"}));
+    EXPECT_EQ(ReadFile(folder_ / "data.bin"), data);
+    EXPECT_EQ(Messages(), std::vector<std::string>());
 }
 
 } // namespace
