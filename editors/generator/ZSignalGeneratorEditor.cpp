@@ -336,6 +336,17 @@ void ZSignalGeneratorEditor::Place() {
     Actualise();
 }
 
+void ZComputeLayoutSizes(ZControl* control) {
+    for (ZControl* child : control->GetChildren())
+        if (!child->IsWindow()) ZComputeLayoutSizes(child);
+    if (!control->GetLayouts().empty()) control->ComputeLayoutSize();
+}
+
+void ZSignalGeneratorEditor::Measure() {
+    DetectMinimalSizes();
+    ZComputeLayoutSizes(this);
+}
+
 void ZSignalGeneratorEditor::LoadFromXml(ZXmlItem& item) {
     ZControl::LoadFromXml(item);
     if (!item.HasAttribute(ZString("type"))) return;
@@ -529,7 +540,8 @@ void ZSignalGeneratorEditor::ShowSignalTypeMenu() {
     menu->TakeStyleFrom(this);
     menu->SetColumnCount(2);
     for (int32_t i = 0; i < ShapeCount; ++i) {
-        auto* item = new ZMenuItem(ZSignalGenerator::GetShapeName(i), GetShapeThumbnail(i), i);
+        auto* item = new ZMenuItem(
+            ZContentRef(ZSignalGenerator::GetShapeName(i), GetShapeThumbnail(i), uint8_t(1)), i);
         item->onChosen.AddHandler(this, &ZSignalGeneratorEditor::OnMenuChosen);
         menu->AddItem(item);
     }

@@ -95,6 +95,10 @@ public:
     // refreshed by the next actualisation.
     void LoadState(ZXmlItem& item) override;
 
+    // The least sizes of the editor and its pages, then the sizes their layouts need, innermost
+    // first (the grid of rows measures by the sizes its controls have).
+    void Measure();
+
     // The index of the built-in shape of the name (any case); throws as LoadFromXml says.
     static int32_t ParseShapeType(const ZString& text);
 
@@ -210,3 +214,7 @@ private:
 // The "signalgeneratoreditor" markup tag makes signal generator editors (of a default generator of
 // their own) wherever this library is linked in; the plug-in calls this at load.
 void ZInstallSignalGeneratorEditorMarkupTag();
+
+// The sizes the layouts of a control and of its children need, innermost first (after
+// DetectMinimalSizes): a panel in a panel takes the size of its rows before its parent measures it.
+void ZComputeLayoutSizes(ZControl* control);

@@ -217,3 +217,8 @@ void ZSignalGeneratorEditorAdvanced::OnLoadCustomSample() {
     Refresh();
     PostChange();
 }
+
+void ZSignalGeneratorEditorAdvanced::Measure() {
+    DetectMinimalSizes();
+    ZComputeLayoutSizes(this);
+}

@@ -27,6 +27,10 @@ public:
     ZSignalGeneratorEditorAdvanced(ZSignalGenerator& generator, ZSignalGeneratorEditor* editor);
     ~ZSignalGeneratorEditorAdvanced() override;
 
+    // The least sizes, then the sizes the panels' rows need, innermost first; the window takes
+    // what they add up to.
+    void Measure();
+
     // The "Load sample" command: an audio file chosen in the "AudioFileAnalysis" dialog becomes
     // the generator's custom sample; an error is shown in a box and leaves the sample as it was.
     void OnLoadCustomSample();

@@ -285,3 +285,8 @@ void ZSignalGeneratorEditorHarmonicsGenerator::OnAnalyseAudioFile() {
     sampleEditor->Invalidate();
     Regenerate();
 }
+
+void ZSignalGeneratorEditorHarmonicsGenerator::Measure() {
+    DetectMinimalSizes();
+    ZComputeLayoutSizes(this);
+}

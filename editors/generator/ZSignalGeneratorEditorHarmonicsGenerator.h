@@ -33,6 +33,10 @@ public:
                                              int32_t kind);
     ~ZSignalGeneratorEditorHarmonicsGenerator() override;
 
+    // The least sizes, then the sizes the panels' rows need, innermost first; the window takes
+    // what they add up to.
+    void Measure();
+
     // Generates the harmonics, shows the status in the "Log" and the period in its graph, renders
     // the generator, repaints the editor and posts its change.
     void Regenerate();
