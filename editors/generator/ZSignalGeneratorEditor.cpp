@@ -510,12 +510,14 @@ void ZSignalGeneratorEditor::ShowAdvanced() {
     window->onChange.AddHandler(this, &ZSignalGeneratorEditor::OnValuesChanged);
     window->notify.AddHandler(this, &ZSignalGeneratorEditor::OnShapeHarmonicChanged);
     advancedWindow.Replace(window);
+    window->Measure();
     window->Show(this);
 }
 
 void ZSignalGeneratorEditor::ShowHarmonicsGenerator() {
     auto* window = new ZSignalGeneratorEditorHarmonicsGenerator(*generator_, this, kind_);
     harmonicsGeneratorWindow.Replace(window);
+    window->Measure();
     window->Show(KeepOwner);
 }
 

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/ZTracker.h"
@@ -22,8 +25,12 @@
 #include "gui/control/ZCaptionButton.h"
 #include "gui/win32/ZLiveControls.h"
 #include "shell/ZSignalGenerator.h"
+#include "shell/ZSignalGeneratorObject.h"
+#include "shell/ZSignalGeneratorSampleFile.h"
 #include "tests/controls/ControlWindowKit.h"
 #include "tests/editors/generator/GeneratorEditorTestKit.h"
+#include "tests/plugin/ParamTestSupport.h"
+#include "values/parameters/ZObjectParameters.h"
 
 namespace {
 
@@ -295,4 +302,54 @@ TEST_F(GeneratorWindowsTest, TheAnalyzerLoadsAToneAndKeepsThePathOfADamagedOne) 
     EXPECT_TRUE(ZDialogScript::TakeShown().empty());
     EXPECT_NE(Harmonics().sampleGraph.GetSample(), nullptr)
         << "the graphs show what the generator still holds";
+}
+
+TEST_F(GeneratorWindowsTest, TheWindowRegeneratesWhileBlocksWriteHostParameters) {
+    // As in a shell: the generator renders under the lock its host parameters write under, and
+    // those parameters hear the open editor.
+    using Harmonics = ParameterSignalGeneratorHarmonicsT<
+        ParameterSpecialBase<ZSignalGeneratorObject, ZSignalGeneratorEditor>>;
+    ZAudioPlugin plugin;
+    RecordingEffect effect;
+    ZSignalGeneratorObject shared;
+    shared.lock = effect.GetLockInUse();
+    shared.mode = ZSignalGenerator::Harmonics;
+    shared.harmonics.SampleRatio = 0.5;
+    ZLoadAnalysedSampleFile(shared, Fixture("tone220.wav"));
+    auto* own = new ZSignalGeneratorEditor(window, ZString("shared"), ZBoundValue<ZSignalGenerator>(&shared));
+    ZSignalGeneratorEditor* place = own;
+    Harmonics h;
+    h.plugin = &plugin;
+    h.Bind(&effect, &shared, &place);
+    h.AttachEditor();
+    own->ShowHarmonicsGenerator();
+    auto* w = static_cast<ZSignalGeneratorEditorHarmonicsGenerator*>(own->harmonicsGeneratorWindow.window);
+    ASSERT_NE(w, nullptr);
+
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        for (int32_t block = 0; block < 200 && !stop; ++block) {
+            h.SetValue(block % 10, (block % 7) / 7.0, true);
+            ZSynchronizerGuard guard(shared.lock); // a block runs under the processing lock
+            shared.ApplyPendingChanges();
+        }
+    });
+    for (int32_t k = 0; k < 40; ++k) {
+        if (k % 4 == 0)
+            w->OnNewSeed();
+        else
+            w->Regenerate();
+        ZGlobalEventProcessor.ExecuteEvents();
+    }
+    stop = true;
+    audio.join();
+    for (float m : shared.harmonics.Magnitudes) {
+        ASSERT_GE(m, 0.0f);
+        ASSERT_LE(m, 1.0f);
+    }
+    for (float v : shared.table)
+        ASSERT_TRUE(std::isfinite(v));
+    EXPECT_FALSE(w->log->GetText().IsEmpty());
+    place = nullptr;
+    delete own;
 }
