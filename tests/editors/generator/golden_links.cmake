@@ -5,3 +5,5 @@ if(TARGET editors_generator_golden_test)
     target_compile_definitions(editors_generator_golden_test PRIVATE
                                VANDREL_STYLE_FILES_DIR="${VANDREL_STYLE_FILES_DIR}")
 endif()
+# The editor in a host's X window, drawn with the same style file.
+vandrel_style_file_test(editors_generator_x11_editor_test X11 LINKS styles)
