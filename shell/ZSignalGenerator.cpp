@@ -399,8 +399,10 @@ ZSignalGenerator& ZSignalGenerator::operator=(const ZSignalGenerator& other) {
     std::copy(other.table, other.table + TableSize + 1, table);
     CopySettings(other);
     analysedSample = other.analysedSample;
-    periodSample = other.periodSample;
-    statusMessage = other.statusMessage;
+    analysisStatus = other.analysisStatus;
+    hasPeriod = other.hasPeriod;
+    periodRate = other.periodRate;
+    std::copy(other.period, other.period + TableSize, period);
     return *this;
 }
 
@@ -827,7 +829,7 @@ struct ZSignalGenerator::Generation {
     }
 
     // One period of the sample cut, stretched onto `period` and analysed into the series; the
-    // outcome text in `status`. False when there is no usable period.
+    // outcome in `status`. False when there is no usable period.
     bool Analyse(const ZAudioSample* sample);
     // Analyse through the cache: the analysis of one sample depends only on the sample, its
     // start frame and its rate, so a repeated one (every small change of a setting) is copied.
@@ -845,7 +847,7 @@ struct ZSignalGenerator::Generation {
     float magnitudes[K] = {};
     float phases[K] = {};
     int32_t rate = 0;
-    ZString status;
+    AnalysisStatus status;
 
     // The last analysis of a sample: what it read and what it gave.
     struct Cached {
@@ -856,7 +858,7 @@ struct ZSignalGenerator::Generation {
         float magnitudes[K] = {};
         float phases[K] = {};
         float period[N] = {};
-        ZString status;
+        AnalysisStatus status;
     } cached;
     int64_t cacheHits = 0;
 };
@@ -873,7 +875,7 @@ bool ZSignalGenerator::Generation::Analyse(const ZAudioSample* sample) {
     const int32_t count =
         sample && sample->GetChannelCount() >= 1 && sample->GetData(0) ? sample->GetFrameCount() : 0;
     if (count < N) {
-        status = ZTranslate("Sample not loaded or too short.");
+        status = {AnalysisStatus::NotLoaded, 0, 0};
         return false;
     }
     rate = sample->GetSampleRate();
@@ -891,7 +893,7 @@ bool ZSignalGenerator::Generation::Analyse(const ZAudioSample* sample) {
     }
     const double pitch = rate > 0 ? detector.GetPitch() : 0;
     if (!(pitch > 10)) {
-        status = ZTranslate("Unable to detect sample pitch.");
+        status = {AnalysisStatus::NoPitch, 0, 0};
         return false;
     }
     const int32_t periodLength = int32_t(std::min(double(N), std::floor(rate / pitch)));
@@ -914,12 +916,7 @@ bool ZSignalGenerator::Generation::Analyse(const ZAudioSample* sample) {
         }
     ZResampleLinear(period, N, y, points);
     HarmonicsOfPeriod(period, spectrum, fft, magnitudes, phases);
-    status =
-        ZFormat(
-            ZTranslate("Sample analyzed successfuly.\nDetected pitch {0}Hz, length of a period {1} samples"))
-            .Arg(pitch)
-            .Arg(points)
-            .ToString();
+    status = {AnalysisStatus::Analysed, pitch, points};
     return true;
 }
 
@@ -1058,12 +1055,12 @@ void ZSignalGenerator::GenerateHarmonics() {
     std::copy(g.magnitudes, g.magnitudes + Generation::K, harmonics.Magnitudes);
     std::copy(g.phases, g.phases + Generation::K, harmonics.Phases);
     if (analysed) {
-        periodSample.SetSize(1, N);
-        periodSample.SetSampleRate(g.rate);
-        std::copy(g.period, g.period + N, periodSample.GetData(0));
+        hasPeriod = true;
+        periodRate = g.rate;
+        std::copy(g.period, g.period + N, period);
         mode = Harmonics;
     }
-    statusMessage = g.status;
+    analysisStatus = g.status;
 }
 
 void ZSignalGenerator::SetAnalysedSample(std::shared_ptr<const ZAudioSample> sample) {
@@ -1100,13 +1097,47 @@ std::shared_ptr<const ZAudioSample> ZSignalGenerator::GetAnalysedSample() const 
 }
 
 void ZSignalGenerator::GetPeriodSample(ZAudioSample& destination) const {
-    ZSynchronizerGuard guard(lock);
-    destination = periodSample;
+    // Sized outside the lock: the audio side never waits for an allocation.
+    ZAudioSample copy;
+    copy.SetSize(1, N);
+    bool had = false;
+    {
+        ZSynchronizerGuard guard(lock);
+        had = hasPeriod;
+        if (had) {
+            copy.SetSampleRate(periodRate);
+            std::copy(period, period + N, copy.GetData(0));
+        }
+    }
+    if (had) {
+        destination = copy;
+    } else {
+        const ZAudioSample empty;
+        destination = empty;
+    }
 }
 
 ZString ZSignalGenerator::GetStatusMessage() const {
-    ZSynchronizerGuard guard(lock);
-    return statusMessage;
+    AnalysisStatus status;
+    {
+        ZSynchronizerGuard guard(lock);
+        status = analysisStatus;
+    }
+    switch (status.kind) {
+    case AnalysisStatus::NotLoaded:
+        return ZTranslate("Sample not loaded or too short.");
+    case AnalysisStatus::NoPitch:
+        return ZTranslate("Unable to detect sample pitch.");
+    case AnalysisStatus::Analysed:
+        return ZFormat(
+                   ZTranslate(
+                       "Sample analyzed successfuly.\nDetected pitch {0}Hz, length of a period {1} samples"))
+            .Arg(status.pitch)
+            .Arg(status.points)
+            .ToString();
+    default:
+        return ZString();
+    }
 }
 
 namespace {

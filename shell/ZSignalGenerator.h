@@ -236,8 +236,18 @@ private:
     // GenerateHarmonics, so that the audio thread neither allocates nor plans a transform.
     std::unique_ptr<Generation, GenerationDeleter> generation;
     std::shared_ptr<const ZAudioSample> analysedSample;
-    ZAudioSample periodSample;
-    ZString statusMessage;
+    // The outcome of the last analysis as numbers (its text is made when the window asks for it)
+    // and the last analysed period: the audio side writes them without allocating.
+    struct AnalysisStatus {
+        enum Kind : uint8_t { None, NotLoaded, NoPitch, Analysed };
+        Kind kind = None;
+        double pitch = 0;
+        int32_t points = 0;
+    };
+    AnalysisStatus analysisStatus;
+    bool hasPeriod = false;
+    int32_t periodRate = 0;
+    float period[TableSize] = {};
     // The render's three work buffers and its transform, one set per rendering thread (made on
     // its first render),
     // not one per generator: renders run under the generator's lock and never on the audio thread
