@@ -21,6 +21,7 @@
 #include "presets/ZPresetManagerT.h"
 #include "shell/ZSignalGenerator.h"
 #include "shell/effect/ZLFOPhaseSyncGroup.h"
+#include "shell/effect/ZLearnMenu.h"
 #include "shell/modulation/ZDynamicsProcessorFollower.h"
 #include "shell/modulation/ZLFOPitchSmoother.h"
 #include "shell/modulation/ZMIDIResetProcessor.h"
@@ -144,8 +145,15 @@ public:
     // Starts a learn pass under the modulators' lock (with clearFirst, cut to one placeholder
     // row), then refreshes the shell's multiparameter and modulator buttons.
     void StartLearn(bool clearFirst) override;
-    // Runs the learn menu over the control (ZLearnMenu.cpp) and acts on its choice.
+    // Opens the learn menu over the control (ZLearnMenu.cpp), which starts a pass when it closes
+    // with a choice; while a pass runs, ends it instead and opens nothing.
     void ShowLearnMenu(ZControl* owner);
+    // Ends the pass under the modulators' lock: rows the pass used stay enabled, rows it left
+    // unused go (the first row object stays, disabled when alone); rows it never touched stay.
+    // Then the shell's multiparameter and modulator buttons are refreshed.
+    void EndLearn();
+    // The learn menu opened last, held until the next opening or the modulator's end.
+    ZLearnMenu learnMenu;
     // The row's identifiers looked up again; rows whose parameter is gone are dropped.
     void ResolveTargets() { RemoveInvalidParameters(); }
 
