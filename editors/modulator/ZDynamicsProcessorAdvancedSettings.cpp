@@ -133,6 +133,9 @@ ZDynamicsProcessorAdvancedSettings::ZDynamicsProcessorAdvancedSettings(
     eqEditor->minClientSizeX = 300;
     eqEditor->minClientSizeY = 300;
     eq->SetOverlayControl(eqEditor);
+    // An overlay control does not size its panel: the panel keeps the editor's minimum.
+    eq->minClientSizeX = eqEditor->minClientSizeX;
+    eq->minClientSizeY = eqEditor->minClientSizeY;
     sideChain->equalizer.AttachGraphs(*eqEditor);
     {
         ZSynchronizerGuard guard(sideChain->equalizer.updateLock);
@@ -149,6 +152,7 @@ ZDynamicsProcessorAdvancedSettings::ZDynamicsProcessorAdvancedSettings(
     ZSetContentsEnabled(eq, sideChain->SideChainEqEnabled != 0);
 
     UpdateShapeEditors();
+    ZDetectContentSizes(this);
 }
 
 ZDynamicsProcessorAdvancedSettings::~ZDynamicsProcessorAdvancedSettings() {

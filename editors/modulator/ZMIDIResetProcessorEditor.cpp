@@ -55,11 +55,11 @@ ZMIDIResetProcessorEditor::ZMIDIResetProcessorEditor(ZControl* parent, ZMIDIRese
          "only "
          "if it is the last note (thus no other note is being held afterwards)."},
     };
-    auto* top = new ZLayoutTop(this);
+    // One row per box.
     for (const Box& b : boxes) {
         auto* box = new ZFlagCheckBox(this, ZString(b.name), ZContentRef(ZString(b.caption), 24), b.flag);
         box->SetHelp(ZTranslate(b.help));
-        top->AddControl(box);
+        (new ZLayoutTop(this))->AddControl(box);
     }
     new ZLayoutGrid(this, mode != 0 ? 4 : 2, 0);
 
@@ -98,6 +98,7 @@ ZMIDIResetProcessorEditor::ZMIDIResetProcessorEditor(ZControl* parent, ZMIDIRese
     AddLabeledControl(ZTranslate("Channel"), channel);
 
     ZSetContentsEnabled(this, p.Enabled != 0);
+    if (!parent) ZDetectContentSizes(this);
 }
 
 void ZMIDIResetProcessorEditor::Actualise() {

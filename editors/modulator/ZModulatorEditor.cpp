@@ -173,6 +173,7 @@ ZModulatorEditor::ZModulatorEditor(int32_t aIndex, ZLFO* aModulator,
     SelectModeTab();
     RefreshParameterList(true);
     Actualise();
+    ZDetectContentSizes(this);
 }
 
 ZModulatorEditor::~ZModulatorEditor() {

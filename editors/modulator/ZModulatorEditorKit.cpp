@@ -1,6 +1,11 @@
 #include "editors/modulator/ZModulatorEditorKit.h"
 
+#include <vector>
+
+#include "controls/ZButton.h"
+#include "controls/ZCheckBox.h"
 #include "gui/ZControl.h"
+#include "gui/control/ZPanel.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 
 void ZSetContentsEnabled(ZControl* panel, bool on) {
@@ -38,4 +43,16 @@ void ZLinkControlToAutomation(ZAudioEffectPluginToAudioPluginAdapter* shell, ZCo
     auto* adapter = dynamic_cast<ZAudioPlugin::AutomationAdapter*>(setting.customParameter);
     if (!adapter) return;
     shell->LinkSendAutomation(control, adapter);
+}
+
+void ZDetectContentSizes(ZControl* window) {
+    std::vector<ZControl*> pending(window->GetChildren().begin(), window->GetChildren().end());
+    while (!pending.empty()) {
+        ZControl* c = pending.back();
+        pending.pop_back();
+        if (dynamic_cast<ZButton*>(c) || dynamic_cast<ZCheckBox*>(c) || dynamic_cast<ZPanel*>(c))
+            c->autoDetectMinimalSize = true;
+        pending.insert(pending.end(), c->GetChildren().begin(), c->GetChildren().end());
+    }
+    window->DetectMinimalSizes();
 }

@@ -76,6 +76,10 @@ private:
     void OnClicked(ZOnItemParams<ZCaptionButton*>* params);
 };
 
+// Buttons, boxes and panels below the window measure their content, then the
+// window detects its minimal sizes.
+void ZDetectContentSizes(ZControl* window);
+
 // A click of the caption button as the style's made button reports it: the checked state
 // toggles (for a checkable button) and the click event fires.
 void ZClickCaptionButton(ZCaptionButton* button);

@@ -1,0 +1,7 @@
+# The modulator editor's pictures are drawn with the "Silver" style file zstylegen drew in this
+# build.
+if(TARGET editors_modulator_golden_test)
+    add_dependencies(editors_modulator_golden_test style_files)
+    target_link_libraries(editors_modulator_golden_test PRIVATE styles)
+    target_compile_definitions(editors_modulator_golden_test PRIVATE VANDREL_STYLE_FILES_DIR="${VANDREL_STYLE_FILES_DIR}")
+endif()
