@@ -91,6 +91,9 @@ void RegisterTags(ZControl::ZXmlLoader& loader) {
                                 [](ZControl* p) { return ZMakeOutsideTag(ZOutsideTag::ColorEditor, p); });
     loader.AddControl<ZControl>("grapheditor",
                                 [](ZControl* p) { return ZMakeOutsideTag(ZOutsideTag::GraphEditor, p); });
+    loader.AddControl<ZControl>("signalgeneratoreditor", [](ZControl* p) {
+        return ZMakeOutsideTag(ZOutsideTag::SignalGeneratorEditor, p);
+    });
     loader.AddControl<ZControl>("vector2deditor",
                                 [](ZControl* p) { return ZMakeOutsideTag(ZOutsideTag::Vector2DEditor, p); });
     loader.AddControl<ZFileSelector>("fileselector",

@@ -6,7 +6,7 @@
 
 #include "gui/ZControl.h"
 
-enum class ZOutsideTag : int { ColorEditor, GraphEditor, Vector2DEditor, Count };
+enum class ZOutsideTag : int { ColorEditor, GraphEditor, Vector2DEditor, SignalGeneratorEditor, Count };
 
 using ZOutsideTagMaker = ZControl* (*)(ZControl* parent);
 

@@ -182,7 +182,6 @@ ZModulatorEditor::~ZModulatorEditor() {
     // The controls show the proxies: they go first.
     DeleteChildren(0);
     ClearLayouts();
-    delete generatorEditor;
     delete value_;
     delete maxValue_;
     delete depth_;

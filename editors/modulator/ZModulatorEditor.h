@@ -76,7 +76,6 @@ public:
     ZControl* syncPanel = nullptr;
     ZMIDIResetProcessorEditor* midiResetEditor = nullptr;
     ZSignalGeneratorEditor* generatorEditor = nullptr;
-    ZControl* generatorPanel = nullptr;
     ZADSREditor* adsrEditor = nullptr;
     ZControl* followerProjection = nullptr;
     ZControl* envelopeProjection = nullptr;

@@ -11,6 +11,7 @@
 #include "controls/value/ZSwitcher.h"
 #include "core/ZTranslate.h"
 #include "editors/ZObjectEditors.h"
+#include "editors/generator/ZSignalGeneratorEditor.h"
 #include "editors/modulator/ZMIDIResetProcessorEditor.h"
 #include "editors/modulator/ZModulatorEditor.h"
 #include "editors/modulator/ZModulatorEditorKit.h"
@@ -152,18 +153,16 @@ void ZModulatorEditor::AddSideChainCheckBox(ZControl* page) {
 
 void ZModulatorEditor::BuildNormalPage(ZControl* page) {
     ZLFO& m = *modulator;
-    // Unfinished: the generator editor's controls come with the signal generator editor; until
-    // then the panel holds the editor object that the modulator's shape parameters refresh.
-    auto* shape = new ZPanel(page, ZString("SignalGenerator"), true);
+    // The shape, edited in place with the shell's editor mode.
+    auto* shape =
+        new ZSignalGeneratorEditor(page, ZString("SignalGenerator"), ZBoundValue<ZSignalGenerator>(&m.shape),
+                                   shell ? shell->editorMode : 0, 0);
     shape->SetCaption(ZTranslate("Modulator shape"), 2);
     shape->controlType = 3;
     shape->layoutRatioY = 0;
     shape->SetHelp(ZTranslate("<name>Signal generator</name> defines modulation LFO shape."));
     (new ZLayoutTop(page))->AddControl(shape);
-    generatorPanel = shape;
-    generatorEditor = new ZSignalGeneratorEditor();
-    generatorEditor->generator = &m.shape;
-    generatorEditor->parentControl = shape;
+    generatorEditor = shape;
 
     ZControl* frequency =
         StackPanel(page, "Frequency", ZTranslate("Frequency"), 2,

@@ -311,7 +311,7 @@ void ZStepSequencerEditor::OnBarEdited(ZOnItemParams<int32_t>* params) {
         ZOnItemParams<int32_t> step;
         step.sender = this;
         step.item = params->item;
-        owner->stepValueChanged.Post(&ZGlobalEventProcessor, step);
+        owner->StepValueChanged.Post(&ZGlobalEventProcessor, step);
     }
     PostChange();
 }
@@ -321,7 +321,7 @@ void ZStepSequencerEditor::OnShapeStamped(ZOnItemParams<int32_t>* params) {
     ZOnItemParams<int32_t> step;
     step.sender = this;
     step.item = params->item;
-    owner->stepShapeChanged.Post(&ZGlobalEventProcessor, step);
+    owner->StepTypeChanged.Post(&ZGlobalEventProcessor, step);
 }
 
 void ZStepSequencerEditor::OnShapeClick(ZOnClickParams*) {

@@ -13,6 +13,7 @@
 #include "shell/ZSignalGeneratorObject.h"
 #include "shell/objects/ZADSR.h"
 #include "shell/objects/ZEnvelope.h"
+#include "tests/editors/generator/CountingGeneratorEditor.h"
 #include "tests/plugin/ParamTestSupport.h"
 #include "values/parameters/ZObjectParameters.h"
 
@@ -239,17 +240,17 @@ TEST(ParamSpecial, EditorEventsReachTheHost) {
     Steps s;
     f.Bind(s);
     s.first = 100;
-    ZSignalGeneratorEditor editor;
+    CountingGeneratorEditor editor;
     f.generatorEditor = &editor;
     s.AttachEditor();
     s.AttachEditor();
-    EXPECT_EQ(editor.stepValueChanged.GetHandlerCount(), 1);
+    EXPECT_EQ(editor.StepValueChanged.GetHandlerCount(), 1);
 
     // The adapter is not numbered by the plug-in here, so the host sees first + k directly.
     f.generator.steps[5] = 0.5f;
     ZOnItemParams<int32_t> item;
     item.item = 5;
-    editor.stepValueChanged.Call(item);
+    editor.StepValueChanged.Call(item);
     ASSERT_EQ(host.sent.size(), 1u);
     EXPECT_EQ(host.sent[0].first, 105);
 
@@ -257,15 +258,16 @@ TEST(ParamSpecial, EditorEventsReachTheHost) {
     f.Bind(t);
     t.AttachEditor();
     t.AttachEditor();
-    EXPECT_EQ(editor.transformationChanged.GetHandlerCount(), 1);
-    EXPECT_EQ(editor.phaseChanged.GetHandlerCount(), 1);
+    EXPECT_EQ(editor.TransformationsChanged.GetHandlerCount(), 1);
+    EXPECT_EQ(editor.PhaseChanged.GetHandlerCount(), 1);
 
     // A write queues the editor refresh while the editor is open.
     s.SetValue(0, 0.5, false);
     EXPECT_EQ(f.plugin.GetPendingEditorUpdateCount(), 1);
+    const int32_t refreshes = editor.GetRefreshCount();
     s.UpdateEditor();
     EXPECT_EQ(editor.actualiseCalls, 1);
-    EXPECT_EQ(editor.refreshViewCalls, 1);
+    EXPECT_EQ(editor.GetRefreshCount(), refreshes + 1);
     f.generatorEditor = nullptr;
 }
 
@@ -405,13 +407,14 @@ TEST(ParamSpecial, AdvancedWindowTrackersAutomateTheShapeHarmonicOfTheirRow) {
     f.Bind(harmonics);
     shape.first = 100;
     harmonics.first = 300;
-    ZSignalGeneratorEditor editor;
+    CountingGeneratorEditor editor;
     f.generatorEditor = &editor;
     shape.AttachEditor();
     harmonics.AttachEditor();
     // The advanced window's harmonic notify event, which every tracker relays into.
     ZEvent<ZOnNotifyParams> relayed;
-    relayed.AddHandler(&editor, &ZSignalGeneratorEditor::OnHarmonicChanged);
+    relayed.AddHandler(static_cast<ZSignalGeneratorEditor*>(&editor),
+                       &ZSignalGeneratorEditor::OnShapeHarmonicChanged);
     for (const intptr_t userValue : {7, 6, 0, 13}) {
         ZControl tracker(nullptr, ZString("tracker"));
         tracker.GetSystemData().Set(0, 1, userValue);

@@ -195,7 +195,7 @@ public:
     }
     void AttachEditor() override {
         if (auto* editor = this->GetEditor()) {
-            this->SubscribeSendAll(editor->generatorChanged);
+            this->SubscribeSendAll(editor->ShapeChanged);
         }
     }
     void Randomize(double amount) override {
@@ -268,7 +268,7 @@ public:
     }
     void AttachEditor() override {
         if (auto* editor = this->GetEditor()) {
-            this->SubscribeSendItem(editor->stepValueChanged);
+            this->SubscribeSendItem(editor->StepValueChanged);
         }
     }
     void Randomize(double) override { this->TouchLock(); }
@@ -322,9 +322,9 @@ public:
     }
     void AttachEditor() override {
         if (auto* editor = this->GetEditor()) {
-            editor->stepShapeChanged.RemoveTarget(this);
-            editor->stepShapeChanged.AddHandler(this,
-                                                &ParameterSignalGeneratorStepSequencerTypesT::ShapeHandler);
+            editor->StepTypeChanged.RemoveTarget(this);
+            editor->StepTypeChanged.AddHandler(this,
+                                               &ParameterSignalGeneratorStepSequencerTypesT::ShapeHandler);
         }
     }
     void Randomize(double) override { this->TouchLock(); }
@@ -368,9 +368,9 @@ public:
     }
     void AttachEditor() override {
         if (auto* editor = this->GetEditor()) {
-            this->SubscribeSendAll(editor->transformationChanged);
-            editor->phaseChanged.RemoveTarget(this);
-            editor->phaseChanged.AddHandler(this, &ParameterSignalGeneratorTransformationsT::PhaseHandler);
+            this->SubscribeSendAll(editor->TransformationsChanged);
+            editor->PhaseChanged.RemoveTarget(this);
+            editor->PhaseChanged.AddHandler(this, &ParameterSignalGeneratorTransformationsT::PhaseHandler);
         }
     }
     // No value changes: the wave table is rebuilt and the change reported.
@@ -443,11 +443,11 @@ public:
     }
     void AttachEditor() override {
         if (auto* editor = this->GetEditor()) {
-            editor->shapeHarmonicLevelChanged.RemoveTarget(this);
-            editor->shapeHarmonicLevelChanged.AddHandler(
+            editor->ShapeHarmonicLevelChanged.RemoveTarget(this);
+            editor->ShapeHarmonicLevelChanged.AddHandler(
                 this, &ParameterSignalGeneratorShapeHarmonicsT::LevelHandler);
-            editor->shapeHarmonicPhaseChanged.RemoveTarget(this);
-            editor->shapeHarmonicPhaseChanged.AddHandler(
+            editor->ShapeHarmonicPhaseChanged.RemoveTarget(this);
+            editor->ShapeHarmonicPhaseChanged.AddHandler(
                 this, &ParameterSignalGeneratorShapeHarmonicsT::PhaseHandler);
         }
     }
@@ -518,13 +518,14 @@ public:
     }
     void AttachEditor() override {
         if (auto* editor = this->GetEditor()) {
-            editor->harmonicsSettingsChanged.RemoveTarget(this);
-            editor->harmonicsSettingsChanged.AddHandler(this,
-                                                        &ParameterSignalGeneratorHarmonicsT::SettingsHandler);
-            editor->harmonicLevelChanged.RemoveTarget(this);
-            editor->harmonicLevelChanged.AddHandler(this, &ParameterSignalGeneratorHarmonicsT::LevelHandler);
-            editor->harmonicPhaseChanged.RemoveTarget(this);
-            editor->harmonicPhaseChanged.AddHandler(this, &ParameterSignalGeneratorHarmonicsT::PhaseHandler);
+            editor->HarmonicsGeneratorChanged.RemoveTarget(this);
+            editor->HarmonicsGeneratorChanged.AddHandler(
+                this, &ParameterSignalGeneratorHarmonicsT::SettingsHandler);
+            editor->HarmonicMagnitudeChanged.RemoveTarget(this);
+            editor->HarmonicMagnitudeChanged.AddHandler(this,
+                                                        &ParameterSignalGeneratorHarmonicsT::LevelHandler);
+            editor->HarmonicPhaseChanged.RemoveTarget(this);
+            editor->HarmonicPhaseChanged.AddHandler(this, &ParameterSignalGeneratorHarmonicsT::PhaseHandler);
         }
     }
     // Randomises the generator settings, regenerates the harmonics from them, rebuilds the table.

@@ -8,6 +8,7 @@
 #include "dialogs/windows/ZDialogWindows.h"
 #include "editors/ZEnvelopeGraphMenu.h"
 #include "editors/color/ZColorEditor.h"
+#include "editors/generator/ZSignalGeneratorEditor.h"
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "editors/widgets/ZVector2DEditor.h"
 #include "presetui/ZPresetWindows.h"
@@ -22,6 +23,7 @@ struct ZInstallMarkupTagsAtLoad {
         ZInstallColorEditor();
         ZInstallGraphEditorMarkupTag();
         ZInstallVectorEditorMarkupTag();
+        ZInstallSignalGeneratorEditorMarkupTag();
         ZEnvelopeGraphMenu::Install();
     }
 } installMarkupTagsAtLoad;

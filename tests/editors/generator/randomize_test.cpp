@@ -6,12 +6,14 @@
 #include <cmath>
 #include <string>
 
+#include "controls/ZButton.h"
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
 #include "core/ZRandomState.h"
-#include "editors/ZObjectEditors.h"
+#include "editors/generator/ZSignalGeneratorEditor.h"
 #include "gui/ZControl.h"
 #include "shell/ZSignalGenerator.h"
+#include "tests/controls/ControlWindowKit.h"
 
 namespace {
 
@@ -25,21 +27,30 @@ uint8_t Keys() {
     return keys;
 }
 
-class RandomizeHarmonicsTest : public ::testing::Test {
+class RandomizeHarmonicsTest : public ControlWindowTest {
 protected:
     void SetUp() override {
+        ControlWindowTest::SetUp();
         ZSetMouseKeysStateHook(&Keys);
-        editor.generator = &generator;
-        editor.generatorChanged.AddHandler(&editorChanges, &Changes::On);
-        editor.harmonicsSettingsChanged.AddHandler(&settingsChanges, &Changes::On);
         generator.mode = ZSignalGenerator::Harmonics;
+        editor =
+            new ZSignalGeneratorEditor(window, ZString("editor"), ZBoundValue<ZSignalGenerator>(&generator));
+        editor->onChange.AddHandler(&editorChanges, &Changes::On);
+        editor->HarmonicsGeneratorChanged.AddHandler(&settingsChanges, &Changes::On);
     }
     void TearDown() override {
         ZSetMouseKeysStateHook(nullptr);
         keys = 0;
+        ControlWindowTest::TearDown();
+    }
+    // The harmonics page's button, clicked.
+    void ClickRandomize() {
+        ZOnClickParams click;
+        click.sender = editor->randomButton;
+        editor->randomButton->onClick.Call(click);
     }
     ZSignalGenerator generator;
-    ZSignalGeneratorEditor editor;
+    ZSignalGeneratorEditor* editor = nullptr; // the window's child
     Changes editorChanges, settingsChanges;
 };
 
@@ -52,7 +63,7 @@ TEST_F(RandomizeHarmonicsTest, CtrlMovesTheSettingsByATenth) {
     for (int32_t i = 0; i < ZSignalGenerator::HarmonicsSettingCount; ++i)
         before[i] = generator.HarmonicsSetting(i);
     const uint64_t seed = generator.harmonics.Seed;
-    editor.OnRandomizeHarmonics();
+    ClickRandomize();
     bool moved = false;
     for (int32_t i = 0; i < ZSignalGenerator::HarmonicsSettingCount; ++i) {
         EXPECT_LE(std::fabs(generator.HarmonicsSetting(i) - before[i]), 0.1 + 1e-12) << i;
@@ -71,7 +82,7 @@ TEST_F(RandomizeHarmonicsTest, WithoutCtrlDrawsNewSettingsAndRegenerates) {
     float magnitudes[ZSignalGeneratorSample::MaxCount];
     std::copy(generator.harmonics.Magnitudes, generator.harmonics.Magnitudes + 256, magnitudes);
     const int32_t renders = generator.updateWaveTableCalls;
-    editor.OnRandomizeHarmonics();
+    ClickRandomize();
     EXPECT_EQ(generator.harmonics.Seed, 500ull * 214013ull + 2531011ull);
     EXPECT_FALSE(std::equal(magnitudes, magnitudes + 256, generator.harmonics.Magnitudes));
     EXPECT_GT(generator.updateWaveTableCalls, renders);
@@ -85,21 +96,4 @@ TEST_F(RandomizeHarmonicsTest, WithoutCtrlDrawsNewSettingsAndRegenerates) {
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(editorChanges.count, 1);
     EXPECT_EQ(settingsChanges.count, 1);
-}
-
-TEST(SignalGeneratorEditorMarkup, ShapeTypeNamesAnyCase) {
-    EXPECT_EQ(ZSignalGeneratorEditor::ParseShapeType(ZString("sINe")), 5);
-    EXPECT_EQ(ZSignalGeneratorEditor::ParseShapeType(ZString("Full saw")), 13);
-    EXPECT_EQ(ZSignalGeneratorEditor::ParseShapeType(ZString("exponencial")), 0);
-    EXPECT_EQ(ZSignalGeneratorEditor::ParseShapeType(ZString("MESS")), 15);
-    for (const char* bad : {"Sine2", "", "Full  saw"}) {
-        try {
-            ZSignalGeneratorEditor::ParseShapeType(ZString(bad));
-            ADD_FAILURE() << bad;
-        } catch (const ZException& e) {
-            const ZBuffer utf8 = e.GetMessage().ToUTF8();
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(utf8.GetData()), size_t(utf8.GetSize())),
-                      std::string("Invalid caption type identifier to parse (") + bad + ").");
-        }
-    }
 }

@@ -138,7 +138,13 @@ protected:
         return *editor;
     }
     ZControl* Named(const char* name) { return Find(editor.get(), name); }
-    ZControl* Page(const char* name) { return Find(Named("ModePanel"), name); }
+    // A page of the mode part: a child of the page panel itself.
+    ZControl* Page(const char* name) {
+        if (ZControl* panel = Named("ModePanel"))
+            for (ZControl* c : panel->GetChildren())
+                if (Text(c->GetName()) == name) return c;
+        return nullptr;
+    }
 
     std::unique_ptr<statetest::Rig<ZOrvanelAudioEffectPlugin>> rig;
     std::unique_ptr<ZModulatorEditor> editor;

@@ -9,6 +9,7 @@
 #include "controls/ZButton.h"
 #include "controls/menu/ZMenu.h"
 #include "editors/ZObjectEditors.h"
+#include "editors/generator/ZSignalGeneratorEditor.h"
 #include "editors/modulator/ZModulatorButtons.h"
 #include "gui/ZWindow.h"
 #include "gui/control/ZPanel.h"
@@ -139,13 +140,15 @@ TEST_F(ModulatorButtonsTest, TheProductInstanceKeepsOneWindowPerModulator) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(root->GetWindowCount(), windows);
     EXPECT_EQ(shell->modulatorEditorWindows[0], second);
-    // A host change of the modulator's shape reaches the open window's editor.
+    // A host change of the modulator's shape is queued for the open window's editor, which shows
+    // it (the first window's editor is gone: ASan).
     const int32_t shape = shell->FindParameterByID(ZString("LFO 1 - Shape - Shape"));
     ASSERT_GE(shape, 0);
-    const int32_t before = second->generatorEditor->actualiseCalls;
-    shell->SetParameter(shape, 0.3, false);
     shell->OnAutomationUpdateRequest();
-    EXPECT_GT(second->generatorEditor->actualiseCalls, before);
+    shell->SetParameter(shape, 0.3, false);
+    EXPECT_EQ(shell->GetPendingEditorUpdateCount(), 1);
+    shell->OnAutomationUpdateRequest();
+    EXPECT_EQ(shell->GetPendingEditorUpdateCount(), 0);
 
     // Closed, the window stays hidden and the shell forgets it: a host change reaches nothing.
     second->OnClose();
@@ -153,10 +156,9 @@ TEST_F(ModulatorButtonsTest, TheProductInstanceKeepsOneWindowPerModulator) {
     EXPECT_EQ(shell->modulators[0].shapeEditor, nullptr);
     EXPECT_EQ(shell->modulators[0].adsrEditor, nullptr);
     EXPECT_EQ(shell->modulatorEditorWindows[0], second) << "not destroyed";
-    const int32_t afterClose = second->generatorEditor->actualiseCalls;
     shell->SetParameter(shape, 0.6, false);
+    EXPECT_EQ(shell->GetPendingEditorUpdateCount(), 0);
     shell->OnAutomationUpdateRequest();
-    EXPECT_EQ(second->generatorEditor->actualiseCalls, afterClose);
 }
 
 TEST_F(ModulatorButtonsTest, UntickingTheEnableBoxSetsTheTargetsBack) {

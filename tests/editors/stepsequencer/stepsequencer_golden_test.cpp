@@ -24,7 +24,7 @@ TEST_F(StepSequencerGolden, TheWindowOverAGeneratorWithBaseOnZero) {
         values[i] = -0.9f + 0.25f * float(i);
         generator.stepShapes[i] = uint8_t(i * 5);
     }
-    ZSignalGeneratorEditor owner;
+    ZSignalGeneratorEditor owner(nullptr, ZString("owner"), ZBoundValue<ZSignalGenerator>(&generator));
     auto* window = new ZStepSequencerEditor(ZString("StepSequencerEditor"), ZString("Step sequencer"), &count,
                                             values, &generator, &owner);
     window->shapeButtons[5]->SetSwitched(true);

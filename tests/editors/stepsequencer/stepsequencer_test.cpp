@@ -49,9 +49,8 @@ struct GeneratorWindow {
     GeneratorWindow() {
         for (int32_t i = 0; i < 32; ++i)
             values[i] = 0.25f;
-        editor.generator = &generator;
-        editor.stepValueChanged.AddHandler(&valueEvents, &ItemRecorder::On);
-        editor.stepShapeChanged.AddHandler(&shapeEvents, &ItemRecorder::On);
+        editor.StepValueChanged.AddHandler(&valueEvents, &ItemRecorder::On);
+        editor.StepTypeChanged.AddHandler(&shapeEvents, &ItemRecorder::On);
         window = std::make_unique<ZStepSequencerEditor>(
             ZString("StepSequencerEditor"), ZString("Step sequencer"), &count, values, &generator, &editor);
         window->graphEditor->graphArea = ZRect{10, 10, 89, 109}; // 80 x 100: bars of 10 pixels
@@ -67,7 +66,7 @@ struct GeneratorWindow {
     int32_t count = 8;
     float values[32];
     ZSignalGenerator generator;
-    ZSignalGeneratorEditor editor;
+    ZSignalGeneratorEditor editor{nullptr, ZString("editor"), ZBoundValue<ZSignalGenerator>(&generator)};
     ItemRecorder valueEvents, shapeEvents;
     std::unique_ptr<ZStepSequencerEditor> window;
 };

@@ -56,6 +56,7 @@ TEST(MarkupRegistry, HoldsEveryTagAndValueTypeOnce) {
     tags.insert(tags.end(), {"colorselectbutton", "coloreditor", "grapheditor", "vector2deditor"});
     // File selection
     tags.insert(tags.end(), {"fileselector"});
+    tags.insert(tags.end(), {"signalgeneratoreditor"});
     for (const std::string& tag : tags)
         EXPECT_NE(Loader::FindCreator(ZString(tag.c_str())), nullptr) << tag;
     // Every creator sits in the bucket of its hash, sorted, and is found again by its name.

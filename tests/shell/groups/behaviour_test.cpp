@@ -10,6 +10,7 @@
 #include "gui/ZControl.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
 #include "shell/effect/ZParameterSelector.h"
+#include "tests/editors/generator/CountingGeneratorEditor.h"
 #include "tests/shell/groups/GroupsFixture.h"
 
 namespace {
@@ -233,7 +234,7 @@ TEST_F(SelectorTest, ControllerCommands) {
 TEST(GroupsEditors, ClosedEditorsForgotten) {
     ShellRig rig;
     Shell& s = rig.shell;
-    ZSignalGeneratorEditor shapeEditor;
+    CountingGeneratorEditor shapeEditor;
     ZADSREditor adsrEditor;
     int editor = 0, other = 0;
     s.modulatorEditors[1] = &editor;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "tests/editors/generator/CountingGeneratorEditor.h"
 #include "tests/shell/groups/GroupsFixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(GroupsHost, EffectNotifications) {
     e.description.externalParameters.push_back(&later);
     Tell(e, 5);
     EXPECT_EQ(s.GetTotalParameterCount(), count);
-    ZSignalGeneratorEditor editor;
+    CountingGeneratorEditor editor;
     s.modulators[0].shapeEditor = &editor;
     Tell(e, 6);
     EXPECT_EQ(editor.actualiseCalls, 0);
