@@ -113,8 +113,10 @@ public:
         return true;
     }
     bool IsShiftDown() override { return (ZControl::GetMouseKeysState() & ZControl::Shift) != 0; }
+    // Asked for by the host parameters too, on whatever thread changed them: the window refreshes
+    // on the GUI thread.
     void RefreshModulatorEditor(ZLFO& modulator) override {
-        if (ZModulatorEditor* window = FindModulatorEditor(modulator)) window->OnModulatorChanged();
+        if (ZModulatorEditor* window = FindModulatorEditor(modulator)) window->RequestRefresh();
     }
     void UpdateModulatorButtons(ZAudioPlugin& plugin) override {
         auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(&plugin);

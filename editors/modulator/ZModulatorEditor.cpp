@@ -123,6 +123,7 @@ ZModulatorEditor::ZModulatorEditor(int32_t aIndex, ZLFO* aModulator,
     maxValue_ = new TargetValue(this, &unbound_[1], true);
     depth_ = new TargetDepth(&unbound_[2]);
     rangeMode_ = new ZValueEnum<ZRangeMode>(ZBoundValue<int32_t>(&rangeModeShadow_));
+    refreshRequest.AddHandler(this, &ZModulatorEditor::OnRefreshRequest);
 
     if (ZModuleInstance) SetHelp(ZModuleInstance->LoadDocumentation(ZString("FModulator")));
     saveSubControlState = false;
@@ -385,13 +386,9 @@ void ZModulatorEditor::OnParameterChecked(ZOnItemParams<ZStringListBoxItem*>* pa
 
 void ZModulatorEditor::OnChooseParameter(ZOnClickParams*) {
     Command("LFOEditor::OnChooseParameter", [&] {
-        const int32_t before = modulator->rows.GetCount() > selectedTarget
-                                   ? modulator->rows[selectedTarget]->parameterIndex
-                                   : -1;
         modulator->ChooseTargetParameter(selectedTarget);
         if (valueControl) valueControl->Actualise();
         if (maxValueControl) maxValueControl->Actualise();
-        (void)before;
         RefreshParameterList(true);
     });
 }
@@ -475,6 +472,18 @@ void ZModulatorEditor::OnModulatorChanged(ZOnNotifyParams*) {
     Actualise();
     SelectModeTab();
     Refresh();
+}
+
+void ZModulatorEditor::RequestRefresh() {
+    if (refreshPending.exchange(true)) return;
+    ZOnNotifyParams params;
+    params.sender = this;
+    refreshRequest.Post(&ZGlobalEventProcessor, params);
+}
+
+void ZModulatorEditor::OnRefreshRequest(ZOnNotifyParams*) {
+    refreshPending = false;
+    OnModulatorChanged();
 }
 
 void ZModulatorEditor::SelectModeTab() {

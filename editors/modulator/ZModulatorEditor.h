@@ -7,10 +7,12 @@
 // Lock order everywhere: the processing lock, then the modulator lock. The clipboard and the
 // list box are touched only outside both.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "controls/list/ZListBoxItem.h"
+#include "core/ZEvent.h"
 #include "core/ZList.h"
 #include "gui/ZWindow.h"
 #include "io/ZXmlItem.h"
@@ -61,6 +63,10 @@ public:
     void OnRandom(ZOnItemParams<ZCaptionButton*>* params = nullptr);
     // The refresh after a load (paste, undo of a randomization, a preset).
     void OnModulatorChanged(ZOnNotifyParams* params = nullptr);
+    // The same asked for from any thread (the host's automation of the modulator's settings): one
+    // refresh is posted to the GUI thread until it has run; a window deleted meanwhile takes its
+    // posted refresh with it.
+    void RequestRefresh();
     void OnModeChanged(ZOnNotifyParams* params = nullptr);
     // The follower's times copied into its detector, under the editor lock and then the
     // processing lock.
@@ -108,6 +114,8 @@ public:
     bool detectorWindowOwned = true;
     ZXmlItem randomBackup;
     bool undoAvailable = false;
+    std::atomic<bool> refreshPending{false};
+    ZEvent<ZOnNotifyParams> refreshRequest;
 
 private:
     class TargetValue;
@@ -135,6 +143,7 @@ private:
     void OnSyncChanged(ZOnNotifyParams* params);
     void OnPresetLoaded(ZOnNotifyParams* params);
     void OnRangeModeChanged(ZOnNotifyParams* params);
+    void OnRefreshRequest(ZOnNotifyParams* params);
 
     TargetValue* value_ = nullptr;
     TargetValue* maxValue_ = nullptr;

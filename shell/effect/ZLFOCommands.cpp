@@ -127,6 +127,8 @@ bool ZLFO::RandomButton(bool undo, ZXmlItem& backup, bool& undoAvailable) {
     }
     backup.ClearContent();
     {
+        // A store, like every other: the processing lock, then the modulator lock.
+        ZSynchronizerGuard processing(ProcessingLock(owner));
         ZSynchronizerGuard targets(TargetLock);
         Store(ZStoreArchive(ZStoreArchive::Save, &backup), true);
     }

@@ -1,7 +1,9 @@
 // The modulator editor over the product plug-in: building the window (ms) in editor mode 0 with
 // all five pages against building as many plain trackers into one grid of a window; and the
 // longest a second thread waited for the processing lock (µs) while the window copied and while
-// it pasted the modulator, against one plain Store of the modulator into an XML item. "ratio"
+// it pasted the modulator, against one plain Store of the modulator into an XML item; and
+// refreshing a list of 100 targets (µs) against a plain copy of their names and checks, with the
+// longest wait a second thread sees on the modulator lock meanwhile. "ratio"
 // is the editor's figure over the plain one's.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "controls/ZTracker.h"
@@ -43,6 +46,15 @@ struct Setup {
             row->Bind(i, *shell);
             row->parameterEnabled = true;
             if (i > 0) m.Add(row);
+        }
+        // A long target list on the second modulator.
+        ZLFO& many = shell->modulators[1];
+        const int32_t count = shell->GetParameterCount();
+        for (int32_t i = 0; i < 100; ++i) {
+            ZLFO::Row* row = i == 0 ? many.rows[0] : new ZLFO::Row();
+            row->Bind(i % count, *shell);
+            row->parameterEnabled = true;
+            if (i > 0) many.Add(row);
         }
     }
     ~Setup() {
@@ -148,6 +160,55 @@ void BM_CopyAndPasteLockHold(benchmark::State& state) {
     state.counters["pasteRatio"] = plain > 0 ? holdMax[2].load() / plain : 0;
 }
 BENCHMARK(BM_CopyAndPasteLockHold)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_RefreshParameterList(benchmark::State& state) {
+    Setup& s = Get();
+    if (!s.shell) {
+        state.SkipWithError("the plug-in could not be made");
+        return;
+    }
+    ZLFO& m = s.shell->modulators[1];
+    ZModulatorEditor editor(1, &m, s.shell);
+    std::atomic<bool> running{true};
+    std::atomic<double> holdMax{0};
+    std::thread probe([&] {
+        while (running) {
+            const auto a = Clock::now();
+            { ZSynchronizerGuard guard(ZLFO::TargetLock); }
+            const double waited = Micros(a, Clock::now());
+            if (waited > holdMax) holdMax = waited;
+            std::this_thread::yield();
+        }
+    });
+    struct Entry {
+        ZString name;
+        bool enabled;
+    };
+    std::vector<Entry> copies;
+    copies.reserve(100);
+    double editorUs = 0, plainUs = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        editor.RefreshParameterList(true);
+        const auto b = Clock::now();
+        copies.clear();
+        for (ZLFO::Row* row : m.rows)
+            copies.push_back({row->parameterName, row->parameterEnabled});
+        benchmark::DoNotOptimize(copies.data());
+        const auto c = Clock::now();
+        editorUs += Micros(a, b);
+        plainUs += Micros(b, c);
+        ++n;
+    }
+    running = false;
+    probe.join();
+    state.counters["editorUs"] = editorUs / double(n);
+    state.counters["plainCopyUs"] = plainUs / double(n);
+    state.counters["ratio"] = plainUs > 0 ? editorUs / plainUs : 0;
+    state.counters["lockWaitMaxUs"] = holdMax.load();
+}
+BENCHMARK(BM_RefreshParameterList)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace
 

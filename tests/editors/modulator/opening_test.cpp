@@ -15,6 +15,8 @@
 #include "gui/control/ZPanel.h"
 #include "platform/win32/WinUser.h"
 
+#include <thread>
+
 using namespace modeditor;
 
 namespace {
@@ -31,9 +33,10 @@ protected:
         main->ActivateWindow();
     }
     void TearDown() override {
-        // The editor windows the shell owns go with it; the row goes with the main window.
-        rig.reset();
+        // The main editor goes before the shell, as the shell destroys its editor first; the
+        // editor windows the shell owns go with it.
         delete main;
+        rig.reset();
         ZGlobalEventProcessor.ExecuteEvents();
         ModulatorEditorTest::TearDown();
     }
@@ -203,4 +206,30 @@ TEST_F(ModulatorButtonsTest, TheMenuOfAllModulators) {
     EXPECT_NEAR(Shell().GetParameter(gain), backup, 1e-9);
     Shell().OnModulatorsMenu(5);
     EXPECT_TRUE(Shell().modulatorsEnabled);
+}
+
+TEST_F(ModulatorButtonsTest, HostChangesRefreshTheOpenWindowOnTheGUIThread) {
+    Target(0, gain);
+    Shell().OpenModulatorEditor(0);
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->list->GetItemCount(), 1);
+    Target(1, Other(0));
+    // The host's automation of the modulator's frequency, on a thread of its own, twice.
+    const int32_t frequency = Shell().FindParameterByID(ZString("LFO 1 - Frequency"));
+    ASSERT_GE(frequency, 0);
+    std::thread host([&] {
+        Shell().SetParameter(frequency, 0.2, false);
+        Shell().SetParameter(frequency, 0.3, false);
+    });
+    host.join();
+    EXPECT_EQ(window->list->GetItemCount(), 1) << "nothing is touched off the GUI thread";
+    EXPECT_EQ(window->refreshRequest.GetPendingCount(), 1) << "one refresh for both changes";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(window->list->GetItemCount(), 2);
+    // A window deleted with a refresh pending takes it along.
+    Shell().SetParameter(frequency, 0.4, false);
+    Shell().OpenModulatorEditor(0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_NE(ZFindModulatorEditor(Shell(), 0), nullptr);
 }
