@@ -10,6 +10,7 @@
 #include "gui/ZWindow.h"
 #include "gui/control/ZPanel.h"
 #include "tests/editors/modulator/ModulatorEditorFixture.h"
+#include "tests/gui/X11ClipboardOwner.h"
 #include "tests/gui/X11Fixture.h"
 
 #include <atomic>
@@ -54,61 +55,6 @@ protected:
         return found;
     }
     std::unique_ptr<statetest::Rig<ZOrvanelAudioEffectPlugin>> rig;
-};
-
-// Another client owning CLIPBOARD that answers every request after a delay.
-class SlowClipboardOwner {
-public:
-    SlowClipboardOwner(const char* display, const char* target, std::string bytes, int delayMS)
-        : display_(XOpenDisplay(display)), bytes_(std::move(bytes)), delayMS_(delayMS) {
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
-        target_ = XInternAtom(display_, target, False);
-        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-        XSync(display_, False);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~SlowClipboardOwner() {
-        stop_ = true;
-        thread_.join();
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
-    }
-
-private:
-    void Serve() {
-        while (!stop_) {
-            while (XPending(display_)) {
-                XEvent e;
-                XNextEvent(display_, &e);
-                if (e.type != SelectionRequest) continue;
-                std::this_thread::sleep_for(std::chrono::milliseconds(delayMS_));
-                const XSelectionRequestEvent& r = e.xselectionrequest;
-                XEvent n{};
-                n.xselection.type = SelectionNotify;
-                n.xselection.requestor = r.requestor;
-                n.xselection.selection = r.selection;
-                n.xselection.target = r.target;
-                n.xselection.property = 0;
-                if (r.target == target_) {
-                    XChangeProperty(display_, r.requestor, r.property, target_, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(bytes_.data()),
-                                    int(bytes_.size()));
-                    n.xselection.property = r.property;
-                }
-                XSendEvent(display_, r.requestor, False, NoEventMask, &n);
-                XFlush(display_);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    Display* display_;
-    ::Window window_;
-    Atom clipboard_, target_;
-    std::string bytes_;
-    int delayMS_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 } // namespace
@@ -159,7 +105,7 @@ TEST_F(ModulatorEditorX11, APasteWaitingForASlowClipboardOwnerDoesNotHoldTheAudi
     item.SetName(ZString("Modulator"));
     source.Store(ZStoreArchive(ZStoreArchive::Save, &item), true);
     ZModulatorEditor editor(0, &shell.modulators[0], &shell);
-    SlowClipboardOwner owner(server.Display(), "OrvanelModulator", XmlText(item), 150);
+    X11ClipboardOwner owner(server.Display(), "OrvanelModulator", XmlText(item), 150);
 
     // The audio thread: how long it waits for the processing lock, at most.
     std::atomic<bool> stop{false};
