@@ -8,8 +8,12 @@
 #include "controls/ZListBoxT.h"
 #include "controls/ZTabSet.h"
 #include "controls/value/ZControlValue.h"
+#include "core/ZFile.h"
+#include "core/module/ZModule.h"
+
 #include "io/ZClipboard.h"
 #include "io/ZXmlClipboard.h"
+#include <fstream>
 
 using namespace modeditor;
 
@@ -23,7 +27,22 @@ ZValue* ValueOf(ZControl* c) {
 } // namespace
 
 TEST_F(ModulatorEditorTest, WindowNameCaptionAndCaptionButtons) {
+    // The window's help is the documentation text "FModulator" the project ships, installed in
+    // the documentation folder of the data path.
+    ZModule module;
+    const ZString folder =
+        ZFile::ResolveRelativePath(ZModule::GetGlobalDataPath(), module.GetDocumentationFolder());
+    ZFile::CreatePath(folder);
+    {
+        std::ifstream in(VANDREL_SOURCE_DIR "/editors/modulator/data/FModulator.txt", std::ios::binary);
+        std::ofstream out(Text(folder) + "/FModulator.txt", std::ios::binary);
+        out << in.rdbuf();
+    }
+    ZModule* const previous = ZModuleInstance;
+    ZModuleInstance = &module;
     ZModulatorEditor& e = Open(2);
+    ZModuleInstance = previous;
+    EXPECT_EQ(Text(e.help).rfind("<name>Modulator editor</name>", 0), 0u) << Text(e.help);
     EXPECT_EQ(Text(e.GetName()), "ModulatorEditor3");
     EXPECT_EQ(Text(e.GetCaption()), "Modulator 3");
     EXPECT_FALSE(e.saveSubControlState);
