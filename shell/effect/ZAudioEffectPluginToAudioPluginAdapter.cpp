@@ -6,6 +6,7 @@
 #include "core/ZException.h"
 #include "core/ZStaticInit.h"
 #include "core/ZTranslate.h"
+#include "gui/ZControl.h"
 #include "plugin/ZAudioPluginEditor.h"
 
 ZLock& ZAudioEffectPluginToAudioPluginAdapter::ModulatorTargetsLock = ZLFO::TargetLock;
@@ -55,6 +56,12 @@ ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter(
     // The deferred state work reaches everything below: it ends first.
     deferredWork.Shutdown();
     ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter", [&] {
+        // The modulator editor windows edit the modulators: they go first.
+        for (int32_t k = 0; k < ModulatorCount; ++k) {
+            OnModulatorEditorClosed(k);
+            delete modulatorEditorWindows[k];
+            modulatorEditorWindows[k] = nullptr;
+        }
         // The editor goes with the shell's clean-up, and the update thread ends before the
         // adapters it refreshes.
         if (effectHost) DestroyEditor();

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
@@ -45,6 +46,8 @@
 
 class ZContentRef;
 class ZControl;
+class ZMenu;
+struct ZOnMenuParams;
 class ZXmlItem;
 
 class ZAudioEffectPluginToAudioPluginAdapter : public ZEventTarget,
@@ -360,6 +363,25 @@ public:
     // Multiparameter k's button command: its editor window, or the end of its learning.
     void OpenMultiParameterEditor(int32_t k);
     void* modulatorEditors[ModulatorCount] = {};
+    // Modulator k's button command: while it learns, the end of its learning and the buttons
+    // refreshed; otherwise its editor window, through the modulator user interface.
+    void OpenModulatorEditor(int32_t k);
+    // Modulator k's learn menu over the control (the end of a running pass instead), then the
+    // modulator buttons.
+    void OnModulatorLearnButton(int32_t k, ZControl* owner);
+    // The menu of all four modulators over the control: "Enable modulators", "Randomize",
+    // "Randomize (only enabled)" and "Presets"; a new menu replaces the previous one.
+    void ShowModulatorsMenu(ZControl* owner);
+    // Its commands by tag: 0 the presets window, 2 the random modulator set, 3 random settings of
+    // the enabled modulators, 5 the modulators-enabled switch toggled; other tags do nothing.
+    void OnModulatorsMenu(int32_t tag);
+    // The four modulator buttons of the main editor (their captions), null while none is shown.
+    ZControl* modulatorButtons[ModulatorCount] = {};
+    // The last editor window opened of each modulator, owned (a closed one stays, hidden, until
+    // the next opening or the shell's end).
+    ZControl* modulatorEditorWindows[ModulatorCount] = {};
+    std::shared_ptr<ZMenu> modulatorsMenu;
+    ZControl* modulatorsMenuOwner = nullptr;
     void* multiParameterEditors[MultiParameterCount] = {};
     // What the change handlers of the modulation groups did, for the user interface's refreshes.
     struct ModulationRefreshes {

@@ -21,6 +21,7 @@
 #include "presets/ZPresetManagerT.h"
 #include "shell/ZSignalGenerator.h"
 #include "shell/effect/ZLFOPhaseSyncGroup.h"
+#include "shell/effect/ZLearnMenu.h"
 #include "shell/modulation/ZDynamicsProcessorFollower.h"
 #include "shell/modulation/ZLFOPitchSmoother.h"
 #include "shell/modulation/ZMIDIResetProcessor.h"
@@ -73,6 +74,8 @@ public:
     // the modulator's mode and repaints.
     virtual void RefreshModulatorEditor(ZLFO& modulator) {}
     virtual void UpdateModulatorButtons(ZAudioPlugin& plugin) {}
+    // Opens the editor window of modulator k of the plug-in (replacing an earlier one of k).
+    virtual void OpenModulatorEditor(ZAudioPlugin& plugin, int32_t k) {}
 };
 extern ZModulatorUIHooks* ZModulatorUI;
 
@@ -144,8 +147,15 @@ public:
     // Starts a learn pass under the modulators' lock (with clearFirst, cut to one placeholder
     // row), then refreshes the shell's multiparameter and modulator buttons.
     void StartLearn(bool clearFirst) override;
-    // Runs the learn menu over the control (ZLearnMenu.cpp) and acts on its choice.
+    // Opens the learn menu over the control (ZLearnMenu.cpp), which starts a pass when it closes
+    // with a choice; while a pass runs, ends it instead and opens nothing.
     void ShowLearnMenu(ZControl* owner);
+    // Ends the pass under the modulators' lock: rows the pass used stay enabled, rows it left
+    // unused go (the first row object stays, disabled when alone); rows it never touched stay.
+    // Then the shell's multiparameter and modulator buttons are refreshed.
+    void EndLearn();
+    // The learn menu opened last, held until the next opening or the modulator's end.
+    ZLearnMenu learnMenu;
     // The row's identifiers looked up again; rows whose parameter is gone are dropped.
     void ResolveTargets() { RemoveInvalidParameters(); }
 
@@ -163,12 +173,22 @@ public:
     bool LoadPreset(ZXmlItem& item, ZControl* context);
 
     // Editor commands (ZLFOCommands.cpp).
+    // Stores the modulator under the locks, then puts it on the clipboard after releasing them.
     void CopyToClipboard();
-    void PasteFromClipboard();
+    // Reads and parses the clipboard first, then loads the modulator under the locks; false (and
+    // nothing changed) when the clipboard holds no readable modulator.
+    bool PasteFromClipboard();
+    static constexpr int64_t MaxClipboardBytes = 1 << 20;
     void ChooseTargetParameter(int32_t rowIndex);
     // Inserts a new row after currentRow; currentRow then points at it.
     void AddTarget(int32_t& currentRow);
-    void RandomButton();
+    // Removes a row when another stays, its parameter set back to its backup first (a removed
+    // first row is replaced by the second); false when nothing was removed.
+    bool RemoveTarget(int32_t rowIndex);
+    // The Random button: with undo, the modulator loaded back from the caller's backup (once per
+    // randomization; false when none is available); otherwise the modulator stored into the
+    // backup and randomized from its presets.
+    bool RandomButton(bool undo, ZXmlItem& backup, bool& undoAvailable);
     void GenerateRandomSettings(ZControl* control);
 
     // The enable switch applied: backups taken and "Enabled" on, or "Enabled" off and the
@@ -255,9 +275,6 @@ public:
 
     // The shell's four phase-synchronisation groups; none for a modulator outside a shell.
     ZPhaseSyncGroup* syncGroups = nullptr;
-    // The Random button's undo copy and whether it holds one.
-    ZXmlItem randomUndo;
-    bool randomUndoHeld = false;
 
     double lastValue = 0;
     // How often the road processed and restored the modulator.

@@ -2,6 +2,7 @@
 // the Random button with its undo copy and the random settings of one modulator.
 
 #include "io/ZClipboard.h"
+#include "io/ZMemoryStream.h"
 #include "io/ZXmlClipboard.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZLFO.h"
@@ -28,17 +29,27 @@ void ZLFO::CopyToClipboard() {
     ZCopyXMLToClipboard(ZClipboard::RegisterFormat(ZString(ClipboardFormat)), root);
 }
 
-void ZLFO::PasteFromClipboard() {
+bool ZLFO::PasteFromClipboard() {
+    // The clipboard may wait for another client: it is read and parsed before any lock is taken.
+    // An empty clipboard throws its own message. The text is outside input: at most
+    // MaxClipboardBytes, and a document that does not parse or holds no modulator changes nothing.
+    ZXmlItem root;
+    ZMemoryStream stream;
+    ZClipboard::GetStream(ZClipboard::RegisterFormat(ZString(ClipboardFormat)), stream);
+    if (stream.GetSize() <= 0 || stream.GetSize() > MaxClipboardBytes) return false;
+    try {
+        if (!root.LoadFromStream(stream)) return false;
+    } catch (const ZException&) {
+        return false;
+    }
+    if (ZString::Compare(root.GetName(), ZString("Modulator")) != 0) return false;
     {
         ZSynchronizerGuard processing(ProcessingLock(owner));
         ZSynchronizerGuard targets(TargetLock);
-        // Reading the clipboard fails before anything changes when it holds no modulator; the
-        // pasted text then goes through the same load as a stored state.
-        ZXmlItem root;
-        ZPasteXMLFromClipboard(ZClipboard::RegisterFormat(ZString(ClipboardFormat)), root);
         Store(ZStoreArchive(ZStoreArchive::Load, &root), true);
     }
     if (ZModulatorUI) ZModulatorUI->RefreshModulatorEditor(*this);
+    return true;
 }
 
 void ZLFO::ChooseTargetParameter(int32_t rowIndex) {
@@ -79,22 +90,51 @@ void ZLFO::AddTarget(int32_t& currentRow) {
     if (ZModulatorUI) ZModulatorUI->RefreshModulatorEditor(*this);
 }
 
-void ZLFO::RandomButton() {
-    if (ZModulatorUI && ZModulatorUI->IsShiftDown()) {
-        if (!randomUndoHeld) return;
-        randomUndoHeld = false;
+bool ZLFO::RemoveTarget(int32_t rowIndex) {
+    if (rowIndex < 0 || rowIndex >= rows.GetCount() || rows.GetCount() <= 1) return false;
+    {
+        ZSynchronizerGuard processing(ProcessingLock(owner));
+        ZSynchronizerGuard targets(TargetLock);
+        const bool was = enabled;
+        enabled = false;
+        Row& row = *rows[rowIndex];
+        if (owner && row.valueBackup >= 0) owner->SetParameter(row.parameterIndex, row.valueBackup, false);
+        // The first row object carries the host parameters of the first target: the second one
+        // moves into it.
+        if (rowIndex == 0) {
+            *rows[0] = *rows[1];
+            rows.RemoveAt(1);
+        } else {
+            rows.RemoveAt(rowIndex);
+        }
+        BindTargetCallbacks();
+        enabled = was;
+    }
+    return true;
+}
+
+bool ZLFO::RandomButton(bool undo, ZXmlItem& backup, bool& undoAvailable) {
+    if (undo) {
+        if (!undoAvailable) return false;
+        undoAvailable = false;
         {
             ZSynchronizerGuard processing(ProcessingLock(owner));
             ZSynchronizerGuard targets(TargetLock);
-            Store(ZStoreArchive(ZStoreArchive::Load, &randomUndo), true);
+            Store(ZStoreArchive(ZStoreArchive::Load, &backup), true);
         }
         if (ZModulatorUI) ZModulatorUI->RefreshModulatorEditor(*this);
-        return;
+        return true;
     }
-    randomUndo.ClearContent();
-    Store(ZStoreArchive(ZStoreArchive::Save, &randomUndo), true);
-    randomUndoHeld = true;
+    backup.ClearContent();
+    {
+        // A store, like every other: the processing lock, then the modulator lock.
+        ZSynchronizerGuard processing(ProcessingLock(owner));
+        ZSynchronizerGuard targets(TargetLock);
+        Store(ZStoreArchive(ZStoreArchive::Save, &backup), true);
+    }
+    undoAvailable = true;
     presets.RandomizeUsingPresets();
+    return true;
 }
 
 void ZLFO::GenerateRandomSettings(ZControl*) {

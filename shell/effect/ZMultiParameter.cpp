@@ -75,7 +75,7 @@ ZMultiParameter& ZMultiParameter::operator=(const ZMultiParameter& other) {
         for (int32_t f = 0; f < EditRowCount; ++f)
             editRows[r][f] = other.editRows[r][f];
     std::copy(other.pushedEditValues, other.pushedEditValues + EditRowCount * EditRowCount, pushedEditValues);
-    learning = other.learning;
+    learning = other.learning.load();
     name = other.name;
     group = other.group;
     info = other.info;
@@ -529,7 +529,7 @@ void ZMultiParameter::AssignTargets(const ZMultiParameter& other) {
     }
     BindTargetCallbacks();
     shell = other.shell;
-    learning = other.learning;
+    learning = other.learning.load();
     clearFirst = other.clearFirst;
 }
 
@@ -554,7 +554,10 @@ void ZMultiParameter::EndLearn() {
             }
         }
     }
-    if (shell) shell->UpdateMultiParameterButtons();
+    if (shell) {
+        shell->UpdateMultiParameterButtons();
+        shell->UpdateModulatorButtons();
+    }
 }
 
 bool ZMultiParameter::HasTargets() const {

@@ -18,6 +18,7 @@
 #include "core/ZLock.h"
 #include "core/ZString.h"
 #include "io/ZStoreArchive.h"
+#include "shell/effect/ZLearnMenu.h"
 #include "shell/targets/ZShellTargetTypes.h"
 #include "values/ZEnumNames.h"
 #include "values/ZPluginParameterInfo.h"
@@ -120,9 +121,12 @@ public:
     // the rows the pass used.
     // Starting refreshes the shell's multiparameter and modulator buttons ("REC" while learning).
     void StartLearn(bool clearFirst) override;
-    // Runs the learn menu over the control (ZLearnMenu.cpp) and acts on its choice.
+    // Opens the learn menu over the control (ZLearnMenu.cpp), which starts a pass when it closes
+    // with a choice; while a pass runs, ends it instead and opens nothing.
     void ShowLearnMenu(ZControl* owner);
     void EndLearn();
+    // The learn menu opened last, held until the next opening or the multiparameter's end.
+    ZLearnMenu learnMenu;
     // This multiparameter's rows become copies of the other's (the row objects here are kept and
     // filled, missing ones made, extra ones dropped) with their text conversions on this one; the
     // shell and the learn state come along.

@@ -6,6 +6,7 @@
 // The container takes its source class's process-wide target lock (given at construction) around
 // every pass over the rows; the row text conversion takes no lock.
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -193,7 +194,7 @@ public:
     ZPluginParameterInfo editRows[EditRowCount][EditRowCount];
     double pushedEditValues[EditRowCount * EditRowCount];
     ZAudioPlugin* owner = nullptr; // the shell, set after construction
-    bool learning = false;
+    std::atomic<bool> learning{false}; // read by the audio thread at every block
     bool clearFirst = false;      // the learn mode chosen last: "Clear & Learn"
     int32_t learnMenuChoice = -1; // the chosen item value of the learn menu last opened
     int32_t formatDepth = 0;

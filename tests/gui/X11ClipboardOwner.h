@@ -11,11 +11,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-// Another program: its own connection and window owning CLIPBOARD with bytes under one target.
+// Another program: its own connection and window owning CLIPBOARD with bytes under one target;
+// with delayMS it answers every request that much later (a slow program).
 class X11ClipboardOwner {
 public:
-    X11ClipboardOwner(const char* display, const char* target, std::string bytes)
-        : display_(XOpenDisplay(display)), bytes_(std::move(bytes)) {
+    X11ClipboardOwner(const char* display, const char* target, std::string bytes, int delayMS = 0)
+        : display_(XOpenDisplay(display)), bytes_(std::move(bytes)), delayMS_(delayMS) {
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
         target_ = XInternAtom(display_, target, False);
@@ -38,6 +39,7 @@ private:
                 XEvent e;
                 XNextEvent(display_, &e);
                 if (e.type != SelectionRequest) continue;
+                if (delayMS_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMS_));
                 const XSelectionRequestEvent& r = e.xselectionrequest;
                 XEvent n{};
                 n.xselection.type = SelectionNotify;
@@ -66,6 +68,7 @@ private:
     ::Window window_;
     Atom clipboard_, target_;
     std::string bytes_;
+    int delayMS_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

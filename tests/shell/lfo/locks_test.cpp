@@ -81,11 +81,11 @@ TEST(LFOLocks, ModulatorCommandsTakeTheProcessingLockThenTheTargetLock) {
         {"random settings", [&] { rig.lfo.GenerateRandomSettings(nullptr); }},
         {"undo random",
          [&] {
-             hooks.shift = false;
-             rig.lfo.RandomButton();
-             hooks.shift = true;
-             rig.lfo.RandomButton();
-             hooks.shift = false;
+             // The undo copy is the caller's (the editor window's).
+             ZXmlItem backup;
+             bool held = false;
+             rig.lfo.RandomButton(false, backup, held);
+             rig.lfo.RandomButton(true, backup, held);
          }},
         {"enable switch",
          [&] {

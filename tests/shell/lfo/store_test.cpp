@@ -310,17 +310,20 @@ TEST(LFOStore, ShiftRandomUndoesTheLastRandomOnce) {
     TestHooks hooks;
     HookScope scope(hooks);
     Rig rig;
+    // The window keeps the undo copy.
+    ZXmlItem backup;
+    bool held = false;
     rig.Target(0, 2);
     const std::string stored = Save(rig.lfo);
-    rig.lfo.RandomButton();
-    EXPECT_TRUE(rig.lfo.randomUndoHeld);
+    rig.lfo.RandomButton(hooks.shift, backup, held);
+    EXPECT_TRUE(held);
     rig.lfo.frequency.v.real.value = 0.77; // what the blend of presets would change
     rig.lfo.mode = ZLFOModePitch;
     hooks.shift = true;
-    rig.lfo.RandomButton();
+    rig.lfo.RandomButton(hooks.shift, backup, held);
     EXPECT_EQ(Save(rig.lfo), stored);
     rig.lfo.frequency.v.real.value = 0.33;
-    rig.lfo.RandomButton(); // nothing held any more
+    rig.lfo.RandomButton(hooks.shift, backup, held); // nothing held any more
     EXPECT_DOUBLE_EQ(rig.lfo.frequency.v.real.value, 0.33);
 }
 
@@ -331,6 +334,9 @@ TEST(LFOStore, RandomButtonBlendsPresetsAndShiftUndoes) {
     TestHooks hooks;
     HookScope scope(hooks);
     Rig rig;
+    // The window keeps the undo copy.
+    ZXmlItem backup;
+    bool held = false;
     rig.Target(0, 1);
     for (double f : {0.2, 0.8}) {
         rig.lfo.frequency.v.real.value = f;
@@ -340,7 +346,7 @@ TEST(LFOStore, RandomButtonBlendsPresetsAndShiftUndoes) {
     rig.lfo.frequency.v.real.value = 0.5;
     const std::string before = Save(rig.lfo);
     ZRandomState::Set(4321);
-    rig.lfo.RandomButton();
+    rig.lfo.RandomButton(hooks.shift, backup, held);
     const double blended = rig.lfo.frequency.v.real.value;
     EXPECT_GE(blended, 0.2 - 1e-12);
     EXPECT_LE(blended, 0.8 + 1e-12);
@@ -348,7 +354,7 @@ TEST(LFOStore, RandomButtonBlendsPresetsAndShiftUndoes) {
     ASSERT_EQ(rig.lfo.rows.GetCount(), 1); // a preset leaves the rows
     EXPECT_EQ(rig.lfo.rows[0]->parameterIndex, 1);
     hooks.shift = true;
-    rig.lfo.RandomButton();
+    rig.lfo.RandomButton(hooks.shift, backup, held);
     EXPECT_EQ(Save(rig.lfo), before);
     std::filesystem::remove_all(folder);
 }

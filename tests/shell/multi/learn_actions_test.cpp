@@ -187,21 +187,21 @@ protected:
         ZGlobalEventProcessor.ExecuteEvents();
         WindowTest::TearDown();
     }
-    // Chooses item i of the learn menu that is open over the window (-1: closes it).
+    // Chooses item i of the learn menu open over the window with the keyboard (-1: closes it),
+    // recording its item values, and runs the loop until the menu has closed.
     void Choose(int32_t i, std::vector<int32_t>& items) {
-        Win32AddIdleStep([this, i, &items] {
-            auto* menu = dynamic_cast<ZMenu*>(window->FindTopOwnedWindow());
-            ASSERT_NE(menu, nullptr);
-            for (int32_t k = 0; k < menu->GetItemCount(); ++k)
-                items.push_back(menu->GetItem(k)->commandId);
-            if (i < 0) {
-                menu->Cancel();
-                return;
-            }
+        auto* menu = dynamic_cast<ZMenu*>(window->FindTopOwnedWindow());
+        ASSERT_NE(menu, nullptr);
+        for (int32_t k = 0; k < menu->GetItemCount(); ++k)
+            items.push_back(menu->GetItem(k)->commandId);
+        if (i < 0) {
+            menu->Cancel();
+        } else {
             menu->SetSelected(i, true);
             Win32InputKey(VK_RETURN, true);
             Win32InputKey(VK_RETURN, false);
-        });
+        }
+        EXPECT_TRUE(PumpUntil([menu] { return !menu->IsVisible(); }));
     }
     ZWindow* window = nullptr;
 };
@@ -210,8 +210,9 @@ TEST_F(LearnMenu, TheMenuOffersLearnAndClearAndLearn) {
     MultiShell f;
     ZLFO& m = Modulator(f, 0, {"A", "B", "C"});
     std::vector<int32_t> items;
-    Choose(1, items);
     m.ShowLearnMenu(window);
+    EXPECT_FALSE(m.learning) << "nothing starts before the menu closes";
+    Choose(1, items);
     EXPECT_EQ(items, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(m.learnMenuChoice, 1);
     EXPECT_TRUE(m.learning);
@@ -219,8 +220,8 @@ TEST_F(LearnMenu, TheMenuOffersLearnAndClearAndLearn) {
     // Closed without a choice: nothing starts.
     ZMultiParameter& mp = f.shell.multiParameters[0];
     items.clear();
-    Choose(-1, items);
     mp.ShowLearnMenu(window);
+    Choose(-1, items);
     EXPECT_EQ(mp.learnMenuChoice, -1);
     EXPECT_FALSE(mp.learning);
 }

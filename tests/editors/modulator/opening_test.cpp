@@ -1,0 +1,235 @@
+// The modulator buttons of the main editor and the opening of the modulator editors from them:
+// names, tags and documentation flags, captions, the learn menu on a right click, the end of
+// learning, one window per modulator, the references a closed window leaves, the enable box and
+// the menu of all modulators.
+
+#include "tests/editors/modulator/ModulatorEditorFixture.h"
+
+#include "apps/plugin/entries/ZPluginEntries.h"
+#include "controls/ZButton.h"
+#include "controls/menu/ZMenu.h"
+#include "editors/ZObjectEditors.h"
+#include "editors/generator/ZSignalGeneratorEditor.h"
+#include "editors/modulator/ZModulatorButtons.h"
+#include "gui/ZWindow.h"
+#include "gui/control/ZPanel.h"
+#include "platform/win32/WinUser.h"
+
+#include <thread>
+
+using namespace modeditor;
+
+namespace {
+
+class ModulatorButtonsTest : public ModulatorEditorTest {
+protected:
+    void SetUp() override {
+        ModulatorEditorTest::SetUp();
+        main = new ZWindow(nullptr, ZString("Main"), ZString("Main"));
+        ws->SetRect(main, {0, 0, 599, 199});
+        container = new ZPanel(main, ZString("LFOs"), false);
+        main->SetOverlayControl(container);
+        main->ShowWindow();
+        main->ActivateWindow();
+    }
+    void TearDown() override {
+        // The main editor goes before the shell, as the shell destroys its editor first; the
+        // editor windows the shell owns go with it.
+        delete main;
+        rig.reset();
+        ZGlobalEventProcessor.ExecuteEvents();
+        ModulatorEditorTest::TearDown();
+    }
+    void Build(ZAudioEffectPluginToAudioPluginAdapter& shell) { ZBuildModulatorButtons(shell, container); }
+    ZButton* Button(int32_t k) {
+        return dynamic_cast<ZButton*>(Find(container, ("lfo" + std::to_string(k)).c_str()));
+    }
+    static void Click(ZControl* c, bool right = false) {
+        ZOnClickParams click;
+        click.sender = c;
+        (right ? c->onRightClick : c->onLeftClick).Call(click);
+        if (!right)
+            if (auto* b = dynamic_cast<ZButton*>(c)) b->onClick.Call(click);
+    }
+    ZMenu* OpenMenu() {
+        auto* menu = dynamic_cast<ZMenu*>(main->FindTopOwnedWindow());
+        return menu && menu->IsVisible() ? menu : nullptr;
+    }
+    void Choose(int32_t i) {
+        ZMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        menu->SetSelected(i, true);
+        Win32InputKey(VK_RETURN, true);
+        Win32InputKey(VK_RETURN, false);
+        EXPECT_TRUE(PumpUntil([menu] { return !menu->IsVisible(); }));
+    }
+
+    ZWindow* main = nullptr;
+    ZControl* container = nullptr;
+};
+
+} // namespace
+
+TEST_F(ModulatorButtonsTest, NamesTagsCaptionsAndDocumentation) {
+    Build(Shell());
+    for (int32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ZButton* button = Button(k);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(Shell().modulatorButtons[k], button);
+        ZControl* enable = Find(button, ("enable" + std::to_string(k)).c_str());
+        ZControl* pencil = Find(button, "Menu");
+        ASSERT_TRUE(enable && pencil);
+        for (ZControl* c : {static_cast<ZControl*>(button), enable, pencil})
+            EXPECT_EQ(c->GetSystemData().Lookup(0), k);
+        // Only the first modulator's button and pencil go into the documentation.
+        EXPECT_EQ(button->listsHelp, k == 0);
+        EXPECT_EQ(pencil->listsHelp, k == 0);
+        EXPECT_EQ(Text(button->GetContent().GetText()), "Modulator " + std::to_string(k + 1));
+        EXPECT_EQ(pencil->controlType, 1);
+        EXPECT_EQ(enable->layoutRatioX, 0);
+    }
+    ZControl* menu = Find(container, "LFOMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->layoutRatioX, 0);
+    EXPECT_EQ(Text(Shell().modulatorSetPresets.name), "Kelsors");
+    EXPECT_EQ(Shell().modulatorSet.manager, &Shell().modulatorSetPresets);
+    EXPECT_EQ(Shell().modulatorSet.modulators[2], &Shell().modulators[2]);
+    // The row goes with its container: the shell forgets the buttons.
+    delete container;
+    container = nullptr;
+    for (ZControl* b : Shell().modulatorButtons)
+        EXPECT_EQ(b, nullptr);
+    Shell().UpdateModulatorButtons();
+}
+
+TEST_F(ModulatorButtonsTest, RightClickShowsTheLearnMenuAndALearningClickEndsIt) {
+    Build(Shell());
+    Target(0, gain, 1);
+    Click(Button(1), true);
+    ASSERT_NE(OpenMenu(), nullptr);
+    EXPECT_EQ(OpenMenu(), Lfo(1).learnMenu.GetMenu());
+    EXPECT_EQ(ZFindModulatorEditor(Shell(), 1), nullptr) << "a right click opens no editor";
+    Choose(0); // "Learn"
+    EXPECT_TRUE(Lfo(1).learning);
+    EXPECT_EQ(Text(Button(1)->GetContent().GetText()), "REC");
+    // A click while learning ends the learning and opens nothing.
+    Click(Button(1));
+    EXPECT_FALSE(Lfo(1).learning);
+    EXPECT_EQ(ZFindModulatorEditor(Shell(), 1), nullptr);
+    EXPECT_EQ(Text(Button(1)->GetContent().GetText()), "Modulator 2");
+    // The next click opens the editor.
+    Click(Button(1));
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Text(window->GetName()), "ModulatorEditor2");
+    EXPECT_EQ(window->GetSystemData().Lookup(0), 1);
+    EXPECT_TRUE(window->IsVisible());
+}
+
+TEST_F(ModulatorButtonsTest, TheProductInstanceKeepsOneWindowPerModulator) {
+    std::unique_ptr<ZAudioPlugin> made(ZCreateOrvanelPlugin());
+    auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(made.get());
+    ASSERT_NE(shell, nullptr);
+    shell->OpenModulatorEditor(0);
+    ZModulatorEditor* first = ZFindModulatorEditor(*shell, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shell->modulators[0].adsrEditor, first->adsrEditor);
+    EXPECT_EQ(shell->modulators[0].shapeEditor, first->generatorEditor);
+    const int32_t windows = root->GetWindowCount();
+    // Opening again replaces the window (the first is deleted: ASan).
+    shell->OpenModulatorEditor(0);
+    ZModulatorEditor* second = ZFindModulatorEditor(*shell, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(root->GetWindowCount(), windows);
+    EXPECT_EQ(shell->modulatorEditorWindows[0], second);
+    // A host change of the modulator's shape is queued for the open window's editor, which shows
+    // it (the first window's editor is gone: ASan).
+    const int32_t shape = shell->FindParameterByID(ZString("LFO 1 - Shape - Shape"));
+    ASSERT_GE(shape, 0);
+    shell->OnAutomationUpdateRequest();
+    shell->SetParameter(shape, 0.3, false);
+    EXPECT_EQ(shell->GetPendingEditorUpdateCount(), 1);
+    shell->OnAutomationUpdateRequest();
+    EXPECT_EQ(shell->GetPendingEditorUpdateCount(), 0);
+
+    // Closed, the window stays hidden and the shell forgets it: a host change reaches nothing.
+    second->OnClose();
+    EXPECT_EQ(ZFindModulatorEditor(*shell, 0), nullptr);
+    EXPECT_EQ(shell->modulators[0].shapeEditor, nullptr);
+    EXPECT_EQ(shell->modulators[0].adsrEditor, nullptr);
+    EXPECT_EQ(shell->modulatorEditorWindows[0], second) << "not destroyed";
+    shell->SetParameter(shape, 0.6, false);
+    EXPECT_EQ(shell->GetPendingEditorUpdateCount(), 0);
+    shell->OnAutomationUpdateRequest();
+}
+
+TEST_F(ModulatorButtonsTest, UntickingTheEnableBoxSetsTheTargetsBack) {
+    Build(Shell());
+    Target(0, gain);
+    Target(1, Other(0));
+    Shell().SetParameter(gain, 0.4, false);
+    Shell().SetParameter(Other(0), 0.2, false);
+    auto* enable = dynamic_cast<ZCheckBox*>(Find(Button(0), "enable0"));
+    ASSERT_NE(enable, nullptr);
+    enable->SetCheckState(ZCheckBoxState(1));
+    enable->CallChange();
+    EXPECT_TRUE(Lfo().enabled);
+    EXPECT_DOUBLE_EQ(Lfo().rows[0]->valueBackup, 0.4);
+    // The modulator moves its targets while it runs.
+    Shell().SetParameter(gain, 0.9, false);
+    Shell().SetParameter(Other(0), 0.7, false);
+    enable->SetCheckState(ZCheckBoxState(0));
+    enable->CallChange();
+    EXPECT_FALSE(Lfo().enabled);
+    EXPECT_NEAR(Shell().GetParameter(gain), 0.4, 1e-9);
+    EXPECT_NEAR(Shell().GetParameter(Other(0)), 0.2, 1e-9);
+}
+
+TEST_F(ModulatorButtonsTest, TheMenuOfAllModulators) {
+    Build(Shell());
+    Target(0, gain);
+    Click(Find(container, "LFOMenu"));
+    ZMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 4);
+    const int32_t tags[] = {5, 2, 3, 0};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(menu->GetItem(i)->commandId, tags[i]);
+    // "Enable modulators" switches them off; the running modulator's targets go back.
+    Lfo().enableSwitch = 1;
+    Lfo().ApplyEnableSwitch();
+    const double backup = Lfo().rows[0]->valueBackup;
+    Shell().SetParameter(gain, 0.95, false);
+    Choose(0);
+    EXPECT_FALSE(Shell().modulatorsEnabled);
+    EXPECT_NEAR(Shell().GetParameter(gain), backup, 1e-9);
+    Shell().OnModulatorsMenu(5);
+    EXPECT_TRUE(Shell().modulatorsEnabled);
+}
+
+TEST_F(ModulatorButtonsTest, HostChangesRefreshTheOpenWindowOnTheGUIThread) {
+    Target(0, gain);
+    Shell().OpenModulatorEditor(0);
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->list->GetItemCount(), 1);
+    Target(1, Other(0));
+    // The host's automation of the modulator's frequency, on a thread of its own, twice.
+    const int32_t frequency = Shell().FindParameterByID(ZString("LFO 1 - Frequency"));
+    ASSERT_GE(frequency, 0);
+    std::thread host([&] {
+        Shell().SetParameter(frequency, 0.2, false);
+        Shell().SetParameter(frequency, 0.3, false);
+    });
+    host.join();
+    EXPECT_EQ(window->list->GetItemCount(), 1) << "nothing is touched off the GUI thread";
+    EXPECT_EQ(window->refreshRequest.GetPendingCount(), 1) << "one refresh for both changes";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(window->list->GetItemCount(), 2);
+    // A window deleted with a refresh pending takes it along.
+    Shell().SetParameter(frequency, 0.4, false);
+    Shell().OpenModulatorEditor(0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_NE(ZFindModulatorEditor(Shell(), 0), nullptr);
+}

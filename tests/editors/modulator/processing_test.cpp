@@ -1,0 +1,65 @@
+// The modulator editor's commands while a real audio thread processes blocks through a running
+// modulator: target list changes, loads and stores take the processing lock and then the
+// modulator lock, the follower re-apply the editor lock and then the processing lock; none of
+// them may deadlock against the blocks (a watchdog ends the program if they do).
+
+#include "tests/editors/modulator/ModulatorEditorFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+using namespace modeditor;
+
+TEST_F(ModulatorEditorTest, CommandsAgainstTheAudioThreadNeverDeadlock) {
+    Target(0, gain);
+    Target(1, Other(0));
+    ZLFO& m = Lfo();
+    m.mode = ZLFOModeEnvelope; // the follower
+    m.enableSwitch = 1;
+    m.ApplyEnableSwitch();
+    ZModulatorEditor& e = Open();
+
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!done) {
+            std::fprintf(stderr, "the modulator editor's commands deadlocked against the audio thread\n");
+            std::_Exit(3);
+        }
+    });
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio([&] {
+        while (!stop) {
+            rig->Block();
+            ++blocks;
+            // A host leaves time between blocks.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    e.OnCopy();
+    for (int32_t i = 0; i < 60; ++i) {
+        SelectorAnswer = Other(i % 5);
+        e.OnAddParameter();
+        e.OnChooseParameter();
+        e.selectedTarget = 0;
+        e.OnDeleteParameter();
+        e.OnFollowerTimeChanged();
+        e.OnShapeChanged();
+        e.OnPaste();
+        if (i % 10 == 0) e.OnCopy();
+    }
+    while (blocks < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop = true;
+    audio.join();
+    done = true;
+    watchdog.join();
+    EXPECT_GE(m.rows.GetCount(), 1);
+    EXPECT_TRUE(m.enabled) << "the running flag is restored after each change";
+}
