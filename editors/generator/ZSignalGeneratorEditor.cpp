@@ -25,6 +25,7 @@
 #include "gui/control/ZRenderer.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
+#include "gui/win32/ZLiveControls.h"
 #include "io/ZXmlItem.h"
 #include "shell/ZSignalGenerator.h"
 #include "values/ZEnumNames.h"
@@ -479,10 +480,14 @@ void ZSignalGeneratorEditor::OnEditCustomShape() {
         delete window;
         throw;
     }
+    // The host may have closed its editor window, and this editor with it, while the window ran:
+    // then only the window is left to go.
+    const bool editorGone = !ZLiveControls::Find(reinterpret_cast<intptr_t>(this));
     // Changes the window posted and did not deliver before it goes are dropped with it: the
     // envelope as it now stands (Cancel has put the opening one back) is rendered here, so the
     // audio side never keeps playing a shape the user cancelled.
     delete window;
+    if (editorGone) return;
     if (result == ModalOk) {
         g.UpdateWaveTable();
         Invalidate();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -382,6 +384,40 @@ TEST_F(SignalGeneratorEditorTest, CancellingTheCustomShapeRendersTheShapeItKept)
     for (double phase : {0.1, 0.25, 0.4})
         EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
     delete editor;
+}
+
+TEST_F(SignalGeneratorEditorTest, TheHostClosingItsWindowUnderTheCustomShapeWindowEndsItQuietly) {
+    // Freed memory is overwritten, so a use of the editor after the host deleted it cannot pass
+    // unseen in a build without the address sanitizer.
+    mallopt(M_PERTURB, 0xA5);
+    struct Restore {
+        ~Restore() { mallopt(M_PERTURB, 0); }
+    } restore;
+    generator.customMorph = 1;
+    ZSignalGeneratorEditor* editor = Make();
+    ZControl* shown = nullptr;
+    Win32AddIdleStep([&] {
+        for (ZControl* owned : window->GetOwnedWindows())
+            if (Utf8Of(owned->name) == "signalenvelopeeditor") shown = owned;
+        // The user drags a point, then the host closes its editor window, editor and all.
+        generator.envelope.points[1].y = -0.5;
+        static_cast<ZEnvelopeEditor*>(shown)->graph.changed.Call(ZOnNotifyParams());
+        ZGlobalEventProcessor.ExecuteEvents();
+        delete window;
+        window = nullptr;
+    });
+    editor->OnEditCustomShape();
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(ZLiveControls::Find(reinterpret_cast<intptr_t>(shown))) << "the window went too";
+    EXPECT_EQ(changes.calls, 1) << "the drag, and nothing from the closed editor";
+    // The generator goes on with the drag it rendered.
+    ZSignalGenerator reference;
+    reference.customMorph = 1;
+    reference.envelope = generator.envelope;
+    reference.UpdateWaveTable();
+    for (double phase : {0.1, 0.25, 0.4})
+        EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
 }
 
 TEST_F(SignalGeneratorEditorTest, TheAdvancedHarmonicRowsReportTheirHarmonicByTag) {
