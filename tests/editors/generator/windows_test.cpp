@@ -203,6 +203,22 @@ TEST_F(GeneratorWindowsTest, AnEnabledSwitchOffLocksItsEnvelopeButNotItself) {
     EXPECT_EQ(generator.transformations.AmplitudeTransformEnable, 0);
 }
 
+TEST_F(GeneratorWindowsTest, AnEnabledSwitchWritesOnlyItsOwnTransformation) {
+    ZSignalGeneratorEditorAdvanced& w = Advanced();
+    // While the window is open a preset switches both transformations on; each switch the user
+    // then turns off changes its own transformation and leaves the other as the preset set it.
+    generator.transformations.TransformEnable = 1;
+    generator.transformations.AmplitudeTransformEnable = 1;
+    for (int32_t i = 0; i < 2; ++i) {
+        *w.enableButtons[i]->GetCheckedTarget() = false;
+        Press(w.enableButtons[i]);
+        const int32_t flags[2] = {generator.transformations.TransformEnable,
+                                  generator.transformations.AmplitudeTransformEnable};
+        EXPECT_EQ(flags[i], 0) << i;
+        EXPECT_EQ(flags[1 - i], i == 0 ? 1 : 0) << "the other switch's transformation " << i;
+    }
+}
+
 TEST_F(GeneratorWindowsTest, EveryHarmonicsRowAndTheMarkRegenerateAndReachTheHost) {
     ZSignalGeneratorEditorHarmonicsGenerator& w = Harmonics();
     EXPECT_EQ(Utf8Of(w.name), "ZSignalGeneratorHarmonicsGenerator");
