@@ -327,6 +327,8 @@ void ZSignalGeneratorEditor::Actualise() {
     for (ZControl* control : valueControls)
         if (control) control->Actualise();
     if (countTracker) countTracker->Actualise();
+    // A state or preset loaded since may have brought another count.
+    if (harmonicsAxis.GetCount() != std::max(g.harmonics.Count, 1) + 1) UpdateHarmonicsAxis();
     g.UpdateWaveTable();
     Invalidate();
     UpdateMode();
@@ -397,7 +399,8 @@ void ZSignalGeneratorEditor::UpdateHarmonicsAxis() {
     if (magnitudesEditor) magnitudesEditor->bottomAxis = nullptr;
     if (phasesEditor) phasesEditor->bottomAxis = nullptr;
     harmonicsAxis.Clear();
-    const int32_t count = generator_->harmonics.Count;
+    // A stored count of 0 (no harmonics) labels the axis as one does.
+    const int32_t count = std::max(generator_->harmonics.Count, 1);
     for (int32_t i = 0; i <= count; ++i)
         harmonicsAxis.AddLabel(double(i) / count, ZContentRef(ZString::FromInt64(i), CaptionFont));
     if (magnitudesEditor) magnitudesEditor->bottomAxis = &harmonicsAxis;

@@ -74,7 +74,8 @@ public:
 
     // --- What the host parameters and the shell call ---
     // Copies the generator's shape position, custom shape depth, step depth and smoothness into
-    // the rows, re-renders the generator, repaints and shows the page of its mode.
+    // the rows, labels the harmonics axis for its count, re-renders the generator, repaints and
+    // shows the page of its mode.
     void Actualise() override;
     // Re-places and repaints the editor.
     void RefreshView() { Refresh(); }

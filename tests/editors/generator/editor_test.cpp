@@ -197,6 +197,30 @@ TEST_F(SignalGeneratorEditorTest, TheHarmonicsAxisFollowsTheCountWithinItsRange)
     delete editor;
 }
 
+TEST_F(SignalGeneratorEditorTest, TheHarmonicsAxisFollowsACountLoadedIntoAnOpenEditor) {
+    generator.mode = ZSignalGenerator::Harmonics;
+    generator.harmonics.Count = 64;
+    ZSignalGeneratorEditor* editor = Make();
+    // A stored state (a preset, a project) with another count, then the refresh that follows it;
+    // a stored count of 0 is kept by the generator and labels the axis as a count of 1.
+    const struct { int32_t stored, labels; } cases[] = {{16, 17}, {256, 257}, {0, 2}};
+    for (const auto& c : cases) {
+        ZSignalGenerator stored;
+        stored.mode = ZSignalGenerator::Harmonics;
+        stored.harmonics.Count = c.stored;
+        ZXmlItem item;
+        stored.SaveSettings(*item.GetOrAddSubItem(ZString("value")));
+        editor->LoadState(item);
+        editor->Actualise();
+        ASSERT_EQ(generator.harmonics.Count, c.stored);
+        EXPECT_EQ(editor->harmonicsGraphs.magnitudes.GetBarCount(), c.stored);
+        ASSERT_EQ(editor->harmonicsAxis.GetCount(), c.labels) << c.stored;
+        for (int32_t i = 0; i < c.labels; ++i)
+            EXPECT_EQ(editor->harmonicsAxis.GetLabel(i)->position, double(i) / (c.labels - 1)) << c.stored;
+    }
+    delete editor;
+}
+
 TEST_F(SignalGeneratorEditorTest, RowsAndBarsWriteIntoTheGeneratorAndRenderIt) {
     ZSignalGeneratorEditor* editor = Make();
     Counter shapeEvents;
