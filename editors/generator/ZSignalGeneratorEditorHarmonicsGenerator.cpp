@@ -238,6 +238,7 @@ void ZSignalGeneratorEditorHarmonicsGenerator::ShowSamples() {
 }
 
 void ZSignalGeneratorEditorHarmonicsGenerator::Regenerate() {
+    const int32_t mode = generator.mode;
     generator.GenerateHarmonics();
     log->SetText(generator.GetStatusMessage());
     generator.GetPeriodSample(period_);
@@ -246,6 +247,11 @@ void ZSignalGeneratorEditorHarmonicsGenerator::Regenerate() {
     periodEditor->Invalidate();
     generator.UpdateWaveTable();
     if (editor) {
+        // An analysis switches the generator to its harmonics: the editor shows that page.
+        if (generator.mode != mode) {
+            editor->UpdateMode();
+            editor->Refresh();
+        }
         editor->Invalidate();
         editor->PostChange();
     }

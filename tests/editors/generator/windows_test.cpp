@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/ZButton.h"
 #include "controls/ZTracker.h"
 #include "controls/edit/ZEdit.h"
 #include "core/ZBuffer.h"
@@ -318,6 +319,26 @@ TEST_F(GeneratorWindowsTest, TheAnalyzerLoadsAToneAndKeepsThePathOfADamagedOne) 
     EXPECT_TRUE(ZDialogScript::TakeShown().empty());
     EXPECT_NE(Harmonics().sampleGraph.GetSample(), nullptr)
         << "the graphs show what the generator still holds";
+}
+
+TEST_F(GeneratorWindowsTest, AnAnalysisThatSwitchesToHarmonicsShowsTheHarmonicsPage) {
+    generator.mode = ZSignalGenerator::Harmonics;
+    editor->Actualise();
+    ZSignalGeneratorEditorHarmonicsGenerator& w = Harmonics();
+    // The user goes back to the shape page with the window still open, then has a tone analysed:
+    // the analysis plays the harmonics again, and the editor shows so.
+    ZOnClickParams click;
+    click.sender = editor->modeButtons[0];
+    editor->modeButtons[0]->onClick.Call(click);
+    ASSERT_EQ(generator.mode, ZSignalGenerator::Normal);
+    ZDialogScript::AnswerFileDialog(Fixture("tone220.wav"));
+    w.OnAnalyseAudioFile();
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_EQ(generator.mode, ZSignalGenerator::Harmonics);
+    EXPECT_TRUE(editor->harmonicsPage->IsVisible());
+    EXPECT_FALSE(editor->shapePage->IsVisible());
+    EXPECT_TRUE(editor->modeButtons[1]->GetSwitched());
+    EXPECT_FALSE(editor->convertButton->enabled);
 }
 
 TEST_F(GeneratorWindowsTest, TheWindowRegeneratesWhileBlocksWriteHostParameters) {
