@@ -121,7 +121,9 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 }
 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
-    // The windows and the menu refer to the generator and to this editor: they go first.
+    // The windows and the menu refer to the generator and to this editor: they go first; a custom
+    // shape window still running ends, and its run deletes it.
+    if (customShapeWindow_) customShapeWindow_->EndModal(ModalCancel);
     shapeMenu.Replace(nullptr);
     harmonicsGeneratorWindow.Replace(nullptr);
     stepSequencerWindow.Replace(nullptr);
@@ -478,14 +480,17 @@ void ZSignalGeneratorEditor::OnEditCustomShape() {
     try {
         window->onChange.AddHandler(this, &ZSignalGeneratorEditor::OnCustomShapeEdited);
         window->onChange.AddHandler(&CustomShapeChanged, &ZNotifyEvent::Relay);
+        customShapeWindow_ = window;
         result = window->ShowModal(this);
     } catch (...) {
+        if (ZLiveControls::Find(reinterpret_cast<intptr_t>(this))) customShapeWindow_ = nullptr;
         delete window;
         throw;
     }
     // The host may have closed its editor window, and this editor with it, while the window ran:
     // then only the window is left to go.
     const bool editorGone = !ZLiveControls::Find(reinterpret_cast<intptr_t>(this));
+    if (!editorGone) customShapeWindow_ = nullptr;
     // Changes the window posted and did not deliver before it goes are dropped with it: the
     // envelope as it now stands (Cancel has put the opening one back) is rendered here, so the
     // audio side never keeps playing a shape the user cancelled.

@@ -208,6 +208,8 @@ private:
     // The page pictures as tinted bitmaps for the page buttons.
     ZBitmap pagePictures_[2];
     ZBitmap* thumbnails_[ShapeCount] = {};
+    // The custom shape window while it runs: it edits the generator, so it ends with the editor.
+    ZControl* customShapeWindow_ = nullptr;
     // The harmonics count the graphs and the count tracker show, kept within 1..256.
     ZValueNumber<int32_t, int32_t, 1, 0>* countValue_ = nullptr;
 };

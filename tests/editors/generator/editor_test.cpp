@@ -444,6 +444,24 @@ TEST_F(SignalGeneratorEditorTest, TheHostClosingItsWindowUnderTheCustomShapeWind
         EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
 }
 
+TEST_F(SignalGeneratorEditorTest, AnEditorDeletedUnderItsCustomShapeWindowEndsTheWindow) {
+    // An editor of a generator of its own is deleted while the window runs (its page is rebuilt):
+    // the window edits that generator's envelope, so it must not stay open after it.
+    auto* editor = new ZSignalGeneratorEditor(window, ZString("editor"), ZBoundValue<ZSignalGenerator>());
+    ZControl* shown = nullptr;
+    int32_t resultAfterDelete = -1;
+    Win32AddIdleStep([&] {
+        for (ZControl* owned : window->GetOwnedWindows())
+            if (Utf8Of(owned->name) == "signalenvelopeeditor") shown = owned;
+        ASSERT_NE(shown, nullptr);
+        delete editor;
+        resultAfterDelete = shown->GetModalResult();
+    });
+    editor->OnEditCustomShape();
+    EXPECT_EQ(resultAfterDelete, ZControl::ModalCancel);
+    EXPECT_FALSE(ZLiveControls::Find(reinterpret_cast<intptr_t>(shown)));
+}
+
 TEST_F(SignalGeneratorEditorTest, TheAdvancedHarmonicRowsReportTheirHarmonicByTag) {
     ZSignalGeneratorEditor* editor = Make();
     ItemRecorder rows;
