@@ -237,8 +237,14 @@ void ZSignalGeneratorEditorHarmonicsGenerator::ShowSamples() {
     periodGraph.SetImage(hasPeriod ? &period_ : nullptr);
 }
 
+// The generator's mode as the audio side, which may regenerate meanwhile, last left it.
+static int32_t ModeOf(const ZSignalGenerator& generator) {
+    ZSynchronizerGuard guard(generator.lock);
+    return generator.mode;
+}
+
 void ZSignalGeneratorEditorHarmonicsGenerator::Regenerate() {
-    const int32_t mode = generator.mode;
+    const int32_t mode = ModeOf(generator);
     generator.GenerateHarmonics();
     log->SetText(generator.GetStatusMessage());
     generator.GetPeriodSample(period_);
@@ -248,7 +254,7 @@ void ZSignalGeneratorEditorHarmonicsGenerator::Regenerate() {
     generator.UpdateWaveTable();
     if (editor) {
         // An analysis switches the generator to its harmonics: the editor shows that page.
-        if (generator.mode != mode) {
+        if (ModeOf(generator) != mode) {
             editor->UpdateMode();
             editor->Refresh();
         }
