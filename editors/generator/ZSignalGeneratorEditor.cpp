@@ -25,6 +25,7 @@
 #include "gui/control/ZRenderer.h"
 #include "gui/layout/ZLayout.h"
 #include "gui/layout/ZLayoutGrid.h"
+#include "gui/win32/ZLiveControls.h"
 #include "io/ZXmlItem.h"
 #include "shell/ZSignalGenerator.h"
 #include "values/ZEnumNames.h"
@@ -120,7 +121,9 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 }
 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
-    // The windows and the menu refer to the generator and to this editor: they go first.
+    // The windows and the menu refer to the generator and to this editor: they go first; a custom
+    // shape window still running ends, and its run deletes it.
+    if (customShapeWindow_) customShapeWindow_->EndModal(ModalCancel);
     shapeMenu.Replace(nullptr);
     harmonicsGeneratorWindow.Replace(nullptr);
     stepSequencerWindow.Replace(nullptr);
@@ -326,6 +329,8 @@ void ZSignalGeneratorEditor::Actualise() {
     for (ZControl* control : valueControls)
         if (control) control->Actualise();
     if (countTracker) countTracker->Actualise();
+    // A state or preset loaded since may have brought another count.
+    if (harmonicsAxis.GetCount() != std::max(g.harmonics.Count, 1) + 1) UpdateHarmonicsAxis();
     g.UpdateWaveTable();
     Invalidate();
     UpdateMode();
@@ -396,7 +401,8 @@ void ZSignalGeneratorEditor::UpdateHarmonicsAxis() {
     if (magnitudesEditor) magnitudesEditor->bottomAxis = nullptr;
     if (phasesEditor) phasesEditor->bottomAxis = nullptr;
     harmonicsAxis.Clear();
-    const int32_t count = generator_->harmonics.Count;
+    // A stored count of 0 (no harmonics) labels the axis as one does.
+    const int32_t count = std::max(generator_->harmonics.Count, 1);
     for (int32_t i = 0; i <= count; ++i)
         harmonicsAxis.AddLabel(double(i) / count, ZContentRef(ZString::FromInt64(i), CaptionFont));
     if (magnitudesEditor) magnitudesEditor->bottomAxis = &harmonicsAxis;
@@ -474,15 +480,22 @@ void ZSignalGeneratorEditor::OnEditCustomShape() {
     try {
         window->onChange.AddHandler(this, &ZSignalGeneratorEditor::OnCustomShapeEdited);
         window->onChange.AddHandler(&CustomShapeChanged, &ZNotifyEvent::Relay);
+        customShapeWindow_ = window;
         result = window->ShowModal(this);
     } catch (...) {
+        if (ZLiveControls::Find(reinterpret_cast<intptr_t>(this))) customShapeWindow_ = nullptr;
         delete window;
         throw;
     }
+    // The host may have closed its editor window, and this editor with it, while the window ran:
+    // then only the window is left to go.
+    const bool editorGone = !ZLiveControls::Find(reinterpret_cast<intptr_t>(this));
+    if (!editorGone) customShapeWindow_ = nullptr;
     // Changes the window posted and did not deliver before it goes are dropped with it: the
     // envelope as it now stands (Cancel has put the opening one back) is rendered here, so the
     // audio side never keeps playing a shape the user cancelled.
     delete window;
+    if (editorGone) return;
     if (result == ModalOk) {
         g.UpdateWaveTable();
         Invalidate();

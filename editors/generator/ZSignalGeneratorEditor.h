@@ -74,7 +74,8 @@ public:
 
     // --- What the host parameters and the shell call ---
     // Copies the generator's shape position, custom shape depth, step depth and smoothness into
-    // the rows, re-renders the generator, repaints and shows the page of its mode.
+    // the rows, labels the harmonics axis for its count, re-renders the generator, repaints and
+    // shows the page of its mode.
     void Actualise() override;
     // Re-places and repaints the editor.
     void RefreshView() { Refresh(); }
@@ -207,6 +208,8 @@ private:
     // The page pictures as tinted bitmaps for the page buttons.
     ZBitmap pagePictures_[2];
     ZBitmap* thumbnails_[ShapeCount] = {};
+    // The custom shape window while it runs: it edits the generator, so it ends with the editor.
+    ZControl* customShapeWindow_ = nullptr;
     // The harmonics count the graphs and the count tracker show, kept within 1..256.
     ZValueNumber<int32_t, int32_t, 1, 0>* countValue_ = nullptr;
 };

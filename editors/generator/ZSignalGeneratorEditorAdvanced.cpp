@@ -178,10 +178,16 @@ void ZSignalGeneratorEditorAdvanced::UpdateEnableStates() {
 }
 
 void ZSignalGeneratorEditorAdvanced::OnEnableClick(ZOnItemParams<ZCaptionButton*>* params) {
+    // Only the clicked switch's transformation: the other one may have been set since the window
+    // opened (a preset, the host), and its switch has not heard of it.
+    ZCaptionButton* button = params ? params->item : nullptr;
+    const int32_t i = button == enableButtons[0] ? 0 : button == enableButtons[1] ? 1 : -1;
+    if (i < 0) return;
     {
         ZSynchronizerGuard guard(generator.lock);
-        generator.transformations.TransformEnable = enables_[0] ? 1 : 0;
-        generator.transformations.AmplitudeTransformEnable = enables_[1] ? 1 : 0;
+        uint8_t& flag = i == 0 ? generator.transformations.TransformEnable
+                               : generator.transformations.AmplitudeTransformEnable;
+        flag = enables_[i] ? 1 : 0;
     }
     UpdateEnableStates();
     PostChange();

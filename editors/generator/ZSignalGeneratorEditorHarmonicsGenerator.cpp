@@ -237,7 +237,14 @@ void ZSignalGeneratorEditorHarmonicsGenerator::ShowSamples() {
     periodGraph.SetImage(hasPeriod ? &period_ : nullptr);
 }
 
+// The generator's mode as the audio side, which may regenerate meanwhile, last left it.
+static int32_t ModeOf(const ZSignalGenerator& generator) {
+    ZSynchronizerGuard guard(generator.lock);
+    return generator.mode;
+}
+
 void ZSignalGeneratorEditorHarmonicsGenerator::Regenerate() {
+    const int32_t mode = ModeOf(generator);
     generator.GenerateHarmonics();
     log->SetText(generator.GetStatusMessage());
     generator.GetPeriodSample(period_);
@@ -246,6 +253,11 @@ void ZSignalGeneratorEditorHarmonicsGenerator::Regenerate() {
     periodEditor->Invalidate();
     generator.UpdateWaveTable();
     if (editor) {
+        // An analysis switches the generator to its harmonics: the editor shows that page.
+        if (ModeOf(generator) != mode) {
+            editor->UpdateMode();
+            editor->Refresh();
+        }
         editor->Invalidate();
         editor->PostChange();
     }

@@ -38,7 +38,8 @@ public:
     void Measure();
 
     // Generates the harmonics, shows the status in the "Log" and the period in its graph, renders
-    // the generator, repaints the editor and posts its change.
+    // the generator, repaints the editor (on its harmonics page when an analysis switched the
+    // generator to them) and posts its change.
     void Regenerate();
     // "Random seed": the next seed of the shared 64-bit state becomes the generator's, then
     // Regenerate (the host parameters are not told: the seed is none of theirs).

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -195,6 +197,30 @@ TEST_F(SignalGeneratorEditorTest, TheHarmonicsAxisFollowsTheCountWithinItsRange)
     delete editor;
 }
 
+TEST_F(SignalGeneratorEditorTest, TheHarmonicsAxisFollowsACountLoadedIntoAnOpenEditor) {
+    generator.mode = ZSignalGenerator::Harmonics;
+    generator.harmonics.Count = 64;
+    ZSignalGeneratorEditor* editor = Make();
+    // A stored state (a preset, a project) with another count, then the refresh that follows it;
+    // a stored count of 0 is kept by the generator and labels the axis as a count of 1.
+    const struct { int32_t stored, labels; } cases[] = {{16, 17}, {256, 257}, {0, 2}};
+    for (const auto& c : cases) {
+        ZSignalGenerator stored;
+        stored.mode = ZSignalGenerator::Harmonics;
+        stored.harmonics.Count = c.stored;
+        ZXmlItem item;
+        stored.SaveSettings(*item.GetOrAddSubItem(ZString("value")));
+        editor->LoadState(item);
+        editor->Actualise();
+        ASSERT_EQ(generator.harmonics.Count, c.stored);
+        EXPECT_EQ(editor->harmonicsGraphs.magnitudes.GetBarCount(), c.stored);
+        ASSERT_EQ(editor->harmonicsAxis.GetCount(), c.labels) << c.stored;
+        for (int32_t i = 0; i < c.labels; ++i)
+            EXPECT_EQ(editor->harmonicsAxis.GetLabel(i)->position, double(i) / (c.labels - 1)) << c.stored;
+    }
+    delete editor;
+}
+
 TEST_F(SignalGeneratorEditorTest, RowsAndBarsWriteIntoTheGeneratorAndRenderIt) {
     ZSignalGeneratorEditor* editor = Make();
     Counter shapeEvents;
@@ -382,6 +408,58 @@ TEST_F(SignalGeneratorEditorTest, CancellingTheCustomShapeRendersTheShapeItKept)
     for (double phase : {0.1, 0.25, 0.4})
         EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
     delete editor;
+}
+
+TEST_F(SignalGeneratorEditorTest, TheHostClosingItsWindowUnderTheCustomShapeWindowEndsItQuietly) {
+    // Freed memory is overwritten, so a use of the editor after the host deleted it cannot pass
+    // unseen in a build without the address sanitizer.
+    mallopt(M_PERTURB, 0xA5);
+    struct Restore {
+        ~Restore() { mallopt(M_PERTURB, 0); }
+    } restore;
+    generator.customMorph = 1;
+    ZSignalGeneratorEditor* editor = Make();
+    ZControl* shown = nullptr;
+    Win32AddIdleStep([&] {
+        for (ZControl* owned : window->GetOwnedWindows())
+            if (Utf8Of(owned->name) == "signalenvelopeeditor") shown = owned;
+        // The user drags a point, then the host closes its editor window, editor and all.
+        generator.envelope.points[1].y = -0.5;
+        static_cast<ZEnvelopeEditor*>(shown)->graph.changed.Call(ZOnNotifyParams());
+        ZGlobalEventProcessor.ExecuteEvents();
+        delete window;
+        window = nullptr;
+    });
+    editor->OnEditCustomShape();
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(ZLiveControls::Find(reinterpret_cast<intptr_t>(shown))) << "the window went too";
+    EXPECT_EQ(changes.calls, 1) << "the drag, and nothing from the closed editor";
+    // The generator goes on with the drag it rendered.
+    ZSignalGenerator reference;
+    reference.customMorph = 1;
+    reference.envelope = generator.envelope;
+    reference.UpdateWaveTable();
+    for (double phase : {0.1, 0.25, 0.4})
+        EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
+}
+
+TEST_F(SignalGeneratorEditorTest, AnEditorDeletedUnderItsCustomShapeWindowEndsTheWindow) {
+    // An editor of a generator of its own is deleted while the window runs (its page is rebuilt):
+    // the window edits that generator's envelope, so it must not stay open after it.
+    auto* editor = new ZSignalGeneratorEditor(window, ZString("editor"), ZBoundValue<ZSignalGenerator>());
+    ZControl* shown = nullptr;
+    int32_t resultAfterDelete = -1;
+    Win32AddIdleStep([&] {
+        for (ZControl* owned : window->GetOwnedWindows())
+            if (Utf8Of(owned->name) == "signalenvelopeeditor") shown = owned;
+        ASSERT_NE(shown, nullptr);
+        delete editor;
+        resultAfterDelete = shown->GetModalResult();
+    });
+    editor->OnEditCustomShape();
+    EXPECT_EQ(resultAfterDelete, ZControl::ModalCancel);
+    EXPECT_FALSE(ZLiveControls::Find(reinterpret_cast<intptr_t>(shown)));
 }
 
 TEST_F(SignalGeneratorEditorTest, TheAdvancedHarmonicRowsReportTheirHarmonicByTag) {

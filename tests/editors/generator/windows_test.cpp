@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/ZButton.h"
 #include "controls/ZTracker.h"
 #include "controls/edit/ZEdit.h"
 #include "core/ZBuffer.h"
@@ -203,6 +204,22 @@ TEST_F(GeneratorWindowsTest, AnEnabledSwitchOffLocksItsEnvelopeButNotItself) {
     EXPECT_EQ(generator.transformations.AmplitudeTransformEnable, 0);
 }
 
+TEST_F(GeneratorWindowsTest, AnEnabledSwitchWritesOnlyItsOwnTransformation) {
+    ZSignalGeneratorEditorAdvanced& w = Advanced();
+    // While the window is open a preset switches both transformations on; each switch the user
+    // then turns off changes its own transformation and leaves the other as the preset set it.
+    generator.transformations.TransformEnable = 1;
+    generator.transformations.AmplitudeTransformEnable = 1;
+    for (int32_t i = 0; i < 2; ++i) {
+        *w.enableButtons[i]->GetCheckedTarget() = false;
+        Press(w.enableButtons[i]);
+        const int32_t flags[2] = {generator.transformations.TransformEnable,
+                                  generator.transformations.AmplitudeTransformEnable};
+        EXPECT_EQ(flags[i], 0) << i;
+        EXPECT_EQ(flags[1 - i], i == 0 ? 1 : 0) << "the other switch's transformation " << i;
+    }
+}
+
 TEST_F(GeneratorWindowsTest, EveryHarmonicsRowAndTheMarkRegenerateAndReachTheHost) {
     ZSignalGeneratorEditorHarmonicsGenerator& w = Harmonics();
     EXPECT_EQ(Utf8Of(w.name), "ZSignalGeneratorHarmonicsGenerator");
@@ -302,6 +319,26 @@ TEST_F(GeneratorWindowsTest, TheAnalyzerLoadsAToneAndKeepsThePathOfADamagedOne) 
     EXPECT_TRUE(ZDialogScript::TakeShown().empty());
     EXPECT_NE(Harmonics().sampleGraph.GetSample(), nullptr)
         << "the graphs show what the generator still holds";
+}
+
+TEST_F(GeneratorWindowsTest, AnAnalysisThatSwitchesToHarmonicsShowsTheHarmonicsPage) {
+    generator.mode = ZSignalGenerator::Harmonics;
+    editor->Actualise();
+    ZSignalGeneratorEditorHarmonicsGenerator& w = Harmonics();
+    // The user goes back to the shape page with the window still open, then has a tone analysed:
+    // the analysis plays the harmonics again, and the editor shows so.
+    ZOnClickParams click;
+    click.sender = editor->modeButtons[0];
+    editor->modeButtons[0]->onClick.Call(click);
+    ASSERT_EQ(generator.mode, ZSignalGenerator::Normal);
+    ZDialogScript::AnswerFileDialog(Fixture("tone220.wav"));
+    w.OnAnalyseAudioFile();
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_EQ(generator.mode, ZSignalGenerator::Harmonics);
+    EXPECT_TRUE(editor->harmonicsPage->IsVisible());
+    EXPECT_FALSE(editor->shapePage->IsVisible());
+    EXPECT_TRUE(editor->modeButtons[1]->GetSwitched());
+    EXPECT_FALSE(editor->convertButton->enabled);
 }
 
 TEST_F(GeneratorWindowsTest, TheWindowRegeneratesWhileBlocksWriteHostParameters) {
