@@ -128,8 +128,8 @@ ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
     harmonicsGeneratorWindow.Replace(nullptr);
     stepSequencerWindow.Replace(nullptr);
     advancedWindow.Replace(nullptr);
-    if (magnitudesEditor) magnitudesEditor->bottomAxis = nullptr;
-    if (phasesEditor) phasesEditor->bottomAxis = nullptr;
+    // The graph editors are children: a parent deleting this editor has deleted them already, so
+    // they are not touched here (the axis they draw with outlives them as a member).
     DeleteChildren(0);
     ClearLayouts();
     delete countValue_;

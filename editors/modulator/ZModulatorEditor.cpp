@@ -180,8 +180,7 @@ ZModulatorEditor::ZModulatorEditor(int32_t aIndex, ZLFO* aModulator,
 ZModulatorEditor::~ZModulatorEditor() {
     if (detectorWindowOwned) delete detectorWindow;
     detectorWindow = nullptr;
-    // Unfinished: the generator editor reads its own graph editors while it goes, and a parent's
-    // DeleteChildren deletes a child's children before the child: it is deleted on its own first.
+    // The generator editor goes on its own first, while the pages it reads are still there.
     delete generatorEditor;
     generatorEditor = nullptr;
     // The controls show the proxies: they go first.

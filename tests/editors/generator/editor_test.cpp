@@ -462,6 +462,20 @@ TEST_F(SignalGeneratorEditorTest, AnEditorDeletedUnderItsCustomShapeWindowEndsTh
     EXPECT_FALSE(ZLiveControls::Find(reinterpret_cast<intptr_t>(shown)));
 }
 
+TEST_F(SignalGeneratorEditorTest, AParentDeletingItsChildrenTakesTheEditorOnBothPages) {
+    // A parent deletes a child's children before the child: the editor's destructor must not
+    // reach its graph editors then (the address sanitizer sees it).
+    for (int32_t mode : {0, 1}) {
+        generator.mode = mode;
+        auto* panel = new ZPanel(window, ZString("holder"), false);
+        auto* editor =
+            new ZSignalGeneratorEditor(panel, ZString("editor"), ZBoundValue<ZSignalGenerator>(&generator));
+        editor->Actualise();
+        window->DeleteChildren(0);
+        EXPECT_TRUE(window->GetChildren().empty()) << mode;
+    }
+}
+
 TEST_F(SignalGeneratorEditorTest, TheAdvancedHarmonicRowsReportTheirHarmonicByTag) {
     ZSignalGeneratorEditor* editor = Make();
     ItemRecorder rows;
