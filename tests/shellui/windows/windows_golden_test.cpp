@@ -1,4 +1,4 @@
-// The Settings window and the surround settings window of the product's class in a window of the
+// The Settings window, the surround settings window and the MIDI settings window in a window of the
 // generated "Silver" style, painted through their back buffers and compared with the reviewed
 // pictures in golden/.
 
@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "controls/ZScrollBar.h"
 #include "gui/ZWindow.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/controllers/ZControllerEditor.h"
 #include "shellui/windows/ZSettingsWindow.h"
 #include "shellui/windows/ZSurroundSettingsWindow.h"
 #include "styles/ZTexturedStyle.h"
@@ -60,6 +62,42 @@ TEST_F(ShellWindowsGolden, TheSurroundSettingsWindow) {
     rig.plugin.requestedSurroundFlags[6] = false;
     ZSurroundSettingsWindow window(rig.plugin);
     Expect(window, "surround_window.png");
+}
+
+// The MIDI settings window over a shell with two controllers and a note controller in use: the
+// notes panel greyed by its switch, row 1 selected and learning.
+TEST_F(ShellWindowsGolden, TheMIDISettingsWindow) {
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    shell.controllersEnabled = true;
+    for (int32_t row : {0, 1}) {
+        ZControllerEntry& c = shell.controllers[row];
+        c.SetEnabled(true);
+        c.parameterIndex = 0;
+        c.channel = row + 1;
+        c.source = row == 0 ? 7 : 129;
+    }
+    shell.controllers[1].rangeMode = ZRangeModeUpAndDown;
+    shell.controllers[1].value.v.real.value = 0.25;
+    shell.noteControllers[0].SetEnabled(true);
+    shell.noteControllers[0].note = 60;
+    ZControllerEditor window(nullptr, shell, 1);
+    window.controllerLearn[1] = true;
+    window.Actualise();
+    Expect(window, "midi_settings_window.png");
+
+    // Shown at that size the lists hold fewer rows than there are: their scroll bars move them.
+    for (auto* list :
+         {static_cast<ZControl*>(window.controllers), static_cast<ZControl*>(window.noteControllers)}) {
+        SCOPED_TRACE(statetest::Text(list->name));
+        auto* bar = dynamic_cast<ZScrollBar*>(list->GetChildren()[0]);
+        ASSERT_NE(bar, nullptr);
+        bar->SetPosition(6, true);
+        ZGlobalEventProcessor.ExecuteEvents();
+        const int32_t first = list == window.controllers ? window.controllers->firstVisible
+                                                         : window.noteControllers->firstVisible;
+        EXPECT_EQ(first, 6);
+    }
 }
 
 } // namespace
