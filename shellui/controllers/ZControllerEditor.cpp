@@ -77,7 +77,7 @@ void Put(T& field, T value) {
 }
 
 void PutReal(ZPluginParameterInfo& d, double value) {
-    if (d.v.real.value != value) ZRelaxedStore(d.v.real.value, value);
+    if (d.v.real.value != value) ZWriteEntryValue(d, value);
 }
 
 } // namespace
@@ -324,8 +324,12 @@ bool ZControllerEditor::SavePreset(ZXmlItem& item, int32_t count, ZControl* pare
 }
 
 bool ZControllerEditor::LoadPreset(ZXmlItem& item, ZControl*) {
-    ZStoreArchive archive(ZStoreArchive::Load, &item);
-    shell.StoreControllers(archive);
+    {
+        // A whole set changes: the audio thread waits for it.
+        ZSynchronizerGuard processing(shell.GetProcessingLock(), -1);
+        ZStoreArchive archive(ZStoreArchive::Load, &item);
+        shell.StoreControllers(archive);
+    }
     // The rows show the shell's entries themselves: they are shown again and bound anew.
     controllers->Invalidate();
     noteControllers->Invalidate();

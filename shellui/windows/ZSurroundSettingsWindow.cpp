@@ -1,6 +1,7 @@
 #include "shellui/windows/ZSurroundSettingsWindow.h"
 
 #include "controls/ZStatic.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayoutGrid.h"
@@ -54,6 +55,6 @@ ZSurroundSettingsWindow::ZSurroundSettingsWindow(ZOrvanelAudioEffectPlugin& owne
 
 void ZSurroundSettingsWindow::OnChannel(ZOnNotifyParams*) {
     for (int32_t c = 0; c < Channels; ++c)
-        plugin.requestedSurroundFlags[c] = states_[c] == ZCheckBoxOn;
+        ZRelaxedStore(plugin.requestedSurroundFlags[c], states_[c] == ZCheckBoxOn);
     plugin.InitProcessing();
 }

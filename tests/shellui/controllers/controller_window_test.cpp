@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "controls/ZButton.h"
 #include "controls/ZCheckBox.h"
@@ -18,6 +21,7 @@
 #include "shell/effect/ZParameterSelector.h"
 #include "shellui/controllers/ZControllerEditor.h"
 #include "tests/controls/ControlWindowKit.h"
+#include "tests/shell/effect/StateFixture.h"
 #include "tests/shell/multi/MultiFixture.h"
 
 namespace {
@@ -330,6 +334,59 @@ TEST_F(ControllerWindow, LearnButtonsFollowTheSelectedRowAndLearntMessagesShow) 
     EXPECT_TRUE(editor.LearnController(12, 1));
     EXPECT_EQ(Utf8(editor.triggerChannel->GetContent().GetText()), "12");
     EXPECT_EQ(Utf8(editor.triggerSource->GetContent().GetText()), "1 - Modulation wheel");
+}
+
+// The window's edits and learnt messages while the audio thread runs blocks whose MIDI reads the
+// same entries (run under the thread sanitizer).
+TEST_F(ControllerWindow, EditsWhileBlocksRunWithMIDI) {
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    shell.controllersEnabled = true;
+    shell.noteControllersEnabled = true;
+    ZControllerEntry& c = shell.controllers[0];
+    c.SetEnabled(true);
+    c.source = 7;
+    shell.noteControllers[0].SetEnabled(true);
+    ZControllerEditor editor(nullptr, shell, 0);
+    editor.controllerLearn[1] = true;
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio([&] {
+        ZMIDINoteEvent note;
+        note.channel = 0;
+        note.note = 60;
+        note.velocity = 0.5;
+        note.on = true;
+        while (!stop.load()) {
+            shell.ProcessMIDIController(0, 0, 0, 7, 0.25 + 0.5 * (blocks.load() % 2));
+            shell.ProcessNote(note);
+            rig.Block();
+            blocks.fetch_add(1);
+            // At a host's pace: each block's MIDI posts learn events to the GUI thread.
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    for (int32_t k = 0; k < 30; ++k) {
+        editor.controllerChannel->OnUpClick(nullptr);
+        editor.rangeMode->OnDownClick(nullptr);
+        editor.invert->Toggle(0, 0);
+        editor.noteNumber->OnUpClick(nullptr);
+        Type(editor.controllerValue, k % 2 ? "0.25" : "0.75");
+        ZOnItemParams<ZCaptionButton*> click;
+        click.item = editor.notesEnable;
+        editor.notesEnable->SetChecked(k % 2 == 0);
+        editor.notesEnable->onClick.Call(click);
+        ZGlobalEventProcessor.ExecuteEvents(); // learnt messages reach row 1
+    }
+    while (blocks.load() < 20)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(shell.controllers[1].channel, 1) << "row 1 learnt channel 1";
+    const int32_t source = shell.controllers[1].source;
+    EXPECT_TRUE(source == 7 || source == ZMIDISource::VelocityOn)
+        << source << ": the controller or the note-on";
 }
 
 } // namespace
