@@ -16,6 +16,7 @@
 #include "io/ZStoreArchive.h"
 #include "shell/effect/ZParameterSelector.h"
 #include "shellui/controllers/ZControllerSources.h"
+#include "shellui/controllers/ZSizeToControls.h"
 #include "values/ZValueEnum.h"
 #include "values/ZValueList.h"
 #include "values/ZValueUnits.h"
@@ -98,6 +99,7 @@ ZControllerEditor::ZControllerEditor(ZControl* owner, ZAudioEffectPluginToAudioP
     shell.noteLearnEvent.AddHandler(this, &ZControllerEditor::OnNoteLearnEvent);
     RefreshEnableBoxes();
     Actualise();
+    ZSizeToControls(this);
 }
 
 ZControllerEditor::~ZControllerEditor() = default;

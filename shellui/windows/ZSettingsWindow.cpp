@@ -12,6 +12,7 @@
 #include "gui/layout/ZLayoutGrid.h"
 #include "plugin/ZPluginConfiguration.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/controllers/ZSizeToControls.h"
 #include "shellui/windows/ZChannelModeMenu.h"
 #include "shellui/windows/ZChannelModes.h"
 #include "shellui/windows/ZShellWindows.h"
@@ -130,6 +131,7 @@ ZSettingsWindow::ZSettingsWindow(ZOrvanelAudioEffectPlugin& owner, ZChannelModeM
         box->onChange.AddHandler(this, &ZSettingsWindow::OnProtection);
         protectionBoxes.push_back(box);
     }
+    ZSizeToControls(this);
 }
 
 ZSettingsWindow::~ZSettingsWindow() {

@@ -6,6 +6,7 @@
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayoutGrid.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/controllers/ZSizeToControls.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ ZSurroundSettingsWindow::ZSurroundSettingsWindow(ZOrvanelAudioEffectPlugin& owne
                 grid->NextCell();
         }
     }
+    ZSizeToControls(this);
 }
 
 void ZSurroundSettingsWindow::OnChannel(ZOnNotifyParams*) {

@@ -97,9 +97,12 @@ TEST_F(SurroundFromSettings, RunsModallyOverTheSettingsWindowAndGoesWhenItCloses
     bool seen = false;
     int32_t inits = 0;
     Win32AddIdleStep([&] {
-        auto* shown = dynamic_cast<ZSurroundSettingsWindow*>(settings->FindTopOwnedWindow());
+        // The test style gives controls no size: the window is found among the owned ones.
+        ZSurroundSettingsWindow* shown = nullptr;
+        for (ZControl* w : settings->GetOwnedWindows())
+            if (auto* s = dynamic_cast<ZSurroundSettingsWindow*>(w)) shown = s;
         ASSERT_NE(shown, nullptr) << "owned by the Settings window";
-        seen = shown->dialog;
+        seen = shown->dialog && shown->IsVisible();
         inits = rig.plugin.inits;
         shown->boxes[3]->Toggle(0, 0);
         ZGlobalEventProcessor.ExecuteEvents();
@@ -111,7 +114,7 @@ TEST_F(SurroundFromSettings, RunsModallyOverTheSettingsWindowAndGoesWhenItCloses
     EXPECT_TRUE(seen) << "shown modally";
     EXPECT_EQ(inits, 1) << "the click prepared processing while the window was open";
     EXPECT_FALSE(rig.plugin.requestedSurroundFlags[3]);
-    EXPECT_EQ(settings->FindTopOwnedWindow(), nullptr) << "destroyed when the loop returned";
+    EXPECT_TRUE(settings->GetOwnedWindows().empty()) << "destroyed when the loop returned";
     EXPECT_EQ(Win32GetWindowCount(), windows);
 }
 

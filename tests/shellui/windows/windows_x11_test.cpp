@@ -1,0 +1,56 @@
+// The MIDI settings window through the X11 back end under an Xvfb of the test's own, as a user's
+// host shows it: what another program reads of the window is the reviewed headless picture.
+
+// The framework's headers before the X11 fixture: Xlib's macros would rename their words.
+#include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
+#include "shellui/controllers/ZControllerEditor.h"
+#include "tests/shell/effect/StateFixture.h"
+
+#include "tests/gui/StyledX11Fixture.h"
+#include "tests/gui/X11PixelsDiffering.h"
+
+namespace {
+
+class ShellWindowsX11 : public StyledX11Fixture<ShellWindowsX11> {};
+
+TEST_F(ShellWindowsX11, TheMIDISettingsWindowLooksAsItsHeadlessPicture) {
+    ZBitmap golden;
+    golden.LoadPNGFile(ZString::Copy8Bit(
+        (std::string(VANDREL_SOURCE_DIR) + "/tests/shellui/windows/golden/midi_settings_window.png")
+            .c_str()));
+    ASSERT_GT(golden.GetWidth(), 0);
+    // The shell as the golden picture has it (windows_golden_test.cpp).
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    shell.controllersEnabled = true;
+    for (int32_t row : {0, 1}) {
+        ZControllerEntry& c = shell.controllers[row];
+        c.SetEnabled(true);
+        c.parameterIndex = 0;
+        c.channel = row + 1;
+        c.source = row == 0 ? 7 : 129;
+    }
+    shell.controllers[1].rangeMode = ZRangeModeUpAndDown;
+    shell.controllers[1].value.v.real.value = 0.25;
+    shell.noteControllers[0].SetEnabled(true);
+    shell.noteControllers[0].note = 60;
+    ZControllerEditor window(nullptr, shell, 1);
+    window.controllerLearn[1] = true;
+    window.Actualise();
+    // Opened as the shell opens it: at the size its controls need, the picture's size.
+    window.RefreshWindow();
+    const ZRect r = window.GetWindowRect();
+    ASSERT_EQ(r.right - r.left + 1, golden.GetWidth());
+    ASSERT_EQ(r.bottom - r.top + 1, golden.GetHeight());
+    ws->SetRect(&window, {20, 20, 20 + golden.GetWidth() - 1, 20 + golden.GetHeight() - 1});
+    window.ShowWindow();
+    window.PlaceTree();
+    window.Invalidate();
+    PumpUntil([] { return false; }, 300);
+    const ::Window xw = ::Window(Win32GetX11Window(static_cast<HWND>(ws->GetNativeHandle(&window))));
+    ASSERT_NE(xw, 0u);
+    EXPECT_EQ(X11PixelsDiffering(peer, xw, golden), 0);
+    window.HideWindow();
+}
+
+} // namespace
