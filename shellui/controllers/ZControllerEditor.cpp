@@ -364,10 +364,30 @@ bool ZControllerEditor::LearnController(int32_t channel, int32_t source) {
     }
     if (changed) {
         ++repaints;
-        Actualise();
+        // Only the switchers of a row that learnt show something new.
+        const int32_t c = SelectedController();
+        if (c >= 0 && controllerLearn[c])
+            ShowLearnt(controllerChannel, shown_.channel, channel, controllerSource, shown_.source, source);
+        if (triggerLearn)
+            ShowLearnt(triggerChannel, shown_.triggerChannel, channel, triggerSource, shown_.triggerSource,
+                       source);
         Invalidate();
     }
     return changed;
+}
+
+void ZControllerEditor::ShowLearnt(ZControl* channelControl, int32_t& shownChannel, int32_t channel,
+                                   ZControl* numberControl, int32_t& shownNumber, int32_t number) {
+    binding_ = true;
+    if (shownChannel != channel) {
+        shownChannel = channel;
+        channelControl->Actualise();
+    }
+    if (shownNumber != number) {
+        shownNumber = number;
+        numberControl->Actualise();
+    }
+    binding_ = false;
 }
 
 bool ZControllerEditor::LearnNote(int32_t channel, int32_t note) {
@@ -381,7 +401,9 @@ bool ZControllerEditor::LearnNote(int32_t channel, int32_t note) {
     }
     if (changed) {
         ++repaints;
-        Actualise();
+        const int32_t n = SelectedNote();
+        if (n >= 0 && noteLearn[n])
+            ShowLearnt(noteChannel, shown_.noteChannel, channel, noteNumber, shown_.note, note);
         Invalidate();
     }
     return changed;

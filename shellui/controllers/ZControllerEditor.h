@@ -151,6 +151,10 @@ private:
     // Writes every shown field into the selected rows and the trigger (only the fields that
     // differ change).
     void WriteRows();
+    // A learnt channel and number shown by the two switchers of a selected row (or the trigger);
+    // a switcher reads its value again only when it changed.
+    void ShowLearnt(ZControl* channelControl, int32_t& shownChannel, int32_t channel, ZControl* numberControl,
+                    int32_t& shownNumber, int32_t number);
 
     void OnSelectionChanged(ZOnNotifyParams*);
     void OnDetailChanged(ZOnNotifyParams*);

@@ -326,6 +326,19 @@ TEST_F(ControllerWindow, LearnButtonsFollowTheSelectedRowAndLearntMessagesShow) 
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_TRUE(editor.controllerLearnButton->IsChecked());
     EXPECT_EQ(Utf8(editor.controllerSource->GetContent().GetText()), "74 - Brightness");
+    // The selected row learning shows what it learns at once.
+    EXPECT_TRUE(editor.LearnController(5, 10));
+    EXPECT_EQ(Utf8(editor.controllerChannel->GetContent().GetText()), "5");
+    EXPECT_EQ(Utf8(editor.controllerSource->GetContent().GetText()), "10 - Pan");
+    editor.noteControllers->SetSelected(3, true);
+    ZGlobalEventProcessor.ExecuteEvents();
+    click.item = editor.noteLearnButton;
+    editor.noteLearnButton->SetChecked(true);
+    editor.noteLearnButton->onClick.Call(click);
+    EXPECT_TRUE(editor.noteLearn[3]);
+    EXPECT_TRUE(editor.LearnNote(7, 72));
+    EXPECT_EQ(shell.noteControllers[3].note, 72);
+    EXPECT_EQ(Utf8(editor.noteChannel->GetContent().GetText()), "7");
     // The trigger's "Learn", then a message shows on its switchers.
     click.item = editor.triggerLearnButton;
     editor.triggerLearnButton->SetChecked(true);
