@@ -548,26 +548,21 @@ void ZControllerEditor::OnLearnClick(ZOnItemParams<ZCaptionButton*>* params) {
 
 void ZControllerEditor::OnControllerParameter(ZOnClickParams*) {
     const int32_t c = SelectedController();
-    if (c < 0) return;
-    ZControllerEntry& e = shell.controllers[c];
-    const int32_t chosen = ZSelectParameter(shell, this, e.parameterIndex);
-    if (chosen < 0 || chosen >= shell.GetParameterCount()) return;
-    e.parameterName = shell.GetParameterID(chosen);
-    ZRelaxedStore(e.parameterIndex, chosen);
-    Actualise();
-    controllers->Invalidate();
-    Invalidate();
+    if (c >= 0 && ChooseParameter(shell.controllers[c])) controllers->Invalidate();
 }
 
 void ZControllerEditor::OnNoteParameter(ZOnClickParams*) {
     const int32_t n = SelectedNote();
-    if (n < 0) return;
-    ZNoteControllerEntry& e = shell.noteControllers[n];
-    const int32_t chosen = ZSelectParameter(shell, this, e.parameterIndex);
-    if (chosen < 0 || chosen >= shell.GetParameterCount()) return;
-    e.parameterName = shell.GetParameterID(chosen);
-    ZRelaxedStore(e.parameterIndex, chosen);
+    if (n >= 0 && ChooseParameter(shell.noteControllers[n])) noteControllers->Invalidate();
+}
+
+template <class Entry>
+bool ZControllerEditor::ChooseParameter(Entry& entry) {
+    const int32_t chosen = ZSelectParameter(shell, this, entry.parameterIndex);
+    if (chosen < 0 || chosen >= shell.GetParameterCount()) return false;
+    entry.parameterName = shell.GetParameterID(chosen);
+    ZRelaxedStore(entry.parameterIndex, chosen);
     Actualise();
-    noteControllers->Invalidate();
     Invalidate();
+    return true;
 }

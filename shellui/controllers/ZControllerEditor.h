@@ -162,6 +162,10 @@ private:
     void OnLearnClick(ZOnItemParams<ZCaptionButton*>* params);
     void OnControllerParameter(ZOnClickParams*);
     void OnNoteParameter(ZOnClickParams*);
+    // The shell's parameter selector for the entry: a choice stores the parameter's index and
+    // identifier and shows it; false when cancelled.
+    template <class Entry>
+    bool ChooseParameter(Entry& entry);
     void OnControllerLearnEvent(ZOnItemParams<ZIntPair>* params);
     void OnNoteLearnEvent(ZOnItemParams<ZIntPair>* params);
     static ZString& TrackerText(ZString& result, ZValue& value, const ZString& text);

@@ -18,6 +18,7 @@
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
 #include "tests/shell/effect/StateFixture.h"
+#include "tests/shellui/windows/MidiSettingsPicture.h"
 
 namespace {
 
@@ -64,26 +65,13 @@ TEST_F(ShellWindowsGolden, TheSurroundSettingsWindow) {
     Expect(window, "surround_window.png");
 }
 
-// The MIDI settings window over a shell with two controllers and a note controller in use: the
-// notes panel greyed by its switch, row 1 selected and learning.
+// The MIDI settings window of the reviewed picture (MidiSettingsPicture.h).
 TEST_F(ShellWindowsGolden, TheMIDISettingsWindow) {
     statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
     ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
-    shell.controllersEnabled = true;
-    for (int32_t row : {0, 1}) {
-        ZControllerEntry& c = shell.controllers[row];
-        c.SetEnabled(true);
-        c.parameterIndex = 0;
-        c.channel = row + 1;
-        c.source = row == 0 ? 7 : 129;
-    }
-    shell.controllers[1].rangeMode = ZRangeModeUpAndDown;
-    shell.controllers[1].value.v.real.value = 0.25;
-    shell.noteControllers[0].SetEnabled(true);
-    shell.noteControllers[0].note = 60;
+    midipicture::Configure(shell);
     ZControllerEditor window(nullptr, shell, 1);
-    window.controllerLearn[1] = true;
-    window.Actualise();
+    midipicture::Select(window);
     Expect(window, "midi_settings_window.png");
 
     // Shown at that size the lists hold fewer rows than there are: their scroll bars move them.

@@ -5,6 +5,7 @@
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shellui/controllers/ZControllerEditor.h"
 #include "tests/shell/effect/StateFixture.h"
+#include "tests/shellui/windows/MidiSettingsPicture.h"
 
 #include "tests/gui/StyledX11Fixture.h"
 #include "tests/gui/X11PixelsDiffering.h"
@@ -19,24 +20,11 @@ TEST_F(ShellWindowsX11, TheMIDISettingsWindowLooksAsItsHeadlessPicture) {
         (std::string(VANDREL_SOURCE_DIR) + "/tests/shellui/windows/golden/midi_settings_window.png")
             .c_str()));
     ASSERT_GT(golden.GetWidth(), 0);
-    // The shell as the golden picture has it (windows_golden_test.cpp).
     statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
     ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
-    shell.controllersEnabled = true;
-    for (int32_t row : {0, 1}) {
-        ZControllerEntry& c = shell.controllers[row];
-        c.SetEnabled(true);
-        c.parameterIndex = 0;
-        c.channel = row + 1;
-        c.source = row == 0 ? 7 : 129;
-    }
-    shell.controllers[1].rangeMode = ZRangeModeUpAndDown;
-    shell.controllers[1].value.v.real.value = 0.25;
-    shell.noteControllers[0].SetEnabled(true);
-    shell.noteControllers[0].note = 60;
+    midipicture::Configure(shell);
     ZControllerEditor window(nullptr, shell, 1);
-    window.controllerLearn[1] = true;
-    window.Actualise();
+    midipicture::Select(window);
     // Opened as the shell opens it: at the size its controls need, the picture's size.
     window.RefreshWindow();
     const ZRect r = window.GetWindowRect();
