@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "plugin/ZAudioPlugin.h"
 
 namespace {
@@ -58,13 +59,15 @@ void ZAudioPlugin::InitProcessing() {
         processingSampleRate = hostSampleRate * ZOversampler::ClampFactor(oversamplingFactor);
 
         // An unknown mode runs as plain stereo.
-        channelMode = requestedChannelMode >= 0 && requestedChannelMode < 8 ? requestedChannelMode : 0;
+        // The settings write the requested mode and flags without a lock: one indivisible read each.
+        const int32_t requested = ZRelaxedLoad(requestedChannelMode);
+        channelMode = requested >= 0 && requested < 8 ? requested : 0;
         effectChannelCount = EffectChannels[channelMode];
         busChannelCount = BusChannels[channelMode];
         if (channelMode == 7) {
             enabledSurroundCount = 0;
             for (int c = 0; c < 8; ++c) {
-                activeSurroundFlags[c] = requestedSurroundFlags[c];
+                activeSurroundFlags[c] = ZRelaxedLoad(requestedSurroundFlags[c]);
                 if (activeSurroundFlags[c]) ++enabledSurroundCount;
             }
             effectChannelCount = std::min(effectChannelCount, enabledSurroundCount);

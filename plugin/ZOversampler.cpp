@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include "core/ZCPUFeatures.h"
+#include "core/ZRelaxedAtomic.h"
 #include "plugin/ZOversamplerKernels.h"
 #include "plugin/ZOversamplerWavefront.h"
 
@@ -223,8 +224,10 @@ ZOversampler* ZOversamplerSlots::GetOversampler(int slot, bool sync) {
             o->factor = f;
             o->Configure();
         }
-        if (o->fftFilters != fftFilters_) {
-            o->fftFilters = fftFilters_;
+        // The window switches the flag without a lock: one indivisible read.
+        const bool fftFilters = ZRelaxedLoad(fftFilters_);
+        if (o->fftFilters != fftFilters) {
+            o->fftFilters = fftFilters;
             o->Configure();
         }
         if (o->sampleRate != hostSampleRate_) {

@@ -1,7 +1,5 @@
 #include "shell/effect/ZLearnMenu.h"
 
-#include <cmath>
-
 #include "controls/menu/ZMenu.h"
 #include "core/ZTranslate.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
@@ -64,63 +62,36 @@ void ZLearnMenu::OnClosed(ZOnNotifyParams* params) {
     if (call) call(chosen);
 }
 
-void ZLFO::ShowLearnMenu(ZControl* owner) {
-    // While a pass runs the pencil ends it; no menu opens.
-    if (learning) {
-        EndLearn();
+namespace {
+
+// The pencil of a modulator or a multiparameter: while a pass runs it ends the pass and no menu
+// opens; otherwise the source's learn menu, whose choice starts a pass or goes to the source's
+// own command when it closes.
+template <class Source>
+void ShowLearnMenuOf(Source& source, ZControl* button) {
+    if (source.learning) {
+        source.EndLearn();
         return;
     }
-    learnMenu.Show(
-        owner, [this](ZMenu* menu) { AddMenuItems(menu); },
-        [this](int32_t chosen) {
-            learnMenuChoice = chosen;
-            if (chosen >= 0) OnLearnMenuClick();
+    source.learnMenu.Show(
+        button, [&source](ZMenu* menu) { source.AddMenuItems(menu); },
+        [&source](int32_t chosen) {
+            source.learnMenuChoice = chosen;
+            if (chosen >= 0) source.OnLearnMenuClick();
         });
 }
 
+} // namespace
+
+void ZLFO::ShowLearnMenu(ZControl* owner) {
+    ShowLearnMenuOf(*this, owner);
+}
+
 void ZLFO::EndLearn() {
-    {
-        ZSynchronizerGuard guard(TargetLock);
-        learning = false;
-        for (int32_t i = 0; i < rows.GetCount();) {
-            Row& row = *rows[i];
-            const bool widened = row.learnMinimum < row.learnMaximum - 1e-20;
-            // A row the pass never touched stays as it was; the placeholder left by "Clear &
-            // Learn" counts only once it recorded a range.
-            const bool used = row.learnPlaceholder
-                                  ? widened
-                                  : row.learnMinimum < -0.5 || widened ||
-                                        std::fabs(row.GetValue() - row.GetMaxValue()) >= 1e-50;
-            if (used) {
-                row.parameterEnabled = true;
-                ++i;
-            } else if (i > 0) {
-                rows.RemoveAt(i);
-            } else if (rows.GetCount() == 1) {
-                // The first row object stays for the life of the modulator.
-                row.parameterEnabled = false;
-                ++i;
-            } else {
-                // The second row's settings move into the first, which is looked at again.
-                *rows[0] = *rows[1];
-                rows.RemoveAt(1);
-            }
-        }
-        BindTargetCallbacks();
-    }
+    EndLearnRows();
     RefreshLearnButtons(owner);
 }
 
 void ZMultiParameter::ShowLearnMenu(ZControl* owner) {
-    // While a pass runs the pencil ends it; no menu opens.
-    if (learning) {
-        EndLearn();
-        return;
-    }
-    learnMenu.Show(
-        owner, [this](ZMenu* menu) { AddMenuItems(menu); },
-        [this](int32_t chosen) {
-            learnMenuChoice = chosen;
-            if (chosen >= 0) OnLearnMenuClick();
-        });
+    ShowLearnMenuOf(*this, owner);
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "gui/ZGlobalWindows.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
@@ -29,7 +30,10 @@ void PostLearn(Shell& shell, ZEvent<ZOnItemParams<ZIntPair>>& event, int32_t cha
 // more for the next; the value is remembered either way.
 void PresetRule(Shell& shell, int32_t channel, int32_t source, double u) {
     Shell::PresetController& pc = shell.presetController;
-    if (!pc.enabled || (pc.channel != 0 && pc.channel != channel) || pc.source != source) return;
+    const int32_t pcChannel = ZRelaxedLoad(pc.channel);
+    if (!ZRelaxedLoad(pc.enabled) || (pcChannel != 0 && pcChannel != channel) ||
+        ZRelaxedLoad(pc.source) != source)
+        return;
     int32_t step = 0;
     if (pc.lastValue >= 1.0 / 3.0 && u < 1.0 / 3.0)
         step = -1;
@@ -40,9 +44,9 @@ void PresetRule(Shell& shell, int32_t channel, int32_t source, double u) {
 }
 
 void Dispatch(Shell& shell, int32_t channel, int32_t source, double u) {
-    if (!shell.controllersEnabled) return;
+    if (!ZRelaxedLoad(shell.controllersEnabled)) return;
     for (ZControllerEntry& c : shell.controllers)
-        if (c.Takes(channel, source)) shell.SetParameter(c.parameterIndex, c.Map(u), false);
+        if (c.Takes(channel, source)) shell.SetParameter(ZRelaxedLoad(c.parameterIndex), c.Map(u), false);
 }
 
 // A learning source records the parameter's new value in its row for the parameter (a new row
@@ -119,12 +123,14 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t d, double 
         Dispatch(*this, ch, ZMIDISource::PitchBend, u);
         PresetRule(*this, ch, ZMIDISource::PitchBend, u);
         // Pitch tracking follows the bend of the notes held.
-        if (noteControllersEnabled && heldNoteCount > 0)
-            for (ZNoteControllerEntry& n : noteControllers)
+        if (ZRelaxedLoad(noteControllersEnabled) && heldNoteCount > 0)
+            for (ZNoteControllerEntry& n : noteControllers) {
+                const int32_t mode = ZRelaxedLoad(n.mode);
                 if (n.TakesChannel(ch) &&
-                    (n.mode == ZNoteControllerLinear || n.mode == ZNoteControllerLogarithmic))
-                    SetParameter(n.parameterIndex, n.MapNote(lastNote, lastPitchBend * PitchBendSemitones),
-                                 false);
+                    (mode == ZNoteControllerLinear || mode == ZNoteControllerLogarithmic))
+                    SetParameter(ZRelaxedLoad(n.parameterIndex),
+                                 n.MapNote(lastNote, lastPitchBend * PitchBendSemitones), false);
+            }
         PostLearn(*this, midiLearnEvent, ch, ZMIDISource::PitchBend);
     });
 }
@@ -134,44 +140,45 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessNote(ZMIDINoteEvent& event) 
         ZAudioPlugin::ProcessNote(event);
         const int32_t ch = event.channel + 1;
         const int32_t note = event.note;
-        if (controllersEnabled)
+        if (ZRelaxedLoad(controllersEnabled))
             for (ZControllerEntry& c : controllers)
                 if (c.Takes(ch, ZMIDISource::Velocity) || (event.on && c.Takes(ch, ZMIDISource::VelocityOn)))
-                    SetParameter(c.parameterIndex, c.Map(event.velocity), false);
+                    SetParameter(ZRelaxedLoad(c.parameterIndex), c.Map(event.velocity), false);
         const PresetController& pc = presetController;
-        if (pc.enabled && (pc.channel == 0 || pc.channel == ch) &&
-            (pc.source == ZMIDISource::Velocity || (pc.source == ZMIDISource::VelocityOn && event.on)))
+        const int32_t pcChannel = ZRelaxedLoad(pc.channel), pcSource = ZRelaxedLoad(pc.source);
+        if (ZRelaxedLoad(pc.enabled) && (pcChannel == 0 || pcChannel == ch) &&
+            (pcSource == ZMIDISource::Velocity || (pcSource == ZMIDISource::VelocityOn && event.on)))
             PostPresetStep(1);
         PostLearn(*this, midiLearnEvent, ch, ZMIDISource::VelocityOn);
-        if (noteControllersEnabled) {
+        if (ZRelaxedLoad(noteControllersEnabled)) {
             heldNoteCount = event.on ? heldNoteCount + 1 : std::max(0, heldNoteCount - 1);
             for (ZNoteControllerEntry& n : noteControllers) {
                 if (!n.TakesChannel(ch)) continue;
                 const ZNoteControllerEntry& e = n;
-                switch (n.mode) {
+                const int32_t mode = ZRelaxedLoad(n.mode);
+                const int32_t target = ZRelaxedLoad(n.parameterIndex);
+                const int32_t entryNote = ZRelaxedLoad(n.note);
+                switch (mode) {
                 case ZNoteControllerLinear:
                 case ZNoteControllerLogarithmic:
                     if (!event.on) break;
-                    SetParameter(n.parameterIndex, e.MapNote(note, lastPitchBend * PitchBendSemitones),
-                                 false);
+                    SetParameter(target, e.MapNote(note, lastPitchBend * PitchBendSemitones), false);
                     lastNote = uint8_t(note);
                     break;
                 case ZNoteControllerOnOff:
                 case ZNoteControllerOnOffAllOctaves: {
                     const bool match =
-                        n.mode == ZNoteControllerOnOff ? note == n.note : note % 12 == n.note % 12;
-                    if (match)
-                        SetParameter(n.parameterIndex, ZParameterLink::Read(event.on ? n.maxValue : n.value),
-                                     false);
+                        mode == ZNoteControllerOnOff ? note == entryNote : note % 12 == entryNote % 12;
+                    if (match) SetParameter(target, ZReadEntryValue(event.on ? n.maxValue : n.value), false);
                     break;
                 }
                 case ZNoteControllerSwitch:
                 case ZNoteControllerSwitchAllOctaves: {
                     const bool match =
-                        n.mode == ZNoteControllerSwitch ? note == n.note : note % 12 == n.note % 12;
+                        mode == ZNoteControllerSwitch ? note == entryNote : note % 12 == entryNote % 12;
                     if (!match || !event.on) break;
-                    const bool low = GetParameter(n.parameterIndex) < 0.5;
-                    SetParameter(n.parameterIndex, ZParameterLink::Read(low ? n.maxValue : n.value), false);
+                    const bool low = GetParameter(target) < 0.5;
+                    SetParameter(target, ZReadEntryValue(low ? n.maxValue : n.value), false);
                     break;
                 }
                 default:
@@ -193,7 +200,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::SendAutomationToHost(int32_t index,
 
 void ZAudioEffectPluginToAudioPluginAdapter::AttachController(const ZString& parameterName) {
     if (!controllersEnabled) {
-        controllersEnabled = true;
+        ZRelaxedStore(controllersEnabled, true);
         for (ZControllerEntry& c : controllers)
             c.Disable();
     }
@@ -208,14 +215,15 @@ void ZAudioEffectPluginToAudioPluginAdapter::AttachController(const ZString& par
     for (int32_t i = 0; i < ControllerCount; ++i) {
         ZControllerEntry& c = controllers[i];
         if (c.IsEnabled()) continue;
+        // Field by field: the audio thread may read the entry meanwhile; it takes part once enabled.
         c.parameterName = parameterName;
-        c.parameterIndex = FindParameterByName(parameterName);
-        ZParameterLink::Write(c.value, 0.0);
-        ZParameterLink::Write(c.maxValue, 1.0);
-        c.channel = 0;
-        c.source = 1;
-        c.invert.v.boolean.value = 0;
-        c.rangeMode = ZRangeModeInterval;
+        ZRelaxedStore(c.parameterIndex, FindParameterByName(parameterName));
+        ZWriteEntryValue(c.value, 0.0);
+        ZWriteEntryValue(c.maxValue, 1.0);
+        ZRelaxedStore(c.channel, 0);
+        ZRelaxedStore(c.source, 1);
+        ZRelaxedStore(c.invert.v.boolean.value, 0);
+        ZRelaxedStore(c.rangeMode, int32_t(ZRangeModeInterval));
         c.SetEnabled(true);
         show(i);
         return;

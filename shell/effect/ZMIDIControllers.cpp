@@ -7,9 +7,9 @@
 #include "io/ZXmlItem.h"
 #include "plugin/ZAudioPlugin.h"
 #include "shell/targets/ZParameterLink.h"
-#include "values/names/ZEnumNameTable.h"
 #include "values/ZFormatUnits.h"
 #include "values/ZParameterText.h"
+#include "values/names/ZEnumNameTable.h"
 
 namespace {
 
@@ -67,8 +67,9 @@ ZControllerEntry::ZControllerEntry() {
 
 double ZControllerEntry::Map(double u) const {
     double a = 2 * u - 1;
-    if (invert.v.boolean.value) a = -a;
-    return Link::MapRange(a, rangeMode, Link::Read(value), Link::Read(maxValue), Link::Read(range));
+    if (ZRelaxedLoad(invert.v.boolean.value)) a = -a;
+    return Link::MapRange(a, ZRelaxedLoad(rangeMode), ZReadEntryValue(value), ZReadEntryValue(maxValue),
+                          ZReadEntryValue(range));
 }
 
 void ZControllerEntry::Store(const ZStoreArchive& archive) {
@@ -108,10 +109,11 @@ ZNoteControllerEntry::ZNoteControllerEntry() {
 }
 
 double ZNoteControllerEntry::MapFrequency(double f) const {
-    const double t =
-        mode == ZNoteControllerLogarithmic ? (std::log10(f) - std::log10(20.0)) / 3.0 : (f - 20.0) / 19980.0;
-    const double v = Link::Read(value);
-    return v + t * (Link::Read(maxValue) - v);
+    const double t = ZRelaxedLoad(mode) == ZNoteControllerLogarithmic
+                         ? (std::log10(f) - std::log10(20.0)) / 3.0
+                         : (f - 20.0) / 19980.0;
+    const double v = ZReadEntryValue(value);
+    return v + t * (ZReadEntryValue(maxValue) - v);
 }
 
 double ZNoteControllerEntry::MapNote(double n, double bendSemitones) const {

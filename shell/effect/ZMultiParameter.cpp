@@ -534,26 +534,7 @@ void ZMultiParameter::AssignTargets(const ZMultiParameter& other) {
 }
 
 void ZMultiParameter::EndLearn() {
-    {
-        ZSynchronizerGuard guard(TargetLock());
-        learning = false;
-        for (int32_t i = 0; i < rows.GetCount();) {
-            Row& row = *rows[i];
-            const bool widened = row.learnMinimum < row.learnMaximum - 1e-20;
-            const bool used = row.learnPlaceholder
-                                  ? widened
-                                  : row.learnMinimum < -0.5 || widened ||
-                                        std::fabs(row.GetValue() - row.GetMaxValue()) >= 1e-50;
-            if (used) {
-                row.parameterEnabled = true;
-                ++i;
-            } else if (!RemoveRowKeepingFirst(i)) {
-                ++i;
-            } else if (i == 0) {
-                continue;
-            }
-        }
-    }
+    EndLearnRows();
     if (shell) {
         shell->UpdateMultiParameterButtons();
         shell->UpdateModulatorButtons();

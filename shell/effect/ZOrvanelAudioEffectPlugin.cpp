@@ -4,6 +4,7 @@
 
 #include "core/ZException.h"
 #include "core/ZMessageBox.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "core/module/ZModule.h"
 #include "io/ZStoreArchive.h"
@@ -32,6 +33,11 @@ void ZOrvanelAudioEffectPlugin::ReadAutomationCompatibilityMode() {
 
 ZOrvanelAudioEffectPlugin::~ZOrvanelAudioEffectPlugin() {
     deferredWork.Shutdown();
+    // The window first: closing it updates the channel-mode label, which the menu holds.
+    if (ownsSettingsWindow) delete settingsWindow;
+    settingsWindow = nullptr;
+    if (ownsChannelModeMenu) delete channelModeMenu;
+    channelModeMenu = nullptr;
 }
 
 void ZOrvanelAudioEffectPlugin::Initialize(const ZString& product, const ZString& maker,
@@ -78,7 +84,7 @@ void ZOrvanelAudioEffectPlugin::StoreLeadingKeys(ZStoreArchive& archive) {
     ZXmlItem& item = *archive.item;
     if (archive.IsSaving()) {
         item.SetAttribute("upsampling", upsamplingFactor);
-        item.SetAttribute("hqupsampling", fftOversamplingFilters ? 1 : 0);
+        item.SetAttribute("hqupsampling", ZRelaxedLoad(fftOversamplingFilters) ? 1 : 0);
         item.SetAttribute("AGC", gainCompensationRequested ? 1 : 0);
         item.SetAttribute("PresetIndex", presetSlots.current);
         for (int32_t s = 0; s < ZPresetSlots::Count; ++s) {
@@ -105,7 +111,7 @@ void ZOrvanelAudioEffectPlugin::StoreLeadingKeys(ZStoreArchive& archive) {
         slot = ZPresetSlots::ClampSlot(ZString::ToInt64(item.GetAttribute()));
 
     upsamplingFactor = factor;
-    fftOversamplingFilters = highQuality;
+    ZRelaxedStore(fftOversamplingFilters, highQuality);
     gainCompensationRequested = agc;
     presetSlots.current = slot;
     presetSlots.requested.store(slot);
@@ -153,21 +159,27 @@ void ZOrvanelAudioEffectPlugin::OnChangePreset() {
 }
 
 void ZOrvanelAudioEffectPlugin::UpdateUpsamplingFactor() {
-    ++upsamplingUpdates;
-    // The factor sizes the high-rate buffers: whatever was stored, it runs within 1..16.
-    upsamplingFactor = ZOversampler::ClampFactor(upsamplingFactor);
-    const bool highQuality = fftOversamplingFilters;
-    if (upsamplingFactor != oversamplingFactor || highQuality != appliedHighQuality_) {
-        ZSynchronizerGuard state(GetStateLock(), -1);
-        ZSynchronizerGuard editor(GetEditorLock(), -1);
-        ZSynchronizerGuard processing(GetProcessingLock(), -1);
-        oversamplingFactor = upsamplingFactor;
-        appliedHighQuality_ = highQuality;
-        // Filters, latency and queues for the new road.
-        if (effect) InitProcessing();
+    try {
+        ++upsamplingUpdates;
+        // The factor sizes the high-rate buffers: whatever was stored, it runs within 1..16.
+        upsamplingFactor = ZOversampler::ClampFactor(upsamplingFactor);
+        const bool highQuality = ZRelaxedLoad(fftOversamplingFilters);
+        if (upsamplingFactor != oversamplingFactor || highQuality != appliedHighQuality_) {
+            ZSynchronizerGuard state(GetStateLock(), -1);
+            ZSynchronizerGuard editor(GetEditorLock(), -1);
+            ZSynchronizerGuard processing(GetProcessingLock(), -1);
+            oversamplingFactor = upsamplingFactor;
+            appliedHighQuality_ = highQuality;
+            // Filters, latency and queues for the new road.
+            if (effect) InitProcessing();
+        }
+        // The header's up-sampling control reads its value again, then the channel-mode label.
+        if (editorOpen)
+            if (auto hook = ZGetMakerUIHooks().refreshUpsampling) hook(*this);
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("UpdateUpsamplingFactor"));
     }
-    if (editorOpen)
-        if (auto hook = ZGetMakerUIHooks().refreshUpsampling) hook(*this);
 }
 
 bool ZOrvanelAudioEffectPlugin::InitializeZWindows() {

@@ -49,7 +49,8 @@ public:
     // Default editor mode "Knobs"; the automation compatibility mode from "GlobalConfiguration.xml"
     // ("AutomationCompatibilityMode", default 1).
     ZOrvanelAudioEffectPlugin();
-    // Ends the deferred state work first: a slot switch reaches the slots.
+    // Ends the deferred state work first: a slot switch reaches the slots. Then the Settings
+    // window and the channel-mode menu it owns go.
     ~ZOrvanelAudioEffectPlugin() override;
 
     // The shell's Initialize, then the preset slots: slot 0 holds the live state, slots 1-7 copies
@@ -60,6 +61,7 @@ public:
     // Applies the stored up-sampling factor (limited to 1..16) and the high-quality switch to the
     // base (prepared again when either changed, under the state, editor and processing locks),
     // then refreshes the up-sampling control and the channel-mode label while the editor is open.
+    // A ZException ends it quietly; anything else is reported.
     virtual void UpdateUpsamplingFactor();
 
     // The whole state: "upsampling", "hqupsampling", "AGC", "PresetIndex", the other slots as
@@ -95,6 +97,12 @@ public:
     ZPresetSlots presetSlots;
     // The style configuration InitializeZWindows read last.
     ZXmlItem styleConfiguration;
+    // The editor's Settings window and its channel-mode menu (made by the user interface), each
+    // with its ownership flag; the object deletes the ones it owns when it goes.
+    ZEventTarget* settingsWindow = nullptr;
+    bool ownsSettingsWindow = false;
+    ZEventTarget* channelModeMenu = nullptr;
+    bool ownsChannelModeMenu = false;
 
 private:
     void InitializePresetSlots();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZVector.h"
 #include "gui/ZWindows.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
@@ -150,8 +151,10 @@ void ZAudioEffectPluginToAudioPluginAdapter::PreProcess(float**, float**, int32_
     for (const ZMultiParameter& mp : multiParameters)
         active = active || (mp.inTransition && !mp.learning);
     modulationActive = active;
-    subBlockLimit = std::min(effectMaxBlockSize, active ? maxLFOBlockSizeSetting : 2147483647);
-    maxLFOBlockSize = maxLFOBlockSizeSetting;
+    // The Settings window writes the setting without a lock: one indivisible read.
+    const int32_t setting = ZRelaxedLoad(maxLFOBlockSizeSetting);
+    subBlockLimit = std::min(effectMaxBlockSize, active ? setting : 2147483647);
+    maxLFOBlockSize = setting;
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs, int32_t count) {

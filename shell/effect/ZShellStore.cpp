@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
@@ -151,25 +152,26 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreShellKeys(ZStoreArchive& archi
 
     if (archive.IsSaving()) {
         item.SetAttribute("Version", processingState.version);
-        const int32_t mode = std::clamp<int32_t>(requestedChannelMode, 0, 7);
+        const int32_t mode = std::clamp<int32_t>(ZRelaxedLoad(requestedChannelMode), 0, 7);
         item.SetAttribute("ChannelMode", ZEnumNameTable<ZChannelMode>::GetName(mode));
         if (mode == ZChannelModeSurround) {
             char16_t flags[SurroundChannels + 1] = {};
             for (int32_t c = 0; c < SurroundChannels; ++c)
-                flags[c] = requestedSurroundFlags[c] ? u'1' : u'0';
+                flags[c] = ZRelaxedLoad(requestedSurroundFlags[c]) ? u'1' : u'0';
             item.SetAttribute("SurroundChannelsEnable", ZString(flags));
         } else {
             item.RemoveAttribute("SurroundChannelsEnable");
         }
-        if (requestedChannelMode == ZChannelModeSurround && channels <= 2) requestedChannelMode = 0;
-        WriteInteger(item, "ControllersEnabled", controllersEnabled ? 1 : 0, 0);
-        WriteInteger(item, "NoteControllersEnabled", noteControllersEnabled ? 1 : 0, 0);
+        if (ZRelaxedLoad(requestedChannelMode) == ZChannelModeSurround && channels <= 2)
+            ZRelaxedStore(requestedChannelMode, 0);
+        WriteInteger(item, "ControllersEnabled", ZRelaxedLoad(controllersEnabled) ? 1 : 0, 0);
+        WriteInteger(item, "NoteControllersEnabled", ZRelaxedLoad(noteControllersEnabled) ? 1 : 0, 0);
         ZXmlItem& pc = *item.GetOrAddSubItem("PreviousNextPresetController");
-        WriteInteger(pc, "Enabled", presetController.enabled ? 1 : 0, 0);
-        WriteInteger(pc, "Controller", presetController.source, 0);
-        WriteInteger(pc, "Channel", presetController.channel, 0);
+        WriteInteger(pc, "Enabled", ZRelaxedLoad(presetController.enabled) ? 1 : 0, 0);
+        WriteInteger(pc, "Controller", ZRelaxedLoad(presetController.source), 0);
+        WriteInteger(pc, "Channel", ZRelaxedLoad(presetController.channel), 0);
         WriteInteger(item, "Bypass", bypass ? 1 : 0, 0);
-        WriteInteger(item, "MaxLFOBlockSize", maxLFOBlockSizeSetting, StoredMaxLFOBlockSize);
+        WriteInteger(item, "MaxLFOBlockSize", ZRelaxedLoad(maxLFOBlockSizeSetting), StoredMaxLFOBlockSize);
         return;
     }
 
@@ -177,10 +179,11 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreShellKeys(ZStoreArchive& archi
     // that none shows a multiparameter about to change.
     // Everything is read first; the fields change together at the end.
     const int32_t version = int32_t(ReadInteger(item, "Version", VersionWithoutKey, INT32_MIN, INT32_MAX));
-    int32_t mode = requestedChannelMode;
+    int32_t mode = ZRelaxedLoad(requestedChannelMode);
     if (item.HasAttribute("ChannelMode")) mode = ZEnumNameTable<ZChannelMode>::Find(item.GetAttribute());
     bool flags[SurroundChannels];
-    std::copy(requestedSurroundFlags, requestedSurroundFlags + SurroundChannels, flags);
+    for (int32_t c = 0; c < SurroundChannels; ++c)
+        flags[c] = ZRelaxedLoad(requestedSurroundFlags[c]);
     if (item.HasAttribute("SurroundChannelsEnable")) {
         const ZString text = item.GetAttribute();
         const int32_t n = std::min(text.GetLength(), SurroundChannels);
@@ -201,15 +204,17 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreShellKeys(ZStoreArchive& archi
         int32_t(ReadInteger(item, "MaxLFOBlockSize", StoredMaxLFOBlockSize, 1, LargestLFOBlockSize));
 
     processingState.version = version;
-    requestedChannelMode = mode;
-    std::copy(flags, flags + SurroundChannels, requestedSurroundFlags);
-    controllersEnabled = controllers;
-    noteControllersEnabled = noteControllers;
-    presetController.enabled = pcEnabled;
-    presetController.source = pcSource;
-    presetController.channel = pcChannel;
+    // The fields the editor's windows write without a lock, each as one indivisible write.
+    ZRelaxedStore(requestedChannelMode, mode);
+    for (int32_t c = 0; c < SurroundChannels; ++c)
+        ZRelaxedStore(requestedSurroundFlags[c], flags[c]);
+    ZRelaxedStore(controllersEnabled, controllers);
+    ZRelaxedStore(noteControllersEnabled, noteControllers);
+    ZRelaxedStore(presetController.enabled, pcEnabled);
+    ZRelaxedStore(presetController.source, pcSource);
+    ZRelaxedStore(presetController.channel, pcChannel);
     bypass = bypassed;
-    maxLFOBlockSizeSetting = blockSize;
+    ZRelaxedStore(maxLFOBlockSizeSetting, blockSize);
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::StoreSettings(ZXmlItem& item, bool saving) {

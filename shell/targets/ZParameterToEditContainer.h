@@ -193,10 +193,10 @@ public:
     // Edit row r (rows[r + 1]): value, max value and range, named "Parameter {r + 2} Value" ...
     ZPluginParameterInfo editRows[EditRowCount][EditRowCount];
     double pushedEditValues[EditRowCount * EditRowCount];
-    ZAudioPlugin* owner = nullptr; // the shell, set after construction
+    ZAudioPlugin* owner = nullptr;     // the shell, set after construction
     std::atomic<bool> learning{false}; // read by the audio thread at every block
-    bool clearFirst = false;      // the learn mode chosen last: "Clear & Learn"
-    int32_t learnMenuChoice = -1; // the chosen item value of the learn menu last opened
+    bool clearFirst = false;           // the learn mode chosen last: "Clear & Learn"
+    int32_t learnMenuChoice = -1;      // the chosen item value of the learn menu last opened
     int32_t formatDepth = 0;
     int32_t parseDepth = 0;
     ZObject* attachedObject = nullptr;
@@ -218,6 +218,38 @@ protected:
             row->learnPlaceholder = false;
         }
         if (first && rows.GetCount() > 0) rows[0]->learnPlaceholder = true;
+    }
+
+    // The learn pass's end on the rows, under the target lock: learning off; a row the pass used
+    // is enabled, a row it left unused goes, and a row it never touched stays as it was. The
+    // placeholder left by "Clear & Learn" counts as used only once it recorded a range. The first
+    // row object is never deleted: when it goes unused the second row's settings move into it
+    // and it is looked at again; alone it stays, disabled.
+    void EndLearnRows() {
+        ZSynchronizerGuard guard(targetLock);
+        learning = false;
+        for (int32_t i = 0; i < rows.GetCount();) {
+            T& row = *rows[i];
+            const bool widened = row.learnMinimum < row.learnMaximum - 1e-20;
+            const bool used = row.learnPlaceholder
+                                  ? widened
+                                  : row.learnMinimum < -0.5 || widened ||
+                                        std::fabs(row.GetValue() - row.GetMaxValue()) >= 1e-50;
+            if (used) {
+                row.parameterEnabled = true;
+                ++i;
+            } else if (i > 0) {
+                rows.RemoveAt(i);
+            } else if (rows.GetCount() == 1) {
+                row.parameterEnabled = false;
+                ++i;
+            } else {
+                *rows[0] = *rows[1];
+                rows.RemoveAt(1);
+            }
+        }
+        for (T* row : rows)
+            BindRow(*row);
     }
 
 private:

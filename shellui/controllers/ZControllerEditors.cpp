@@ -54,6 +54,7 @@ void Refresh(ZAudioPlugin& plugin) {
     if (ZControllerEditor* window = ZFindControllerEditor(plugin)) {
         window->controllers->Invalidate();
         window->noteControllers->Invalidate();
+        window->Actualise();
         window->Invalidate();
     }
 }

@@ -3,6 +3,7 @@
 #include "controls/ZControlContent.h"
 #include "controls/menu/ZMenu.h"
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 #include "shellui/windows/ZChannelModes.h"
 
@@ -37,7 +38,7 @@ void ZChannelModeMenu::OnClosed(ZOnNotifyParams*) {
     // A disabled "Surround" can still be reached from the keyboard: it applies only while the
     // configuration has surround on.
     if (mode == ZSurroundChannelMode && !plugin.GetSurroundSetting()) return;
-    plugin.requestedChannelMode = mode;
+    ZRelaxedStore(plugin.requestedChannelMode, mode);
     plugin.InitProcessing();
     ZUpdateChannelModeLabel(plugin, label, editor);
 }

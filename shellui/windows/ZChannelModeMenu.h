@@ -39,6 +39,9 @@ public:
     // The header's channel-mode label; null until the header exists (the update does nothing).
     ZControlContent* label = nullptr;
     ZControl* editor = nullptr; // repainted when the label changes
+    // The header's up-sampling control, which reads its value again after the setting was
+    // applied; null until the header exists.
+    ZControl* upsampling = nullptr;
 };
 
 // Gives the label the short label of the plugin's current channel mode when its text differs,

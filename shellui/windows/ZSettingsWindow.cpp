@@ -3,6 +3,7 @@
 #include "controls/ZButton.h"
 #include "core/ZException.h"
 #include "core/ZFormat.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "gui/ZWindowSystemHooks.h"
@@ -11,8 +12,10 @@
 #include "gui/layout/ZLayoutGrid.h"
 #include "plugin/ZPluginConfiguration.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/controllers/ZSizeToControls.h"
 #include "shellui/windows/ZChannelModeMenu.h"
 #include "shellui/windows/ZChannelModes.h"
+#include "shellui/windows/ZShellWindows.h"
 #include "shellui/windows/ZSurroundSettingsWindow.h"
 
 namespace {
@@ -128,6 +131,7 @@ ZSettingsWindow::ZSettingsWindow(ZOrvanelAudioEffectPlugin& owner, ZChannelModeM
         box->onChange.AddHandler(this, &ZSettingsWindow::OnProtection);
         protectionBoxes.push_back(box);
     }
+    ZSizeToControls(this);
 }
 
 ZSettingsWindow::~ZSettingsWindow() {
@@ -138,13 +142,15 @@ ZSettingsWindow::~ZSettingsWindow() {
         protections.Remove(box);
 }
 
-ZSettingsWindow* ZSettingsWindow::Open(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor,
-                                       std::unique_ptr<ZSettingsWindow>& held, ZChannelModeMenu* labels) {
-    held.reset();
-    held = std::make_unique<ZSettingsWindow>(plugin, labels);
-    if (labels) held->onClose.AddHandler(labels, &ZChannelModeMenu::OnLabelUpdate);
-    held->Show(editor);
-    return held.get();
+ZSettingsWindow* ZSettingsWindow::Open(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor) {
+    ZChannelModeMenu& labels = ZGetChannelModeMenu(plugin);
+    auto* window = new ZSettingsWindow(plugin, &labels);
+    if (plugin.ownsSettingsWindow) delete plugin.settingsWindow;
+    plugin.settingsWindow = window;
+    plugin.ownsSettingsWindow = true;
+    window->onClose.AddHandler(&labels, &ZChannelModeMenu::OnLabelUpdate);
+    window->Show(editor);
+    return window;
 }
 
 template <class F>
@@ -200,7 +206,7 @@ void ZSettingsWindow::OnConfirmations(ZOnNotifyParams*) {
 }
 
 void ZSettingsWindow::OnHighQuality(ZOnNotifyParams*) {
-    plugin.fftOversamplingFilters = ZIsChecked(highQuality);
+    ZRelaxedStore(plugin.fftOversamplingFilters, ZIsChecked(highQuality));
 }
 
 void ZSettingsWindow::OnAutomationCompatibility(ZOnNotifyParams*) {
@@ -245,7 +251,7 @@ void ZSettingsWindow::OnChannelMode(ZOnNotifyParams*) {
     for (int32_t mode = 0; mode < int32_t(modeBoxes.size()); ++mode) {
         if (modeBoxes[size_t(mode)] != selected || !ZIsChecked(selected)) continue;
         if (plugin.requestedChannelMode == mode && plugin.channelMode == mode) return;
-        plugin.requestedChannelMode = mode;
+        ZRelaxedStore(plugin.requestedChannelMode, mode);
         plugin.InitProcessing();
         if (labels) labels->OnLabelUpdate();
         return;
@@ -256,7 +262,7 @@ void ZSettingsWindow::OnProtection(ZOnNotifyParams*) {
     ZCheckBox* selected = protections.GetSelected();
     for (int32_t row = 0; row < int32_t(protectionBoxes.size()); ++row)
         if (protectionBoxes[size_t(row)] == selected && ZIsChecked(selected))
-            plugin.maxLFOBlockSizeSetting = ZGetProtectionInfo(row).maxBlockSize;
+            ZRelaxedStore(plugin.maxLFOBlockSizeSetting, ZGetProtectionInfo(row).maxBlockSize);
 }
 
 void ZSettingsWindow::OnSurroundSettings(ZOnClickParams*) {

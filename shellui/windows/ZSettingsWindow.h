@@ -6,12 +6,11 @@
 // file that cannot be read is never written: the box shows the stored state again and the
 // reader's error is shown over the window.
 //
-// Unfinished: the product object holds the window (and the channel-mode menu) once the editor
-// header and main menu that open them exist; until then the caller keeps them. The fields the
-// audio thread reads (channel mode, surround flags, quality flag, longest block) are still plain.
+// The product object holds the open window (and its channel-mode menu, ZShellWindows.h) and
+// deletes it with itself. The fields the audio thread reads at its next block (channel mode,
+// surround flags, quality flag, longest block) are written as single indivisible writes.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "controls/ZCheckBox.h"
@@ -30,10 +29,10 @@ public:
     // The groups first, then the window and its controls.
     ~ZSettingsWindow() override;
 
-    // Deletes the window held before, builds a new one, keeps it in held, binds its close to the
-    // channel-mode label's update and shows it modeless with the editor as owner.
-    static ZSettingsWindow* Open(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor,
-                                 std::unique_ptr<ZSettingsWindow>& held, ZChannelModeMenu* labels = nullptr);
+    // Deletes the product's window held before, builds a new one with the product's channel-mode
+    // menu as its labels, gives it to the product, binds its close to the channel-mode label's
+    // update and shows it modeless with the editor as owner.
+    static ZSettingsWindow* Open(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor);
 
     // The handlers (public for the scripts that drive the window).
     void OnOnlineExchange(ZOnNotifyParams* = nullptr);

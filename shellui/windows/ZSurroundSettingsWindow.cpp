@@ -1,10 +1,12 @@
 #include "shellui/windows/ZSurroundSettingsWindow.h"
 
 #include "controls/ZStatic.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayoutGrid.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/controllers/ZSizeToControls.h"
 
 namespace {
 
@@ -50,10 +52,11 @@ ZSurroundSettingsWindow::ZSurroundSettingsWindow(ZOrvanelAudioEffectPlugin& owne
                 grid->NextCell();
         }
     }
+    ZSizeToControls(this);
 }
 
 void ZSurroundSettingsWindow::OnChannel(ZOnNotifyParams*) {
     for (int32_t c = 0; c < Channels; ++c)
-        plugin.requestedSurroundFlags[c] = states_[c] == ZCheckBoxOn;
+        ZRelaxedStore(plugin.requestedSurroundFlags[c], states_[c] == ZCheckBoxOn);
     plugin.InitProcessing();
 }

@@ -257,22 +257,40 @@ TEST(ActivePresets, EditStateReachesTheViewOnlyWithAnEditor) {
 TEST(ActivePresets, LoadingPreparesControllersForTheMultiParameters) {
     struct Case {
         const char* label;
-        int enabledEntry; // -1: none
-        // Expected target names of entries 0..3 ("" untouched) and controllers of entries 1..3.
-        const char* names[4];
-        int sources[3];
+        int enabledEntry;  // -1: none
+        const char* named; // which multiparameters have a name, '1' for named
+        // Expected target names of entries 0..5 ("" untouched) and controllers of entries 1..5.
+        const char* names[6];
+        int sources[5];
     };
     const Case cases[] = {
-        {"all disabled", -1, {"MultiParameter 1", "MultiParameter 1", "MultiParameter 3", ""}, {21, 22, 0}},
-        {"entry 1 enabled", 1, {"MultiParameter 1", "", "MultiParameter 3", ""}, {0, 22, 0}},
+        {"all disabled",
+         -1,
+         "1010",
+         {"MultiParameter 1", "MultiParameter 1", "MultiParameter 3", "", "", ""},
+         {21, 22, 0, 0, 0}},
+        {"entry 1 enabled",
+         1,
+         "1010",
+         {"MultiParameter 1", "", "MultiParameter 3", "", "", ""},
+         {0, 22, 0, 0, 0}},
+        {"none named", -1, "0000", {"MultiParameter 1", "", "", "", "", ""}, {0, 0, 0, 0, 0}},
+        {"all four named, entry 0 enabled",
+         0,
+         "1111",
+         {"", "MultiParameter 1", "MultiParameter 2", "MultiParameter 3", "MultiParameter 4", ""},
+         {21, 22, 23, 24, 0}},
+        {"the last named only",
+         -1,
+         "0001",
+         {"MultiParameter 1", "MultiParameter 4", "", "", "", ""},
+         {21, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         Maker m([] { WriteActivePresets(nullptr); });
         ZAudioEffectPluginToAudioPluginAdapter& shell = *m.plugin;
-        for (ZMultiParameter& mp : shell.multiParameters)
-            mp.name = ZString();
-        shell.multiParameters[0].name = "first";
-        shell.multiParameters[2].name = "third";
+        for (int k = 0; k < 4; ++k)
+            shell.multiParameters[k].name = c.named[k] == '1' ? ZString("named") : ZString();
         for (ZControllerEntry& e : shell.controllers) {
             e.Disable();
             e.parameterName = ZString();
@@ -281,7 +299,7 @@ TEST(ActivePresets, LoadingPreparesControllersForTheMultiParameters) {
         if (c.enabledEntry >= 0) shell.controllers[c.enabledEntry].SetEnabled(true);
         shell.controllers[0].value.v.real.value = 0.4;
         shell.AssignDefaultMultiParameterControllers();
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 6; ++k) {
             const ZControllerEntry& e = shell.controllers[k];
             EXPECT_EQ(Text(e.parameterName), c.names[k]) << c.label << " entry " << k;
             if (k == c.enabledEntry) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/ZTracker.h"
 #include "core/ZEvent.h"
 #include "dialogs/ZDialogScript.h"
 #include "presetui/ZPresetWindow.h"
@@ -147,6 +148,24 @@ TEST_F(ControllerEditorOpening, AParametersLearnCommandOpensOneWindowOnItsRowLea
     shell.ProcessMIDIController(0, 0, 4, 12, 0.5);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.controllers[0].source, source);
+}
+
+TEST_F(ControllerEditorOpening, AHostChangeOfAControllerParameterShowsInTheOpenWindow) {
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    ZControllerEditor* window = ZShowControllerEditor(shell, 4, false);
+    int32_t index = -1;
+    for (int32_t g = 0; g < shell.GetParameterCount() && index < 0; ++g)
+        if (Text(shell.GetParameterID(g)) == "MIDI controllers - Controller 5 Range") index = g;
+    ASSERT_GE(index, 0);
+    const int32_t before = window->actualisations;
+    shell.SetParameter(index, 0.3, false);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_GT(window->actualisations, before) << "bound and shown again";
+    EXPECT_EQ(Text(window->controllerDepth->GetContent().GetText()), "30.0%");
+    // Closed, the window hears nothing more.
+    window->Close();
+    shell.SetParameter(index, 0.6, false);
+    ZGlobalEventProcessor.ExecuteEvents();
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 
 #include "controls/ZStatic.h"
 #include "controls/menu/ZMenu.h"
+#include "shell/effect/ZMakerUIHooks.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 #include "shellui/windows/ZChannelModeMenu.h"
 #include "shellui/windows/ZChannelModes.h"
+#include "shellui/windows/ZShellWindows.h"
 #include "tests/shell/effect/StateFixture.h"
 
 namespace {
@@ -115,6 +117,39 @@ TEST_F(ChannelModeMenu, TheLabelChangesOnlyWhenItsTextDiffers) {
     rig.plugin.InitProcessing();
     ZUpdateChannelModeLabel(rig.plugin, &label, nullptr);
     EXPECT_EQ(Text(label.GetContent().GetText()), "M");
+}
+
+// After the up-sampling setting was applied with the editor open, the header's up-sampling
+// control reads its value again and the channel-mode label follows the mode.
+TEST(ShellWindowHooks, AppliedUpsamplingRefreshesTheHeader) {
+    ZInstallShellWindowHooks();
+    statetest::Rig<CountingPlugin> rig;
+    struct Counting : ZControl {
+        using ZControl::ZControl;
+        void Actualise() override { ++actualised; }
+        int32_t actualised = 0;
+    } upsampling(nullptr, ZString("Upsampling"));
+    ZStatic label(nullptr, ZString("ChannelMode"), ZContentRef(ZString("old"), 0));
+    ZChannelModeMenu& header = ZGetChannelModeMenu(rig.plugin);
+    EXPECT_EQ(&ZGetChannelModeMenu(rig.plugin), &header) << "one per product";
+    header.label = &label;
+    header.upsampling = &upsampling;
+    rig.plugin.editorOpen = true;
+    rig.plugin.upsamplingFactor = 2;
+    const int32_t inits = rig.plugin.inits;
+    rig.plugin.UpdateUpsamplingFactor();
+    EXPECT_EQ(rig.plugin.inits, inits + 1);
+    EXPECT_EQ(upsampling.actualised, 1);
+    EXPECT_EQ(Text(label.GetContent().GetText()), "L+R");
+    // Without an open editor nothing is refreshed.
+    rig.plugin.editorOpen = false;
+    label.SetContent(ZContentRef(ZString("old"), 0));
+    rig.plugin.UpdateUpsamplingFactor();
+    EXPECT_EQ(upsampling.actualised, 1);
+    EXPECT_EQ(Text(label.GetContent().GetText()), "old");
+    header.label = nullptr;
+    header.upsampling = nullptr;
+    ZGetMakerUIHooks().refreshUpsampling = nullptr;
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "controls/ZButton.h"
 #include "controls/ZStatic.h"
@@ -16,7 +18,9 @@
 #include "gui/ZWindowSystemHooks.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 #include "shellui/windows/ZChannelModeMenu.h"
+#include "shellui/windows/ZChannelModes.h"
 #include "shellui/windows/ZSettingsWindow.h"
+#include "shellui/windows/ZShellWindows.h"
 #include "tests/presets/ExchangeServer.h"
 #include "tests/presets/PresetTestSupport.h"
 #include "tests/shell/effect/StateFixture.h"
@@ -72,7 +76,8 @@ protected:
         ZTabletMode = 0;
     }
     void TearDown() override {
-        window.reset();
+        // The labels of the tests go before the product's window and menu.
+        modes.label = nullptr;
         ZGlobalEventProcessor.ExecuteEvents();
         ZDialogScript::Reset();
         ZTabletMode = 0;
@@ -83,10 +88,7 @@ protected:
     fs::path GlobalFile() {
         return fs::path(Text(rig.plugin.GetGlobalConfigurationFolder())) / "GlobalConfiguration.xml";
     }
-    ZSettingsWindow& Open() {
-        ZSettingsWindow::Open(rig.plugin, nullptr, window, &modes);
-        return *window;
-    }
+    ZSettingsWindow& Open() { return *ZSettingsWindow::Open(rig.plugin, nullptr); }
     // A click on the box: its state toggles and its change event is delivered.
     static void Click(ZCheckBox* box) {
         box->Toggle(0, 0);
@@ -94,8 +96,7 @@ protected:
     }
 
     statetest::Rig<CountingPlugin> rig;
-    ZChannelModeMenu modes{rig.plugin};
-    std::unique_ptr<ZSettingsWindow> window;
+    ZChannelModeMenu& modes = ZGetChannelModeMenu(rig.plugin);
 };
 
 TEST_F(SettingsWindowTest, TheTreeShowsTheSettingsAsStored) {
@@ -283,11 +284,39 @@ TEST_F(SettingsWindowTest, ASecondOpeningReplacesTheFirstAndClosingUpdatesTheLab
     modes.label = &label;
     ZSettingsWindow* first = &Open();
     ZSettingsWindow* second = &Open();
-    EXPECT_EQ(window.get(), second);
+    EXPECT_EQ(ZFindSettingsWindow(rig.plugin), second);
+    EXPECT_EQ(rig.plugin.settingsWindow, second) << "the product holds it";
     (void)first;
     EXPECT_EQ(Text(label.GetContent().GetText()), "x");
     second->Close();
     EXPECT_EQ(Text(label.GetContent().GetText()), "L+R");
+}
+
+// The boxes that the audio thread reads at its next block, clicked while blocks run (under the
+// thread sanitizer): quality, protection and channel mode.
+TEST_F(SettingsWindowTest, BoxesWhileBlocksRun) {
+    rig.plugin.upsamplingFactor = 2;
+    rig.plugin.UpdateUpsamplingFactor();
+    ZSettingsWindow& w = Open();
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio([&] {
+        while (!stop.load()) {
+            rig.Block();
+            blocks.fetch_add(1);
+        }
+    });
+    for (int32_t k = 0; k < 20; ++k) {
+        Click(w.highQuality);
+        Click(w.protectionBoxes[size_t(k % 5)]);
+        Click(w.modeBoxes[k % 2 ? 5 : 0]);
+    }
+    while (blocks.load() < 20)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_EQ(rig.plugin.maxLFOBlockSizeSetting, ZGetProtectionInfo(4).maxBlockSize);
+    EXPECT_EQ(rig.plugin.channelMode, 5);
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 // The surround settings window: its five-column grid with the layouts' channel names, and each
 // channel box flipping its flag and preparing processing at once without touching the surround
-// key or the channel mode.
+// key or the channel mode, and its modal run over the Settings window.
 
 #include <gtest/gtest.h>
 
 #include "controls/ZStatic.h"
 #include "core/ZEvent.h"
 #include "gui/layout/ZLayoutGrid.h"
+#include "platform/win32/WindowEmulation.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/windows/ZSettingsWindow.h"
 #include "shellui/windows/ZSurroundSettingsWindow.h"
+#include "tests/gui/WindowKit.h"
 #include "tests/shell/effect/StateFixture.h"
 
 namespace {
@@ -79,6 +82,40 @@ TEST(SurroundWindow, EachClickFlipsItsFlagAndPreparesProcessingOnce) {
     EXPECT_EQ(rig.plugin.requestedChannelMode, 5);
     for (int32_t c : {0, 1, 4, 5, 6, 7})
         EXPECT_TRUE(rig.plugin.requestedSurroundFlags[c]) << c;
+}
+
+// "Surround settings" of the Settings window runs the surround window modally over it: a box
+// clicked there takes effect at once, and the window is gone when the loop returns.
+class SurroundFromSettings : public WindowTest {};
+
+TEST_F(SurroundFromSettings, RunsModallyOverTheSettingsWindowAndGoesWhenItCloses) {
+    statetest::Rig<CountingPlugin> rig;
+    rig.plugin.SetSurroundSetting(true);
+    ZSettingsWindow* settings = ZSettingsWindow::Open(rig.plugin, nullptr);
+    ASSERT_NE(settings->surroundSettings, nullptr);
+    const int32_t windows = Win32GetWindowCount();
+    bool seen = false;
+    int32_t inits = 0;
+    Win32AddIdleStep([&] {
+        // The test style gives controls no size: the window is found among the owned ones.
+        ZSurroundSettingsWindow* shown = nullptr;
+        for (ZControl* w : settings->GetOwnedWindows())
+            if (auto* s = dynamic_cast<ZSurroundSettingsWindow*>(w)) shown = s;
+        ASSERT_NE(shown, nullptr) << "owned by the Settings window";
+        seen = shown->dialog && shown->IsVisible();
+        inits = rig.plugin.inits;
+        shown->boxes[3]->Toggle(0, 0);
+        ZGlobalEventProcessor.ExecuteEvents();
+        inits = rig.plugin.inits - inits;
+        shown->EndModal(ZControl::ModalOk);
+    });
+    settings->OnSurroundSettings();
+    Win32ClearIdleSteps();
+    EXPECT_TRUE(seen) << "shown modally";
+    EXPECT_EQ(inits, 1) << "the click prepared processing while the window was open";
+    EXPECT_FALSE(rig.plugin.requestedSurroundFlags[3]);
+    EXPECT_TRUE(settings->GetOwnedWindows().empty()) << "destroyed when the loop returned";
+    EXPECT_EQ(Win32GetWindowCount(), windows);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The Settings window and the surround settings window of the product's class in a window of the
+// The Settings window, the surround settings window and the MIDI settings window in a window of the
 // generated "Silver" style, painted through their back buffers and compared with the reviewed
 // pictures in golden/.
 
@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "controls/ZScrollBar.h"
 #include "gui/ZWindow.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/controllers/ZControllerEditor.h"
 #include "shellui/windows/ZSettingsWindow.h"
 #include "shellui/windows/ZSurroundSettingsWindow.h"
 #include "styles/ZTexturedStyle.h"
@@ -16,6 +18,7 @@
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
 #include "tests/shell/effect/StateFixture.h"
+#include "tests/shellui/windows/MidiSettingsPicture.h"
 
 namespace {
 
@@ -60,6 +63,29 @@ TEST_F(ShellWindowsGolden, TheSurroundSettingsWindow) {
     rig.plugin.requestedSurroundFlags[6] = false;
     ZSurroundSettingsWindow window(rig.plugin);
     Expect(window, "surround_window.png");
+}
+
+// The MIDI settings window of the reviewed picture (MidiSettingsPicture.h).
+TEST_F(ShellWindowsGolden, TheMIDISettingsWindow) {
+    statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter> rig;
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    midipicture::Configure(shell);
+    ZControllerEditor window(nullptr, shell, 1);
+    midipicture::Select(window);
+    Expect(window, "midi_settings_window.png");
+
+    // Shown at that size the lists hold fewer rows than there are: their scroll bars move them.
+    for (auto* list :
+         {static_cast<ZControl*>(window.controllers), static_cast<ZControl*>(window.noteControllers)}) {
+        SCOPED_TRACE(statetest::Text(list->name));
+        auto* bar = dynamic_cast<ZScrollBar*>(list->GetChildren()[0]);
+        ASSERT_NE(bar, nullptr);
+        bar->SetPosition(6, true);
+        ZGlobalEventProcessor.ExecuteEvents();
+        const int32_t first = list == window.controllers ? window.controllers->firstVisible
+                                                         : window.noteControllers->firstVisible;
+        EXPECT_EQ(first, 6);
+    }
 }
 
 } // namespace
