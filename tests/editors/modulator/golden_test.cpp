@@ -31,7 +31,11 @@ protected:
         m.Add(second);
         m.follower.project = 1;
     }
-    void TearDown() override { rig.reset(); }
+    void TearDown() override {
+        rig.reset();
+        // The root goes too, and with it the invalidator thread it started.
+        EditorWindowShotTest::TearDown();
+    }
     std::unique_ptr<statetest::Rig<ZOrvanelAudioEffectPlugin>> rig;
 };
 

@@ -35,6 +35,8 @@ protected:
     void TearDown() override {
         rig.reset();
         ZGetMultiParameterUIHooks() = ZMultiParameterUIHooks();
+        // The root goes too, and with it the invalidator thread it started.
+        EditorWindowShotTest::TearDown();
     }
     // Shown and read back as Shoot does, with the Name edit's caret held on: it blinks every
     // 200 ms, which a slow run would otherwise catch either way.
