@@ -45,6 +45,7 @@
 
 class ZContentRef;
 class ZControl;
+class ZLayoutSwitch;
 class ZXmlItem;
 
 class ZAudioEffectPluginToAudioPluginAdapter : public ZEventTarget,
@@ -399,6 +400,12 @@ public:
     // The editor's handlers: its Edit toggle and the list's selector.
     void OnActivePresetEdit(ZOnNotifyParams* params);
     void OnActivePresetSelect(ZOnNotifyParams* params);
+
+    // Active presets panel
+    // The simple view over the active-preset list (shellui/morph): its switch layout in the editor,
+    // or null when the list is empty or there is no editor. The controls go into
+    // activePresetList.controls (ZActivePresetsPanel.h names the slots).
+    ZLayoutSwitch* BuildActivePresetsPanel();
 
     ZMeterGroup meterGroup;
     ZAdapterState transportState; // what the effect reads through its host-state pointer
