@@ -80,7 +80,8 @@ bool ZActivePresetsPanel::ApplyEditMode(ZAudioEffectPluginToAudioPluginAdapter& 
     full->visible = edit;
     simple->visible = !edit;
     if (auto* toggle = dynamic_cast<ZButton*>(controls[EditButton])) toggle->Invalidate();
-    // Unfinished: leaving edit mode rebuilds the multiparameter panel once it is built here.
+    // The simple view shows the multiparameters as they are now.
+    if (!edit) shell.BuildMultiParametersPanel();
     if (ZControl* editor = shell.GetEditor()) editor->Refresh();
     return true;
 }
