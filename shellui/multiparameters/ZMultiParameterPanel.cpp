@@ -21,7 +21,8 @@
 namespace {
 
 constexpr uint32_t IndexTag = 0;
-constexpr int32_t CaptionFont = 24;
+// One line, left, vertically centred.
+constexpr uint8_t CaptionFlags = 24;
 
 const char* const ButtonHelp =
     "<name>Multiparameter button</name> displays settings of the multiparameter. Right mouse button or the "
@@ -53,8 +54,9 @@ int32_t TagOf(ZEventParams* params) {
     return k >= 0 && k < ZAudioEffectPluginToAudioPluginAdapter::MultiParameterCount ? int32_t(k) : -1;
 }
 
-ZContentRef Text(const ZString& text, int32_t font, uint8_t alpha = 255) {
-    ZContentRef content(text, 24);
+// A caption text; font -1 draws in the control's own font.
+ZContentRef Text(const ZString& text, int32_t font = -1, uint8_t alpha = 255) {
+    ZContentRef content(text, CaptionFlags);
     ZContentData& data = content.Detach();
     data.font = font;
     data.textAlpha = alpha;
@@ -80,7 +82,7 @@ void ShowButton(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k, const 
     if (k < 0 || k >= ZAudioEffectPluginToAudioPluginAdapter::MultiParameterCount) return;
     auto& controls = shell.multiParameterControls;
     if (auto* button = dynamic_cast<ZButton*>(controls.buttons[k]))
-        button->SetContent(Text(caption, font == 1 ? 1 : CaptionFont));
+        button->SetContent(Text(caption, font == 1 ? 1 : -1));
     auto* tracker = controls.trackers[k];
     auto* toggle = dynamic_cast<ZButton*>(controls.switches[k]);
     if (!tracker || !toggle) return;
@@ -110,8 +112,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParameterButtons(ZControl
     for (int32_t i = 0; i < MultiParameterCount; ++i) {
         ZMultiParameter& mp = multiParameters[i];
         if (i % 8 == 0) row = new ZLayoutTop(container);
-        auto* button = new ZButton(container, ZString("multiparam") + ZString::FromInt64(i),
-                                   Text(ZString(), CaptionFont));
+        auto* button = new ZButton(container, ZString("multiparam") + ZString::FromInt64(i), Text(ZString()));
         button->SetHelp(ZTranslate(ZString(ButtonHelp)));
         Tag(button, i);
         button->onRightClick.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnMultiParameterMenu);
@@ -227,8 +228,8 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParametersPanel() {
             auto* cell = new ZPanel(row, mp.name, false);
             rowLayout->AddControl(cell);
             if (mp.mode == ZMultiParameterModeSwitch || mp.mode == ZMultiParameterModeTrigger) {
-                auto* button = new ZButton(cell, mp.name, Text(mp.name, CaptionFont));
-                button->SetSwitchedContent(Text(mp.name, CaptionFont, 127));
+                auto* button = new ZButton(cell, mp.name, Text(mp.name));
+                button->SetSwitchedContent(Text(mp.name, -1, 127));
                 button->layoutRatioX = button->layoutRatioY = 0;
                 button->minClientSizeX = 120;
                 button->minClientSizeY = 80;
@@ -253,7 +254,7 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParametersPanel() {
                 inner->placement = 0;
                 cell->SetOverlayControl(inner);
                 auto* column = new ZLayoutVertical(inner);
-                ZContentRef label = Text(mp.name, CaptionFont);
+                ZContentRef label = Text(mp.name);
                 label.Detach().alignment = 8;
                 auto* caption = new ZStatic(inner, ZString("Label"), label);
                 caption->layoutRatioY = 0;
