@@ -402,6 +402,14 @@ public:
     void OnActivePresetEdit(ZOnNotifyParams* params);
     void OnActivePresetSelect(ZOnNotifyParams* params);
 
+    // Header buttons
+    // "Bypass": the button has toggled the bypass flag; the host adapter hears it (the VST 3
+    // adapter sends its bypass parameter, VST 2.4 has none). "!": processing prepared again
+    // under the state, editor and processing locks, the next block taking the parameters
+    // unramped (ZShellHeaderButtons.cpp).
+    void OnBypassButton(ZOnNotifyParams* params = nullptr);
+    void OnResetButton(ZOnNotifyParams* params = nullptr);
+
     // Multiparameter buttons and panel
     // The editor's row of multiparameter buttons and the panel of the named multiparameters
     // (shellui/multiparameters). The row fills the "MultiParameters" container once per editor
