@@ -175,6 +175,9 @@ ZLayoutSwitch* ZAudioEffectPluginToAudioPluginAdapter::BuildActivePresetsPanel()
     auto* editors = new ZPanel(simple, ZString("Editors"), false);
     simple->SetOverlayControl(editors);
     controls[Panel::Editors] = editors;
+    // The multiparameter panel lives in "Editors"; the label is its picture.
+    multiParameterControls.panelContainer = editors;
+    multiParameterControls.picture = image;
 
     UpdateActivePresetView();
     return pages;

@@ -15,7 +15,6 @@
 #include "plugin/ZAudioPluginEditor.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
-#include "shellui/morph/ZActivePresetsPanel.h"
 #include "values/ZValueUnits.h"
 
 namespace {
@@ -155,10 +154,8 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParametersPanel() {
     MultiParameterControls& controls = multiParameterControls;
     for (int32_t k = 0; k < MultiParameterCount; ++k)
         controls.knobs[k] = controls.panelButtons[k] = nullptr;
-    ZControl* container = controls.panelContainer ? controls.panelContainer
-                                                  : activePresetList.controls[ZActivePresetsPanel::Editors];
-    ZControl* picture =
-        controls.picture ? controls.picture : activePresetList.controls[ZActivePresetsPanel::Image];
+    ZControl* container = controls.panelContainer;
+    ZControl* picture = controls.picture;
     if (picture) {
         if (controls.pictureBitmap && controls.showPicture) {
             picture->visible = true;
