@@ -235,6 +235,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
         meterGroup.Detach();
         for (ZControl*& control : activePresetList.controls)
             control = nullptr;
+        multiParameterControls = MultiParameterControls();
     });
 }
 

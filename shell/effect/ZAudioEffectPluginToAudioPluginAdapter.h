@@ -44,10 +44,12 @@
 #include "shell/targets/ZShellTargetTypes.h"
 #include "values/parameters/ZBucketTable8.h"
 
+class ZBitmap;
 class ZContentRef;
 class ZControl;
 class ZMenu;
 struct ZOnMenuParams;
+class ZLayoutSwitch;
 class ZXmlItem;
 
 class ZAudioEffectPluginToAudioPluginAdapter : public ZEventTarget,
@@ -421,6 +423,45 @@ public:
     // The editor's handlers: its Edit toggle and the list's selector.
     void OnActivePresetEdit(ZOnNotifyParams* params);
     void OnActivePresetSelect(ZOnNotifyParams* params);
+
+    // Header buttons
+    // "Bypass": the button has toggled the bypass flag; the host adapter hears it (the VST 3
+    // adapter sends its bypass parameter, VST 2.4 has none). "!": processing prepared again
+    // under the state, editor and processing locks, the next block taking the parameters
+    // unramped (ZShellHeaderButtons.cpp).
+    void OnBypassButton(ZOnNotifyParams* params = nullptr);
+    void OnResetButton(ZOnNotifyParams* params = nullptr);
+
+    // Multiparameter buttons and panel
+    // The editor's row of multiparameter buttons and the panel of the named multiparameters
+    // (shellui/multiparameters). The row fills the "MultiParameters" container once per editor
+    // build; the panel is rebuilt in its container whenever names, groups or modes change and when
+    // the active-preset edit mode is left. Returns 0.
+    void BuildMultiParameterButtons(ZControl* container);
+    int32_t BuildMultiParametersPanel();
+    // The controls' handlers, each finding the multiparameter by the control's tag 0: the menu (the
+    // learn menu, then the buttons), a value change (applied and sent) and a switch click.
+    void OnMultiParameterMenu(ZOnClickParams* params);
+    void OnMultiParameterValueControl(ZOnNotifyParams* params);
+    void OnMultiParameterSwitch(ZOnClickParams* params);
+    // Controls of the editor's tree (owned there; cleared when the editor goes).
+    struct MultiParameterControls {
+        ZControl* buttons[MultiParameterCount] = {};
+        ZControl* trackers[MultiParameterCount] = {};
+        ZControl* switches[MultiParameterCount] = {};
+        ZControl* knobs[MultiParameterCount] = {};        // the panel's, null for unnamed ones
+        ZControl* panelButtons[MultiParameterCount] = {}; // likewise
+        ZControl* panelContainer = nullptr;               // where the panel is built
+        ZControl* picture = nullptr;                      // the panel picture's control
+        ZBitmap* pictureBitmap = nullptr;                 // not owned; null: no picture
+        bool showPicture = false;
+    } multiParameterControls;
+
+    // Active presets panel
+    // The simple view over the active-preset list (shellui/morph): its switch layout in the editor,
+    // or null when the list is empty or there is no editor. The controls go into
+    // activePresetList.controls (ZActivePresetsPanel.h names the slots).
+    ZLayoutSwitch* BuildActivePresetsPanel();
 
     ZMeterGroup meterGroup;
     ZAdapterState transportState; // what the effect reads through its host-state pointer

@@ -141,6 +141,9 @@ public:
     // Whether the switch button shows on.
     bool IsSwitchOn() const;
 
+    // The items the multiparameter adds to its learn menu: "Attach MIDI controller" and
+    // "Reorder -> Multiparameter " 1 to 4 (its own position disabled).
+    void AddMenuItems(ZMenu* menu) override;
     // The button menu: CommandAssignController and CommandMoveToPosition + k.
     void OnMenuCommand(int32_t command) override;
 

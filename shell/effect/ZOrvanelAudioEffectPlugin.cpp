@@ -141,6 +141,8 @@ void ZOrvanelAudioEffectPlugin::OnChangePreset() {
     try {
         ZSynchronizerGuard state(GetStateLock(), -1);
         ZSynchronizerGuard editor(GetEditorLock(), -1);
+        // The ABCD pad holds the slots; its end performs the switch.
+        if (presetSlots.IsSwitchHeld()) return;
         const int32_t target = ZPresetSlots::ClampSlot(presetSlots.requested.load());
         if (target == presetSlots.current) return;
         ZXmlItem& live = presetSlots.Item(presetSlots.current);

@@ -88,6 +88,15 @@ public:
     // Calls the editor-contents builder once.
     void CreateEditorContents() override;
 
+    // Morphing
+    // The ABCD pad (shellui/morph): a modal window blending every parameter between slots A to D.
+    class ABCDEditor;
+    // The header's "Morph" command (shellui/morph): the live state into the current slot, the pad,
+    // then on OK the blend kept (with slots A to D the question whether to move to slot E), on
+    // Cancel the state from before restored and reported to the host. Slot switches wait
+    // meanwhile. GUI thread.
+    void OnPresetMorph();
+
     ZUpsamplingControl upsamplingControl{this};
     ZSpecialEventTarget specialEvents;
     int32_t upsamplingUpdates = 0; // applications of the stored setting

@@ -38,6 +38,12 @@ public:
     // How many slots the editor's selector offers; set by the editor, read on the audio thread.
     std::atomic<int32_t> offered{Count};
 
+    // Morphing
+    // While a window that reads and writes the slots runs (the ABCD pad, modal on the GUI thread),
+    // a slot switch waits: the request stays and is performed once the last hold ends.
+    std::atomic<int32_t> switchHolds{0};
+    bool IsSwitchHeld() const { return switchHolds.load(std::memory_order_acquire) > 0; }
+
 private:
     ZXmlItem items_[Count];
 };

@@ -1,0 +1,95 @@
+// The ABCD pad and the active-presets panel of the product instance in the generated "Silver"
+// style, painted through their back buffers and compared with the reviewed pictures in golden/.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "apps/plugin/entries/ZPluginEntries.h"
+#include "io/ZMemoryStream.h"
+#include "plugin/ZAudioPluginEditor.h"
+#include "shellui/morph/ZABCDEditor.h"
+#include "styles/ZTexturedStyle.h"
+#include "tests/gui/HeadlessWindowPicture.h"
+#include "tests/gui/StyleFile.h"
+#include "tests/gui/WindowKit.h"
+#include "tests/gui/support/GoldenPicture.h"
+#include "tests/shell/effect/StateFixture.h"
+
+namespace {
+
+class MorphGolden : public GuiTest {
+protected:
+    void SetUp() override {
+        Win32ResetInput();
+        Win32ResetMonitors();
+        Win32SetIdleLimitMS(2000);
+        LoadStyleFile(style, "Silver.zrf");
+        root = new ZWindows(nullptr, &style, nullptr);
+        ZGlobalWindows = root;
+        ws = root->GetWindowSystem();
+        shelltest::UseFreshDataFolder();
+        made.reset(ZCreateOrvanelPlugin());
+        ASSERT_NE(made, nullptr);
+        plugin = dynamic_cast<ZOrvanelAudioEffectPlugin*>(made.get());
+    }
+    void TearDown() override {
+        made.reset();
+        GuiTest::TearDown();
+    }
+    void Expect(ZControl& window, int32_t width, int32_t height, const char* file) {
+        ZBitmap shown;
+        ASSERT_TRUE(PaintAndReadWindow(ws, window, width, height, shown));
+        ExpectGoldenPicture(shown, std::string(VANDREL_SOURCE_DIR) + "/tests/shellui/morph/golden/" + file,
+                            file);
+    }
+    static void DetectSizes(ZControl* control) {
+        control->autoDetectMinimalSize = true;
+        for (ZControl* child : control->GetChildren())
+            DetectSizes(child);
+    }
+    ZTexturedStyle style;
+    std::unique_ptr<ZAudioPlugin> made;
+    ZOrvanelAudioEffectPlugin* plugin = nullptr;
+};
+
+TEST_F(MorphGolden, TheABCDPadWithTheHandleOffCentre) {
+    plugin->presetSlots.current = 4;
+    ZOrvanelAudioEffectPlugin::ABCDEditor pad(nullptr, plugin);
+    pad.x = 0.3;
+    pad.y = 0.65;
+    pad.DetectMinimalSizes();
+    Expect(pad, 340, 380, "abcd_pad.png");
+}
+
+TEST_F(MorphGolden, TheActivePresetsPanelWithGainReduction) {
+    ZXmlItem state;
+    state.SetName("settings");
+    plugin->StoreSettings(state, true);
+    ZMemoryStream stream;
+    state.WriteToStream(stream, false);
+    std::string hex;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.GetData());
+    for (int64_t i = 0; i < stream.GetSize(); ++i) {
+        hex += "0123456789ABCDEF"[bytes[i] >> 4];
+        hex += "0123456789ABCDEF"[bytes[i] & 15];
+    }
+    for (const char* name : {"Warm", "Bright", "Wide"})
+        plugin->activePresetList.Add(ZString(name), ZString::Copy8Bit(hex.c_str()));
+    plugin->activePresets.current = 1;
+    plugin->reportsChannelValues = true;
+    plugin->hostChannelsPerBus = 2; // a stereo host
+    ASSERT_TRUE(plugin->CreateEditor());
+    ZControl* editor = plugin->GetEditor();
+    ASSERT_NE(plugin->BuildActivePresetsPanel(), nullptr);
+    // The editor at the size a host gives it.
+    editor->minClientSizeX = 600;
+    editor->minClientSizeY = 260;
+    DetectSizes(editor);
+    editor->DetectMinimalSizes();
+    Expect(*editor, std::max(600, editor->minSizeX), std::max(260, editor->minSizeY),
+           "active_presets_panel.png");
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// The panel of named multiparameters over the product instance: its tree for no, one and up to
+// four named multiparameters, unnamed ones left out, columns and rows, groups compared without
+// case and alternating groups, a switch gliding down, a second build over the first, and the
+// kept knob and button slots.
+
+#include "tests/shellui/multiparameters/MultiPanelFixture.h"
+
+#include "values/ZEnumNames.h"
+
+using namespace multipanel;
+
+namespace {
+constexpr int32_t N = ZMultiParameterModeNormal;
+constexpr int32_t S = ZMultiParameterModeSwitch;
+constexpr int32_t T = ZMultiParameterModeTrigger;
+constexpr int32_t B = ZMultiParameterModeBanks;
+} // namespace
+
+TEST_F(MultiPanelTest, ThePanelsTreeForItsCases) {
+    const struct {
+        const char* what;
+        Named all[4];
+        const char* tree;
+    } cases[] = {
+        {"none named", {{"", "", N}, {"*hidden", "", N}, {"", "", N}, {"*", "", N}}, "static NoEditor\n"},
+        {"the default names stand",
+         {{"MultiParameter 1", "", N},
+          {"MultiParameter 2", "", N},
+          {"MultiParameter 3", "", N},
+          {"MultiParameter 4", "", N}},
+         "row\n"
+         "  cell MultiParameter 1\n    cell MultiParameter 1\n      static Label\n      knob MultiParameter "
+         "1\n"
+         "  cell MultiParameter 2\n    cell MultiParameter 2\n      static Label\n      knob MultiParameter "
+         "2\n"
+         "row\n"
+         "  cell MultiParameter 3\n    cell MultiParameter 3\n      static Label\n      knob MultiParameter "
+         "3\n"
+         "  cell MultiParameter 4\n    cell MultiParameter 4\n      static Label\n      knob MultiParameter "
+         "4\n"},
+        {"one, a switch",
+         {{"", "", N}, {"Boost", "", S}, {"*x", "", N}, {"", "", N}},
+         "row\n  cell Boost\n    button Boost on\n"},
+        {"three in one group: two columns",
+         {{"Drive", "Tone", N}, {"Bite", "tone", B}, {"", "", N}, {"Kick", "TONE", T}},
+         "group Tone\n"
+         "  row\n"
+         "    cell Drive\n      cell Drive\n        static Label\n        knob Drive\n"
+         "    cell Bite\n      cell Bite\n        static Label\n        knob Bite\n"
+         "  row\n"
+         "    cell Kick\n      button Kick\n"},
+        {"groups A, B, A",
+         {{"One", "A", N}, {"Two", "B", N}, {"Three", "a", S}, {"", "", N}},
+         "group A\n  row\n    cell One\n      cell One\n        static Label\n        knob One\n"
+         "spacer\n"
+         "group B\n  row\n    cell Two\n      cell Two\n        static Label\n        knob Two\n"
+         "spacer\n"
+         "group a\n  row\n    cell Three\n      button Three on\n"},
+    };
+    for (const auto& c : cases) {
+        Set(c.all);
+        EXPECT_EQ(plugin->BuildMultiParametersPanel(), 0);
+        EXPECT_EQ(PanelTree(), c.tree) << c.what;
+        // The slots hold exactly the named ones' controls.
+        for (int32_t k = 0; k < 4; ++k) {
+            const bool named = ZMultiParameterPanel::IsNamed(Mp(k).name);
+            const bool knob = Mp(k).mode == N || Mp(k).mode == B;
+            EXPECT_EQ(plugin->multiParameterControls.knobs[k] != nullptr, named && knob)
+                << c.what << " " << k;
+            EXPECT_EQ(plugin->multiParameterControls.panelButtons[k] != nullptr, named && !knob)
+                << c.what << k;
+        }
+    }
+    // With none named the text is the overlay control.
+    const Named none[4] = {{"", "", N}, {"", "", N}, {"", "", N}, {"", "", N}};
+    Set(none);
+    plugin->BuildMultiParametersPanel();
+    ASSERT_NE(panel->GetOverlayControl(), nullptr);
+    EXPECT_EQ(Text(panel->GetOverlayControl()->GetName()), "NoEditor");
+}
+
+TEST_F(MultiPanelTest, SwitchButtonsFollowTheGlideAndKeepTheirSize) {
+    const Named all[4] = {{"Up", "", S}, {"Down", "", S}, {"Low", "", S}, {"Shot", "", T}};
+    Set(all);
+    Mp(0).value.v.real.value = 0.2;
+    Mp(0).inTransition = true;
+    Mp(0).direction = 1;
+    Mp(1).value.v.real.value = 0.9; // high, but gliding down
+    Mp(1).inTransition = true;
+    Mp(1).direction = -1;
+    Mp(2).value.v.real.value = 0.3;
+    Mp(2).inTransition = false;
+    Mp(3).value.v.real.value = 1;
+    plugin->BuildMultiParametersPanel();
+    const bool expected[4] = {true, false, false, false};
+    for (int32_t k = 0; k < 4; ++k) {
+        auto* button = dynamic_cast<ZButton*>(plugin->multiParameterControls.panelButtons[k]);
+        ASSERT_NE(button, nullptr) << k;
+        EXPECT_EQ(button->GetSwitched(), expected[k]) << k;
+        EXPECT_EQ(button->minClientSizeX, 120);
+        EXPECT_EQ(button->minClientSizeY, 80);
+        EXPECT_EQ(button->layoutRatioX, 0);
+        EXPECT_EQ(button->layoutRatioY, 0);
+        EXPECT_EQ(button->GetSystemData().Lookup(0), k);
+    }
+    // A click on the trigger's button fires it and leaves the button off.
+    auto* shot = dynamic_cast<ZButton*>(plugin->multiParameterControls.panelButtons[3]);
+    Mp(3).value.v.real.value = 0;
+    shot->Click(1, 1);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_TRUE(Mp(3).inTransition);
+    EXPECT_FALSE(shot->GetSwitched());
+}
