@@ -15,6 +15,8 @@
 #include "gui/control/ZPanel.h"
 #include "platform/win32/WinUser.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace modeditor;
@@ -232,4 +234,29 @@ TEST_F(ModulatorButtonsTest, HostChangesRefreshTheOpenWindowOnTheGUIThread) {
     Shell().OpenModulatorEditor(0);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_NE(ZFindModulatorEditor(Shell(), 0), nullptr);
+}
+
+// The host keeps automating the modulator while the user opens its window again and again: every
+// refresh it asks for reaches the window open at that moment, never one being replaced.
+TEST_F(ModulatorButtonsTest, HostRefreshesWhileTheWindowIsReopenedReachNoReplacedWindow) {
+    Target(0, gain);
+    const int32_t frequency = Shell().FindParameterByID(ZString("LFO 1 - Frequency"));
+    ASSERT_GE(frequency, 0);
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        for (int32_t i = 0; !stop; ++i) {
+            Shell().SetParameter(frequency, 0.1 + 0.01 * (i % 50), false);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    // The refreshes are run only at the end: each window replaced meanwhile had one pending.
+    for (int32_t i = 0; i < 100; ++i)
+        Shell().OpenModulatorEditor(0);
+    stop = true;
+    host.join();
+    ZGlobalEventProcessor.ExecuteEvents();
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->refreshRequest.GetPendingCount(), 0);
+    EXPECT_FALSE(window->refreshPending);
 }
