@@ -122,6 +122,9 @@ public:
         ZGlobalLocker lock;
         if (ZModulatorEditor* window = FindModulatorEditor(modulator)) window->RequestRefresh();
     }
+    void RefreshModulatorEditorNow(ZLFO& modulator) override {
+        if (ZModulatorEditor* window = FindModulatorEditor(modulator)) window->OnModulatorChanged();
+    }
     void UpdateModulatorButtons(ZAudioPlugin& plugin) override {
         auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(&plugin);
         if (!shell) return;

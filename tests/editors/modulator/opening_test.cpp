@@ -7,6 +7,7 @@
 
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "controls/ZButton.h"
+#include "controls/ZListBoxT.h"
 #include "controls/menu/ZMenu.h"
 #include "editors/ZObjectEditors.h"
 #include "editors/generator/ZSignalGeneratorEditor.h"
@@ -259,4 +260,35 @@ TEST_F(ModulatorButtonsTest, HostRefreshesWhileTheWindowIsReopenedReachNoReplace
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->refreshRequest.GetPendingCount(), 0);
     EXPECT_FALSE(window->refreshPending);
+}
+
+// "Clear & Learn" and the end of a pass remove target rows while the modulator's window is open on
+// one of them: the window lets go of the removed rows at once.
+TEST_F(ModulatorButtonsTest, LearningWithTheWindowOpenLeavesItOnLiveRows) {
+    Build(Shell());
+    Target(0, gain);
+    Target(1, Other(0));
+    Shell().OpenModulatorEditor(0);
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 0);
+    ASSERT_NE(window, nullptr);
+    auto selectSecond = [&] {
+        window->selectedTarget = 1;
+        window->RefreshParameterList(true);
+        ASSERT_EQ(window->invertBox->flag, &Lfo().rows[1]->invert);
+    };
+    selectSecond();
+    Click(Button(0), true);
+    Choose(1); // "Clear & Learn"
+    ASSERT_TRUE(Lfo().learning);
+    ASSERT_EQ(Lfo().rows.GetCount(), 1);
+    EXPECT_EQ(window->invertBox->flag, &Lfo().rows[0]->invert);
+    EXPECT_EQ(window->list->GetItemCount(), 1);
+    // The pass records a second row; its end drops the untouched placeholder before it.
+    Target(1, Other(1));
+    selectSecond();
+    Click(Button(0));
+    ASSERT_FALSE(Lfo().learning);
+    ASSERT_EQ(Lfo().rows.GetCount(), 1);
+    EXPECT_EQ(window->invertBox->flag, &Lfo().rows[0]->invert);
+    EXPECT_EQ(window->list->GetItemCount(), 1);
 }
