@@ -124,6 +124,7 @@ public:
         if (!window || !window->shell) return;
         const int32_t k = int32_t(window->GetSystemData().Lookup(0));
         if (k < 0 || k >= ZAudioEffectPluginToAudioPluginAdapter::ModulatorCount) return;
+        ZGlobalLocker lock;
         if (window->shell->modulatorEditors[k] != window) return;
         window->shell->OnModulatorEditorClosed(k);
     }
@@ -146,8 +147,14 @@ public:
     bool IsShiftDown() override { return (ZControl::GetMouseKeysState() & ZControl::Shift) != 0; }
     // Asked for by the host parameters too, on whatever thread changed them: the window refreshes
     // on the GUI thread.
+    // The window is looked up and its refresh posted under the global lock, under which the GUI
+    // thread also replaces and forgets windows: a window found here is not deleted meanwhile.
     void RefreshModulatorEditor(ZLFO& modulator) override {
+        ZGlobalLocker lock;
         if (ZModulatorEditor* window = FindModulatorEditor(modulator)) window->RequestRefresh();
+    }
+    void RefreshModulatorEditorNow(ZLFO& modulator) override {
+        if (ZModulatorEditor* window = FindModulatorEditor(modulator)) window->OnModulatorChanged();
     }
     void UpdateModulatorButtons(ZAudioPlugin& plugin) override {
         auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(&plugin);
@@ -167,10 +174,15 @@ public:
             window->GetSystemData().Set(0, 1, k);
             m.shapeEditor = window->generatorEditor;
             m.adsrEditor = window->adsrEditor;
-            shell->modulatorEditors[k] = window;
-            // One window per modulator: the one opened before goes.
-            ZControl* previous = shell->modulatorEditorWindows[k];
-            shell->modulatorEditorWindows[k] = window;
+            // One window per modulator: the one opened before goes, once no other thread can
+            // find it any more.
+            ZControl* previous = nullptr;
+            {
+                ZGlobalLocker lock;
+                shell->modulatorEditors[k] = window;
+                previous = shell->modulatorEditorWindows[k];
+                shell->modulatorEditorWindows[k] = window;
+            }
             delete previous;
             window->onClose.AddHandler(&ModulatorWindowList(), &ModulatorWindows::OnClose);
             window->ShowWindow();

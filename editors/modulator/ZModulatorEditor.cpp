@@ -317,20 +317,39 @@ void ZModulatorEditor::RefreshParameterList(bool rebuild) {
     struct Entry {
         ZString name;
         bool enabled;
+        int32_t parameter;
     };
     std::vector<Entry> entries;
     Row* row = nullptr;
     bool first = true;
-    {
-        ZSynchronizerGuard guard(ZLFO::TargetLock);
-        if (rebuild) {
+    bool unnamed = false;
+    if (rebuild) {
+        {
+            ZSynchronizerGuard guard(ZLFO::TargetLock);
             entries.reserve(size_t(m.rows.GetCount()));
             for (Row* r : m.rows) {
-                if (r->parameterName.IsEmpty() && shell)
-                    r->parameterName = shell->GetParameterID(r->parameterIndex);
-                entries.push_back({r->parameterName, r->parameterEnabled});
+                entries.push_back({r->parameterName, r->parameterEnabled, r->parameterIndex});
+                unnamed = unnamed || r->parameterName.IsEmpty();
             }
         }
+        // A row without its identifier gets it from the plug-in, which reads it under the
+        // processing lock: looked up outside the modulator lock, written back under it to the
+        // rows that still lack it.
+        if (unnamed && shell) {
+            for (Entry& e : entries)
+                if (e.name.IsEmpty()) e.name = shell->GetParameterID(e.parameter);
+            ZSynchronizerGuard guard(ZLFO::TargetLock);
+            for (Row* r : m.rows)
+                if (r->parameterName.IsEmpty())
+                    for (const Entry& e : entries)
+                        if (e.parameter == r->parameterIndex && !e.name.IsEmpty()) {
+                            r->parameterName = e.name;
+                            break;
+                        }
+        }
+    }
+    {
+        ZSynchronizerGuard guard(ZLFO::TargetLock);
         selectedTarget = std::clamp(selectedTarget, 0, std::max(0, m.rows.GetCount() - 1));
         if (selectedTarget < m.rows.GetCount()) row = m.rows[selectedTarget];
         first = selectedTarget == 0;

@@ -73,6 +73,9 @@ public:
     // The modulator's editor, when open, rebuilds its target list, actualises its controls, shows
     // the modulator's mode and repaints.
     virtual void RefreshModulatorEditor(ZLFO& modulator) {}
+    // The same at once, on the GUI thread, after a command there removed target rows the open
+    // editor may be showing.
+    virtual void RefreshModulatorEditorNow(ZLFO& modulator) {}
     virtual void UpdateModulatorButtons(ZAudioPlugin& plugin) {}
     // Opens the editor window of modulator k of the plug-in (replacing an earlier one of k).
     virtual void OpenModulatorEditor(ZAudioPlugin& plugin, int32_t k) {}

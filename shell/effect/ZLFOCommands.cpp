@@ -149,6 +149,8 @@ void ZLFO::GenerateRandomSettings(ZControl*) {
 
 void ZLFO::StartLearn(bool first) {
     StartLearnRows(first);
+    // "Clear & Learn" removed the rows after the first: the open editor lets go of them.
+    if (ZModulatorUI) ZModulatorUI->RefreshModulatorEditorNow(*this);
     if (auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(owner)) {
         shell->UpdateMultiParameterButtons();
         shell->UpdateModulatorButtons();

@@ -60,6 +60,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::OpenModulatorEditor(int32_t k) {
     // "Learning mode is then stopped by clicking the modulator button."
     if (m.learning) {
         m.EndLearn();
+        // The end of a pass removes the rows it left unused: the open editor lets go of them.
+        if (ZModulatorUI) ZModulatorUI->RefreshModulatorEditorNow(m);
         UpdateModulatorButtons();
         return;
     }
@@ -68,7 +70,9 @@ void ZAudioEffectPluginToAudioPluginAdapter::OpenModulatorEditor(int32_t k) {
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnModulatorLearnButton(int32_t k, ZControl* owner) {
     if (k < 0 || k >= ModulatorCount) return;
+    const bool learning = modulators[k].learning;
     modulators[k].ShowLearnMenu(owner);
+    if (learning && ZModulatorUI) ZModulatorUI->RefreshModulatorEditorNow(modulators[k]);
     UpdateModulatorButtons();
 }
 

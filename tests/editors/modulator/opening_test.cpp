@@ -7,6 +7,7 @@
 
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "controls/ZButton.h"
+#include "controls/ZListBoxT.h"
 #include "controls/menu/ZMenu.h"
 #include "editors/ZObjectEditors.h"
 #include "editors/generator/ZSignalGeneratorEditor.h"
@@ -15,6 +16,8 @@
 #include "gui/control/ZPanel.h"
 #include "platform/win32/WinUser.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace modeditor;
@@ -232,4 +235,60 @@ TEST_F(ModulatorButtonsTest, HostChangesRefreshTheOpenWindowOnTheGUIThread) {
     Shell().OpenModulatorEditor(0);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_NE(ZFindModulatorEditor(Shell(), 0), nullptr);
+}
+
+// The host keeps automating the modulator while the user opens its window again and again: every
+// refresh it asks for reaches the window open at that moment, never one being replaced.
+TEST_F(ModulatorButtonsTest, HostRefreshesWhileTheWindowIsReopenedReachNoReplacedWindow) {
+    Target(0, gain);
+    const int32_t frequency = Shell().FindParameterByID(ZString("LFO 1 - Frequency"));
+    ASSERT_GE(frequency, 0);
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        for (int32_t i = 0; !stop; ++i) {
+            Shell().SetParameter(frequency, 0.1 + 0.01 * (i % 50), false);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    // The refreshes are run only at the end: each window replaced meanwhile had one pending.
+    for (int32_t i = 0; i < 100; ++i)
+        Shell().OpenModulatorEditor(0);
+    stop = true;
+    host.join();
+    ZGlobalEventProcessor.ExecuteEvents();
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->refreshRequest.GetPendingCount(), 0);
+    EXPECT_FALSE(window->refreshPending);
+}
+
+// "Clear & Learn" and the end of a pass remove target rows while the modulator's window is open on
+// one of them: the window lets go of the removed rows at once.
+TEST_F(ModulatorButtonsTest, LearningWithTheWindowOpenLeavesItOnLiveRows) {
+    Build(Shell());
+    Target(0, gain);
+    Target(1, Other(0));
+    Shell().OpenModulatorEditor(0);
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 0);
+    ASSERT_NE(window, nullptr);
+    auto selectSecond = [&] {
+        window->selectedTarget = 1;
+        window->RefreshParameterList(true);
+        ASSERT_EQ(window->invertBox->flag, &Lfo().rows[1]->invert);
+    };
+    selectSecond();
+    Click(Button(0), true);
+    Choose(1); // "Clear & Learn"
+    ASSERT_TRUE(Lfo().learning);
+    ASSERT_EQ(Lfo().rows.GetCount(), 1);
+    EXPECT_EQ(window->invertBox->flag, &Lfo().rows[0]->invert);
+    EXPECT_EQ(window->list->GetItemCount(), 1);
+    // The pass records a second row; its end drops the untouched placeholder before it.
+    Target(1, Other(1));
+    selectSecond();
+    Click(Button(0));
+    ASSERT_FALSE(Lfo().learning);
+    ASSERT_EQ(Lfo().rows.GetCount(), 1);
+    EXPECT_EQ(window->invertBox->flag, &Lfo().rows[0]->invert);
+    EXPECT_EQ(window->list->GetItemCount(), 1);
 }

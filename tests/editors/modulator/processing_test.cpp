@@ -5,6 +5,8 @@
 
 #include "tests/editors/modulator/ModulatorEditorFixture.h"
 
+#include "controls/ZListBoxT.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -62,4 +64,35 @@ TEST_F(ModulatorEditorTest, CommandsAgainstTheAudioThreadNeverDeadlock) {
     watchdog.join();
     EXPECT_GE(m.rows.GetCount(), 1);
     EXPECT_TRUE(m.enabled) << "the running flag is restored after each change";
+}
+
+// A row whose identifier is still unknown has it looked up while the list is refreshed; that lookup
+// reads the plug-in under the processing lock, which the audio thread holds while it waits for the
+// modulator lock: the refresh must not hold the modulator lock meanwhile.
+TEST_F(ModulatorEditorTest, RefreshingARowWithoutItsIdentifierLeavesTheModulatorLockFree) {
+    Target(0, gain);
+    ZModulatorEditor& e = Open();
+    Lfo().rows[0]->parameterName = ZString();
+
+    ZLock& processing = Shell().GetProcessingLock();
+    std::atomic<bool> held{false};
+    int32_t targets = -1;
+    std::thread audio([&] {
+        processing.Lock();
+        held = true;
+        // The refresh has started meanwhile; a block now wants the modulator lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while ((targets = ZLFO::TargetLock.Lock(0)) != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (targets == 0) ZLFO::TargetLock.Unlock();
+        processing.Unlock();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    e.RefreshParameterList(true);
+    audio.join();
+    EXPECT_EQ(targets, 0) << "the modulator lock was held while the refresh waited for the processing lock";
+    EXPECT_EQ(Text(Lfo().rows[0]->parameterName), "Gain");
+    EXPECT_EQ(Text(e.list->GetItem(0)->text), "Gain");
 }
