@@ -89,4 +89,5 @@ void ZCloseControllerEditor(const ZAudioPlugin& shell) {
 void ZInstallControllerEditorHooks() {
     ZGetMultiParameterUIHooks().showControllerEditor = &ShowFromHook;
     ZGetShellUIHooks().refreshControllerEditor = &Refresh;
+    ZGetShellUIHooks().closeControllerEditor = &ZCloseControllerEditor;
 }

@@ -7,6 +7,7 @@
 #include "controls/ZTracker.h"
 #include "core/ZEvent.h"
 #include "dialogs/ZDialogScript.h"
+#include "gui/win32/ZLiveControls.h"
 #include "presetui/ZPresetWindow.h"
 #include "presetui/ZPresetWindows.h"
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -166,6 +168,24 @@ TEST_F(ControllerEditorOpening, AHostChangeOfAControllerParameterShowsInTheOpenW
     window->Close();
     shell.SetParameter(index, 0.6, false);
     ZGlobalEventProcessor.ExecuteEvents();
+}
+
+// The host deletes the effect while its MIDI settings window is open, or after the user closed
+// it (a closed window waits for deletion): the window goes with the shell.
+TEST_F(ControllerEditorOpening, TheShellGoingTakesItsWindowAlong) {
+    for (const bool closeFirst : {false, true}) {
+        auto other = std::make_unique<statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter>>();
+        ZAudioEffectPluginToAudioPluginAdapter* shell = &other->plugin;
+        shell->AttachController(ZString("Gain"));
+        ZControllerEditor* window = ZFindControllerEditor(*shell);
+        ASSERT_NE(window, nullptr);
+        if (closeFirst) window->Close();
+        ASSERT_NE(ZLiveControls::Find(intptr_t(window)), nullptr);
+
+        other.reset();
+        EXPECT_EQ(ZLiveControls::Find(intptr_t(window)), nullptr) << closeFirst;
+        EXPECT_EQ(ZFindControllerEditor(*shell), nullptr) << "nothing kept under the gone shell";
+    }
 }
 
 } // namespace
