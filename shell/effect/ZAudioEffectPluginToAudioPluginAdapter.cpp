@@ -8,6 +8,7 @@
 #include "core/ZTranslate.h"
 #include "gui/ZControl.h"
 #include "plugin/ZAudioPluginEditor.h"
+#include "shell/effect/ZParameterSelector.h"
 
 ZLock& ZAudioEffectPluginToAudioPluginAdapter::ModulatorTargetsLock = ZLFO::TargetLock;
 // Constant data: in place before the first row and never torn down.
@@ -64,6 +65,7 @@ ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter(
         }
         // The editor goes with the shell's clean-up, and the update thread ends before the
         // adapters it refreshes.
+        if (auto close = ZGetShellUIHooks().closeControllerEditor) close(*this);
         if (effectHost) DestroyEditor();
         StopAutomationUpdateThread();
         UnbindEffectHostNotifications();

@@ -49,6 +49,8 @@ struct ZShellUIHooks {
     void (*modulatorButton)(ZAudioPlugin& plugin, int32_t k, const ZString& caption, int32_t font) = nullptr;
     // The open MIDI settings window shows its entries again.
     void (*refreshControllerEditor)(ZAudioPlugin& plugin) = nullptr;
+    // The shell is being destroyed: its MIDI settings windows, open or closed, go first.
+    void (*closeControllerEditor)(const ZAudioPlugin& plugin) = nullptr;
     // The editor keeps adapter (may be null) as the data of the control's click handler and, on
     // each click, calls the shell's SendLinkedAutomation with the control and that data.
     void (*linkClick)(ZAudioPlugin& plugin, ZControl* control,

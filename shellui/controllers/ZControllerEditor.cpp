@@ -474,30 +474,34 @@ void ZControllerEditor::ReadRows() {
     triggerLearnButton->SetChecked(triggerLearn);
 }
 
-void ZControllerEditor::WriteRows() {
+void ZControllerEditor::WriteField(const ZObject* control) {
+    const auto is = [control](const ZControl* detail) {
+        return control == static_cast<const ZObject*>(detail);
+    };
     const int32_t c = SelectedController();
     if (c >= 0) {
         ZControllerEntry& e = shell.controllers[c];
-        Put(e.channel, shown_.channel);
-        Put(e.source, shown_.source);
-        Put(e.rangeMode, shown_.rangeMode);
-        PutReal(e.value, shown_.value);
-        PutReal(e.maxValue, shown_.maxValue);
-        PutReal(e.range, shown_.depth);
-        Put(e.invert.v.boolean.value,
-            decltype(e.invert.v.boolean.value)(shown_.invert == ZCheckBoxOn ? 1 : 0));
+        if (is(controllerChannel)) Put(e.channel, shown_.channel);
+        if (is(controllerSource)) Put(e.source, shown_.source);
+        if (is(rangeMode)) Put(e.rangeMode, shown_.rangeMode);
+        if (is(controllerValue)) PutReal(e.value, shown_.value);
+        if (is(controllerMaxValue)) PutReal(e.maxValue, shown_.maxValue);
+        if (is(controllerDepth)) PutReal(e.range, shown_.depth);
+        if (is(invert))
+            Put(e.invert.v.boolean.value,
+                decltype(e.invert.v.boolean.value)(shown_.invert == ZCheckBoxOn ? 1 : 0));
     }
     const int32_t n = SelectedNote();
     if (n >= 0) {
         ZNoteControllerEntry& e = shell.noteControllers[n];
-        Put(e.channel, shown_.noteChannel);
-        Put(e.note, shown_.note);
-        Put(e.mode, shown_.noteMode);
-        PutReal(e.value, shown_.noteMinValue);
-        PutReal(e.maxValue, shown_.noteMaxValue);
+        if (is(noteChannel)) Put(e.channel, shown_.noteChannel);
+        if (is(noteNumber)) Put(e.note, shown_.note);
+        if (is(noteMode)) Put(e.mode, shown_.noteMode);
+        if (is(noteMinValue)) PutReal(e.value, shown_.noteMinValue);
+        if (is(noteMaxValue)) PutReal(e.maxValue, shown_.noteMaxValue);
     }
-    Put(shell.presetController.channel, shown_.triggerChannel);
-    Put(shell.presetController.source, shown_.triggerSource);
+    if (is(triggerChannel)) Put(shell.presetController.channel, shown_.triggerChannel);
+    if (is(triggerSource)) Put(shell.presetController.source, shown_.triggerSource);
 }
 
 void ZControllerEditor::Actualise() {
@@ -514,9 +518,9 @@ void ZControllerEditor::OnSelectionChanged(ZOnNotifyParams*) {
     Refresh();
 }
 
-void ZControllerEditor::OnDetailChanged(ZOnNotifyParams*) {
-    if (binding_) return;
-    WriteRows();
+void ZControllerEditor::OnDetailChanged(ZOnNotifyParams* params) {
+    if (binding_ || !params) return;
+    WriteField(params->sender);
     controllers->Invalidate();
     noteControllers->Invalidate();
 }

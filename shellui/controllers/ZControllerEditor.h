@@ -148,9 +148,9 @@ private:
     int32_t SelectedNote() const;
     // Reads the selected rows and the trigger into the shown fields and the caption buttons.
     void ReadRows();
-    // Writes every shown field into the selected rows and the trigger (only the fields that
-    // differ change).
-    void WriteRows();
+    // Writes the one field the detail control edits into the selected row or the trigger, so a
+    // field the window shows from before a load or a learnt message is never written back.
+    void WriteField(const ZObject* control);
     // A learnt channel and number shown by the two switchers of a selected row (or the trigger);
     // a switcher reads its value again only when it changed.
     void ShowLearnt(ZControl* channelControl, int32_t& shownChannel, int32_t channel, ZControl* numberControl,

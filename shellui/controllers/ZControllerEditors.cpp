@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
+#include "gui/ZGlobalWindows.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
 #include "shell/effect/ZParameterSelector.h"
 #include "shellui/controllers/ZControllerEditor.h"
@@ -50,13 +52,32 @@ void ShowFromHook(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t row) {
     ZShowControllerEditor(shell, row, true);
 }
 
-void Refresh(ZAudioPlugin& plugin) {
-    if (ZControllerEditor* window = ZFindControllerEditor(plugin)) {
-        window->controllers->Invalidate();
-        window->noteControllers->Invalidate();
-        window->Actualise();
-        window->Invalidate();
+// A host change of a controller parameter is applied by whichever thread holds the processing
+// lock, the audio thread too: the window is refreshed later on the GUI thread, found again by its
+// shell (a window or shell gone meanwhile is simply not found).
+struct RefreshPoster : ZEventTarget {
+    ZEvent<ZOnItemParams<const ZAudioPlugin*>> event;
+    RefreshPoster() { event.AddHandler(this, &RefreshPoster::OnRefresh); }
+    void OnRefresh(ZOnItemParams<const ZAudioPlugin*>* params) {
+        if (ZControllerEditor* window = ZFindControllerEditor(*params->item)) {
+            window->controllers->Invalidate();
+            window->noteControllers->Invalidate();
+            window->Actualise();
+            window->Invalidate();
+        }
     }
+};
+
+RefreshPoster& Poster() {
+    static RefreshPoster poster;
+    return poster;
+}
+
+void Refresh(ZAudioPlugin& plugin) {
+    if (!ZGlobalWindows) return;
+    ZOnItemParams<const ZAudioPlugin*> params;
+    params.item = &plugin;
+    Poster().event.Post(&ZGlobalEventProcessor, params);
 }
 
 } // namespace
@@ -88,5 +109,7 @@ void ZCloseControllerEditor(const ZAudioPlugin& shell) {
 
 void ZInstallControllerEditorHooks() {
     ZGetMultiParameterUIHooks().showControllerEditor = &ShowFromHook;
+    Poster();
     ZGetShellUIHooks().refreshControllerEditor = &Refresh;
+    ZGetShellUIHooks().closeControllerEditor = &ZCloseControllerEditor;
 }

@@ -18,6 +18,6 @@ ZControllerEditor* ZShowControllerEditor(ZAudioEffectPluginToAudioPluginAdapter&
 ZControllerEditor* ZFindControllerEditor(const ZAudioPlugin& shell);
 // Deletes the shell's open window and those closed since its last opening (the shell is going).
 void ZCloseControllerEditor(const ZAudioPlugin& shell);
-// Installs the shell's hooks: opening from a parameter's learn command and the refresh on a
-// host change (idempotent).
+// Installs the shell's hooks: opening from a parameter's learn command, the refresh on a host
+// change and the closing when the shell goes (idempotent).
 void ZInstallControllerEditorHooks();

@@ -7,6 +7,7 @@
 #include "controls/ZTracker.h"
 #include "core/ZEvent.h"
 #include "dialogs/ZDialogScript.h"
+#include "gui/win32/ZLiveControls.h"
 #include "presetui/ZPresetWindow.h"
 #include "presetui/ZPresetWindows.h"
 
@@ -20,6 +21,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -166,6 +169,41 @@ TEST_F(ControllerEditorOpening, AHostChangeOfAControllerParameterShowsInTheOpenW
     window->Close();
     shell.SetParameter(index, 0.6, false);
     ZGlobalEventProcessor.ExecuteEvents();
+}
+
+// A controller parameter's change is applied by whichever thread holds the processing lock (the
+// audio thread while a block runs): the window reads it on the GUI thread only.
+TEST_F(ControllerEditorOpening, AHostChangeFromAnotherThreadShowsOnTheGUIThread) {
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    ZControllerEditor* window = ZShowControllerEditor(shell, 4, false);
+    int32_t index = -1;
+    for (int32_t g = 0; g < shell.GetParameterCount() && index < 0; ++g)
+        if (Text(shell.GetParameterID(g)) == "MIDI controllers - Controller 5 Range") index = g;
+    ASSERT_GE(index, 0);
+    const int32_t before = window->actualisations;
+    std::thread([&] { shell.SetParameter(index, 0.4, false); }).join();
+    EXPECT_EQ(window->actualisations, before) << "nothing of the window ran on the other thread";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_GT(window->actualisations, before);
+    EXPECT_EQ(Text(window->controllerDepth->GetContent().GetText()), "40.0%");
+}
+
+// The host deletes the effect while its MIDI settings window is open, or after the user closed
+// it (a closed window waits for deletion): the window goes with the shell.
+TEST_F(ControllerEditorOpening, TheShellGoingTakesItsWindowAlong) {
+    for (const bool closeFirst : {false, true}) {
+        auto other = std::make_unique<statetest::Rig<ZAudioEffectPluginToAudioPluginAdapter>>();
+        ZAudioEffectPluginToAudioPluginAdapter* shell = &other->plugin;
+        shell->AttachController(ZString("Gain"));
+        ZControllerEditor* window = ZFindControllerEditor(*shell);
+        ASSERT_NE(window, nullptr);
+        if (closeFirst) window->Close();
+        ASSERT_NE(ZLiveControls::Find(intptr_t(window)), nullptr);
+
+        other.reset();
+        EXPECT_EQ(ZLiveControls::Find(intptr_t(window)), nullptr) << closeFirst;
+        EXPECT_EQ(ZFindControllerEditor(*shell), nullptr) << "nothing kept under the gone shell";
+    }
 }
 
 } // namespace

@@ -251,6 +251,51 @@ TEST_F(ControllerWindow, TheDetailsFollowTheSelectionAndEachEditWritesOnlyItsFie
     EXPECT_EQ(shell.presetController.source, 8);
 }
 
+// The host loads a whole state while the window is open on a row: an edit afterwards writes its
+// own field only and never puts back what the window showed before the load.
+TEST_F(ControllerWindow, AnEditAfterTheHostLoadedAStateKeepsTheLoadedRow) {
+    Configure(f);
+    ZAudioEffectPluginToAudioPluginAdapter& shell = f.shell;
+    ZControllerEntry& c = shell.controllers[2];
+    ZNoteControllerEntry& n = shell.noteControllers[0];
+    c.channel = 9;
+    c.source = 20;
+    c.value.v.real.value = 0.125;
+    n.channel = 5;
+    n.note = 70;
+    shell.presetController.source = 11;
+    ZXmlItem state;
+    state.SetName("settings");
+    {
+        ZStoreArchive archive(ZStoreArchive::Save, &state);
+        shell.Store(archive);
+    }
+    Configure(f);
+    c.value.v.real.value = 0.5;
+    n.channel = 0;
+    n.note = 61;
+    ZControllerEditor editor(nullptr, shell, 2);
+    editor.noteControllers->SetSelected(0, false);
+    editor.Actualise();
+    {
+        ZStoreArchive archive(ZStoreArchive::Load, &state);
+        shell.Store(archive);
+    }
+    ASSERT_EQ(c.channel, 9);
+    ASSERT_EQ(n.note, 70);
+
+    editor.invert->Toggle(0, 0);
+    editor.noteMode->OnUpClick(nullptr);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(c.invert.v.boolean.value, 0) << "the edit itself";
+    EXPECT_EQ(c.channel, 9);
+    EXPECT_EQ(c.source, 20);
+    EXPECT_DOUBLE_EQ(c.value.v.real.value, 0.125);
+    EXPECT_EQ(n.channel, 5);
+    EXPECT_EQ(n.note, 70);
+    EXPECT_EQ(shell.presetController.source, 11);
+}
+
 TEST_F(ControllerWindow, EnableSwitchesGreyTheirPanelsAndChangeNoEntry) {
     Configure(f);
     ZAudioEffectPluginToAudioPluginAdapter& shell = f.shell;
