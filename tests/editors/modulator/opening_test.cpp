@@ -238,15 +238,16 @@ TEST_F(ModulatorButtonsTest, HostChangesRefreshTheOpenWindowOnTheGUIThread) {
 }
 
 // The host keeps automating the modulator while the user opens its window again and again: every
-// refresh it asks for reaches the window open at that moment, never one being replaced.
+// refresh it asks for reaches the window open at that moment, never one being replaced. The host
+// thread asks through the hook a parameter change calls (the fields themselves are the page
+// controls' own, read while a window is built).
 TEST_F(ModulatorButtonsTest, HostRefreshesWhileTheWindowIsReopenedReachNoReplacedWindow) {
     Target(0, gain);
-    const int32_t frequency = Shell().FindParameterByID(ZString("LFO 1 - Frequency"));
-    ASSERT_GE(frequency, 0);
+    ASSERT_NE(ZModulatorUI, nullptr);
     std::atomic<bool> stop{false};
     std::thread host([&] {
-        for (int32_t i = 0; !stop; ++i) {
-            Shell().SetParameter(frequency, 0.1 + 0.01 * (i % 50), false);
+        while (!stop) {
+            ZModulatorUI->RefreshModulatorEditor(Shell().modulators[0]);
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
