@@ -859,13 +859,16 @@ void ZMultiParameterEditor::UpdateBankIndicators() {
         ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
         v = std::clamp(ZShellTargetTypes::ZParameterLink::Read(multiParameter->value), 0.0, 1.0);
     }
-    const double a = (n - 1) * v;
-    const int32_t k = std::min(int32_t(a), n - 1);
+    // The position counts the multiparameter's own banks: a stored count of one shows two
+    // columns but plays only the first, whatever the value.
+    const int32_t banks = std::min(multiParameter->GetBankCount(), n);
+    const double a = (banks - 1) * v;
+    const int32_t k = std::min(int32_t(a), banks - 1);
     const int32_t d = std::clamp(int32_t(std::floor((a - k) * 255 + 0.5)), 0, 255);
     for (int32_t i = 0; i < n; ++i) {
         int32_t level = 0;
         if (i == k) level = 255 - d;
-        if (i == k + 1 && k < n - 1) level = d;
+        if (i == k + 1 && k < banks - 1) level = d;
         ZColorBox* box = bankBoxes[i];
         if (box->opacity == uint8_t(level)) continue;
         box->opacity = uint8_t(level);
@@ -962,7 +965,9 @@ void ZMultiParameterEditor::RunAutoGain() {
     s.InitProcessing();
     ZWindows* root = ZWindows::GetLiveRoot();
     if (root) root->SetCursorOverride(1);
-    const int32_t n = GetBankCount();
+    // The multiparameter's own banks: with a stored count of one that is the one bank at the
+    // position 0, never a second column the audio side does not play.
+    const int32_t n = multiParameter->GetBankCount();
     // However the run ends: the switch as before, processing prepared again, the pointer back.
     struct CleanUp {
         ZMultiParameterEditor& editor;
@@ -990,7 +995,8 @@ void ZMultiParameterEditor::RunAutoGain() {
             {
                 // The audio thread reads the value under these locks while it glides and applies.
                 BothLocks locks(shell);
-                ZShellTargetTypes::ZParameterLink::Write(multiParameter->value, double(i) / (n - 1));
+                ZShellTargetTypes::ZParameterLink::Write(multiParameter->value,
+                                                         multiParameter->BankPosition(i));
             }
             multiParameter->Apply(true);
             for (int32_t w = 0; w < AutoGainWaits; ++w) {

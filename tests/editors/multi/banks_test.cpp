@@ -59,15 +59,22 @@ TEST_F(BankControl, IndicatorsShowTheWeightOfTheBanksTheValueDrawsOn) {
         double value;
         std::vector<int32_t> levels;
     } cases[] = {
-        {2, 0.0, {255, 0}},         {2, 0.5, {127, 128}},         {2, 1.0, {0, 255}},
-        {4, 0.5, {0, 127, 128, 0}}, {4, 1.0 / 3, {0, 255, 0, 0}}, {3, 0.25, {127, 128, 0}},
+        {2, 0.0, {255, 0}},
+        {2, 0.5, {127, 128}},
+        {2, 1.0, {0, 255}},
+        {4, 0.5, {0, 127, 128, 0}},
+        {4, 1.0 / 3, {0, 255, 0, 0}},
+        {3, 0.25, {127, 128, 0}},
+        // One stored bank shows two columns but only the first plays, whatever the value.
+        {1, 0.5, {255, 0}},
+        {1, 1.0, {255, 0}},
     };
     for (const auto& c : cases) {
         ZMultiParameterEditor& e = OpenBanks(c.count);
         ZShellTargetTypes::ZParameterLink::Write(Mp().value, c.value);
         e.UpdateBankIndicators();
         std::vector<int32_t> levels;
-        for (int32_t i = 0; i < c.count; ++i)
+        for (int32_t i = 0; i < e.GetBankCount(); ++i)
             levels.push_back(e.bankBoxes[i]->opacity);
         EXPECT_EQ(levels, c.levels) << c.count << " banks at " << c.value;
     }

@@ -6,7 +6,9 @@
 
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "controls/edit/ZEdit.h"
+#include "controls/menu/ZMenu.h"
 #include "core/ZEvent.h"
+#include "dialogs/ZEditTextBox.h"
 #include "gui/win32/ZLiveControls.h"
 
 using namespace multieditor;
@@ -81,6 +83,60 @@ TEST_F(MultiEditorTest, ActualiseTakesTheFirstTargetsEditValues) {
     row.value.v.real.value = 0.25;
     e.Actualise();
     EXPECT_DOUBLE_EQ(e.valueTracker->GetValue()->Get01(), 0.25);
+}
+
+TEST_F(MultiEditorTest, RefreshWithOneTargetChangesNoTargetButShowsTheControlsAgain) {
+    Row& first = Target(0, gain);
+    ZMultiParameterEditor& e = Open();
+    // The host moved the edit value of the second target, which does not exist.
+    Mp().editRows[0][0].v.real.value = 0.9;
+    first.value.v.real.value = 0.25;
+    first.maxValue.v.real.value = 0.75;
+    first.range.v.real.value = 0.4;
+    Mp().switchTime.v.real.value = 15; // seconds, on a square scale
+    e.Actualise();
+    ASSERT_EQ(Mp().rows.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(first.value.v.real.value, 0.25);
+    EXPECT_DOUBLE_EQ(e.valueTracker->GetValue()->Get01(), 0.25);
+    EXPECT_DOUBLE_EQ(e.maxValueTracker->GetValue()->Get01(), 0.75);
+    EXPECT_DOUBLE_EQ(e.depthTracker->GetValue()->Get01(), 0.4);
+    EXPECT_NEAR(e.switchTimeTracker->GetValue()->Get01(), 0.5, 1e-9);
+
+    // With a second target the next move of that edit value reaches it.
+    Row& second = Target(1, Other(0));
+    Mp().editRows[0][0].v.real.value = 0.6;
+    e.Actualise();
+    EXPECT_DOUBLE_EQ(second.value.v.real.value, 0.6);
+    EXPECT_DOUBLE_EQ(first.value.v.real.value, 0.25);
+}
+
+TEST_F(MultiEditorTest, ClosingDeletesOnlyTheObjectsTheWindowOwns) {
+    Target(0, gain);
+    for (bool owned : {false, true}) {
+        ZMultiParameterEditor& e = Open();
+        auto* menu = new ZMenu(nullptr, ZString("Elsewhere"));
+        e.processMenu = menu;
+        e.processMenuOwned = owned;
+        e.infoDialog = nullptr;
+        e.infoDialogOwned = false;
+        editor.reset();
+        ZControl* live = ZLiveControls::Find(intptr_t(menu));
+        if (owned) {
+            EXPECT_EQ(live, nullptr);
+        } else {
+            EXPECT_EQ(live, menu);
+            delete menu;
+        }
+    }
+    // The window's own information prompt goes with it.
+    ZMultiParameterEditor& e = Open();
+    ZDialogScript::CancelTextPrompt();
+    e.OnEditInfo();
+    ZControl* prompt = static_cast<ZControl*>(e.infoDialog);
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(e.infoDialogOwned);
+    editor.reset();
+    EXPECT_EQ(ZLiveControls::Find(intptr_t(prompt)), nullptr);
 }
 
 namespace {

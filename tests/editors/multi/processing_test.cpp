@@ -96,6 +96,26 @@ TEST_F(Processing, AutoGainStoresTheCorrectedGainInEveryBank) {
     EXPECT_FLOAT_EQ(row.bankValues[3], float((-12.0 + 18 + 24) / 48));
 }
 
+TEST_F(Processing, AutoGainOverOneBankRunsItAtThePositionZeroOnly) {
+    HalvingRig rig;
+    Audio = &rig;
+    Prepare(rig, 1);
+    ZMultiParameter& mp = rig.plugin.multiParameters[0];
+    ZMultiParameterEditor e(0, &mp, &rig.plugin);
+    ASSERT_NE(e.autoGainButton, nullptr);
+    e.autoGainSleep = &Wait;
+    rig.Start();
+    e.RunAutoGain();
+    rig.Stop();
+
+    EXPECT_EQ(Waits, 40);
+    EXPECT_EQ(e.autoGainBanks, 1);
+    EXPECT_EQ(ZShellTargetTypes::ZParameterLink::Read(mp.value), 0.0);
+    const Row& row = *mp.rows[0];
+    EXPECT_NEAR(row.bankValues[0] * 48 - 24, -12.0 + 6.02, 1.0);
+    EXPECT_FLOAT_EQ(row.bankValues[1], float((-12.0 + 6 + 24) / 48));
+}
+
 TEST_F(Processing, CancellingDuringTheSecondBankKeepsTheFirstOnly) {
     HalvingRig rig;
     Audio = &rig;

@@ -209,6 +209,35 @@ TEST(LFOStore, ParameterChildrenBecomeTheRowsKeepingTheFirstObject) {
     EXPECT_DOUBLE_EQ(rig.lfo.rows[0]->value.v.real.value, 0.3);
 }
 
+TEST(LFOStore, StoredTargetListLoadsInDocumentOrderAndSavesByAppending) {
+    Rig rig;
+    ZXmlItem item;
+    Parse(item,
+          R"(<LFO0><Parameter ParameterName="E"/><Other ParameterName="F"/><Parameter ParameterName="B" )"
+          R"(ValueBackup="0.25"/><Parameter ParameterName="C"/></LFO0>)");
+    ZList<ZLFO::Row> rows;
+    rows.Add(new ZLFO::Row);
+    ZStoreLFOParameters(ZStoreArchive(ZStoreArchive::Load, &item), rows, ZString("Parameter"), true,
+                        rig.plugin);
+    ASSERT_EQ(rows.GetCount(), 3);
+    EXPECT_EQ(rows[0]->parameterIndex, 4);
+    EXPECT_EQ(rows[1]->parameterIndex, 1);
+    EXPECT_EQ(rows[2]->parameterIndex, 2);
+    EXPECT_EQ(rows[0]->valueBackup, -1.0);
+    EXPECT_EQ(rows[1]->valueBackup, 0.25);
+
+    // Saving adds one item per row after the ones already there.
+    ZXmlItem saved;
+    saved.AddSubItem(ZString("Parameter"))->SetAttribute("ParameterName", "Kept");
+    ZStoreLFOParameters(ZStoreArchive(ZStoreArchive::Save, &saved), rows, ZString("Parameter"), false,
+                        rig.plugin);
+    std::vector<std::string> written;
+    ZXmlItemIterator it(&saved, ZString("Parameter"));
+    while (ZXmlItem* sub = it.Next())
+        written.push_back(targettest::Utf8(sub->GetAttribute("ParameterName", ZString())));
+    EXPECT_EQ(written, (std::vector<std::string>{"Kept", "E", "B", "C"}));
+}
+
 TEST(LFOStore, ModulatorPresetLeavesEnabledAndRows) {
     Rig rig;
     rig.Target(0, 1);

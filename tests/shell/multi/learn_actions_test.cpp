@@ -227,3 +227,28 @@ TEST_F(LearnMenu, TheMenuOffersLearnAndClearAndLearn) {
 }
 
 } // namespace
+
+TEST(LearnActions, AModulatorsPassInWhichNothingMovedKeepsEveryRow) {
+    MultiShell f;
+    ZLFO& m = Modulator(f, 1, {"A", "B", "C"});
+    m.rows[1]->parameterEnabled = false;
+    const std::vector<ZLFO::Row*> before(m.rows.begin(), m.rows.end());
+    m.StartLearn(false);
+    m.EndLearn();
+    EXPECT_FALSE(m.learning);
+    ASSERT_EQ(std::vector<ZLFO::Row*>(m.rows.begin(), m.rows.end()), before);
+    for (ZLFO::Row* row : m.rows)
+        EXPECT_TRUE(row->parameterEnabled);
+
+    // A second pass: the first row was touched without moving and its range is empty, so it
+    // goes and the first row object takes the second row's settings.
+    m.StartLearn(false);
+    ZLFO::Row& first = *m.rows[0];
+    first.learnMinimum = first.learnMaximum = 0.4;
+    first.value.v.real.value = first.maxValue.v.real.value = 0.5;
+    m.EndLearn();
+    ASSERT_EQ(m.rows.GetCount(), 2);
+    EXPECT_EQ(m.rows[0], before[0]);
+    EXPECT_EQ(m.rows[0]->parameterIndex, f.Index("B"));
+    EXPECT_EQ(m.rows[1]->parameterIndex, f.Index("C"));
+}
