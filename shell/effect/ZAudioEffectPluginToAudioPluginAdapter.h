@@ -374,9 +374,12 @@ public:
     // The menu of all four modulators over the control: "Enable modulators", "Randomize",
     // "Randomize (only enabled)" and "Presets"; a new menu replaces the previous one.
     void ShowModulatorsMenu(ZControl* owner);
-    // Its commands by tag: 0 the presets window, 2 the random modulator set, 3 random settings of
-    // the enabled modulators, 5 the modulators-enabled switch toggled; other tags do nothing.
+    // Its commands by tag: 0 the presets window, 1 the set's preset randomiser, 2 the random
+    // modulator set, 3 random settings of the enabled modulators, 5 the modulators-enabled switch
+    // toggled, 10..19 the derived class's own operation tag - 10; other tags do nothing.
     void OnModulatorsMenu(int32_t tag);
+    // The operations a derived plug-in adds to the modulators menu (tags 10..19); none here.
+    virtual void OnModulatorsMenuOperation(int32_t operation) {}
     // The four modulator buttons of the main editor (their captions), null while none is shown.
     ZControl* modulatorButtons[ModulatorCount] = {};
     // The last editor window opened of each modulator, owned (a closed one stays, hidden, until

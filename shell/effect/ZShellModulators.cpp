@@ -134,6 +134,10 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnModulatorsMenu(int32_t tag) {
     case 0:
         modulatorSetPresets.ShowPresetWindow(modulatorsMenuOwner);
         break;
+    case 1:
+        // Blends presets of the modulator set's "Randomizer" folder; no item of the menu carries it.
+        modulatorSetPresets.RandomizeUsingPresets();
+        break;
     case 2:
         RandomizeModulatorSet();
         break;
@@ -163,6 +167,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnModulatorsMenu(int32_t tag) {
         break;
     }
     default:
+        if (tag >= 10 && tag <= 19) OnModulatorsMenuOperation(tag - 10);
         break;
     }
 }

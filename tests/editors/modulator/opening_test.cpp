@@ -14,15 +14,43 @@
 #include "editors/modulator/ZModulatorButtons.h"
 #include "gui/ZWindow.h"
 #include "gui/control/ZPanel.h"
+#include "gui/stml/ZSTML.h"
 #include "platform/win32/WinUser.h"
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace modeditor;
 
 namespace {
+
+// The texts (one per paragraph) and the standard icons of a menu row's document.
+void RowParts(const ZSTMLContainer& c, std::vector<std::string>& texts, std::vector<int32_t>& icons);
+void RowItemParts(ZSTMLItem* item, std::vector<std::string>& texts, std::vector<int32_t>& icons) {
+    if (auto* p = dynamic_cast<ZSTMLParagraph*>(item)) {
+        std::string text;
+        for (const ZSTMLParagraph::Run& run : p->runs) {
+            if (auto* image = dynamic_cast<ZSTMLImage*>(run.object.get()))
+                if (image->sourceKind == ZSTMLImage::StdIcon) icons.push_back(image->sourceValue);
+            text += Text(run.text);
+        }
+        if (text.find_first_not_of(' ') != std::string::npos) texts.push_back(text);
+    } else if (auto* image = dynamic_cast<ZSTMLImage*>(item)) {
+        if (image->sourceKind == ZSTMLImage::StdIcon) icons.push_back(image->sourceValue);
+    } else if (auto* row = dynamic_cast<ZSTMLTableRow*>(item)) {
+        for (const auto& cell : row->cells)
+            RowParts(*cell, texts, icons);
+    } else if (auto* c = dynamic_cast<ZSTMLContainer*>(item)) {
+        RowParts(*c, texts, icons);
+    }
+}
+void RowParts(const ZSTMLContainer& c, std::vector<std::string>& texts, std::vector<int32_t>& icons) {
+    for (const auto& i : c.items)
+        RowItemParts(i.get(), texts, icons);
+}
 
 class ModulatorButtonsTest : public ModulatorEditorTest {
 protected:
@@ -196,9 +224,26 @@ TEST_F(ModulatorButtonsTest, TheMenuOfAllModulators) {
     ZMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetItemCount(), 4);
-    const int32_t tags[] = {5, 2, 3, 0};
-    for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(menu->GetItem(i)->commandId, tags[i]);
+    const struct {
+        int32_t tag;
+        const char* text;
+        const char* help;
+        int32_t icon;
+    } items[] = {
+        {5, "Enable modulators", "Enables or disables the modulators.", 48},
+        {2, "Randomize", "Generates random settings for the modulators using full randomization.", 38},
+        {3, "Randomize (only enabled)", "Generates random settings, but only for enabled modulators.", 38},
+        {0, "Presets", "Shows modulator presets.", 22},
+    };
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(menu->GetItem(i)->commandId, items[i].tag);
+        std::vector<std::string> texts;
+        std::vector<int32_t> icons;
+        ASSERT_NE(menu->GetItem(i)->content.Get()->stml, nullptr);
+        RowParts(*menu->GetItem(i)->content.Get()->stml, texts, icons);
+        EXPECT_EQ(texts, (std::vector<std::string>{items[i].text, items[i].help})) << i;
+        EXPECT_EQ(icons, std::vector<int32_t>{items[i].icon}) << i;
+    }
     // "Enable modulators" switches them off; the running modulator's targets go back.
     Lfo().enableSwitch = 1;
     Lfo().ApplyEnableSwitch();
@@ -207,8 +252,18 @@ TEST_F(ModulatorButtonsTest, TheMenuOfAllModulators) {
     Choose(0);
     EXPECT_FALSE(Shell().modulatorsEnabled);
     EXPECT_NEAR(Shell().GetParameter(gain), backup, 1e-9);
-    Shell().OnModulatorsMenu(5);
+    // Opened again, the check box shows the switch off; switching on moves no parameter.
+    Click(Find(container, "LFOMenu"));
+    menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> texts;
+    std::vector<int32_t> icons;
+    RowParts(*menu->GetItem(0)->content.Get()->stml, texts, icons);
+    EXPECT_EQ(icons, std::vector<int32_t>{47});
+    Shell().SetParameter(gain, 0.4, false);
+    Choose(0);
     EXPECT_TRUE(Shell().modulatorsEnabled);
+    EXPECT_NEAR(Shell().GetParameter(gain), 0.4, 1e-9);
 }
 
 TEST_F(ModulatorButtonsTest, HostChangesRefreshTheOpenWindowOnTheGUIThread) {

@@ -140,3 +140,24 @@ TEST(LFOLocks, ShellCommandsTakeTheProcessingLockThenTheTargetLock) {
     EXPECT_TRUE(order.waited);
     EXPECT_TRUE(order.untouched);
 }
+
+TEST(LFOLocks, TheModulatorsMenuRandomisesUnderTheProcessingLock) {
+    shelltest::EffectSetup setup;
+    setup.outputGain = true;
+    shelltest::ShellRig rig(setup);
+    auto& s = rig.shell;
+    s.modulators[0].rows[0]->Bind(0, s);
+    s.modulators[0].rows[0]->parameterEnabled = true;
+    s.modulators[0].enableSwitch = 1;
+    s.OnModulatorEnableSwitch(0);
+    for (int32_t tag : {2, 3}) {
+        s.modulators[0].enabled = true;
+        s.interpolationReset = false;
+        const Order order = RunAgainstHolder(
+            s.GetProcessingLock(), [&] { s.OnModulatorsMenu(tag); }, [&] { return !s.interpolationReset; });
+        EXPECT_TRUE(order.waited) << tag;
+        EXPECT_TRUE(order.targetFree) << tag;
+        EXPECT_TRUE(order.untouched) << tag;
+        EXPECT_TRUE(s.interpolationReset) << tag;
+    }
+}

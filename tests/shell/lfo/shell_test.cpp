@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "core/ZRandomState.h"
 #include "tests/shell/effect/ShellFixture.h"
+#include "tests/shell/lfo/LFOFixture.h"
 #include "tests/shell/targets/TargetTestPlugin.h"
 
 using shelltest::EffectSetup;
@@ -118,4 +122,119 @@ TEST(LFOShell, WholeStateKeepsOnlyModulatorsWithTargets) {
     other.shell.StoreSettings(state, false);
     EXPECT_DOUBLE_EQ(other.shell.modulators[0].frequency.v.real.value, 0.1); // reset
     EXPECT_FALSE(other.shell.modulators[1].rows[0]->parameterName.IsEmpty());
+}
+
+namespace {
+
+std::string Stored(ZLFO& m) {
+    ZXmlItem item;
+    item.SetName(ZString("LFO"));
+    m.Store(ZStoreArchive(ZStoreArchive::Save, &item), true);
+    return targettest::Written(item);
+}
+
+} // namespace
+
+TEST(LFOShell, RandomizeOnlyEnabledModulators) {
+    EffectSetup setup;
+    setup.outputGain = true;
+    ShellRig rig(setup);
+    auto& s = rig.shell;
+    const int32_t gain = GainIndex(s);
+    ASSERT_GE(gain, 0);
+    s.modulators[2].rows[0]->Bind(gain, s);
+    s.modulators[2].rows[0]->parameterEnabled = true;
+    s.SetParameter(gain, 0.3, false);
+
+    // None enabled: no modulator and no parameter changes, yet the next block starts unramped.
+    std::string before[4];
+    for (int32_t i = 0; i < 4; ++i)
+        before[i] = Stored(s.modulators[i]);
+    ZRandomState::Set(4242);
+    s.interpolationReset = false;
+    s.OnModulatorsMenu(3);
+    EXPECT_TRUE(s.interpolationReset);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Stored(s.modulators[i]), before[i]) << i;
+    EXPECT_DOUBLE_EQ(s.GetParameter(gain), 0.3);
+
+    // Modulator 2 enabled through its "Enabled" alone (the host's automation): it is randomised
+    // and switched on; its old target first gets its backup back; the others stay as they were.
+    s.modulators[2].enableSwitch = 1;
+    s.OnModulatorEnableSwitch(2);
+    ASSERT_DOUBLE_EQ(s.modulators[2].rows[0]->valueBackup, 0.3);
+    s.modulators[2].enableSwitch = 0;
+    s.SetParameter(gain, 0.8, false); // where the modulation left it
+    s.interpolationReset = false;
+    s.OnModulatorsMenu(3);
+    EXPECT_TRUE(s.interpolationReset);
+    EXPECT_TRUE(s.modulators[2].enabled);
+    EXPECT_EQ(s.modulators[2].enableSwitch, 1);
+    EXPECT_NE(Stored(s.modulators[2]), before[2]);
+    bool stillTargeted = false;
+    for (ZLFO::Row* row : s.modulators[2].rows)
+        stillTargeted = stillTargeted || row->parameterIndex == gain;
+    if (!stillTargeted) EXPECT_DOUBLE_EQ(s.GetParameter(gain), 0.3);
+    for (int32_t i : {0, 1, 3}) {
+        EXPECT_FALSE(s.modulators[i].enabled) << i;
+        EXPECT_EQ(Stored(s.modulators[i]), before[i]) << i;
+    }
+}
+
+TEST(LFOShell, TheModulatorsSwitchRestoresWhenTurnedOffOnly) {
+    EffectSetup setup;
+    setup.outputGain = true;
+    ShellRig rig(setup);
+    auto& s = rig.shell;
+    const int32_t gain = GainIndex(s);
+    ASSERT_GE(gain, 0);
+    s.SetParameter(gain, 0.25, false);
+    ZLFO& m = s.modulators[1];
+    m.rows[0]->Bind(gain, s);
+    m.rows[0]->parameterEnabled = true;
+    m.enableSwitch = 1;
+    s.OnModulatorEnableSwitch(1);
+    // A disabled modulator's row on the same parameter carries a backup that must not be written.
+    s.modulators[3].rows[0]->Bind(gain, s);
+    s.modulators[3].rows[0]->parameterEnabled = true;
+    s.modulators[3].rows[0]->valueBackup = 0.9;
+    s.SetParameter(gain, 0.7, false);
+    ASSERT_TRUE(s.modulatorsEnabled);
+    s.OnModulatorsMenu(5);
+    EXPECT_FALSE(s.modulatorsEnabled);
+    EXPECT_DOUBLE_EQ(s.GetParameter(gain), 0.25);
+    s.SetParameter(gain, 0.6, false);
+    s.OnModulatorsMenu(5);
+    EXPECT_TRUE(s.modulatorsEnabled);
+    EXPECT_DOUBLE_EQ(s.GetParameter(gain), 0.6);
+    // Tags nothing carries change nothing.
+    for (int32_t tag : {-1, 4, 6, 9, 10, 19, 20}) {
+        s.OnModulatorsMenu(tag);
+        EXPECT_TRUE(s.modulatorsEnabled) << tag;
+        EXPECT_DOUBLE_EQ(s.GetParameter(gain), 0.6) << tag;
+    }
+}
+
+TEST(LFOShell, TagOneBlendsTheModulatorSetPresets) {
+    char folder[] = "/tmp/vandrel-lfoset-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    setenv("XDG_DATA_HOME", folder, 1);
+    {
+        lfotest::TestHooks hooks; // names the presets
+        lfotest::HookScope scope(hooks);
+        ShellRig rig;
+        auto& s = rig.shell;
+        for (double f : {0.2, 0.8}) {
+            s.modulators[1].frequency.v.real.value = f;
+            ASSERT_TRUE(s.modulatorSetPresets.AddNewPreset());
+        }
+        s.modulators[1].frequency.v.real.value = 0.5;
+        ZRandomState::Set(4321);
+        s.OnModulatorsMenu(1);
+        const double blended = s.modulators[1].frequency.v.real.value;
+        EXPECT_GE(blended, 0.2 - 1e-12);
+        EXPECT_LE(blended, 0.8 + 1e-12);
+        EXPECT_NE(blended, 0.5);
+    }
+    std::filesystem::remove_all(folder);
 }

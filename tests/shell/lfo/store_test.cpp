@@ -415,6 +415,58 @@ TEST(LFOStore, RandomTargetsFromAFixedSeed) {
     EXPECT_GT(seen[3], 0);
 }
 
+TEST(LFOStore, RandomTargetsAtTheRowCountLimits) {
+    // Seeds found by drawing as the modulator does: the first row's target, x, the second row's.
+    Rig search;
+    ZStringList excluded;
+    for (const char* text : ZLFO::Row::ExcludedRandomTargetTexts)
+        excluded.Add(ZString(text));
+    struct Case {
+        const char* name;
+        bool (*wanted)(uint32_t x, bool sameSecond);
+        int32_t rows;
+        int64_t seed = -1;
+    } cases[] = {
+        {"x 0", [](uint32_t x, bool) { return x == 0; }, 1},
+        {"x 1..15", [](uint32_t x, bool) { return x >= 1 && x <= 15; }, 1},
+        {"x 15", [](uint32_t x, bool) { return x == 15; }, 1},
+        {"x 16, second row repeats the first", [](uint32_t x, bool same) { return x == 16 && same; }, 1},
+        {"x 16, second row differs", [](uint32_t x, bool same) { return x == 16 && !same; }, 2},
+    };
+    for (uint32_t seed = 0; seed < 2000000; ++seed) {
+        bool open = false;
+        for (const Case& c : cases)
+            open = open || c.seed < 0;
+        if (!open) break;
+        ZRandomState::Set(seed);
+        const int32_t first = search.plugin.GetRandomModulationTarget(excluded);
+        const uint32_t x = (ZRandomState::Step() >> 16) & 0xFF;
+        bool same = false;
+        if (x == 16) same = search.plugin.GetRandomModulationTarget(excluded) == first;
+        for (Case& c : cases)
+            if (c.seed < 0 && c.wanted(x, same)) c.seed = seed;
+    }
+    for (const Case& c : cases) {
+        ASSERT_GE(c.seed, 0) << c.name;
+        Rig rig;
+        rig.Target(0, 4);
+        rig.Target(1, 5);
+        rig.Target(2, 3);
+        ZRandomState::Set(uint32_t(c.seed));
+        rig.lfo.RandomizeTargets(rig.plugin);
+        ASSERT_EQ(rig.lfo.rows.GetCount(), c.rows) << c.name;
+        for (ZLFO::Row* row : rig.lfo.rows)
+            EXPECT_TRUE(row->parameterEnabled) << c.name;
+        if (c.rows == 2) {
+            EXPECT_NE(rig.lfo.rows[0]->parameterIndex, rig.lfo.rows[1]->parameterIndex);
+            // The added row's binding takes its parameter's value as the backup.
+            EXPECT_DOUBLE_EQ(rig.lfo.rows[1]->valueBackup,
+                             rig.plugin.GetParameter(rig.lfo.rows[1]->parameterIndex))
+                << c.name;
+        }
+    }
+}
+
 TEST(LFOStore, RemoveInvalidParametersKeepsTheFirstRowObject) {
     Rig rig;
     ZLFO::Row* first = rig.lfo.rows[0];
