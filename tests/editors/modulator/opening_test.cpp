@@ -220,6 +220,9 @@ TEST_F(ModulatorButtonsTest, UntickingTheEnableBoxSetsTheTargetsBack) {
 TEST_F(ModulatorButtonsTest, TheMenuOfAllModulators) {
     Build(Shell());
     Target(0, gain);
+    EXPECT_EQ(Text(Find(container, "LFOMenu")->GetHelp()),
+              "<name><img icon=process> button</name> displays additional menu containing features for "
+              "modulator presets and randomization.");
     Click(Find(container, "LFOMenu"));
     ZMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
