@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -140,14 +141,26 @@ inline intptr_t RefusingInterface(intptr_t, int32_t, ZServiceParams*) {
     return 0;
 }
 
-// The configuration files live in a fresh folder for each shell.
+// The configuration files live in a fresh folder for each shell; the folders go when the test
+// program ends.
 inline void UseFreshDataFolder() {
+    struct Folders {
+        std::vector<std::filesystem::path> made;
+        ~Folders() {
+            for (const std::filesystem::path& dir : made) {
+                std::error_code ignored;
+                std::filesystem::remove_all(dir, ignored);
+            }
+        }
+    };
+    static Folders folders;
     static int serial = 0;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() /
         ("vandrel-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    folders.made.push_back(dir);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
 }
 
