@@ -376,3 +376,22 @@ TEST_F(MultiEditorTest, LoadingSettingsUnderTheOpenWindowRebindsItToTheNewTarget
     e.CloseAll();
     ZGlobalEventProcessor.ExecuteEvents();
 }
+
+// Deleting the first of three keeps the parameter it drove where it is now.
+TEST_F(MultiEditorTest, DeletingTheFirstOfThreeKeepsItsParametersValue) {
+    Target(0, gain);
+    Target(1, Other(0));
+    Target(2, Other(1));
+    ZMultiParameterEditor& e = Open();
+    Shell().SetParameter(gain, 0.9, false);
+    Mp().rows[0]->valueBackup = 0.3;
+    e.selectedTarget = 0;
+    e.RefreshTargets();
+    e.OnDeleteTarget();
+    ASSERT_EQ(Mp().rows.GetCount(), 2);
+    EXPECT_EQ(Mp().rows[0]->parameterIndex, Other(0));
+    EXPECT_EQ(Mp().rows[1]->parameterIndex, Other(1));
+    EXPECT_NEAR(Shell().GetParameter(gain), 0.9, 1e-9);
+    EXPECT_EQ(e.selectedTarget, 0);
+    EXPECT_EQ(e.targetList->GetItemCount(), 2);
+}
