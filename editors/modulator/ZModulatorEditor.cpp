@@ -1,4 +1,5 @@
 #include "editors/modulator/ZModulatorEditor.h"
+#include "shell/targets/ZShellTargetTypesFwd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,18 +56,6 @@ const char* const RandomHelp =
     "randomization does NOT affect the set of parameters being modified, hence it serves to optimize "
     "adjustment of modulator behaviour assuming you already specified set of parameters to control.<p>If you "
     "hold <control>Shift</control>, the plugin will undo previous randomization.";
-const char* const RangeModeHelp =
-    "<name>Range mode</name> defines how the parameter range is deduced. <p><value>Up and down</value> mode "
-    "makes the values go above and below selected <reference>Value</reference>, which is considered the "
-    "center. The interval is compressed if necessary. For example, when value is 10% and range 100%, "
-    "possible outputs are going from 0% to 20%, thus maximal interval around 10%.<p><value>Full range "
-    "mode</value> is similar, except the interval is never compressed, so the selected value may not be the "
-    "center anymore. For example, when value is 10% and range 50%, possible outputs are going from 0% to "
-    "50%. But if value is 50%, then the interval is from 25% to 75%.<p><value>Up/down only modes</value> "
-    "goes "
-    "from the selected value up/down only. For example, when value is 10% and range 50%, possible outputs "
-    "are going from 10% to 60% in up only mode.<p><value>Interval mode</value> is the most simple and goes "
-    "between specified value and maximal value.";
 
 } // namespace
 
@@ -241,7 +230,7 @@ void ZModulatorEditor::BuildParametersPart() {
     settings->AddLabeledControl(ZTranslate("Parameter"), parameterButton);
     parameterButton->onClick.AddHandler(this, &ZModulatorEditor::OnChooseParameter);
     auto* rangeMode = new ZSwitcher(settings, ZString("RangeMode"), rangeMode_, false);
-    rangeMode->SetHelp(ZTranslate(RangeModeHelp));
+    rangeMode->SetHelp(ZTranslate(ZRangeModeHelp));
     settings->AddLabeledControl(ZTranslate("Range mode"), rangeMode);
     rangeMode->onChange.AddHandler(this, &ZModulatorEditor::OnRangeModeChanged);
     rangeModeSwitcher = rangeMode;

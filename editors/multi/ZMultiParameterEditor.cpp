@@ -1,4 +1,5 @@
 #include "editors/multi/ZMultiParameterEditor.h"
+#include "shell/targets/ZShellTargetTypesFwd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,22 +157,6 @@ const char* const ValueModeHelp =
     "multiparameter gain and the units should be decibels as usual, not percents which do not make much "
     "sense "
     "for that parameter.";
-const char* const RangeModeHelp =
-    "<name>Range mode</name> defines how the parameter range is deduced. <p><value>Up and down</value> mode "
-    "makes the values go above and below selected <reference>Value</reference>, which is considered the "
-    "center. "
-    "The interval is compressed if necessary. For example, when value is 10% and range 100%, possible "
-    "outputs "
-    "are going from 0% to 20%, thus maximal interval around 10%.<p><value>Full range mode</value> is "
-    "similar, "
-    "except the interval is never compressed, so the selected value may not be the center anymore. For "
-    "example, when value is 10% and range 50%, possible outputs are going from 0% to 50%. But if value is "
-    "50%, "
-    "then the interval is from 25% to 75%.<p><value>Up/down only modes</value> goes from the selected value "
-    "up/down only. For example, when value is 10% and range 50%, possible outputs are going from 10% to 60% "
-    "in "
-    "up only mode.<p><value>Interval mode</value> is the most simple and goes between specified value and "
-    "maximal value.";
 const char* const BanksHelp =
     "<name>Bank control panel</name> contains tools to access the banks between which the multiparameter is "
     "interpolating. The multiparameter stores parameter values for each bank. Here you can load and save "
@@ -353,7 +338,7 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
     new ZLayoutGrid(rangeTop, 2, 0);
     rangeMode_ = new ZValueEnum<ZRangeMode>(ZBoundValue<int32_t>(&rangeModeShadow_));
     rangeModeSwitcher = new ZSwitcher(rangeTop, ZString("RangeMode"), rangeMode_, true);
-    rangeModeSwitcher->SetHelp(ZTranslate(RangeModeHelp));
+    rangeModeSwitcher->SetHelp(ZTranslate(ZRangeModeHelp));
     rangeTop->AddLabeledControl(ZTranslate("Range mode"), rangeModeSwitcher);
     rangeModeSwitcher->onChange.AddHandler(this, &ZMultiParameterEditor::OnRangeChanged);
     // With an editor mode other than 0, the three range trackers share one row.

@@ -20,3 +20,5 @@ struct ZShellTargetTypes {
 
 // The display name of a range mode; empty outside 0..4.
 ZString ZRangeModeName(int32_t value);
+// The help text of the controls that choose a range mode.
+extern const char* const ZRangeModeHelp;

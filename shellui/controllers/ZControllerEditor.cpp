@@ -1,4 +1,5 @@
 #include "shellui/controllers/ZControllerEditor.h"
+#include "shell/targets/ZShellTargetTypesFwd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,17 +33,6 @@ const char* const LearnHelp = "<name>Learn</name> enables or disables MIDI learn
 const char* const ParameterHelp = "<name>Parameter button</name> lets you choose the parameter being "
                                   "controlled. The set contains all automatable parameters.";
 const char* const ChannelHelp = "<name>Channel</name> defines controller MIDI channel.";
-const char* const RangeModeHelp =
-    "<name>Range mode</name> defines how the parameter range is deduced. <p><value>Up and down</value> mode "
-    "makes the values go above and below selected <reference>Value</reference>, which is considered the "
-    "center. The interval is compressed if necessary. For example, when value is 10% and range 100%, "
-    "possible outputs are going from 0% to 20%, thus maximal interval around 10%.<p><value>Full range "
-    "mode</value> is similar, except the interval is never compressed, so the selected value may not be the "
-    "center anymore. For example, when value is 10% and range 50%, possible outputs are going from 0% to "
-    "50%. But if value is 50%, then the interval is from 25% to 75%.<p><value>Up/down only modes</value> "
-    "goes from the selected value up/down only. For example, when value is 10% and range 50%, possible "
-    "outputs are going from 10% to 60% in up only mode.<p><value>Interval mode</value> is the most simple "
-    "and goes between specified value and maximal value.";
 const char* const ModeHelp =
     "<name>Mode</name> controls how the controller works. <value>Logarithmic</value> scale is useful for "
     "oscillator frequencies, however may not be useful for general parameters. <value>On/off</value> modes "
@@ -201,7 +191,7 @@ void ZControllerEditor::Build() {
         "<name>Depth</name> defines the value range, size of the interval from which the values are used.")));
     rangeMode = AddSwitcher(values, ZString("Range mode"), ZString("Range mode"),
                             new ZValueEnum<ZRangeMode>(ZBoundValue<int32_t>(&shown_.rangeMode)));
-    rangeMode->SetHelp(ZTranslate(ZString(RangeModeHelp)));
+    rangeMode->SetHelp(ZTranslate(ZString(ZRangeModeHelp)));
     invert = new ZCheckBox(values, ZString("Invert"), ZContentRef(ZTranslate(ZString("Invert")), 24),
                            ZBoundValue<ZCheckBoxState>(&shown_.invert));
     invert->SetHelp(ZTranslate(ZString(
