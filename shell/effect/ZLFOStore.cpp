@@ -106,6 +106,9 @@ void ZLFO::StoreRows(const ZStoreArchive& archive) {
     ZSynchronizerGuard guard(TargetLock);
     if (!owner) return;
     if (archive.IsSaving()) {
+        // The list function appends; rows an earlier save left in this item would load again as
+        // rows of their own.
+        archive.item->RemoveSubItems(ZString("Parameter"));
         ZStoreLFOParameters(archive, rows, ZString("Parameter"), false, *owner);
         return;
     }

@@ -161,6 +161,9 @@ void ZMultiParameter::Store(const ZStoreArchive& archive) {
             item.SetAttribute("BankCount", int32_t(bankCount));
         else
             item.RemoveAttribute("BankCount");
+        // The list function appends; rows an earlier save left in this item would load again as
+        // rows of their own.
+        item.RemoveSubItems(ZString("Parameter"));
         ZStoreMultiParameterParameters(archive, rows, ZString("Parameter"), false, *this);
         return;
     }

@@ -209,6 +209,41 @@ TEST(LFOStore, ParameterChildrenBecomeTheRowsKeepingTheFirstObject) {
     EXPECT_DOUBLE_EQ(rig.lfo.rows[0]->value.v.real.value, 0.3);
 }
 
+// A load over a modulator with four rows leaves exactly the stored rows, and a second save into
+// one item writes its rows once (the earlier save's rows would otherwise load as rows again).
+TEST(LFOStore, LoadOverMoreRowsAndASecondSaveIntoOneItemKeepTheStoredRows) {
+    const char* ids[] = {"B", "C", "E"};
+    for (int32_t n = 1; n <= 3; ++n) {
+        Rig rig;
+        ZLFO::Row* first = rig.lfo.rows[0];
+        for (int32_t r = 0; r < 4; ++r)
+            rig.Target(r, 5 - r);
+        std::string xml = "<LFO0>";
+        for (int32_t r = 0; r < n; ++r)
+            xml += std::string("<Parameter ParameterName=\"") + ids[r] + "\"/>";
+        Load(rig.lfo, xml + "</LFO0>");
+        ASSERT_EQ(rig.lfo.rows.GetCount(), n) << n;
+        EXPECT_EQ(rig.lfo.rows[0], first) << n;
+        for (int32_t r = 0; r < n; ++r)
+            EXPECT_EQ(targettest::Utf8(rig.lfo.rows[r]->parameterName), ids[r]) << n << " " << r;
+
+        ZXmlItem item;
+        item.SetName(ZString("LFO0"));
+        rig.Target(n, 0); // one row more than the first save
+        rig.lfo.Store(ZStoreArchive(ZStoreArchive::Save, &item), true);
+        rig.lfo.rows.Truncate(n);
+        rig.lfo.Store(ZStoreArchive(ZStoreArchive::Save, &item), true);
+        std::vector<std::string> written;
+        ZXmlItemIterator it(&item, ZString("Parameter"));
+        while (ZXmlItem* sub = it.Next())
+            written.push_back(targettest::Utf8(sub->GetAttribute("ParameterName", ZString())));
+        EXPECT_EQ(written, std::vector<std::string>(ids, ids + n)) << n;
+        rig.Target(n, 0);
+        rig.lfo.Store(ZStoreArchive(ZStoreArchive::Load, &item), true);
+        EXPECT_EQ(rig.lfo.rows.GetCount(), n) << n;
+    }
+}
+
 TEST(LFOStore, StoredTargetListLoadsInDocumentOrderAndSavesByAppending) {
     Rig rig;
     ZXmlItem item;

@@ -455,6 +455,42 @@ TEST(MultiParameterStore, StoredTargetList) {
     EXPECT_EQ(written, (std::vector<std::string>{"Kept", "B", "C"}));
 }
 
+// A load over a multiparameter with four rows leaves exactly the stored rows, and a second save
+// into one item writes its rows once.
+TEST(MultiParameterStore, LoadOverMoreRowsAndASecondSaveIntoOneItemKeepTheStoredRows) {
+    const char* ids[] = {"B", "C", "A"};
+    for (int32_t n = 1; n <= 3; ++n) {
+        MultiShell f;
+        ZMultiParameter& mp = f.shell.multiParameters[1];
+        ZMultiParameter::Row* first = mp.rows[0];
+        for (int32_t r = 0; r < 4; ++r)
+            f.Target(1, r, r % 2 ? "D" : "A");
+        ZXmlItem item;
+        for (int32_t r = 0; r < n; ++r)
+            item.AddSubItem(ZString("Parameter"))->SetAttribute("ParameterName", ids[r]);
+        Load(mp, item);
+        ASSERT_EQ(mp.rows.GetCount(), n) << n;
+        EXPECT_EQ(mp.rows[0], first) << n;
+        for (int32_t r = 0; r < n; ++r)
+            EXPECT_EQ(Utf8(mp.rows[r]->parameterName), ids[r]) << n << " " << r;
+
+        ZXmlItem twice;
+        twice.SetName("MultiParameter0");
+        f.Target(1, n, "D"); // one row more than the first save
+        mp.Store(ZStoreArchive(ZStoreArchive::Save, &twice));
+        mp.rows.Truncate(n);
+        mp.Store(ZStoreArchive(ZStoreArchive::Save, &twice));
+        std::vector<std::string> written;
+        ZXmlItemIterator it(&twice, ZString("Parameter"));
+        while (ZXmlItem* sub = it.Next())
+            written.push_back(Utf8(sub->GetAttribute("ParameterName", ZString())));
+        EXPECT_EQ(written, std::vector<std::string>(ids, ids + n)) << n;
+        f.Target(1, n, "D");
+        Load(mp, twice);
+        EXPECT_EQ(mp.rows.GetCount(), n) << n;
+    }
+}
+
 TEST(MultiParameterStore, CopyAndReset) {
     MultiShell f;
     ZMultiParameter& mp = f.shell.multiParameters[0];
