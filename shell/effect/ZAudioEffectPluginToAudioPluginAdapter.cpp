@@ -39,6 +39,7 @@ ZAudioEffectPluginToAudioPluginAdapter::ZAudioEffectPluginToAudioPluginAdapter()
     // The multiparameters know their number and the shell; the controller entries their owner.
     for (int32_t i = 0; i < MultiParameterCount; ++i) {
         multiParameters[i].index = i;
+        multiParameters[i].name = multiParameters[i].DefaultName();
         multiParameters[i].owner = this;
         multiParameters[i].shell = this;
     }

@@ -119,9 +119,13 @@ void ZMultiParameter::Reset() {
     textGuard = false;
     applyGuard = false;
     bankCount = 4;
-    name = ZString();
+    name = DefaultName();
     group = ZString();
     info = ZString();
+}
+
+ZString ZMultiParameter::DefaultName() const {
+    return ZString("MultiParameter ") + ZString::FromInt64(index + 1);
 }
 
 int32_t ZMultiParameter::GetBankCount() const {

@@ -52,8 +52,13 @@ public:
     static ZLock& TargetLock();
 
     // The defaults: one row (the first, its parameter disabled), value 0.5, switch time 1 s,
-    // "Normal", "Percents", 4 banks, empty texts, not learning, not switching.
+    // "Normal", "Percents", 4 banks, the default name, empty group and information, not
+    // learning, not switching.
     void Reset();
+    // "MultiParameter " and the number 1..4: the name of a new or reset multiparameter. A stored
+    // multiparameter keeps the name it stores; one stored without a name (an empty one) loads
+    // empty.
+    ZString DefaultName() const;
 
     // Saves or loads the multiparameter on the archive's item, its rows as "Parameter" sub-items.
     // Loading keeps the first row object, limits "Value" to 0..1 and "BankCount" to 1..20, and

@@ -101,7 +101,7 @@ TEST(LearnActions, MultiparametersLearnAndTakeOtherItemValuesAsCommands) {
     EXPECT_EQ(mp.rows.GetCount(), 1);
     EXPECT_TRUE(mp.rows[0]->learnPlaceholder);
     EXPECT_EQ(multiCaptions,
-              (std::vector<std::string>{"Multiparameter 1", "REC", "Multiparameter 3", "Multiparameter 4"}));
+              (std::vector<std::string>{"MultiParameter 1", "REC", "MultiParameter 3", "MultiParameter 4"}));
     mp.EndLearn();
     // Another item value is the multiparameter's own menu command: here a move to position 3.
     mp.name = "Moved";

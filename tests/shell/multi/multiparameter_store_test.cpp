@@ -35,12 +35,16 @@ void Load(ZMultiParameter& mp, ZXmlItem& item) {
 TEST(MultiParameterStore, SavedForms) {
     MultiShell f;
     ZMultiParameter& mp = f.shell.multiParameters[0];
-    // A new multiparameter in "Normal": no bank count, no interpolation, no bank data.
+    // A new multiparameter in "Normal": its default name, no bank count, no interpolation, no bank
+    // data; a cleared name is not written (the form older states have).
     EXPECT_EQ(Saved(mp),
               std::string(Header) +
-                  "<MultiParameter0 Mode=\"Normal\" Value=\"0.5\" ValueMode=\"Percents\">"
+                  "<MultiParameter0 Mode=\"Normal\" Name=\"MultiParameter 1\" Value=\"0.5\" "
+                  "ValueMode=\"Percents\">"
                   "<Parameter FullRange=\"0\" MaxValue=\"0.5\" ParameterEnabled=\"0\" ParameterName=\"\">" +
                   DefaultShape + "</Parameter>\n</MultiParameter0>\n");
+    mp.name = ZString();
+    EXPECT_EQ(Saved(mp).find(" Name=\""), std::string::npos);
     mp.bankCount = 5;
     mp.rows[0]->interpolate = false;
     EXPECT_EQ(Saved(mp).find("BankCount"), std::string::npos);
@@ -526,7 +530,7 @@ TEST(MultiParameterStore, CopyAndReset) {
     EXPECT_EQ(Utf8(mp.value.name), "MultiParameter 1");
     EXPECT_EQ(mp.value.v.real.value, 0.5);
     EXPECT_EQ(mp.mode, ZMultiParameterModeNormal);
-    EXPECT_TRUE(mp.name.IsEmpty());
+    EXPECT_EQ(Utf8(mp.name), "MultiParameter 1");
 }
 
 TEST(MultiParameterStore, WholeState) {
@@ -542,6 +546,37 @@ TEST(MultiParameterStore, WholeState) {
     MultiShell g;
     g.shell.multiParameters[0].name = "Reset on loading";
     g.shell.StoreSettings(state, false);
-    EXPECT_TRUE(g.shell.multiParameters[0].name.IsEmpty());
+    EXPECT_EQ(Utf8(g.shell.multiParameters[0].name), "MultiParameter 1");
     EXPECT_EQ(Saved(g.shell.multiParameters[2]), Saved(mp));
+}
+
+// Every multiparameter starts with its default name, which a state without its item (none of the
+// four has a target) gives back; a stored multiparameter keeps its name, a cleared one (no "Name"
+// in its item, as older states store every unnamed one) loads empty.
+TEST(MultiParameterStore, DefaultNamesAndWhatAStateKeeps) {
+    MultiShell f;
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(Utf8(f.shell.multiParameters[k].name), "MultiParameter " + std::to_string(k + 1));
+    ZXmlItem fresh;
+    f.shell.StoreSettings(fresh, true);
+
+    f.Target(1, 0, "A");
+    f.shell.multiParameters[1].name = ZString();
+    f.Target(3, 0, "B");
+    f.shell.multiParameters[3].name = "Mine";
+    ZXmlItem state;
+    f.shell.StoreSettings(state, true);
+
+    MultiShell g;
+    for (ZMultiParameter& mp : g.shell.multiParameters)
+        mp.name = "Before";
+    g.shell.StoreSettings(state, false);
+    const std::vector<std::string> loaded = {
+        Utf8(g.shell.multiParameters[0].name), Utf8(g.shell.multiParameters[1].name),
+        Utf8(g.shell.multiParameters[2].name), Utf8(g.shell.multiParameters[3].name)};
+    EXPECT_EQ(loaded, (std::vector<std::string>{"MultiParameter 1", "", "MultiParameter 3", "Mine"}));
+    EXPECT_EQ(Utf8(g.shell.multiParameters[1].GetButtonCaption()), "Multiparameter 2");
+    g.shell.StoreSettings(fresh, false);
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(Utf8(g.shell.multiParameters[k].name), "MultiParameter " + std::to_string(k + 1));
 }

@@ -111,3 +111,37 @@ TEST_F(MultiPanelTest, SwitchButtonsFollowTheGlideAndKeepTheirSize) {
     EXPECT_TRUE(Mp(3).inTransition);
     EXPECT_FALSE(shot->GetSwitched());
 }
+
+// A new plug-in: every multiparameter has its default name, so the buttons read "MultiParameter n"
+// and the panel holds four knobs. A state whose multiparameters were stored with cleared names
+// gives "Multiparameter n" captions and the text alone.
+TEST_F(MultiPanelTest, DefaultNamesShowAllFourAndAStateWithClearedNamesNone) {
+    plugin->BuildMultiParameterButtons(row);
+    auto& controls = plugin->multiParameterControls;
+    plugin->BuildMultiParametersPanel();
+    for (int32_t k = 0; k < 4; ++k) {
+        const std::string n = std::to_string(k + 1);
+        EXPECT_EQ(Text(dynamic_cast<ZButton*>(controls.buttons[k])->GetContent().GetText()),
+                  "MultiParameter " + n);
+        EXPECT_NE(controls.knobs[k], nullptr) << k;
+    }
+    EXPECT_EQ(panel->GetOverlayControl(), nullptr);
+
+    ZXmlItem state;
+    for (int32_t k = 0; k < 4; ++k) {
+        Mp(k).rows[0]->Bind(k, *plugin); // a target, so that the state stores the multiparameter
+        Mp(k).name = ZString();
+    }
+    plugin->StoreSettings(state, true);
+    for (int32_t k = 0; k < 4; ++k)
+        Mp(k).name = ZString("Before");
+    plugin->StoreSettings(state, false);
+    plugin->BuildMultiParametersPanel();
+    for (int32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(Text(dynamic_cast<ZButton*>(controls.buttons[k])->GetContent().GetText()),
+                  "Multiparameter " + std::to_string(k + 1));
+        EXPECT_EQ(controls.knobs[k], nullptr) << k;
+    }
+    ASSERT_NE(panel->GetOverlayControl(), nullptr);
+    EXPECT_EQ(Text(panel->GetOverlayControl()->GetName()), "NoEditor");
+}
