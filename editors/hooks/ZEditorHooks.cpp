@@ -164,6 +164,11 @@ public:
             if (ZControl* button = shell->modulatorButtons[k])
                 for (ZControl* c : button->GetChildren())
                     if (dynamic_cast<ZCheckBox*>(c)) c->Actualise();
+        // The shell tells after every load: an open window whose target rows the load made anew
+        // must not keep editing (or drawing) the old ones.
+        for (int32_t k = 0; k < ZAudioEffectPluginToAudioPluginAdapter::ModulatorCount; ++k)
+            if (auto* window = static_cast<ZModulatorEditor*>(shell->modulatorEditors[k]))
+                if (window->TargetsReplaced()) window->OnModulatorChanged();
     }
     void OpenModulatorEditor(ZAudioPlugin& plugin, int32_t k) override {
         auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(&plugin);

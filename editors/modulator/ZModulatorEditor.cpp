@@ -316,9 +316,11 @@ void ZModulatorEditor::RefreshParameterList(bool rebuild) {
         {
             ZSynchronizerGuard guard(ZLFO::TargetLock);
             entries.reserve(size_t(m.rows.GetCount()));
+            shownRows_.clear();
             for (Row* r : m.rows) {
                 entries.push_back({r->parameterName, r->parameterEnabled, r->parameterIndex});
                 unnamed = unnamed || r->parameterName.IsEmpty();
+                shownRows_.push_back(r);
             }
         }
         // A row without its identifier gets it from the plug-in, which reads it under the
@@ -483,6 +485,15 @@ void ZModulatorEditor::OnModulatorChanged(ZOnNotifyParams*) {
     Actualise();
     SelectModeTab();
     Refresh();
+}
+
+bool ZModulatorEditor::TargetsReplaced() const {
+    ZSynchronizerGuard guard(ZLFO::TargetLock);
+    const ZList<Row>& rows = modulator->rows;
+    if (size_t(rows.GetCount()) != shownRows_.size()) return true;
+    for (int32_t i = 0; i < rows.GetCount(); ++i)
+        if (rows[i] != shownRows_[size_t(i)]) return true;
+    return false;
 }
 
 void ZModulatorEditor::RequestRefresh() {

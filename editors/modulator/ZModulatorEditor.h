@@ -67,6 +67,9 @@ public:
     // refresh is posted to the GUI thread until it has run; a window deleted meanwhile takes its
     // posted refresh with it.
     void RequestRefresh();
+    // Whether the modulator's target rows are other objects than the list shows (a load made
+    // them anew): the window must then be shown again before it edits a row.
+    bool TargetsReplaced() const;
     void OnModeChanged(ZOnNotifyParams* params = nullptr);
     // The follower's times copied into its detector, under the editor lock and then the
     // processing lock.
@@ -155,4 +158,5 @@ private:
     bool unboundFlags_[2] = {false, false};
     std::vector<ZControl*> flagControls_;
     std::vector<ZCaptionButton*> toggles_;
+    std::vector<const void*> shownRows_; // the row objects the list was filled from
 };

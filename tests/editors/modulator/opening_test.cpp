@@ -351,3 +351,37 @@ TEST_F(ModulatorButtonsTest, LearningWithTheWindowOpenLeavesItOnLiveRows) {
     EXPECT_EQ(window->invertBox->flag, &Lfo().rows[0]->invert);
     EXPECT_EQ(window->list->GetItemCount(), 1);
 }
+
+// A load that leaves fewer rows than the window's selected index: the window selects the last row
+// and edits it, for a whole state (a plug-in preset) and for the modulator's own preset.
+TEST_F(ModulatorButtonsTest, APresetLoadBeyondTheSelectedRowSelectsTheLast) {
+    Build(Shell());
+    Target(0, gain);
+    Target(1, Other(0));
+    ZXmlItem two;
+    Shell().StoreSettings(two, true);
+    Target(2, Other(1));
+    Shell().OpenModulatorEditor(0);
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 0);
+    ASSERT_NE(window, nullptr);
+    window->selectedTarget = 2;
+    window->RefreshParameterList(true);
+
+    Shell().StoreSettings(two, false);
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_EQ(Lfo().rows.GetCount(), 2);
+    EXPECT_EQ(window->selectedTarget, 1);
+    EXPECT_EQ(window->list->GetItemCount(), 2);
+    EXPECT_EQ(window->list->currentItem, 1);
+    EXPECT_EQ(window->invertBox->flag, &Lfo().rows[1]->invert);
+
+    // The modulator's own preset keeps the rows; the window refreshes on its change event.
+    ZXmlItem preset;
+    ASSERT_TRUE(Lfo().SavePreset(preset, 0, nullptr, true));
+    window->selectedTarget = 5;
+    Lfo().presets.LoadPresetItem(preset, window);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(window->selectedTarget, 1);
+    EXPECT_EQ(window->list->currentItem, 1);
+    EXPECT_EQ(window->invertBox->flag, &Lfo().rows[1]->invert);
+}

@@ -377,6 +377,30 @@ TEST_F(MultiEditorTest, LoadingSettingsUnderTheOpenWindowRebindsItToTheNewTarget
     ZGlobalEventProcessor.ExecuteEvents();
 }
 
+// A preset load that leaves fewer rows than the selected index: the window selects the last row
+// and edits it.
+TEST_F(MultiEditorTest, APresetLoadBeyondTheSelectedRowSelectsTheLast) {
+    Target(0, gain);
+    Target(1, Other(0));
+    ZXmlItem two;
+    Shell().StoreSettings(two, true);
+    Target(2, Other(1));
+    Shell().OpenMultiParameterEditor(0);
+    ZMultiParameterEditor* e = ZFindMultiParameterEditor(Shell(), 0);
+    ASSERT_NE(e, nullptr);
+    e->selectedTarget = 2;
+    e->RefreshTargets();
+    Shell().StoreSettings(two, false);
+    ZGlobalEventProcessor.ExecuteEvents();
+    ASSERT_EQ(Mp().rows.GetCount(), 2);
+    EXPECT_EQ(e->selectedTarget, 1);
+    EXPECT_EQ(e->targetList->GetItemCount(), 2);
+    EXPECT_EQ(e->targetList->currentItem, 1);
+    EXPECT_EQ(e->shapeControl->graph.GetEnvelope(), &Mp().rows[1]->shape);
+    e->CloseAll();
+    ZGlobalEventProcessor.ExecuteEvents();
+}
+
 // Deleting the first of three keeps the parameter it drove where it is now.
 TEST_F(MultiEditorTest, DeletingTheFirstOfThreeKeepsItsParametersValue) {
     Target(0, gain);
