@@ -89,6 +89,10 @@ void BankIndicators(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
         window->UpdateBankIndicators();
 }
 
+void ActualiseEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
+    if (ZMultiParameterEditor* window = ZFindMultiParameterEditor(shell, k)) window->Actualise();
+}
+
 void RefreshEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
     if (ZMultiParameterEditor* window = ZFindMultiParameterEditor(shell, k)) {
         window->RefreshTargets();
@@ -296,6 +300,7 @@ void ZInstallEditorHooks() {
     hooks.openMultiParameterEditor = &OpenMultiParameterEditor;
     hooks.multiParameterBankIndicators = &BankIndicators;
     hooks.refreshMultiParameterEditor = &RefreshEditor;
+    hooks.actualiseMultiParameterEditor = &ActualiseEditor;
     hooks.selectParameter = &SelectParameter;
     hooks.errorBox = &ErrorBox;
 

@@ -447,6 +447,15 @@ public:
     void OnMultiParameterMenu(ZOnClickParams* params);
     void OnMultiParameterValueControl(ZOnNotifyParams* params);
     void OnMultiParameterSwitch(ZOnClickParams* params);
+    // After multiparameter index changed: its switch buttons show the switch (off for a trigger),
+    // or its knob and tracker re-read the value, the knob's reset going to "DefaultValue"; an open
+    // editor window highlights its banks again.
+    void RefreshMultiParameterControls(int32_t index);
+    // The change events of the multiparameters' host parameters (on the GUI thread): a value's
+    // refreshes that multiparameter's controls when they exist; every one lets the open
+    // multiparameter editors re-read their values.
+    void OnMultiParameterParameterChanged(ZOnNotifyParams* params);
+    void ActualiseMultiParameterEditors(ZOnNotifyParams* params = nullptr);
     // Controls of the editor's tree (owned there; cleared when the editor goes).
     struct MultiParameterControls {
         ZControl* buttons[MultiParameterCount] = {};

@@ -13,6 +13,7 @@
 #include "io/ZXmlItem.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 #include "shell/effect/ZMultiParameterUIHooks.h"
+#include "values/parameters/ZParameterAdapters.h"
 
 ZMultiParameterUIHooks& ZGetMultiParameterUIHooks() {
     static ZMultiParameterUIHooks hooks;
@@ -42,12 +43,42 @@ void ZAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterButtons() {
     if (hooks.multiParameterBankIndicators)
         for (int32_t k = 0; k < MultiParameterCount; ++k)
             if (multiParameterEditors[k]) hooks.multiParameterBankIndicators(*this, k);
-    if (!hooks.multiParameterButton) return;
+    if (hooks.multiParameterButton)
+        for (int32_t k = 0; k < MultiParameterCount; ++k) {
+            const ZMultiParameter& mp = multiParameters[k];
+            hooks.multiParameterButton(*this, k, mp.GetButtonCaption(), mp.learning ? 1 : 0, mp.ShowsKnob(),
+                                       mp.mode == ZMultiParameterModeSwitch && mp.IsSwitchOn());
+        }
+    // Then the multiparameters' controls (the open windows' banks were shown above).
+    if (hooks.refreshMultiParameterControls)
+        for (int32_t k = 0; k < MultiParameterCount; ++k)
+            hooks.refreshMultiParameterControls(*this, k);
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::RefreshMultiParameterControls(int32_t index) {
+    if (index < 0 || index >= MultiParameterCount) return;
+    const ZMultiParameterUIHooks& hooks = ZGetMultiParameterUIHooks();
+    if (hooks.refreshMultiParameterControls) hooks.refreshMultiParameterControls(*this, index);
+    if (multiParameterEditors[index] && hooks.multiParameterBankIndicators)
+        hooks.multiParameterBankIndicators(*this, index);
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::OnMultiParameterParameterChanged(ZOnNotifyParams* params) {
+    if (!params) return;
+    const MultiParameterControls& c = multiParameterControls;
     for (int32_t k = 0; k < MultiParameterCount; ++k) {
-        const ZMultiParameter& mp = multiParameters[k];
-        hooks.multiParameterButton(*this, k, mp.GetButtonCaption(), mp.learning ? 1 : 0, mp.ShowsKnob(),
-                                   mp.mode == ZMultiParameterModeSwitch && mp.IsSwitchOn());
+        ParameterBaseCustom* value = multiParameters[k].valueParameter;
+        if (!value || params->sender != static_cast<ZObject*>(value)) continue;
+        if (c.buttons[k] || c.knobs[k] || c.panelButtons[k]) RefreshMultiParameterControls(k);
     }
+    ActualiseMultiParameterEditors(params);
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::ActualiseMultiParameterEditors(ZOnNotifyParams*) {
+    const ZMultiParameterUIHooks& hooks = ZGetMultiParameterUIHooks();
+    if (!hooks.actualiseMultiParameterEditor) return;
+    for (int32_t k = 0; k < MultiParameterCount; ++k)
+        if (multiParameterEditors[k]) hooks.actualiseMultiParameterEditor(*this, k);
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::MoveMultiParameter(int32_t k, int32_t position) {

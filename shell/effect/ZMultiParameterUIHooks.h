@@ -35,6 +35,11 @@ struct ZMultiParameterUIHooks {
     void (*multiParameterBankIndicators)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
     // The open editor window of multiparameter k, if any, shows the multiparameter again.
     void (*refreshMultiParameterEditor)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
+    // The open editor window of multiparameter k, if any, re-reads its value controls.
+    void (*actualiseMultiParameterEditor)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
+    // Multiparameter k's controls in the editor (the switch buttons, or the knob and the tracker)
+    // show the model again.
+    void (*refreshMultiParameterControls)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
 };
 
 // The hooks in use (process-wide); set them before an editor opens.

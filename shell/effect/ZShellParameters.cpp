@@ -236,12 +236,19 @@ void ZAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
         // A change applies the multiparameter (user: its index).
         value->changeCallbacks.Add(&events, i, &ParameterEvents::OnMultiParameterValue);
         value->changeEvent.AddHandler(&events, &ParameterEvents::OnTargetChanged);
+        // A change refreshes the multiparameter's controls and the open multiparameter editors.
+        value->editorUpdate = 1;
+        value->changeEvent.AddHandler(
+            this, &ZAudioEffectPluginToAudioPluginAdapter::OnMultiParameterParameterChanged);
 
         auto custom = [&](ZPluginParameterInfo& d, int32_t tag, intptr_t user, bool clearRandom) {
             if (clearRandom) d.flags &= ~uint32_t(ZPluginParameterInfo::FlagRandomizable);
             ParameterBaseCustom* p = ZCreateCustomParameter(*this, d, n, tag);
             p->SetUserData(1, user);
             p->changeEvent.AddHandler(&events, &ParameterEvents::OnTargetChanged);
+            p->editorUpdate = 1;
+            p->changeEvent.AddHandler(
+                this, &ZAudioEffectPluginToAudioPluginAdapter::ActualiseMultiParameterEditors);
         };
         // The first row object lives as long as the multiparameter, so its descriptions can
         // carry host parameters; rows 2 to 4 are reached through the edit descriptions.

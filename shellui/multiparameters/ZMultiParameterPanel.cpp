@@ -90,6 +90,36 @@ void ShowButton(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k, const 
     tracker->Actualise();
 }
 
+// The percent value of a panel knob: its reset (a double click) goes to the multiparameter's
+// default value, not to the value the knob found when it was made.
+class MultiParameterPercents : public ZValuePercents {
+public:
+    using ZValuePercents::ZValuePercents;
+    void SetDefault(double value) { default_ = value; }
+};
+
+void RefreshControls(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
+    if (k < 0 || k >= ZAudioEffectPluginToAudioPluginAdapter::MultiParameterCount) return;
+    const ZMultiParameter& mp = shell.multiParameters[k];
+    auto& controls = shell.multiParameterControls;
+    if (mp.mode == ZMultiParameterModeSwitch || mp.mode == ZMultiParameterModeTrigger) {
+        // A switch shows where it points (moving up, or at rest in its upper half); a trigger off.
+        const bool on = mp.mode == ZMultiParameterModeSwitch && mp.IsSwitchOn();
+        for (ZControl* control : {controls.switches[k], controls.panelButtons[k]})
+            if (auto* button = dynamic_cast<ZButton*>(control)) {
+                button->SetSwitched(on);
+                button->Invalidate();
+            }
+        return;
+    }
+    if (auto* knob = dynamic_cast<ZControlValue*>(controls.knobs[k])) {
+        if (auto* value = dynamic_cast<MultiParameterPercents*>(knob->GetValue()))
+            value->SetDefault(mp.value.v.real.defaultValue);
+        knob->Actualise();
+    }
+    if (controls.trackers[k]) controls.trackers[k]->Actualise();
+}
+
 } // namespace
 
 bool ZMultiParameterPanel::IsNamed(const ZString& name) {
@@ -102,6 +132,7 @@ int32_t ZMultiParameterPanel::ColumnCount(int32_t n) {
 
 void ZMultiParameterPanel::InstallHooks() {
     ZGetMultiParameterUIHooks().multiParameterButton = &ShowButton;
+    ZGetMultiParameterUIHooks().refreshMultiParameterControls = &RefreshControls;
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParameterButtons(ZControl* container) {
@@ -243,9 +274,8 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParametersPanel() {
                 cell->SetOverlayControl(button);
                 controls.panelButtons[k] = button;
             } else {
-                auto* value = new ZValuePercents(ZBoundValue<double>(&mp.value.v.real.value), 0, 1);
-                // Unfinished: the knob's reset goes to the value's range start until the percent
-                // value takes a default of its own without writing the live value.
+                auto* value = new MultiParameterPercents(ZBoundValue<double>(&mp.value.v.real.value), 0, 1);
+                value->SetDefault(mp.value.v.real.defaultValue);
                 auto* inner = new ZPanel(cell, mp.name, false);
                 inner->layoutRatioX = inner->layoutRatioY = 0;
                 inner->placement = 0;

@@ -220,7 +220,9 @@ TEST(BuildParams, MultiParameters) {
             EXPECT_EQ(Utf8(k == 0 ? p->parameterName : p->name), n);
             EXPECT_EQ(p->IsRandomizable(), k >= 5) << k;
             EXPECT_EQ(p->sortKey, k == 0 ? 0 : k < 5 ? 3 : 71);
-            EXPECT_EQ(p->changeEvent.GetHandlerCount(), 1);
+            // Every change refreshes the editor: the counting handler and the shell's refresh.
+            EXPECT_EQ(p->changeEvent.GetHandlerCount(), 2);
+            EXPECT_EQ(p->editorUpdate, 1);
         }
         EXPECT_EQ(f.shell.multiParameters[i].valueParameter, f.shell.GetAdapter(14 * i));
     }

@@ -119,6 +119,36 @@ TEST_F(BankControl, UpdatingTheButtonsRefreshesTheOpenWindowsIndicators) {
     Shell().multiParameterEditors[0] = nullptr;
 }
 
+// The host's changes reach the open window on the GUI thread: the multiparameter's value
+// highlights the banks it draws on (while the editor's multiparameter controls exist), and the
+// second target's edit value reaches that target through the window's refresh.
+TEST_F(BankControl, HostChangesHighlightTheBanksAndReachTheTargets) {
+    ZMultiParameterEditor& e = OpenBanks(4);
+    Shell().multiParameterEditors[0] = &e;
+    ZPanel button(nullptr, ZString("multiparam0"), false);
+    Shell().multiParameterControls.buttons[0] = &button;
+    const int32_t value = Shell().FindParameterByName(ZString("MultiParameter 1"));
+    const int32_t second = Shell().FindParameterByID(ZString("MultiParameter 1 - Parameter 2 Value"));
+    ASSERT_GE(value, 0);
+    ASSERT_GE(second, 0);
+    ZShellTargetTypes::ZParameterLink::Write(Mp().value, 0.0);
+    e.UpdateBankIndicators();
+
+    Shell().SetParameter(value, 0.5, false);
+    Shell().SetParameter(second, 0.125, false);
+    Shell().OnAutomationUpdateRequest(); // what the automation-update thread asks for
+    EXPECT_EQ(e.bankBoxes[1]->opacity, 0) << "not before the GUI thread runs";
+    ZGlobalEventProcessor.ExecuteEvents();
+    std::vector<int32_t> levels;
+    for (int32_t i = 0; i < 4; ++i)
+        levels.push_back(e.bankBoxes[i]->opacity);
+    EXPECT_EQ(levels, (std::vector<int32_t>{0, 127, 128, 0}));
+    EXPECT_DOUBLE_EQ(Mp().rows[1]->value.v.real.value, 0.125);
+
+    Shell().multiParameterControls.buttons[0] = nullptr;
+    Shell().multiParameterEditors[0] = nullptr;
+}
+
 TEST_F(BankControl, LoadGoesToTheBankAndSaveStoresTheCurrentValues) {
     ZMultiParameterEditor& e = OpenBanks(5);
     e.LoadBank(3);

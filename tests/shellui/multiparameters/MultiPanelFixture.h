@@ -73,6 +73,7 @@ protected:
     void TearDown() override {
         made.reset();
         ZGetMultiParameterUIHooks().multiParameterButton = nullptr;
+        ZGetMultiParameterUIHooks().refreshMultiParameterControls = nullptr;
         WindowTest::TearDown();
     }
     ZMultiParameter& Mp(int32_t k) { return plugin->multiParameters[k]; }

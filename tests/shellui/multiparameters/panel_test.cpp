@@ -145,3 +145,70 @@ TEST_F(MultiPanelTest, DefaultNamesShowAllFourAndAStateWithClearedNamesNone) {
     ASSERT_NE(panel->GetOverlayControl(), nullptr);
     EXPECT_EQ(Text(panel->GetOverlayControl()->GetName()), "NoEditor");
 }
+
+// Refreshing a multiparameter's controls: a switch's two buttons show where it points (moving up,
+// or at rest from position 0.5), a trigger's show off; a knob re-reads the value and resets to the
+// stored default; a host change of the value refreshes them on the GUI thread.
+TEST_F(MultiPanelTest, RefreshingTheControlsShowsTheModel) {
+    const Named all[4] = {{"Sw", "", S}, {"Shot", "", T}, {"Knob", "", N}, {"Banks", "", B}};
+    Set(all);
+    plugin->BuildMultiParameterButtons(row);
+    plugin->BuildMultiParametersPanel();
+    auto& controls = plugin->multiParameterControls;
+    auto button = [&](ZControl* c) { return dynamic_cast<ZButton*>(c); };
+
+    const struct {
+        bool moving;
+        double direction;
+        double position;
+        bool on;
+    } cases[] = {
+        {true, 1, 0.0, true},
+        {true, -1, 1.0, false},
+        {false, 1, 0.5, true},
+        {false, 1, 0.49, false},
+    };
+    for (const auto& c : cases) {
+        Mp(0).inTransition = c.moving;
+        Mp(0).direction = c.direction;
+        Mp(0).position = c.position;
+        button(controls.switches[0])->SetSwitched(!c.on);
+        button(controls.panelButtons[0])->SetSwitched(!c.on);
+        const int32_t repaints = controls.panelButtons[0]->GetInvalidateCount();
+        plugin->RefreshMultiParameterControls(0);
+        EXPECT_EQ(button(controls.switches[0])->GetSwitched(), c.on) << c.position << " " << c.direction;
+        EXPECT_EQ(button(controls.panelButtons[0])->GetSwitched(), c.on) << c.position << " " << c.direction;
+        EXPECT_GT(controls.panelButtons[0]->GetInvalidateCount(), repaints);
+    }
+    Mp(1).inTransition = true;
+    Mp(1).position = 0.7;
+    button(controls.switches[1])->SetSwitched(true);
+    button(controls.panelButtons[1])->SetSwitched(true);
+    plugin->RefreshMultiParameterControls(1);
+    EXPECT_FALSE(button(controls.switches[1])->GetSwitched());
+    EXPECT_FALSE(button(controls.panelButtons[1])->GetSwitched());
+
+    // The knob's double click goes to "DefaultValue", also after it changed.
+    auto* knob = dynamic_cast<ZControlValue*>(controls.knobs[2]);
+    ASSERT_NE(knob, nullptr);
+    for (double d : {0.25, 0.75}) {
+        Mp(2).value.v.real.defaultValue = d;
+        Mp(2).value.v.real.value = 0.5;
+        plugin->RefreshMultiParameterControls(2);
+        knob->ResetToDefault();
+        EXPECT_DOUBLE_EQ(Mp(2).value.v.real.value, d);
+    }
+
+    // A host change of the trigger's value: its change event, posted when the editor updates its
+    // parameters and handled on the GUI thread, shows both of its buttons off again.
+    button(controls.switches[1])->SetSwitched(true);
+    button(controls.panelButtons[1])->SetSwitched(true);
+    const int32_t host = plugin->FindParameterByName(ZString("MultiParameter 2"));
+    ASSERT_GE(host, 0);
+    plugin->SetParameter(host, 1.0, false);
+    plugin->OnAutomationUpdateRequest(); // what the automation-update thread asks for
+    EXPECT_TRUE(button(controls.panelButtons[1])->GetSwitched()) << "not before the GUI thread runs";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_FALSE(button(controls.switches[1])->GetSwitched());
+    EXPECT_FALSE(button(controls.panelButtons[1])->GetSwitched());
+}
