@@ -150,6 +150,40 @@ TEST_F(ModulatorEditorTest, AddDeleteAndTheLastTarget) {
     EXPECT_EQ(Text(shown[0].message), "There must be at least one parameter for each modulator.");
 }
 
+// Deleting a row of two or three: the deleted row's parameter goes back to its backup (none for a
+// backup of -1), the rows after it move up, the first row object stays the modulator's.
+TEST_F(ModulatorEditorTest, DeletingARowSetsItsParameterBackAndMovesTheOthersUp) {
+    const struct {
+        int32_t rows;
+        int32_t deleted;
+        double backup;
+        std::vector<int32_t> left; // the parameters (by Other's number) that remain, in order
+    } cases[] = {
+        {2, 0, 0.3, {1}}, {3, 0, 0.3, {1, 2}}, {3, 1, 0.2, {0, 2}}, {3, 2, 0.7, {0, 1}}, {3, 0, -1.0, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        MakeRig(2);
+        for (int32_t r = 0; r < c.rows; ++r)
+            Target(r, Other(r)).valueBackup = -1.0;
+        Row* first = Lfo().rows[0];
+        Lfo().rows[c.deleted]->valueBackup = c.backup;
+        const int32_t parameter = Other(c.deleted);
+        Shell().SetParameter(parameter, 0.9, false);
+        ZModulatorEditor& e = Open();
+        e.selectedTarget = c.deleted;
+        e.RefreshParameterList(true);
+        e.OnDeleteParameter();
+        std::vector<int32_t> left;
+        for (Row* r : Lfo().rows)
+            left.push_back(Shell().GetParameterCount() - 1 - r->parameterIndex);
+        EXPECT_EQ(left, c.left) << c.rows << " rows, deleting " << c.deleted;
+        EXPECT_EQ(Lfo().rows[0], first);
+        EXPECT_NEAR(Shell().GetParameter(parameter), c.backup < 0 ? 0.9 : c.backup, 1e-9)
+            << c.rows << " rows, deleting " << c.deleted;
+        EXPECT_EQ(e.list->GetItemCount(), c.rows - 1);
+    }
+}
+
 TEST_F(ModulatorEditorTest, ChoosingAndCheckingTargets) {
     Target(0, gain);
     Target(1, Other(0));
