@@ -59,6 +59,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::LoadActivePresetsFile(bool resetSta
     ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::LoadActivePresetsFile", [&] {
         for (ZControl*& control : activePresetList.controls)
             control = nullptr;
+        activePresetList.editModeFlagTarget = nullptr;
         if (resetState) {
             activePresets.edit = false;
             activePresets.shownEdit = false;

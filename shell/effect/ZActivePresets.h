@@ -9,6 +9,7 @@
 
 #include "core/ZString.h"
 
+class ZCaptionButton;
 class ZControl;
 class ZXmlItem;
 
@@ -40,6 +41,9 @@ public:
     void Clear() { entries_.clear(); }
 
     ZControl* controls[ControlCount] = {};
+    // One further editor object whose flag bit 0 follows the edit mode, when the editor keeps one
+    // there (forgotten with the controls).
+    ZCaptionButton* editModeFlagTarget = nullptr;
 
 private:
     std::vector<ZActivePresetEntry> entries_;

@@ -238,6 +238,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
         meterGroup.Detach();
         for (ZControl*& control : activePresetList.controls)
             control = nullptr;
+        activePresetList.editModeFlagTarget = nullptr;
         multiParameterControls = MultiParameterControls();
     });
 }

@@ -80,6 +80,9 @@ bool ZActivePresetsPanel::ApplyEditMode(ZAudioEffectPluginToAudioPluginAdapter& 
     full->visible = edit;
     simple->visible = !edit;
     if (auto* toggle = dynamic_cast<ZButton*>(controls[EditButton])) toggle->Invalidate();
+    // The further object the editor may keep for the edit mode takes the flag in its bit 0.
+    if (ZCaptionButton* target = shell.activePresetList.editModeFlagTarget)
+        target->flags = uint16_t((target->flags & ~1u) | (edit ? 1u : 0u));
     // The simple view shows the multiparameters as they are now.
     if (!edit) shell.BuildMultiParametersPanel();
     if (ZControl* editor = shell.GetEditor()) editor->Refresh();

@@ -191,3 +191,31 @@ TEST_F(ActivePresetsPanelTest, TheMetersReadLeftToRightAsTheProductReports) {
 }
 
 } // namespace
+
+// Switching the edit mode on and off copies the flag into bit 0 of the further editor object the
+// shell keeps for it, leaving its other bits; without one the switch works as before.
+TEST_F(ActivePresetsPanelTest, TheEditModeGoesIntoBitZeroOfTheFurtherObject) {
+    AddPresets();
+    ASSERT_NE(plugin->BuildActivePresetsPanel(), nullptr);
+    auto* toggle = dynamic_cast<ZButton*>(Kept(Slot::EditButton));
+    ASSERT_NE(toggle, nullptr);
+    ZCaptionButton further;
+    further.flags = ZCaptionButton::Visible | ZCaptionButton::Enabled | ZCaptionButton::GapBefore;
+    plugin->activePresetList.editModeFlagTarget = &further;
+    for (bool edit : {true, false, true}) {
+        toggle->Click(1, 1);
+        ZGlobalEventProcessor.ExecuteEvents();
+        ASSERT_EQ(bool(plugin->activePresets.edit), edit);
+        EXPECT_EQ(further.flags & 1, edit ? 1 : 0) << edit;
+        EXPECT_EQ(further.flags & ~1, ZCaptionButton::Enabled | ZCaptionButton::GapBefore) << edit;
+    }
+    plugin->activePresetList.editModeFlagTarget = nullptr;
+    toggle->Click(1, 1);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_FALSE(plugin->activePresets.edit);
+    EXPECT_TRUE(Kept(Slot::Panel)->visible);
+    // Closing the editor forgets it with the controls.
+    plugin->activePresetList.editModeFlagTarget = &further;
+    plugin->OnEditorDestroy();
+    EXPECT_EQ(plugin->activePresetList.editModeFlagTarget, nullptr);
+}
