@@ -5,6 +5,7 @@
 
 #include "controls/ZButton.h"
 #include "controls/ZButtonBars.h"
+#include "controls/ZColorBox.h"
 #include "controls/ZRotator.h"
 #include "controls/ZStatic.h"
 #include "controls/ZTracker.h"
@@ -190,11 +191,11 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParametersPanel() {
     if (picture) {
         if (controls.pictureBitmap && controls.showPicture) {
             picture->visible = true;
-            if (auto* label = dynamic_cast<ZControlContent*>(picture)) {
-                // Unfinished: the picture's black background comes with the product's picture
-                // configuration, which gives the panel picture its source.
+            if (auto* label = dynamic_cast<ZControlContent*>(picture))
                 label->SetContent(ZContentRef(controls.pictureBitmap, uint8_t(0)));
-            }
+            // The picture's background is the colour box it lies in: opaque black.
+            if (auto* box = dynamic_cast<ZColorBox*>(picture->GetParent()))
+                box->ownColor = ZColor(0, 0, 0, 255);
         } else {
             picture->visible = false;
         }

@@ -10,6 +10,7 @@
 
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "controls/ZButton.h"
+#include "controls/ZColorBox.h"
 #include "controls/ZRotator.h"
 #include "controls/ZStatic.h"
 #include "gui/control/ZPanel.h"

@@ -212,3 +212,27 @@ TEST_F(MultiPanelTest, RefreshingTheControlsShowsTheModel) {
     EXPECT_FALSE(button(controls.switches[1])->GetSwitched());
     EXPECT_FALSE(button(controls.panelButtons[1])->GetSwitched());
 }
+
+// The panel picture: shown with the picture on black while the shell shows one, hidden otherwise.
+TEST_F(MultiPanelTest, ThePanelPictureShowsOnBlackOrHides) {
+    auto* box = new ZColorBox(editor, ZString("ImageBg"));
+    auto* image = new ZStatic(box, ZString("Image"), ZContentRef(ZString(), 24));
+    ZBitmap bitmap(8, 8);
+    auto& controls = plugin->multiParameterControls;
+    controls.picture = image;
+    controls.pictureBitmap = &bitmap;
+    controls.showPicture = true;
+    plugin->BuildMultiParametersPanel();
+    EXPECT_TRUE(image->visible);
+    EXPECT_EQ(image->GetContent().Get()->image, reinterpret_cast<intptr_t>(&bitmap));
+    EXPECT_EQ(box->ownColor, ZColor(0, 0, 0, 255));
+    controls.showPicture = false;
+    plugin->BuildMultiParametersPanel();
+    EXPECT_FALSE(image->visible);
+    controls.showPicture = true;
+    controls.pictureBitmap = nullptr;
+    image->visible = true;
+    plugin->BuildMultiParametersPanel();
+    EXPECT_FALSE(image->visible);
+    controls.picture = nullptr;
+}
