@@ -60,6 +60,8 @@ void ZLFO::ChooseTargetParameter(int32_t rowIndex) {
     {
         ZSynchronizerGuard processing(owner->GetProcessingLock());
         ZSynchronizerGuard targets(TargetLock);
+        // The selector runs a loop of its own, in which a load may leave fewer rows.
+        if (rowIndex >= rows.GetCount()) return;
         const bool was = enabled;
         enabled = false;
         Row& row = *rows[rowIndex];

@@ -59,6 +59,8 @@ bool ZMultiParameter::SelectRowParameter(int32_t row) {
     if (chosen < 0) return false;
     ZSynchronizerGuard processing(owner->GetProcessingLock());
     ZSynchronizerGuard guard(TargetLock());
+    // The selector runs a loop of its own, in which a load may leave fewer rows.
+    if (row >= rows.GetCount()) return false;
     EnabledOff off(enabled);
     rows[row]->Bind(chosen, *owner);
     return true;

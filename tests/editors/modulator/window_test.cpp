@@ -204,6 +204,39 @@ TEST_F(ModulatorEditorTest, ChoosingAndCheckingTargets) {
     EXPECT_FALSE(Lfo().rows[1]->parameterEnabled);
 }
 
+// The parameter selector runs a loop of its own, in which a plug-in preset may load (a program
+// change, the host): a choice for a row the load took away changes none of the rows it left.
+TEST_F(ModulatorEditorTest, AChoiceForARowALoadTookAwayChangesNoRow) {
+    static ZAudioEffectPluginToAudioPluginAdapter* shell;
+    static ZXmlItem* loaded;
+    {
+        const int32_t storedRows = 2;
+        MakeRig(2);
+        shell = &Shell();
+        for (int32_t r = 0; r < storedRows; ++r)
+            Target(r, Other(r)).parameterName = Shell().GetParameterID(Other(r));
+        ZXmlItem state;
+        Shell().StoreSettings(state, true);
+        for (int32_t r = storedRows; r < 3; ++r)
+            Target(r, Other(r));
+        ZModulatorEditor& e = Open();
+        e.selectedTarget = 2;
+        e.RefreshParameterList(true);
+        loaded = &state;
+        ZGetShellUIHooks().parameterSelector = [](ZControl*, const ZParameterSelectorTree&) {
+            shell->StoreSettings(*loaded, false);
+            return SelectorAnswer;
+        };
+        SelectorAnswer = Other(5);
+        e.OnChooseParameter();
+        ZGetShellUIHooks().parameterSelector = &AnswerSelector;
+        ASSERT_EQ(Lfo().rows.GetCount(), storedRows);
+        for (int32_t r = 0; r < storedRows; ++r)
+            EXPECT_EQ(Lfo().rows[r]->parameterIndex, Other(r)) << "row " << r;
+        EXPECT_EQ(e.list->GetItemCount(), storedRows);
+    }
+}
+
 TEST_F(ModulatorEditorTest, TypedValuesAreTheTargetParametersOwnTexts) {
     Row& row = Target(0, gain);
     ZModulatorEditor& e = Open();

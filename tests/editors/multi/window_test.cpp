@@ -401,6 +401,39 @@ TEST_F(MultiEditorTest, APresetLoadBeyondTheSelectedRowSelectsTheLast) {
     ZGlobalEventProcessor.ExecuteEvents();
 }
 
+// The parameter selector runs a loop of its own, in which a plug-in preset may load (a program
+// change, the host): a choice for a row the load took away changes none of the rows it left.
+TEST_F(MultiEditorTest, AChoiceForARowALoadTookAwayChangesNoRow) {
+    static ZAudioEffectPluginToAudioPluginAdapter* shell;
+    static ZXmlItem* loaded;
+    {
+        const int32_t storedRows = 2;
+        editor.reset();
+        rig = std::make_unique<statetest::Rig<ZOrvanelAudioEffectPlugin>>();
+        shell = &Shell();
+        for (int32_t r = 0; r < storedRows; ++r)
+            Target(r, Other(r)).parameterName = Shell().GetParameterID(Other(r));
+        ZXmlItem state;
+        Shell().StoreSettings(state, true);
+        for (int32_t r = storedRows; r < 3; ++r)
+            Target(r, Other(r));
+        ZMultiParameterEditor& e = Open(0);
+        e.selectedTarget = 2;
+        e.RefreshTargets();
+        loaded = &state;
+        ZGetShellUIHooks().parameterSelector = [](ZControl*, const ZParameterSelectorTree&) {
+            shell->StoreSettings(*loaded, false);
+            return SelectorAnswer;
+        };
+        SelectorAnswer = Other(5);
+        e.OnChooseParameter();
+        ZGetShellUIHooks().parameterSelector = &AnswerSelector;
+        ASSERT_EQ(Mp().rows.GetCount(), storedRows);
+        for (int32_t r = 0; r < storedRows; ++r)
+            EXPECT_EQ(Mp().rows[r]->parameterIndex, Other(r)) << "row " << r;
+    }
+}
+
 // Deleting the first of three keeps the parameter it drove where it is now.
 TEST_F(MultiEditorTest, DeletingTheFirstOfThreeKeepsItsParametersValue) {
     Target(0, gain);
