@@ -5,6 +5,7 @@
 // window-bound pieces go through the user interface's hooks (ZMakerUIHooks.h).
 
 #include <cstdint>
+#include <functional>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
@@ -15,6 +16,7 @@
 #include "shell/effect/ZShellPresetSlots.h"
 #include "values/ZValueNumber.h"
 
+class ZCaptionButton;
 class ZControl;
 class ZOrvanelAudioEffectPlugin;
 
@@ -37,6 +39,9 @@ public:
     explicit ZSpecialEventTarget(ZOrvanelAudioEffectPlugin* plugin) : plugin_(plugin) {}
     // Applies the stored up-sampling setting and repaints the control while the editor is open.
     void OnUpsamplingChange(ZOnNotifyParams* params = nullptr);
+    // The "AGC" button has toggled the gain-compensation flag: processing is prepared again under
+    // the state, editor and processing locks.
+    void OnAGCChange(ZOnClickParams* params = nullptr);
 
 private:
     ZOrvanelAudioEffectPlugin* plugin_;
@@ -112,6 +117,34 @@ public:
     bool ownsSettingsWindow = false;
     ZEventTarget* channelModeMenu = nullptr;
     bool ownsChannelModeMenu = false;
+
+    // Header commands (ZOrvanelHeaderCommands.cpp), GUI thread.
+    // The slot selector's change: the selected slot (presetSlots.requested) is switched to.
+    void OnPresetSelectorChange(ZOnNotifyParams* params = nullptr);
+    // "A/B": selects the previous slot (slot 1 "B" before any switch) and switches to it.
+    void OnABButton(ZOnClickParams* params = nullptr);
+    // The "random" caption button. Shift: the settings from before the last random change back
+    // (once). Otherwise the settings are kept for that undo, then: with active presets outside
+    // their edit view only the multiparameters move; Ctrl a light change (0.1), Alt a full one,
+    // neither a blend of the randomizer presets (a full change when it used none, or by a draw of
+    // the shared random state when it did). The modifier keys come from modifierKeys.
+    void OnRandomButton(ZOnItemParams<ZCaptionButton*>* params = nullptr);
+    // The modifier keys the random button reads, as the window system's mouse-key state (16 Ctrl,
+    // 32 Alt, 64 Shift): the editor installs the window system's reader when it builds the
+    // header; tests give the keys through it. Unset: no key held.
+    std::function<uint8_t()> modifierKeys;
+    // "copy": the settings of the live slot (without the other slots and the up-sampling
+    // settings) as an indented UTF-8 "ZAudioPluginSettings" document on the clipboard, under the
+    // format of that name.
+    void CopySettingsToClipboard(ZOnClickParams* params = nullptr);
+    // "paste": the clipboard's "ZAudioPluginSettings" document loaded into the live slot. Only a
+    // whole document within the state reader's limit and with that root is loaded; anything
+    // else changes nothing.
+    void PasteSettingsFromClipboard(ZOnClickParams* params = nullptr);
+    // The editor build's "OnlinePresetExchange" step: the key of "ZPluginConfiguration.xml" written
+    // 0 when missing; when it is not 0 the preset manager's exchange address is the maker's
+    // server's "/zonlinepresetexchange.php", otherwise it is left empty.
+    void ApplyOnlinePresetExchangeSetting();
 
 private:
     void InitializePresetSlots();
