@@ -78,8 +78,11 @@ public:
     // allocates nothing.
     void ProgramChange(int32_t deltaFrames, double position, int32_t channel, int32_t program) override;
     // Switches to the requested slot when it differs from the current one: the live state saved
-    // into the current slot, the requested slot loaded, every parameter reported to the host, the
-    // editor's selector told. Takes the state and the editor lock; never inside a block.
+    // into the current slot, the requested slot loaded, then the indexes moved, every parameter
+    // reported to the host and the editor's selector told. A slot that cannot be loaded leaves
+    // the indexes and the live settings as they were, the selection back on the current slot, and
+    // is reported (presetSlots.failedLoads). Takes the state and the editor lock; never inside a
+    // block.
     void OnChangePreset();
     void PerformDeferredWork(uint32_t kinds) override;
 
@@ -130,9 +133,13 @@ public:
     // the shared random state when it did). The modifier keys come from modifierKeys.
     void OnRandomButton(ZOnItemParams<ZCaptionButton*>* params = nullptr);
     // The modifier keys the random button reads, as the window system's mouse-key state (16 Ctrl,
-    // 32 Alt, 64 Shift): the editor installs the window system's reader when it builds the
-    // header; tests give the keys through it. Unset: no key held.
+    // 32 Alt, 64 Shift). When set, this gives them (tests set it); unset, they are the window
+    // system's state while an editor exists (ZControl::GetMouseKeysState), and none without.
     std::function<uint8_t()> modifierKeys;
+    uint8_t ReadModifierKeys() const;
+    // The settings from before the last random change, kept for one undo.
+    ZXmlItem randomBackup;
+    bool hasRandomBackup = false;
     // "copy": the settings of the live slot (without the other slots and the up-sampling
     // settings) as an indented UTF-8 "ZAudioPluginSettings" document on the clipboard, under the
     // format of that name.
@@ -148,6 +155,9 @@ public:
 
 private:
     void InitializePresetSlots();
+    // Loads slot into the settings; false when it is no loadable settings document or its load
+    // failed, the live slot then loaded back.
+    bool LoadPresetSlot(int32_t slot);
     // "AutomationCompatibilityMode" of the global configuration, decimal, 1 when missing.
     void ReadAutomationCompatibilityMode();
     bool appliedHighQuality_ = true; // the switch the base was last prepared with

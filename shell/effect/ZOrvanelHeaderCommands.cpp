@@ -2,24 +2,152 @@
 // copy and paste of the settings, the gain-compensation toggle, and the online preset exchange
 // setting the editor build applies.
 
+#include <cstring>
+#include <string>
+
 #include "core/ZException.h"
+#include "core/ZRandomState.h"
+#include "gui/ZControl.h"
+#include "io/ZClipboard.h"
+#include "io/ZMemoryStream.h"
+#include "io/ZXmlClipboard.h"
+#include "plugin/ZAudioPluginEditor.h"
+#include "plugin/ZPluginConfiguration.h"
+#include "plugin/ZPluginState.h"
+#include "presets/ZPresetManagerBase.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+
+namespace {
+
+const char* const SettingsFormat = "ZAudioPluginSettings";
+
+// Whether the bytes end with the root's end: the parser reads a cut document up to where it
+// stops and throws only on end tags that do not match, so a document whose root never closed
+// ends with something else ("<ZAudioPluginSettings/>" closes itself and holds nothing).
+bool EndsWithRootEnd(const ZBuffer& data, const ZXmlItem& root) {
+    int32_t end = data.GetSize();
+    const uint8_t* bytes = data.GetData();
+    while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\t' || bytes[end - 1] == '\r' ||
+                       bytes[end - 1] == '\n' || bytes[end - 1] == 0))
+        --end;
+    auto endsWith = [&](const std::string& tail) {
+        return end >= int32_t(tail.size()) &&
+               std::memcmp(bytes + end - int32_t(tail.size()), tail.data(), tail.size()) == 0;
+    };
+    if (endsWith(std::string("</") + SettingsFormat + ">")) return true;
+    return root.GetSubItemCount() == 0 && root.Text().IsEmpty() && endsWith("/>");
+}
+
+} // namespace
 
 void ZOrvanelAudioEffectPlugin::OnPresetSelectorChange(ZOnNotifyParams*) {
     OnChangePreset();
 }
 
 void ZOrvanelAudioEffectPlugin::OnABButton(ZOnClickParams*) {
-    presetSlots.requested.store(presetSlots.previous < 0 ? 1 : presetSlots.previous);
-    OnPresetSelectorChange();
+    ZGuarded("ZOrvanelAudioEffectPlugin::OnABButton", [&] {
+        const int32_t previous = presetSlots.previous < 0 ? 1 : presetSlots.previous;
+        presetSlots.requested.store(presetSlots.Offered(previous));
+        OnPresetSelectorChange();
+    });
 }
 
-void ZOrvanelAudioEffectPlugin::OnRandomButton(ZOnItemParams<ZCaptionButton*>*) {}
+uint8_t ZOrvanelAudioEffectPlugin::ReadModifierKeys() const {
+    if (modifierKeys) return modifierKeys();
+    return GetEditor() ? ZControl::GetMouseKeysState() : 0;
+}
 
-void ZOrvanelAudioEffectPlugin::CopySettingsToClipboard(ZOnClickParams*) {}
+void ZOrvanelAudioEffectPlugin::OnRandomButton(ZOnItemParams<ZCaptionButton*>*) {
+    ZGuarded("ZOrvanelAudioEffectPlugin::OnRandomButton", [&] {
+        const uint8_t keys = ReadModifierKeys();
+        const bool shift = (keys & ZControl::Shift) != 0;
+        const bool ctrl = (keys & ZControl::Ctrl) != 0;
+        const bool alt = (keys & ZControl::Alt) != 0;
+        // Shift undoes the last random change, once.
+        if (shift) {
+            if (hasRandomBackup) {
+                hasRandomBackup = false;
+                StoreSettings(randomBackup, false);
+            }
+            return;
+        }
+        randomBackup.ClearContent();
+        StoreSettings(randomBackup, true);
+        hasRandomBackup = true;
 
-void ZOrvanelAudioEffectPlugin::PasteSettingsFromClipboard(ZOnClickParams*) {}
+        const double amount = ctrl ? 0.1 : 1.0;
+        // The simple view of active presets offers only the multiparameters to move.
+        if (activePresetList.GetCount() > 0 && !activePresets.edit) {
+            GenerateRandomSettingsForMultiParameters(amount);
+            return;
+        }
+        if (ctrl) GenerateRandomSettings(amount);
+        if (alt) GenerateRandomSettings(1.0);
+        if (!ctrl && !alt) {
+            const int32_t used = GenerateRandomSettingsSmart();
+            if (used == 0) {
+                GenerateRandomSettings(1.0);
+            } else if (used > 0) {
+                // Now and then a blend of few presets is moved further.
+                const uint32_t draw = ZRandomState::Step() >> 16;
+                if (draw % uint32_t(used) == 0) GenerateRandomSettings(1.0);
+            }
+        }
+        if (ZControl* window = GetEditor()) window->Refresh();
+    });
+}
 
-void ZOrvanelAudioEffectPlugin::ApplyOnlinePresetExchangeSetting() {}
+void ZOrvanelAudioEffectPlugin::CopySettingsToClipboard(ZOnClickParams*) {
+    ZGuarded("ZOrvanelAudioEffectPlugin::CopySettingsToClipboard", [&] {
+        ZXmlItem document;
+        document.SetName(SettingsFormat);
+        StoreSettings(document, true);
+        ZCopyXMLToClipboard(ZClipboard::RegisterFormat(SettingsFormat), document);
+    });
+}
 
-void ZSpecialEventTarget::OnAGCChange(ZOnClickParams*) {}
+void ZOrvanelAudioEffectPlugin::PasteSettingsFromClipboard(ZOnClickParams*) {
+    ZGuarded("ZOrvanelAudioEffectPlugin::PasteSettingsFromClipboard", [&] {
+        ZBuffer data;
+        ZClipboard::GetData(ZClipboard::RegisterFormat(SettingsFormat), data);
+        // The clipboard is another program's as much as ours: the same limit as a host's state,
+        // a whole document, and our root, before anything of it reaches the settings.
+        if (data.GetSize() <= 0 || data.GetSize() > ZPluginState::DefaultLimit) return;
+        ZMemoryStream stream;
+        stream.Attach(data.GetData(), data.GetSize());
+        ZXmlItem document;
+        if (!document.LoadFromStream(stream)) return;
+        if (ZString::Compare(document.Name(), ZString(SettingsFormat)) != 0) return;
+        if (!EndsWithRootEnd(data, document)) return;
+        StoreSettings(document, false);
+    });
+}
+
+void ZOrvanelAudioEffectPlugin::ApplyOnlinePresetExchangeSetting() {
+    ZGuarded("ZOrvanelAudioEffectPlugin::ApplyOnlinePresetExchangeSetting", [&] {
+        const ZPluginConfigurationFile file(GetPluginConfigurationFolder(),
+                                            ZString("ZPluginConfiguration.xml"));
+        ZXmlItem root;
+        // An unusable file is never written over; the exchange then stays off.
+        if (file.Load(root) && !root.HasAttribute("OnlinePresetExchange")) {
+            try {
+                file.Change([](ZXmlItem& current) {
+                    if (!current.HasAttribute("OnlinePresetExchange"))
+                        current.SetAttribute("OnlinePresetExchange", int32_t(0));
+                });
+            } catch (const ZException&) {
+            }
+        }
+        const bool on = ZString::ToInt64(root.GetAttribute("OnlinePresetExchange", "0")) != 0;
+        presetManager.exchangeAddress = on ? ZPresetManagerBase::GetConfiguredExchangeAddress() : ZString();
+    });
+}
+
+void ZSpecialEventTarget::OnAGCChange(ZOnClickParams*) {
+    ZGuarded("ZSpecialEventTarget::OnAGCChange", [&] {
+        ZSynchronizerGuard state(plugin_->GetStateLock(), -1);
+        ZSynchronizerGuard editor(plugin_->GetEditorLock(), -1);
+        ZSynchronizerGuard processing(plugin_->GetProcessingLock(), -1);
+        plugin_->InitProcessing();
+    });
+}

@@ -1,0 +1,430 @@
+// The editor header's commands on the product class without a window: slot switches and A/B,
+// the random button over its modifier keys, copy and paste through the real clipboard layer,
+// the gain-compensation toggle and the online preset exchange setting.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ZRandomState.h"
+#include "gui/ZControl.h"
+#include "io/ZClipboard.h"
+#include "io/ZMemoryStream.h"
+#include "plugin/ZAudioPluginAdapter.h"
+#include "plugin/ZPluginConfiguration.h"
+#include "shell/effect/ZMakerUIHooks.h"
+#include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "tests/shell/maker/MakerFixture.h"
+#include "tests/shell/random/RandomFixture.h"
+
+using namespace statetest;
+using MakerRig = Rig<ZOrvanelAudioEffectPlugin>;
+
+std::vector<std::string> Reports;
+void WrappedDebugReport(ZString text) __asm__("__wrap__Z12ZDebugReport7ZString");
+void RealDebugReport(ZString text) __asm__("__real__Z12ZDebugReport7ZString");
+void WrappedDebugReport(ZString text) {
+    Reports.push_back(Text(text));
+    RealDebugReport(text);
+}
+
+namespace {
+
+// The indented document text of an item (a slot item, which has no name, as "slot").
+std::string Indented(const ZXmlItem& item) {
+    ZXmlItem named;
+    named.CopyFrom(item);
+    if (named.Name().IsEmpty()) named.SetName("slot");
+    ZMemoryStream stream;
+    named.WriteToStream(stream, false);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
+}
+
+struct RecordingHost : ZAudioPluginAdapter {
+    void SendAutomation(int32_t, double) override { ++automations; }
+    void GenerateMIDIEvent(int32_t, const unsigned char*) override {}
+    int32_t automations = 0;
+};
+
+// Gives slot s a state whose gain is s - 4; slot 0 stays live.
+void FillSlots(MakerRig& rig) {
+    for (int32_t s = 0; s < ZPresetSlots::Count; ++s) {
+        rig.SetGain(s - 4);
+        ZXmlItem& item = rig.plugin.presetSlots.Item(s);
+        item.ClearContent();
+        rig.plugin.StoreSettings(item, true);
+    }
+    rig.plugin.StoreSettings(rig.plugin.presetSlots.Item(0), false);
+}
+
+void Select(MakerRig& rig, int32_t slot) {
+    rig.plugin.presetSlots.requested.store(slot);
+    rig.plugin.OnPresetSelectorChange();
+}
+
+std::vector<int32_t> Shown;
+
+struct ShownSlots {
+    ShownSlots() {
+        Shown.clear();
+        ZGetMakerUIHooks().showPresetSlot = [](ZOrvanelAudioEffectPlugin&, int32_t slot) {
+            Shown.push_back(slot);
+        };
+    }
+    ~ShownSlots() { ZGetMakerUIHooks().showPresetSlot = nullptr; }
+};
+
+} // namespace
+
+TEST(HeaderSlots, SwitchingThereAndBackRoundTripsTheStoredDocumentsExactly) {
+    MakerRig rig;
+    FillSlots(rig);
+    const std::string first = Indented(rig.plugin.presetSlots.Item(0));
+    const std::string third = Indented(rig.plugin.presetSlots.Item(2));
+    Select(rig, 2);
+    EXPECT_EQ(rig.plugin.presetSlots.current, 2);
+    EXPECT_EQ(rig.plugin.presetSlots.previous, 0);
+    EXPECT_DOUBLE_EQ(rig.Gain(), -2.0);
+    Select(rig, 0);
+    EXPECT_DOUBLE_EQ(rig.Gain(), -4.0);
+    EXPECT_EQ(Indented(rig.plugin.presetSlots.Item(2)), third);
+    // A second round trip saves the same document again.
+    Select(rig, 2);
+    EXPECT_EQ(Indented(rig.plugin.presetSlots.Item(0)), first);
+}
+
+TEST(HeaderSlots, TheCurrentSlotDoesNothingAndSendsNothing) {
+    MakerRig rig;
+    FillSlots(rig);
+    RecordingHost host;
+    rig.plugin.SetHostAdapter(&host);
+    const std::string stored = Indented(rig.plugin.presetSlots.Item(0));
+    rig.SetGain(7.0); // live, not yet in any slot
+    Select(rig, 0);
+    EXPECT_EQ(host.automations, 0);
+    EXPECT_EQ(Indented(rig.plugin.presetSlots.Item(0)), stored);
+    EXPECT_DOUBLE_EQ(rig.Gain(), 7.0);
+    EXPECT_EQ(rig.plugin.presetSlots.previous, -1);
+    // A real switch reports the parameters.
+    Select(rig, 1);
+    EXPECT_GT(host.automations, 0);
+    rig.plugin.SetHostAdapter(nullptr);
+}
+
+TEST(HeaderSlots, ACutSlotLeavesIndexesAndSettingsAndIsReported) {
+    ShownSlots shown;
+    MakerRig rig;
+    FillSlots(rig);
+    RecordingHost host;
+    rig.plugin.SetHostAdapter(&host);
+    rig.plugin.editorOpen = true;
+    ZXmlItem& cut = rig.plugin.presetSlots.Item(3);
+    cut.RemoveSubItems("MultiParameters");
+    cut.RemoveSubItems("ActivePreset");
+    const std::string cutText = Indented(cut);
+    rig.SetGain(5.0);
+    Reports.clear();
+
+    Select(rig, 3);
+    EXPECT_EQ(rig.plugin.presetSlots.current, 0);
+    EXPECT_EQ(rig.plugin.presetSlots.previous, -1);
+    EXPECT_EQ(rig.plugin.presetSlots.requested.load(), 0);
+    EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 1);
+    EXPECT_DOUBLE_EQ(rig.Gain(), 5.0);
+    EXPECT_EQ(Indented(cut), cutText);
+    EXPECT_EQ(host.automations, 0);
+    EXPECT_EQ(Shown, std::vector<int32_t>{0}); // the selector goes back
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0], "The preset slot D could not be loaded; slot A stays current.");
+
+    // The next switch saves the live settings into the slot they belong to.
+    Select(rig, 2);
+    EXPECT_EQ(rig.plugin.presetSlots.previous, 0);
+    EXPECT_EQ(Indented(cut), cutText);
+    Select(rig, 0);
+    EXPECT_DOUBLE_EQ(rig.Gain(), 5.0);
+    rig.plugin.editorOpen = false;
+    rig.plugin.SetHostAdapter(nullptr);
+}
+
+TEST(HeaderSlots, AnEmptySlotLoadsTheDefaults) {
+    MakerRig rig;
+    FillSlots(rig);
+    rig.plugin.presetSlots.Item(5).ClearContent();
+    Select(rig, 5);
+    EXPECT_EQ(rig.plugin.presetSlots.current, 5);
+    EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 0);
+}
+
+TEST(HeaderSlots, ABSelectsBBeforeAnySwitchThenThePreviousSlot) {
+    ShownSlots shown;
+    MakerRig rig;
+    FillSlots(rig);
+    rig.plugin.editorOpen = true;
+    rig.plugin.OnABButton();
+    EXPECT_EQ(rig.plugin.presetSlots.current, 1);
+    EXPECT_DOUBLE_EQ(rig.Gain(), -3.0);
+    Select(rig, 6);
+    rig.plugin.OnABButton();
+    EXPECT_EQ(rig.plugin.presetSlots.current, 1);
+    rig.plugin.OnABButton();
+    EXPECT_EQ(rig.plugin.presetSlots.current, 6);
+    EXPECT_EQ(Shown, (std::vector<int32_t>{1, 6, 1, 6}));
+    rig.plugin.editorOpen = false;
+}
+
+namespace {
+
+// The product class around an effect with four randomizable parameters, recording which random
+// operation the button chose; the real operations run.
+class RandomMaker : public ZOrvanelAudioEffectPlugin {
+public:
+    ~RandomMaker() override { deferredWork.Shutdown(); }
+    int32_t GenerateRandomSettingsSmart() override {
+        calls.push_back("smart");
+        return smartCount >= 0 ? smartCount : ZOrvanelAudioEffectPlugin::GenerateRandomSettingsSmart();
+    }
+    void GenerateRandomSettings(double amount) override {
+        calls.push_back("all " + std::to_string(amount).substr(0, 3));
+        ZOrvanelAudioEffectPlugin::GenerateRandomSettings(amount);
+    }
+    void GenerateRandomSettingsForMultiParameters(double amount) override {
+        calls.push_back("multi " + std::to_string(amount).substr(0, 3));
+        ZOrvanelAudioEffectPlugin::GenerateRandomSettingsForMultiParameters(amount);
+    }
+    std::vector<std::string> calls;
+    int32_t smartCount = -1; // -1: the real blend
+};
+
+struct RandomRig {
+    RandomRig() {
+        shelltest::UseFreshDataFolder();
+        plugin.Initialize("Vandrel", "Orvanel", &randomtest::RandomInterface, 600, 580);
+        effect = static_cast<randomtest::RandomEffect*>(plugin.effect);
+        plugin.SetSampleRate(44100);
+        plugin.InitProcessing();
+        plugin.modifierKeys = [this] { return keys; };
+    }
+    std::vector<double> Values() const {
+        return {effect->Value(0), effect->Value(1), effect->Value(2), effect->Value(3)};
+    }
+    void Click(uint8_t held) {
+        keys = held;
+        plugin.calls.clear();
+        plugin.OnRandomButton();
+    }
+    RandomMaker plugin;
+    randomtest::RandomEffect* effect = nullptr;
+    uint8_t keys = 0;
+};
+
+constexpr uint8_t Ctrl = ZControl::Ctrl, Alt = ZControl::Alt, Shift = ZControl::Shift;
+using Calls = std::vector<std::string>;
+
+} // namespace
+
+TEST(HeaderRandom, ModifierKeysChooseTheChange) {
+    const struct {
+        const char* what;
+        uint8_t keys;
+        int32_t activePresets; // 0 none, 1 the simple view, 2 the edit view
+        int32_t smartCount;
+        Calls calls;
+    } cases[] = {
+        {"plain, no presets blended", 0, 0, -1, {"smart", "all 1.0"}},
+        {"Ctrl", Ctrl, 0, -1, {"all 0.1"}},
+        {"Alt", Alt, 0, -1, {"all 1.0"}},
+        {"Alt while presets are blended", Alt, 0, 3, {"all 1.0"}},
+        {"Ctrl and Alt", Ctrl | Alt, 0, -1, {"all 0.1", "all 1.0"}},
+        {"active presets in the edit view", 0, 2, 0, {"smart", "all 1.0"}},
+        {"active presets, simple view", 0, 1, -1, {"multi 1.0"}},
+        {"active presets, simple view, Ctrl", Ctrl, 1, -1, {"multi 0.1"}},
+    };
+    for (const auto& c : cases) {
+        RandomRig rig;
+        rig.plugin.smartCount = c.smartCount;
+        if (c.activePresets) {
+            rig.plugin.activePresetList.Add(ZString("One"), ZString());
+            rig.plugin.activePresets.edit = c.activePresets == 2;
+        }
+        rig.Click(c.keys);
+        EXPECT_EQ(rig.plugin.calls, c.calls) << c.what;
+        EXPECT_TRUE(rig.plugin.hasRandomBackup) << c.what;
+    }
+}
+
+TEST(HeaderRandom, TheBlendIsMovedFurtherWhenTheDrawModuloItsCountIsZero) {
+    for (int32_t count : {1, 2, 3, 7}) {
+        for (uint32_t seed : {0u, 1u, 12345u, 0xDEADBEEFu, 77u}) {
+            RandomRig rig;
+            rig.plugin.smartCount = count;
+            ZRandomState::Set(seed);
+            rig.Click(0);
+            const uint32_t draw = randomtest::StepFrom(seed) >> 16;
+            const Calls expected = draw % uint32_t(count) == 0 ? Calls{"smart", "all 1.0"} : Calls{"smart"};
+            EXPECT_EQ(rig.plugin.calls, expected) << count << " " << seed;
+        }
+    }
+}
+
+TEST(HeaderRandom, ShiftUndoesTheLastChangeOnce) {
+    RandomRig rig;
+    const auto before = rig.Values();
+    rig.Click(Shift); // nothing to undo yet
+    EXPECT_TRUE(rig.plugin.calls.empty());
+    EXPECT_EQ(rig.Values(), before);
+    ZRandomState::Set(99);
+    rig.Click(Alt);
+    EXPECT_NE(rig.Values(), before);
+    rig.Click(Shift);
+    EXPECT_EQ(rig.Values(), before);
+    EXPECT_FALSE(rig.plugin.hasRandomBackup);
+    // A second undo finds nothing; Shift with Ctrl is still the undo.
+    rig.Click(Alt);
+    const auto changed = rig.Values();
+    rig.Click(Shift | Ctrl);
+    EXPECT_TRUE(rig.plugin.calls.empty());
+    EXPECT_NE(rig.Values(), changed);
+    const auto undone = rig.Values();
+    rig.Click(Shift);
+    EXPECT_EQ(rig.Values(), undone);
+}
+
+TEST(HeaderRandom, CtrlMovesEveryParameterByAtMostTheLightAmount) {
+    RandomRig rig;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        ZRandomState::Set(seed * 7919u);
+        const auto before = rig.Values();
+        rig.Click(Ctrl);
+        const auto after = rig.Values();
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_LE(std::fabs(after[i] - before[i]), 0.1 + 1e-9) << seed << " " << i;
+    }
+}
+
+namespace {
+
+ZBuffer Bytes(const std::string& text) {
+    ZBuffer data = ZBuffer::WithSize(int32_t(text.size()));
+    std::copy(text.begin(), text.end(), data.GetData());
+    return data;
+}
+
+std::string ClipboardDocument() {
+    ZBuffer data;
+    ZClipboard::GetData(ZClipboard::RegisterFormat("ZAudioPluginSettings"), data);
+    return std::string(reinterpret_cast<const char*>(data.GetData()), size_t(data.GetSize()));
+}
+
+std::string Settings(MakerRig& rig) {
+    ZXmlItem item;
+    item.SetName("s");
+    rig.plugin.StoreSettings(item, true);
+    return Indented(item);
+}
+
+} // namespace
+
+TEST(HeaderClipboard, CopyPutsTheLiveSettingsAloneAndPasteLoadsThemIntoAnotherInstance) {
+    MakerRig source;
+    FillSlots(source);
+    source.SetGain(3.5);
+    source.plugin.upsamplingFactor = 4;
+    source.plugin.CopySettingsToClipboard();
+    const std::string text = ClipboardDocument();
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << text.substr(0, 60);
+    EXPECT_NE(text.find("<ZAudioPluginSettings"), std::string::npos);
+    EXPECT_NE(text.find("\n\t<"), std::string::npos); // indented
+    EXPECT_EQ(text.find("upsampling"), std::string::npos);
+    EXPECT_EQ(text.find("<Preset"), std::string::npos);
+
+    MakerRig target;
+    target.SetGain(-9.0);
+    target.plugin.PasteSettingsFromClipboard();
+    EXPECT_DOUBLE_EQ(target.Gain(), 3.5);
+    EXPECT_EQ(Settings(target), Settings(source));
+    EXPECT_EQ(target.plugin.upsamplingFactor, 1);
+    EXPECT_EQ(target.plugin.presetSlots.current, 0);
+}
+
+TEST(HeaderClipboard, AnythingButAWholeSettingsDocumentChangesNothing) {
+    MakerRig source;
+    source.SetGain(2.0);
+    source.plugin.CopySettingsToClipboard();
+    const std::string whole = ClipboardDocument();
+    const int32_t format = ZClipboard::RegisterFormat("ZAudioPluginSettings");
+    std::string renamed = whole;
+    for (size_t at; (at = renamed.find("ZAudioPluginSettings")) != std::string::npos;)
+        renamed.replace(at, 20, "settings");
+    std::string padded = whole;
+    padded.resize(size_t(64 << 20) + 1, ' ');
+
+    const struct {
+        const char* what;
+        std::function<void()> put;
+    } cases[] = {
+        {"another program's text", [] { ZClipboard::SetText(ZString("Gain = 24 dB")); }},
+        {"text under our format", [&] { ZClipboard::SetData(format, Bytes("just some words")); }},
+        {"a cut document", [&] { ZClipboard::SetData(format, Bytes(whole.substr(0, whole.size() / 2))); }},
+        {"a document without its root's end",
+         [&] {
+             ZClipboard::SetData(format, Bytes(whole.substr(0, whole.rfind("</ZAudioPluginSettings>"))));
+         }},
+        {"a foreign root", [&] { ZClipboard::SetData(format, Bytes(renamed)); }},
+        {"beyond the state limit", [&] { ZClipboard::SetData(format, Bytes(padded)); }},
+    };
+    for (const auto& c : cases) {
+        MakerRig target;
+        target.SetGain(-6.0);
+        const std::string before = Settings(target);
+        c.put();
+        target.plugin.PasteSettingsFromClipboard();
+        EXPECT_DOUBLE_EQ(target.Gain(), -6.0) << c.what;
+        EXPECT_EQ(Settings(target), before) << c.what;
+    }
+}
+
+TEST(HeaderAGC, TheToggleReachesTheProcessing) {
+    MakerRig rig;
+    EXPECT_FALSE(rig.plugin.gainCompensationRunning);
+    rig.plugin.gainCompensationRequested = true;
+    rig.plugin.specialEvents.OnAGCChange();
+    EXPECT_TRUE(rig.plugin.gainCompensationRunning);
+    rig.plugin.gainCompensationRequested = false;
+    rig.plugin.specialEvents.OnAGCChange();
+    EXPECT_FALSE(rig.plugin.gainCompensationRunning);
+}
+
+namespace {
+
+std::filesystem::path ConfigurationPath() {
+    return std::filesystem::path(Text(ZAudioPlugin::GetPluginConfigurationFolder())) /
+           "ZPluginConfiguration.xml";
+}
+
+} // namespace
+
+TEST(HeaderExchange, AMissingKeyIsWrittenOffAndOneSetsTheAddress) {
+    MakerRig rig;
+    std::filesystem::remove(ConfigurationPath());
+    rig.plugin.presetManager.exchangeAddress = ZString("stale");
+    rig.plugin.ApplyOnlinePresetExchangeSetting();
+    EXPECT_TRUE(rig.plugin.presetManager.exchangeAddress.IsEmpty());
+    const std::string written = makertest::ReadFile(ConfigurationPath());
+    EXPECT_NE(written.find("OnlinePresetExchange=\"0\""), std::string::npos) << written;
+
+    makertest::WriteFile(ConfigurationPath(), "<Configuration OnlinePresetExchange=\"1\" "
+                                              "OnlinePresetExchangeHost=\"127.0.0.1:8123\"/>");
+    rig.plugin.ApplyOnlinePresetExchangeSetting();
+    EXPECT_EQ(Text(rig.plugin.presetManager.exchangeAddress),
+              "http://127.0.0.1:8123/zonlinepresetexchange.php");
+
+    // An unreadable file is left as it is, and the exchange is off.
+    const std::string broken = "<Configuration OnlinePresetExchange=\"1\"";
+    makertest::WriteFile(ConfigurationPath(), broken);
+    rig.plugin.ApplyOnlinePresetExchangeSetting();
+    EXPECT_TRUE(rig.plugin.presetManager.exchangeAddress.IsEmpty());
+    EXPECT_EQ(makertest::ReadFile(ConfigurationPath()), broken);
+}
