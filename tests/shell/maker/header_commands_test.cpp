@@ -149,6 +149,37 @@ TEST(HeaderSlots, ACutSlotLeavesIndexesAndSettingsAndIsReported) {
     rig.plugin.SetHostAdapter(nullptr);
 }
 
+namespace {
+
+// The product class whose load of a slot marked "breaks" applies the slot and then fails.
+class BreakingMaker : public ZOrvanelAudioEffectPlugin {
+public:
+    ~BreakingMaker() override { deferredWork.Shutdown(); }
+    void StoreSettings(ZXmlItem& item, bool saving) override {
+        ZOrvanelAudioEffectPlugin::StoreSettings(item, saving);
+        if (!saving && item.HasAttribute("breaks")) ZThrow(ZString("broken slot"));
+    }
+};
+
+} // namespace
+
+TEST(HeaderSlots, ALoadThatFailsHalfwayLoadsTheLiveSlotBack) {
+    Rig<BreakingMaker> rig;
+    for (int32_t s : {0, 4}) {
+        rig.SetGain(s == 0 ? 1.5 : -8.0);
+        ZXmlItem& item = rig.plugin.presetSlots.Item(s);
+        item.ClearContent();
+        rig.plugin.StoreSettings(item, true);
+    }
+    rig.plugin.presetSlots.Item(4).SetAttribute("breaks", "1");
+    rig.SetGain(2.5);
+    rig.plugin.presetSlots.requested.store(4);
+    rig.plugin.OnPresetSelectorChange();
+    EXPECT_EQ(rig.plugin.presetSlots.current, 0);
+    EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 1);
+    EXPECT_DOUBLE_EQ(rig.Gain(), 2.5); // the live settings saved just before, not slot 4's -8
+}
+
 TEST(HeaderSlots, AnEmptySlotLoadsTheDefaults) {
     MakerRig rig;
     FillSlots(rig);
