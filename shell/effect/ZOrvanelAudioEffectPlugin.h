@@ -149,8 +149,10 @@ public:
     // else changes nothing.
     void PasteSettingsFromClipboard(ZOnClickParams* params = nullptr);
     // The editor build's "OnlinePresetExchange" step: the key of "ZPluginConfiguration.xml" written
-    // 0 when missing; when it is not 0 the preset manager's exchange address is the maker's
-    // server's "/zonlinepresetexchange.php", otherwise it is left empty.
+    // 0 when missing (never over a file that cannot be read); when it is not 0 the preset
+    // manager's exchange address is "/zonlinepresetexchange.php" on the configured exchange host,
+    // as the Settings window sets it (ZPresetManagerBase::GetConfiguredExchangeAddress), otherwise
+    // it is empty.
     void ApplyOnlinePresetExchangeSetting();
 
 private:
