@@ -122,9 +122,11 @@ public:
     bool ownsChannelModeMenu = false;
 
     // Header commands (ZOrvanelHeaderCommands.cpp), GUI thread.
-    // The slot selector's change: the selected slot (presetSlots.requested) is switched to.
+    // The slot selector's change: the slot it selected (presetSlots.selected, limited to the
+    // slots offered) is requested and switched to.
     void OnPresetSelectorChange(ZOnNotifyParams* params = nullptr);
-    // "A/B": selects the previous slot (slot 1 "B" before any switch) and switches to it.
+    // "A/B": selects the previous slot (slot 1 "B" before any switch) as the selector would and
+    // switches to it.
     void OnABButton(ZOnClickParams* params = nullptr);
     // The "random" caption button. Shift: the settings from before the last random change back
     // (once). Otherwise the settings are kept for that undo, then: with active presets outside

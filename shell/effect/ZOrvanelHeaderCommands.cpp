@@ -41,13 +41,13 @@ bool EndsWithRootEnd(const ZBuffer& data, const ZXmlItem& root) {
 } // namespace
 
 void ZOrvanelAudioEffectPlugin::OnPresetSelectorChange(ZOnNotifyParams*) {
+    presetSlots.requested.store(presetSlots.Offered(presetSlots.selected));
     OnChangePreset();
 }
 
 void ZOrvanelAudioEffectPlugin::OnABButton(ZOnClickParams*) {
     ZGuarded("ZOrvanelAudioEffectPlugin::OnABButton", [&] {
-        const int32_t previous = presetSlots.previous < 0 ? 1 : presetSlots.previous;
-        presetSlots.requested.store(presetSlots.Offered(previous));
+        presetSlots.selected = presetSlots.Offered(presetSlots.previous < 0 ? 1 : presetSlots.previous);
         OnPresetSelectorChange();
     });
 }

@@ -59,8 +59,9 @@ void FillSlots(MakerRig& rig) {
     rig.plugin.StoreSettings(rig.plugin.presetSlots.Item(0), false);
 }
 
+// The user picks the slot in the selector.
 void Select(MakerRig& rig, int32_t slot) {
-    rig.plugin.presetSlots.requested.store(slot);
+    rig.plugin.presetSlots.selected = slot;
     rig.plugin.OnPresetSelectorChange();
 }
 
@@ -173,7 +174,7 @@ TEST(HeaderSlots, ALoadThatFailsHalfwayLoadsTheLiveSlotBack) {
     }
     rig.plugin.presetSlots.Item(4).SetAttribute("breaks", "1");
     rig.SetGain(2.5);
-    rig.plugin.presetSlots.requested.store(4);
+    rig.plugin.presetSlots.selected = 4;
     rig.plugin.OnPresetSelectorChange();
     EXPECT_EQ(rig.plugin.presetSlots.current, 0);
     EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 1);
