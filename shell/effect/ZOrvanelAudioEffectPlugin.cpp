@@ -63,6 +63,7 @@ void ZOrvanelAudioEffectPlugin::InitializePresetSlots() {
     ZSynchronizerGuard state(GetStateLock(), -1);
     presetSlots.current = 0;
     presetSlots.requested.store(0);
+    presetSlots.selected = 0;
     presetSlots.previous = -1;
     ZXmlItem& first = presetSlots.Item(0);
     first.ClearContent();
@@ -116,6 +117,7 @@ void ZOrvanelAudioEffectPlugin::StoreLeadingKeys(ZStoreArchive& archive) {
     gainCompensationRequested = agc;
     presetSlots.current = slot;
     presetSlots.requested.store(slot);
+    presetSlots.selected = slot;
     for (int32_t s = 0; s < ZPresetSlots::Count; ++s) {
         if (s == slot) continue;
         if (const ZXmlItem* sub = item.FindSubItem(ZPresetSlots::ItemName(s)))
@@ -158,6 +160,7 @@ void ZOrvanelAudioEffectPlugin::OnChangePreset() {
             // The selection goes back to the live slot, unless a newer request came meanwhile.
             int32_t expected = asked;
             presetSlots.requested.compare_exchange_strong(expected, from);
+            presetSlots.selected = from;
             ZDebugReport(ZFormat("The preset slot {0} could not be loaded; slot {1} stays current.")
                              .Arg(ZPresetSlots::SlotName(target))
                              .Arg(ZPresetSlots::SlotName(from))
@@ -168,6 +171,7 @@ void ZOrvanelAudioEffectPlugin::OnChangePreset() {
         }
         presetSlots.previous = from;
         presetSlots.current = target;
+        presetSlots.selected = target;
         SendAllParametersToHost();
         if (editorOpen)
             if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, target);

@@ -45,9 +45,9 @@ public:
     // each and stays on the current slot).
     int32_t failedLoads = 0;
     ZControl* selector = nullptr;
-    // The slot selector's binding (GUI thread only): the editor binds the selector's selection to
-    // it, its change handler asks for the slot it holds, and the showPresetSlot hook puts the
-    // slot to show back into it.
+    // The slot selector's binding: the editor binds the selector's selection to it and its change
+    // handler asks for the slot it holds; every switch, done or failed, and every loaded state
+    // put the current slot back into it (the showPresetSlot hook then repaints the selector).
     int32_t selected = 0;
     // How many slots the editor's selector offers; set by the editor, read on the audio thread.
     std::atomic<int32_t> offered{Count};

@@ -132,6 +132,7 @@ TEST(HeaderSlots, ACutSlotLeavesIndexesAndSettingsAndIsReported) {
     EXPECT_EQ(rig.plugin.presetSlots.current, 0);
     EXPECT_EQ(rig.plugin.presetSlots.previous, -1);
     EXPECT_EQ(rig.plugin.presetSlots.requested.load(), 0);
+    EXPECT_EQ(rig.plugin.presetSlots.selected, 0);
     EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 1);
     EXPECT_DOUBLE_EQ(rig.Gain(), 5.0);
     EXPECT_EQ(Indented(cut), cutText);
@@ -203,7 +204,15 @@ TEST(HeaderSlots, ABSelectsBBeforeAnySwitchThenThePreviousSlot) {
     EXPECT_EQ(rig.plugin.presetSlots.current, 1);
     rig.plugin.OnABButton();
     EXPECT_EQ(rig.plugin.presetSlots.current, 6);
-    EXPECT_EQ(Shown, (std::vector<int32_t>{1, 6, 1, 6}));
+    // A program change moves the selection too; A/B then goes back to where it came from.
+    const int64_t before = rig.plugin.deferredWork.GetCompletedCount();
+    rig.plugin.ProgramChange(0, 0.0, 0, 13);
+    ASSERT_TRUE(WaitForDeferred(rig.plugin.deferredWork, before));
+    EXPECT_EQ(rig.plugin.presetSlots.selected, 5);
+    rig.plugin.OnABButton();
+    EXPECT_EQ(rig.plugin.presetSlots.current, 6);
+    EXPECT_DOUBLE_EQ(rig.Gain(), 2.0);
+    EXPECT_EQ(Shown, (std::vector<int32_t>{1, 6, 1, 6, 5, 6}));
     rig.plugin.editorOpen = false;
 }
 
