@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/ZButton.h"
+#include "controls/ZSelector.h"
 #include "core/ZRandomState.h"
 #include "gui/ZControl.h"
+#include "gui/control/ZCaptionButton.h"
 #include "io/ZClipboard.h"
 #include "io/ZMemoryStream.h"
 #include "plugin/ZAudioPluginAdapter.h"
@@ -468,4 +471,40 @@ TEST(HeaderExchange, AMissingKeyIsWrittenOffAndOneSetsTheAddress) {
     rig.plugin.ApplyOnlinePresetExchangeSetting();
     EXPECT_TRUE(rig.plugin.presetManager.exchangeAddress.IsEmpty());
     EXPECT_EQ(makertest::ReadFile(ConfigurationPath()), broken);
+}
+
+TEST(HeaderBindings, TheHandlersTakeTheEventsTheirControlsFire) {
+    MakerRig rig;
+    FillSlots(rig);
+    // The selector bound to the slots' index, as the header binds it.
+    ZSelector selector;
+    for (int32_t s = 0; s < ZPresetSlots::Count; ++s)
+        selector.AddItem(ZContentRef(ZString(ZPresetSlots::SlotName(s)), 1));
+    selector.SetSelected(ZBoundValue<int32_t>(&rig.plugin.presetSlots.selected), false);
+    selector.onChange.AddHandler(&rig.plugin, &ZOrvanelAudioEffectPlugin::OnPresetSelectorChange);
+    selector.SetSelected(3, false);
+    EXPECT_EQ(rig.plugin.presetSlots.selected, 3);
+    ZOnNotifyParams change;
+    change.sender = &selector;
+    selector.onChange.Call(change);
+    EXPECT_EQ(rig.plugin.presetSlots.current, 3);
+
+    ZButton ab(nullptr, ZString("AH"), ZContentRef(), &rig.plugin, &ZOrvanelAudioEffectPlugin::OnABButton);
+    ZOnClickParams click;
+    click.sender = &ab;
+    ab.onClick.Call(click);
+    EXPECT_EQ(rig.plugin.presetSlots.current, 0);
+
+    ZCaptionButton random;
+    random.onClick.AddHandler(&rig.plugin, &ZOrvanelAudioEffectPlugin::OnRandomButton);
+    ZOnItemParams<ZCaptionButton*> pressed;
+    pressed.item = &random;
+    random.onClick.Call(pressed);
+    EXPECT_TRUE(rig.plugin.hasRandomBackup);
+
+    ZButton agc(nullptr, ZString("AGC"), ZContentRef(), &rig.plugin.specialEvents,
+                &ZSpecialEventTarget::OnAGCChange);
+    rig.plugin.gainCompensationRequested = true;
+    agc.onClick.Call(click);
+    EXPECT_TRUE(rig.plugin.gainCompensationRunning);
 }
