@@ -24,7 +24,8 @@ public:
     static ZString ItemName(int32_t slot);
     // The slot's name in the selector: "A" to "H".
     static const char* SlotName(int32_t slot);
-    // Whether a slot item can be switched to: an empty item (it loads the defaults) or a whole
+    // Whether a slot item can be switched to: an item that holds no value (nothing, or only the
+    // empty groups a load of it added; it loads the defaults) or a whole
     // settings document, which holds every group a save of the settings writes ("LFOs",
     // "Controllers", "NoteControllers", "MultiParameters", "ActivePreset"). A cut item is refused
     // before anything of it is loaded.

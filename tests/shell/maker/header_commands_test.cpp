@@ -194,6 +194,29 @@ TEST(HeaderSlots, AnEmptySlotLoadsTheDefaults) {
     EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 0);
 }
 
+// Reading an empty slot without switching to it (as the morph pad reads slots A to D) leaves the
+// empty groups a load adds in it; it still holds no settings and loads the defaults.
+TEST(HeaderSlots, AnEmptySlotReadOnceStillLoads) {
+    MakerRig rig;
+    FillSlots(rig);
+    ZXmlItem& empty = rig.plugin.presetSlots.Item(2);
+    empty.ClearContent();
+    ZXmlItem live;
+    rig.plugin.StoreSettings(live, true);
+    rig.plugin.StoreSettings(empty, false);
+    rig.plugin.StoreSettings(live, false);
+    ASSERT_GT(empty.GetSubItemCount(), 0);
+    Select(rig, 2);
+    EXPECT_EQ(rig.plugin.presetSlots.current, 2);
+    EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 0);
+    // A slot holding any value in a cut group is still refused.
+    ZXmlItem& cut = rig.plugin.presetSlots.Item(3);
+    cut.RemoveSubItems("ActivePreset");
+    Select(rig, 3);
+    EXPECT_EQ(rig.plugin.presetSlots.current, 2);
+    EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 1);
+}
+
 TEST(HeaderSlots, ABSelectsBBeforeAnySwitchThenThePreviousSlot) {
     ShownSlots shown;
     MakerRig rig;
