@@ -129,19 +129,21 @@ public:
     // switches to it.
     void OnABButton(ZOnClickParams* params = nullptr);
     // The "random" caption button. Shift: the settings from before the last random change back
-    // (once). Otherwise the settings are kept for that undo, then: with active presets outside
-    // their edit view only the multiparameters move; Ctrl a light change (0.1), Alt a full one,
-    // neither a blend of the randomizer presets (a full change when it used none, or by a draw of
-    // the shared random state when it did). The modifier keys come from modifierKeys.
+    // (once, in the slot of that change). Otherwise the settings are kept for that undo, then: with active
+    // presets outside their edit view only the multiparameters move; Ctrl a light change (0.1), Alt a full
+    // one, neither a blend of the randomizer presets (a full change when it used none, or by a draw of the
+    // shared random state when it did). The modifier keys come from modifierKeys.
     void OnRandomButton(ZOnItemParams<ZCaptionButton*>* params = nullptr);
     // The modifier keys the random button reads, as the window system's mouse-key state (16 Ctrl,
     // 32 Alt, 64 Shift). When set, this gives them (tests set it); unset, they are the window
     // system's state while an editor exists (ZControl::GetMouseKeysState), and none without.
     std::function<uint8_t()> modifierKeys;
     uint8_t ReadModifierKeys() const;
-    // The settings from before the last random change, kept for one undo.
+    // The settings from before the last random change, kept for one undo in the slot it was made
+    // in (randomBackupSlot); Shift in another slot leaves the settings and the backup.
     ZXmlItem randomBackup;
     bool hasRandomBackup = false;
+    int32_t randomBackupSlot = 0;
     // "copy": the settings of the live slot (without the other slots and the up-sampling
     // settings) as an indented UTF-8 "ZAudioPluginSettings" document on the clipboard, under the
     // format of that name.

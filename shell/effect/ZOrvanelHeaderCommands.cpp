@@ -63,17 +63,23 @@ void ZOrvanelAudioEffectPlugin::OnRandomButton(ZOnItemParams<ZCaptionButton*>*) 
         const bool shift = (keys & ZControl::Shift) != 0;
         const bool ctrl = (keys & ZControl::Ctrl) != 0;
         const bool alt = (keys & ZControl::Alt) != 0;
-        // Shift undoes the last random change, once.
+        // Shift undoes the last random change, once, in the slot it was made in: elsewhere the
+        // backup would replace that slot's settings with another slot's.
         if (shift) {
-            if (hasRandomBackup) {
+            ZSynchronizerGuard state(GetStateLock(), -1);
+            if (hasRandomBackup && randomBackupSlot == presetSlots.current) {
                 hasRandomBackup = false;
                 StoreSettings(randomBackup, false);
             }
             return;
         }
-        randomBackup.ClearContent();
-        StoreSettings(randomBackup, true);
-        hasRandomBackup = true;
+        {
+            ZSynchronizerGuard state(GetStateLock(), -1);
+            randomBackup.ClearContent();
+            StoreSettings(randomBackup, true);
+            randomBackupSlot = presetSlots.current;
+            hasRandomBackup = true;
+        }
 
         const double amount = ctrl ? 0.1 : 1.0;
         // The simple view of active presets offers only the multiparameters to move.

@@ -359,6 +359,48 @@ TEST(HeaderRandom, ShiftUndoesTheLastChangeOnce) {
     EXPECT_EQ(rig.Values(), undone);
 }
 
+// The undo belongs to the slot the random change was made in: in another slot Shift changes
+// nothing (it would put that slot's settings over the one now live), back there it undoes.
+namespace {
+
+// Equal within what a stored settings document keeps of a value.
+bool Near(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-9) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(HeaderRandom, ShiftUndoesOnlyInTheSlotOfTheChange) {
+    RandomRig rig;
+    const auto initial = rig.Values();
+    ZRandomState::Set(5);
+    rig.Click(Alt);
+    const auto inB = rig.Values();
+    ZXmlItem& b = rig.plugin.presetSlots.Item(1);
+    b.ClearContent();
+    rig.plugin.StoreSettings(b, true);
+    rig.Click(Shift);
+    ASSERT_EQ(rig.Values(), initial);
+    rig.Click(Alt);
+    const auto inA = rig.Values();
+
+    rig.plugin.presetSlots.selected = 1;
+    rig.plugin.OnPresetSelectorChange();
+    ASSERT_TRUE(Near(rig.Values(), inB));
+    rig.Click(Shift);
+    EXPECT_TRUE(Near(rig.Values(), inB));
+
+    rig.plugin.presetSlots.selected = 0;
+    rig.plugin.OnPresetSelectorChange();
+    ASSERT_TRUE(Near(rig.Values(), inA));
+    rig.Click(Shift);
+    EXPECT_TRUE(Near(rig.Values(), initial));
+    EXPECT_FALSE(rig.plugin.hasRandomBackup);
+}
+
 TEST(HeaderRandom, CtrlMovesEveryParameterByAtMostTheLightAmount) {
     RandomRig rig;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
