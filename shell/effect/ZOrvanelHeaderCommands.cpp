@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ZArray.h"
 #include "core/ZException.h"
 #include "core/ZRandomState.h"
 #include "gui/ZControl.h"
@@ -21,21 +22,16 @@ namespace {
 
 const char* const SettingsFormat = "ZAudioPluginSettings";
 
-// Whether the bytes end with the root's end: the parser reads a cut document up to where it
-// stops and throws only on end tags that do not match, so a document whose root never closed
-// ends with something else ("<ZAudioPluginSettings/>" closes itself and holds nothing).
-bool EndsWithRootEnd(const ZBuffer& data, const ZXmlItem& root) {
-    int32_t end = data.GetSize();
-    const uint8_t* bytes = data.GetData();
-    while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\t' || bytes[end - 1] == '\r' ||
-                       bytes[end - 1] == '\n' || bytes[end - 1] == 0))
-        --end;
-    auto endsWith = [&](const std::string& tail) {
-        return end >= int32_t(tail.size()) &&
-               std::memcmp(bytes + end - int32_t(tail.size()), tail.data(), tail.size()) == 0;
-    };
-    if (endsWith(std::string("</") + SettingsFormat + ">")) return true;
-    return root.GetSubItemCount() == 0 && root.Text().IsEmpty() && endsWith("/>");
+// Read behind the clipboard's bytes. The parser reads a cut document up to where it stops
+// without a complaint, but once the root has closed it reads nothing further: a probe found in
+// the tree shows an element that never closed. The first probe may be swallowed by a cut "<!"
+// construct, the second is not.
+const char* const EndProbe = "<ZAudioPluginSettingsEndProbe/><ZAudioPluginSettingsEndProbe/>";
+
+bool HoldsEndProbe(const ZXmlItem& document) {
+    ZArray<ZXmlItem*> found;
+    document.CollectSubItems(ZString("ZAudioPluginSettingsEndProbe"), found);
+    return found.GetCount() > 0;
 }
 
 } // namespace
@@ -120,11 +116,13 @@ void ZOrvanelAudioEffectPlugin::PasteSettingsFromClipboard(ZOnClickParams*) {
         // a whole document, and our root, before anything of it reaches the settings.
         if (data.GetSize() <= 0 || data.GetSize() > ZPluginState::DefaultLimit) return;
         ZMemoryStream stream;
-        stream.Attach(data.GetData(), data.GetSize());
+        stream.Write(data.GetData(), data.GetSize());
+        stream.Write(EndProbe, int32_t(std::strlen(EndProbe)));
+        stream.Seek(0, ZStream::FromStart);
         ZXmlItem document;
         if (!document.LoadFromStream(stream)) return;
         if (ZString::Compare(document.Name(), ZString(SettingsFormat)) != 0) return;
-        if (!EndsWithRootEnd(data, document)) return;
+        if (HoldsEndProbe(document)) return;
         StoreSettings(document, false);
     });
 }

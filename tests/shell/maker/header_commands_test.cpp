@@ -458,6 +458,33 @@ TEST(HeaderClipboard, CopyPutsTheLiveSettingsAloneAndPasteLoadsThemIntoAnotherIn
     EXPECT_EQ(target.plugin.presetSlots.current, 0);
 }
 
+// A whole document loads however its end is written: after a byte-order mark, with blanks or a
+// comment behind the root, or with a blank inside the root's end tag.
+TEST(HeaderClipboard, AWholeDocumentLoadsInItsOtherForms) {
+    MakerRig source;
+    source.SetGain(2.0);
+    source.plugin.CopySettingsToClipboard();
+    const std::string whole = ClipboardDocument();
+    const std::string body = whole.substr(0, whole.rfind("</ZAudioPluginSettings>"));
+    const int32_t format = ZClipboard::RegisterFormat("ZAudioPluginSettings");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF" + whole},
+        {"blanks behind", whole + "\n\t \r\n"},
+        {"a comment behind", body + "</ZAudioPluginSettings>\n<!-- copied -->\n"},
+        {"a blank in the end tag", body + "</ZAudioPluginSettings >"},
+    };
+    for (const auto& c : cases) {
+        MakerRig target;
+        target.SetGain(-6.0);
+        ZClipboard::SetData(format, Bytes(c.text));
+        target.plugin.PasteSettingsFromClipboard();
+        EXPECT_DOUBLE_EQ(target.Gain(), 2.0) << c.what;
+    }
+}
+
 TEST(HeaderClipboard, AnythingButAWholeSettingsDocumentChangesNothing) {
     MakerRig source;
     source.SetGain(2.0);
@@ -482,6 +509,21 @@ TEST(HeaderClipboard, AnythingButAWholeSettingsDocumentChangesNothing) {
              ZClipboard::SetData(format, Bytes(whole.substr(0, whole.rfind("</ZAudioPluginSettings>"))));
          }},
         {"a foreign root", [&] { ZClipboard::SetData(format, Bytes(renamed)); }},
+        {"cut where an inner item of the root's name closes",
+         [&] {
+             ZClipboard::SetData(format, Bytes(whole.substr(0, whole.rfind("</ZAudioPluginSettings>")) +
+                                               "<ZAudioPluginSettings></ZAudioPluginSettings>"));
+         }},
+        {"cut inside a comment holding the root's end",
+         [&] {
+             ZClipboard::SetData(format, Bytes(whole.substr(0, whole.rfind("</ZAudioPluginSettings>")) +
+                                               "<!-- </ZAudioPluginSettings>"));
+         }},
+        {"cut right after \"<!\"",
+         [&] {
+             ZClipboard::SetData(format,
+                                 Bytes(whole.substr(0, whole.rfind("</ZAudioPluginSettings>")) + "<!"));
+         }},
         {"beyond the state limit", [&] { ZClipboard::SetData(format, Bytes(padded)); }},
     };
     for (const auto& c : cases) {
