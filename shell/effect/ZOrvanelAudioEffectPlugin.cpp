@@ -173,8 +173,9 @@ void ZOrvanelAudioEffectPlugin::OnChangePreset() {
         presetSlots.current = target;
         presetSlots.selected = target;
         SendAllParametersToHost();
+        // A switch the host's report led to has run by now: the selector shows the slot now live.
         if (editorOpen)
-            if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, target);
+            if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, presetSlots.current);
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("OnChangePreset"));

@@ -217,6 +217,44 @@ TEST(HeaderSlots, AnEmptySlotReadOnceStillLoads) {
     EXPECT_EQ(rig.plugin.presetSlots.failedLoads, 1);
 }
 
+namespace {
+
+// A host that, hearing the first report of a switch, has the user pick slot F.
+struct ReenteringHost : ZAudioPluginAdapter {
+    void SendAutomation(int32_t, double) override {
+        if (!plugin || picked) return;
+        picked = true;
+        plugin->presetSlots.selected = 5;
+        plugin->OnPresetSelectorChange();
+    }
+    void GenerateMIDIEvent(int32_t, const unsigned char*) override {}
+    ZOrvanelAudioEffectPlugin* plugin = nullptr;
+    bool picked = false;
+};
+
+} // namespace
+
+// A switch asked for while the first one reports to the host runs inside it; the selector is
+// told last the slot that ends up live.
+TEST(HeaderSlots, ASwitchAskedForInsideTheFirstLeavesTheSelectorOnTheLiveSlot) {
+    ShownSlots shown;
+    MakerRig rig;
+    FillSlots(rig);
+    ReenteringHost host;
+    host.plugin = &rig.plugin;
+    rig.plugin.SetHostAdapter(&host);
+    rig.plugin.editorOpen = true;
+    Select(rig, 2);
+    EXPECT_EQ(rig.plugin.presetSlots.current, 5);
+    EXPECT_EQ(rig.plugin.presetSlots.previous, 2);
+    EXPECT_EQ(rig.plugin.presetSlots.selected, 5);
+    EXPECT_DOUBLE_EQ(rig.Gain(), 1.0);
+    ASSERT_FALSE(Shown.empty());
+    EXPECT_EQ(Shown.back(), 5);
+    rig.plugin.editorOpen = false;
+    rig.plugin.SetHostAdapter(nullptr);
+}
+
 TEST(HeaderSlots, ABSelectsBBeforeAnySwitchThenThePreviousSlot) {
     ShownSlots shown;
     MakerRig rig;
