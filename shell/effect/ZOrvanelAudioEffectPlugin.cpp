@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "core/ZFormat.h"
 #include "core/ZMessageBox.h"
 #include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
@@ -62,6 +63,7 @@ void ZOrvanelAudioEffectPlugin::InitializePresetSlots() {
     ZSynchronizerGuard state(GetStateLock(), -1);
     presetSlots.current = 0;
     presetSlots.requested.store(0);
+    presetSlots.selected = 0;
     presetSlots.previous = -1;
     ZXmlItem& first = presetSlots.Item(0);
     first.ClearContent();
@@ -115,6 +117,7 @@ void ZOrvanelAudioEffectPlugin::StoreLeadingKeys(ZStoreArchive& archive) {
     gainCompensationRequested = agc;
     presetSlots.current = slot;
     presetSlots.requested.store(slot);
+    presetSlots.selected = slot;
     for (int32_t s = 0; s < ZPresetSlots::Count; ++s) {
         if (s == slot) continue;
         if (const ZXmlItem* sub = item.FindSubItem(ZPresetSlots::ItemName(s)))
@@ -143,21 +146,54 @@ void ZOrvanelAudioEffectPlugin::OnChangePreset() {
         ZSynchronizerGuard editor(GetEditorLock(), -1);
         // The ABCD pad holds the slots; its end performs the switch.
         if (presetSlots.IsSwitchHeld()) return;
-        const int32_t target = ZPresetSlots::ClampSlot(presetSlots.requested.load());
-        if (target == presetSlots.current) return;
-        ZXmlItem& live = presetSlots.Item(presetSlots.current);
+        const int32_t asked = presetSlots.requested.load();
+        const int32_t target = ZPresetSlots::ClampSlot(asked);
+        const int32_t from = presetSlots.current;
+        if (target == from) return;
+        ZXmlItem& live = presetSlots.Item(from);
         live.ClearContent();
         StoreSettings(live, true);
-        presetSlots.previous = presetSlots.current;
+        // The indexes move only once the new slot has loaded: after a failure the next switch
+        // must still save into the slot whose settings are live.
+        if (!LoadPresetSlot(target)) {
+            ++presetSlots.failedLoads;
+            // The selection goes back to the live slot, unless a newer request came meanwhile.
+            int32_t expected = asked;
+            presetSlots.requested.compare_exchange_strong(expected, from);
+            presetSlots.selected = from;
+            ZDebugReport(ZFormat("The preset slot {0} could not be loaded; slot {1} stays current.")
+                             .Arg(ZPresetSlots::SlotName(target))
+                             .Arg(ZPresetSlots::SlotName(from))
+                             .ToString());
+            if (editorOpen)
+                if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, from);
+            return;
+        }
+        presetSlots.previous = from;
         presetSlots.current = target;
-        StoreSettings(presetSlots.Item(target), false);
+        presetSlots.selected = target;
         SendAllParametersToHost();
+        // A switch the host's report led to has run by now: the selector shows the slot now live.
         if (editorOpen)
-            if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, target);
+            if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, presetSlots.current);
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("OnChangePreset"));
     }
+}
+
+bool ZOrvanelAudioEffectPlugin::LoadPresetSlot(int32_t slot) {
+    if (!ZPresetSlots::IsLoadable(presetSlots.Item(slot))) return false;
+    try {
+        StoreSettings(presetSlots.Item(slot), false);
+        return true;
+    } catch (const ZException&) {
+    } catch (...) {
+        ZReportSystemException(ZString("OnChangePreset"));
+    }
+    // Whatever of the slot reached the settings is replaced by the live slot saved just before.
+    StoreSettings(presetSlots.Item(presetSlots.current), false);
+    return false;
 }
 
 void ZOrvanelAudioEffectPlugin::UpdateUpsamplingFactor() {

@@ -5,6 +5,7 @@
 // window-bound pieces go through the user interface's hooks (ZMakerUIHooks.h).
 
 #include <cstdint>
+#include <functional>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
@@ -15,6 +16,7 @@
 #include "shell/effect/ZShellPresetSlots.h"
 #include "values/ZValueNumber.h"
 
+class ZCaptionButton;
 class ZControl;
 class ZOrvanelAudioEffectPlugin;
 
@@ -37,6 +39,9 @@ public:
     explicit ZSpecialEventTarget(ZOrvanelAudioEffectPlugin* plugin) : plugin_(plugin) {}
     // Applies the stored up-sampling setting and repaints the control while the editor is open.
     void OnUpsamplingChange(ZOnNotifyParams* params = nullptr);
+    // The "AGC" button has toggled the gain-compensation flag: processing is prepared again under
+    // the state, editor and processing locks.
+    void OnAGCChange(ZOnClickParams* params = nullptr);
 
 private:
     ZOrvanelAudioEffectPlugin* plugin_;
@@ -73,8 +78,11 @@ public:
     // allocates nothing.
     void ProgramChange(int32_t deltaFrames, double position, int32_t channel, int32_t program) override;
     // Switches to the requested slot when it differs from the current one: the live state saved
-    // into the current slot, the requested slot loaded, every parameter reported to the host, the
-    // editor's selector told. Takes the state and the editor lock; never inside a block.
+    // into the current slot, the requested slot loaded, then the indexes moved, every parameter
+    // reported to the host and the editor's selector told. A slot that cannot be loaded leaves
+    // the indexes and the live settings as they were, the selection back on the current slot, and
+    // is reported (presetSlots.failedLoads). Takes the state and the editor lock; never inside a
+    // block.
     void OnChangePreset();
     void PerformDeferredWork(uint32_t kinds) override;
 
@@ -113,8 +121,49 @@ public:
     ZEventTarget* channelModeMenu = nullptr;
     bool ownsChannelModeMenu = false;
 
+    // Header commands (ZOrvanelHeaderCommands.cpp), GUI thread.
+    // The slot selector's change: the slot it selected (presetSlots.selected, limited to the
+    // slots offered) is requested and switched to.
+    void OnPresetSelectorChange(ZOnNotifyParams* params = nullptr);
+    // "A/B": selects the previous slot (slot 1 "B" before any switch) as the selector would and
+    // switches to it.
+    void OnABButton(ZOnClickParams* params = nullptr);
+    // The "random" caption button. Shift: the settings from before the last random change back
+    // (once, in the slot of that change). Otherwise the settings are kept for that undo, then: with active
+    // presets outside their edit view only the multiparameters move; Ctrl a light change (0.1), Alt a full
+    // one, neither a blend of the randomizer presets (a full change when it used none, or by a draw of the
+    // shared random state when it did). The modifier keys come from modifierKeys.
+    void OnRandomButton(ZOnItemParams<ZCaptionButton*>* params = nullptr);
+    // The modifier keys the random button reads, as the window system's mouse-key state (16 Ctrl,
+    // 32 Alt, 64 Shift). When set, this gives them (tests set it); unset, they are the window
+    // system's state while an editor exists (ZControl::GetMouseKeysState), and none without.
+    std::function<uint8_t()> modifierKeys;
+    uint8_t ReadModifierKeys() const;
+    // The settings from before the last random change, kept for one undo in the slot it was made
+    // in (randomBackupSlot); Shift in another slot leaves the settings and the backup.
+    ZXmlItem randomBackup;
+    bool hasRandomBackup = false;
+    int32_t randomBackupSlot = 0;
+    // "copy": the settings of the live slot (without the other slots and the up-sampling
+    // settings) as an indented UTF-8 "ZAudioPluginSettings" document on the clipboard, under the
+    // format of that name.
+    void CopySettingsToClipboard(ZOnClickParams* params = nullptr);
+    // "paste": the clipboard's "ZAudioPluginSettings" document loaded into the live slot. Only a
+    // whole document within the state reader's limit and with that root is loaded; anything
+    // else changes nothing.
+    void PasteSettingsFromClipboard(ZOnClickParams* params = nullptr);
+    // The editor build's "OnlinePresetExchange" step: the key of "ZPluginConfiguration.xml" written
+    // 0 when missing (never over a file that cannot be read); when it is not 0 the preset
+    // manager's exchange address is "/zonlinepresetexchange.php" on the configured exchange host,
+    // as the Settings window sets it (ZPresetManagerBase::GetConfiguredExchangeAddress), otherwise
+    // it is empty.
+    void ApplyOnlinePresetExchangeSetting();
+
 private:
     void InitializePresetSlots();
+    // Loads slot into the settings; false when it is no loadable settings document or its load
+    // failed, the live slot then loaded back.
+    bool LoadPresetSlot(int32_t slot);
     // "AutomationCompatibilityMode" of the global configuration, decimal, 1 when missing.
     void ReadAutomationCompatibilityMode();
     bool appliedHighQuality_ = true; // the switch the base was last prepared with

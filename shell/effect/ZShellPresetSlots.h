@@ -22,6 +22,14 @@ public:
     static int32_t ClampSlot(int64_t slot);
     // "Preset" followed by the slot number: the name of a slot's sub-item in a stored state.
     static ZString ItemName(int32_t slot);
+    // The slot's name in the selector: "A" to "H".
+    static const char* SlotName(int32_t slot);
+    // Whether a slot item can be switched to: an item that holds no value (nothing, or only the
+    // empty groups a load of it added; it loads the defaults) or a whole
+    // settings document, which holds every group a save of the settings writes ("LFOs",
+    // "Controllers", "NoteControllers", "MultiParameters", "ActivePreset"). A cut item is refused
+    // before anything of it is loaded.
+    static bool IsLoadable(ZXmlItem& item);
 
     ZXmlItem& Item(int32_t slot) { return items_[ClampSlot(slot)]; }
     // A slot limited to the ones the selector offers (all eight without an editor).
@@ -34,7 +42,14 @@ public:
     // Written by the audio thread (program changes), read by the switch.
     std::atomic<int32_t> requested{0};
     int32_t previous = -1; // until the first switch
+    // Switches that failed because the requested slot could not be loaded (the switch reports
+    // each and stays on the current slot).
+    int32_t failedLoads = 0;
     ZControl* selector = nullptr;
+    // The slot selector's binding: the editor binds the selector's selection to it and its change
+    // handler asks for the slot it holds; every switch, done or failed, and every loaded state
+    // put the current slot back into it (the showPresetSlot hook then repaints the selector).
+    int32_t selected = 0;
     // How many slots the editor's selector offers; set by the editor, read on the audio thread.
     std::atomic<int32_t> offered{Count};
 
