@@ -5,6 +5,7 @@
 // window-bound pieces go through the user interface's hooks (ZMakerUIHooks.h).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
@@ -15,6 +16,7 @@
 #include "shell/effect/ZShellPresetSlots.h"
 #include "values/ZValueNumber.h"
 
+class ZCaptionButton;
 class ZControl;
 class ZOrvanelAudioEffectPlugin;
 
@@ -37,6 +39,10 @@ public:
     explicit ZSpecialEventTarget(ZOrvanelAudioEffectPlugin* plugin) : plugin_(plugin) {}
     // Applies the stored up-sampling setting and repaints the control while the editor is open.
     void OnUpsamplingChange(ZOnNotifyParams* params = nullptr);
+    // Main menu
+    // The main menu's "Style": the style's configuration window, then "Style.cfg" and the host
+    // window's size (shellui/menu).
+    void OnEditStyle(ZOnClickParams* params = nullptr);
 
 private:
     ZOrvanelAudioEffectPlugin* plugin_;
@@ -112,6 +118,20 @@ public:
     bool ownsSettingsWindow = false;
     ZEventTarget* channelModeMenu = nullptr;
     bool ownsChannelModeMenu = false;
+
+    // Main menu
+    // The header's settings caption button: builds the main menu ("MixerModeMenu"), replacing
+    // the one shown before, and shows it over the editor (shellui/menu).
+    void ShowMainMenu(ZOnItemParams<ZCaptionButton*>* params = nullptr);
+    // The menu's close handler: performs the chosen command (none when closed without one).
+    void OnMainMenuCommand(ZOnNotifyParams* params = nullptr);
+    // The note window posted to the maker's form script, and a new mail to the support address;
+    // source owns their dialogs.
+    void ShowContactForm(ZControl* source);
+    void OpenMailClient(ZControl* source);
+    // The main menu shown last (a ZMenu), owned; the editor mode the menu switches is the shell's
+    // editorMode.
+    std::unique_ptr<ZEventTarget> mainMenu;
 
 private:
     void InitializePresetSlots();
