@@ -1,0 +1,1 @@
+vandrel_style_file_test(shellui_menu_style_command_test LINKS styles)
