@@ -161,7 +161,6 @@ void ZRunMainMenuCommand(ZOrvanelAudioEffectPlugin& plugin, int32_t command, ZCo
             ZSettingsWindow::Open(plugin, editor);
             break;
         case ZMainMenuSetDefaultSize:
-            RequireReadableGlobalConfiguration(plugin);
             plugin.SaveEditorSizeAsDefault();
             Inform("Default editor size has successfuly been set.", editor);
             break;

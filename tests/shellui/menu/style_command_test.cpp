@@ -1,14 +1,18 @@
-// The main menu's "Style" over an editor on a real style ("Silver", drawn by this build): the
-// style's configuration window, the choice written to "Style.cfg" as the product reads it back,
-// and the host asked for the editor's size; Cancel in the window writes what the style has then.
+// The main menu on a real style ("Silver", drawn by this build): the menu as it is painted,
+// compared with the reviewed picture in golden/, and its "Style" command: the style's
+// configuration window, the choice written to "Style.cfg" as the product reads it back, and the
+// host asked for the editor's size; Cancel in the window writes what the style has then.
 
 #include <gtest/gtest.h>
 
 #include "controls/ZButton.h"
 #include "controls/ZColorSelectButton.h"
+#include "controls/menu/ZMenu.h"
 #include "shell/effect/ZMakerStyle.h"
 #include "shellui/menu/ZMainMenu.h"
 #include "styles/ZTexturedStyle.h"
+#include "tests/gui/HeadlessWindowPicture.h"
+#include "tests/gui/support/GoldenPicture.h"
 #include "tests/shellui/menu/MenuFixture.h"
 
 namespace {
@@ -112,6 +116,19 @@ TEST_F(StyleCommand, TheChoiceIsWrittenToStyleCfgAndTheHostAskedForTheSize) {
     Win32ClearIdleSteps();
     EXPECT_TRUE(fs::exists(StyleFile()));
     EXPECT_EQ(host.asked.size(), 2u);
+}
+
+TEST_F(StyleCommand, TheMenuAsPainted) {
+    ZControl* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    Plugin().editorMode = 1;
+    Plugin().ShowMainMenu();
+    ZMenu* menu = ZFindMainMenu(Plugin());
+    ASSERT_NE(menu, nullptr);
+    ZBitmap shown;
+    ASSERT_TRUE(PaintAndReadWindow(ws, *menu, menu->sizeX, menu->sizeY, shown));
+    ExpectGoldenPicture(shown, std::string(VANDREL_SOURCE_DIR) + "/tests/shellui/menu/golden/main_menu.png",
+                        "main_menu.png");
 }
 
 } // namespace
