@@ -24,6 +24,8 @@
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 #include "shellui/controllers/ZControllerEditors.h"
 #include "tests/gui/WindowKit.h"
+#include "tests/io/net_test_server.h"
+#include "tests/plugin/editor/EditorKit.h"
 #include "tests/shell/effect/StateFixture.h"
 
 namespace menutest {
@@ -72,16 +74,17 @@ inline int32_t RecordBox(int32_t kind, const ZContentRef& message, ZControl* par
     return kind == ZDialogScript::QuestionBox ? ZControl::ModalNo : ZControl::ModalCancel;
 }
 
-// The host side: records the sizes the plug-in asks for.
-class HostAdapter : public ZAudioPluginAdapter {
-public:
-    void SendAutomation(int32_t, double) override {}
-    void GenerateMIDIEvent(int32_t, const unsigned char*) override {}
-    bool ChangeEditorSize(int32_t width, int32_t height) override {
-        asked.emplace_back(width, height);
-        return true;
-    }
-    std::vector<std::pair<int32_t, int32_t>> asked;
+// A server on 127.0.0.1 that answers one request with the reply and records it.
+struct OneReplyServer {
+    explicit OneReplyServer(std::string reply, int acceptMS = 5000)
+        : server(
+              [this, reply](int fd, int) {
+                  server.Record(nettest::ReadRequest(fd));
+                  nettest::SendAll(fd, reply);
+                  return true;
+              },
+              1, acceptMS) {}
+    nettest::RawServer server;
 };
 
 inline int32_t& ContentsBuilt() {
@@ -157,6 +160,8 @@ protected:
                       "\"/>\n");
     }
 
+    void UseServer(uint16_t port) { SetServer("127.0.0.1:" + std::to_string(port)); }
+
     // The openers started so far, in order, waiting (up to 10 s) until there are count of them.
     std::vector<std::string> Openers(size_t count) {
         std::vector<std::string> lines;
@@ -175,7 +180,7 @@ protected:
     void WithoutOpeners() { setenv("PATH", (scratch / "empty").string().c_str(), 1); }
 
     std::unique_ptr<statetest::Rig<ZOrvanelAudioEffectPlugin>> rig;
-    HostAdapter host;
+    editortest::HostAdapter host;
     fs::path data, scratch, openerLog;
 
 private:

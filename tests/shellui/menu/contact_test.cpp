@@ -46,19 +46,6 @@ std::string MD5Hex(const fs::path& scratch, const std::string& bytes) {
     return out;
 }
 
-// A form script that answers every post with the reply and records it.
-struct NoteServer {
-    explicit NoteServer(std::string reply, int acceptMS = 5000)
-        : server(
-              [this, reply](int fd, int) {
-                  server.Record(nettest::ReadRequest(fd));
-                  nettest::SendAll(fd, reply);
-                  return true;
-              },
-              1, acceptMS) {}
-    nettest::RawServer server;
-};
-
 class ContactForm : public MenuTest {
 protected:
     void SetUp() override {
@@ -89,7 +76,6 @@ protected:
         ZRunMainMenuCommand(Plugin(), ZMainMenuContactSupport, editor);
         Win32ClearIdleSteps();
     }
-    void UseServer(uint16_t port) { SetServer("127.0.0.1:" + std::to_string(port)); }
 
     std::string shownName;
     int32_t windowsBefore = 0, windowsShown = 0;
@@ -109,7 +95,7 @@ TEST_F(ContactForm, AConfirmedNoteIsPostedWithItsTokenAndHash) {
     for (const auto& f : factors) {
         SCOPED_TRACE(f.factor);
         WriteFile(GlobalConfiguration(), f.configuration);
-        NoteServer script(nettest::Reply(200, ""));
+        OneReplyServer script(nettest::Reply(200, ""));
         UseServer(script.server.Port());
         Boxes().clear();
         Send("me@example.org", "Hello & good bye");
@@ -159,7 +145,7 @@ TEST_F(ContactForm, AnEmptyNoteCancelNoServerAndTheServersAnswer) {
         SCOPED_TRACE(c.what);
         std::error_code ignored;
         fs::remove(PluginConfiguration(), ignored);
-        NoteServer script(c.reply, c.accepted ? 5000 : 300);
+        OneReplyServer script(c.reply, c.accepted ? 5000 : 300);
         if (c.server) UseServer(script.server.Port());
         Boxes().clear();
         Send("me@example.org", c.text, c.ok);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/menu/ZMenu.h"
 #include "gui/stml/ZSTML.h"
 #include "shellui/controllers/ZControllerEditor.h"
@@ -252,9 +254,12 @@ TEST_F(MainMenu, HomeAndTutorialsOpenTheMakersPages) {
     Editor();
     Run(ZMainMenuHome);
     Run(ZMainMenuAudioTutorials);
-    EXPECT_EQ(Openers(2),
-              (std::vector<std::string>{"xdg-open [http://www.orvanel.example/pelmark/vandrel.php]",
-                                        "xdg-open [http://www.orvanel.example/audiotutorials/]"}));
+    // The two openers run side by side: their records come in either order.
+    std::vector<std::string> opened = Openers(2);
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"xdg-open [http://www.orvanel.example/audiotutorials/]",
+                                        "xdg-open [http://www.orvanel.example/pelmark/vandrel.php]"}));
     EXPECT_TRUE(Boxes().empty());
 }
 

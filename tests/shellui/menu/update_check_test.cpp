@@ -25,19 +25,6 @@ std::string Question(const std::string& version) {
            " available. Would you like to proceed to the download page?";
 }
 
-// A server that answers one request with the reply and records it.
-struct UpdateServer {
-    explicit UpdateServer(std::string reply, int acceptMS = 5000)
-        : server(
-              [this, reply](int fd, int) {
-                  server.Record(nettest::ReadRequest(fd));
-                  nettest::SendAll(fd, reply);
-                  return true;
-              },
-              1, acceptMS) {}
-    nettest::RawServer server;
-};
-
 class UpdateCheck : public MenuTest {
 protected:
     void TearDown() override {
@@ -45,7 +32,6 @@ protected:
         MenuTest::TearDown();
     }
     void Check() { ZRunMainMenuCommand(Plugin(), ZMainMenuCheckForUpdates, Editor()); }
-    void UseServer(uint16_t port) { SetServer("127.0.0.1:" + std::to_string(port)); }
 };
 
 TEST_F(UpdateCheck, RepliesAndWhatTheyShow) {
@@ -81,7 +67,7 @@ TEST_F(UpdateCheck, RepliesAndWhatTheyShow) {
     Editor();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        UpdateServer reply(c.reply);
+        OneReplyServer reply(c.reply);
         UseServer(reply.server.Port());
         Boxes().clear();
         Check();
@@ -102,7 +88,7 @@ TEST_F(UpdateCheck, RepliesAndWhatTheyShow) {
 TEST_F(UpdateCheck, YesOpensTheDownloadPageOfTheServerAndNoDoesNot) {
     Editor();
     for (bool yes : {false, true}) {
-        UpdateServer reply(nettest::Reply(200, "OK\n7.09\n"));
+        OneReplyServer reply(nettest::Reply(200, "OK\n7.09\n"));
         UseServer(reply.server.Port());
         ZDialogScript::AnswerQuestion(yes);
         Check();
@@ -123,7 +109,7 @@ TEST_F(UpdateCheck, NoServerOrNoAnswerIsTheConnectionError) {
     // Without a server setting, or with one that is no host, nothing goes out.
     for (const char* setting : {"", "www.orvanel.example/x", "127.0.0.1:0", "host name"}) {
         SCOPED_TRACE(setting);
-        UpdateServer listening(nettest::Reply(200, "OK\n7.08\n"), 300);
+        OneReplyServer listening(nettest::Reply(200, "OK\n7.08\n"), 300);
         if (*setting) SetServer(setting);
         Boxes().clear();
         Check();
