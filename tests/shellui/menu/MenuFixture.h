@@ -99,6 +99,8 @@ inline void CountContents(ZOrvanelAudioEffectPlugin&) {
 class MenuTest : public WindowTest {
 protected:
     void SetUp() override {
+        // The roots take the test style (or the test's own), never one the styles' factory loads.
+        ZSetStyleFactory(nullptr);
         WindowTest::SetUp();
         ZDialogScript::Reset();
         Boxes().clear();

@@ -29,8 +29,6 @@ ZControl* Find(ZControl* c, const char* name) {
 class StyleCommand : public MenuTest {
 protected:
     void SetUp() override {
-        // The fixture's first root is the test style's, not one the styles' factory would load.
-        ZSetStyleFactory(nullptr);
         MenuTest::SetUp();
         fs::create_directories(scratch / "styles");
         fs::copy_file(std::string(VANDREL_STYLE_FILES_DIR) + "/Silver.zrf",
