@@ -198,7 +198,9 @@ void ZOrvanelAudioEffectPlugin::ShowMainMenu(ZOnItemParams<ZCaptionButton*>*) {
         }
         menu->onClose.AddHandler(this, &ZOrvanelAudioEffectPlugin::OnMainMenuCommand);
         ZMenu* shown = menu.get();
-        mainMenu = std::move(menu); // the menu of an earlier opening goes
+        // The menu of an earlier opening goes; closing it on its way out chooses nothing.
+        if (ZMenu* earlier = ZFindMainMenu(*this)) earlier->onClose.RemoveTarget(this);
+        mainMenu = std::move(menu);
         shown->Show(editor);
     } catch (const ZException& e) {
         ZErrorBox(ZContentRef(e.GetMessage(), 24), editor);
