@@ -17,9 +17,14 @@ bool ZReadReplyLine(ZStream& stream, ZString& line, int32_t maxBytes) {
     while (stream.Read(&c, 1) > 0) {
         any = true;
         if (c == '\n') break;
-        if (int32_t(bytes.size()) >= maxBytes)
+        // The carriage return of a "\r\n" ending is no byte of the line: it may follow a line
+        // that is exactly at the limit.
+        const int32_t held = int32_t(bytes.size());
+        if (held >= maxBytes && !(c == '\r' && held == maxBytes))
             ZThrow(ZTranslate(ZString("The server's reply has a line that is too long.")),
                    ZException::InvalidData);
+        // A NUL byte would end the text early wherever it is compared or shown.
+        if (c == 0) ZThrow(ZTranslate(ZString("The server's reply is not text.")), ZException::InvalidData);
         bytes += char(c);
     }
     if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();

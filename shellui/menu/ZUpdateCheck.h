@@ -24,8 +24,9 @@ constexpr int32_t ZUpdateReplyMaxLineBytes = 256;
 constexpr int32_t ZUpdateVersionMaxLength = 32;
 
 // The next line of a reply: its bytes up to the line feed (one carriage return before it
-// dropped), each byte one character. False at the end of the reply with nothing read; throws
-// "The server's reply has a line that is too long." (code 256) past maxBytes.
+// dropped, not counted), each byte one character. False at the end of the reply with nothing
+// read; throws "The server's reply has a line that is too long." (code 256) past maxBytes and
+// "The server's reply is not text." for a NUL byte.
 bool ZReadReplyLine(ZStream& stream, ZString& line, int32_t maxBytes = ZUpdateReplyMaxLineBytes);
 
 // Asks the server. Throws ZException for no server, no connection, an HTTP failure, a reply

@@ -1,7 +1,8 @@
 // The main menu's update check against a server on 127.0.0.1: the request, every kind of reply
 // (status word in any case, the product's version, another one, missing lines, an error page,
-// lines at and past their limit, markup in the version), Yes and No to the download page, and
-// no server, a server setting that is no host, a closed port and a server that never answers.
+// lines at and past their limit with either ending, NUL bytes, markup in the version), Yes and No
+// to the download page, redirects, slow and stalled replies, and no server, a server setting
+// that is no host, a closed port and a server that never answers.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,18 @@ TEST_F(UpdateCheck, RepliesAndWhatTheyShow) {
         {"a status line of 256 bytes", nettest::Reply(200, line256 + "\n"), ZDialogScript::InformationBox,
          NoUpdates},
         {"a status line of 257 bytes", nettest::Reply(200, line257 + "\n"), ZDialogScript::ErrorBox, Failed},
+        {"a status line of 256 bytes ending in CR LF", nettest::Reply(200, line256 + "\r\n"),
+         ZDialogScript::InformationBox, NoUpdates},
+        {"a status line of 257 bytes ending in CR LF", nettest::Reply(200, line257 + "\r\n"),
+         ZDialogScript::ErrorBox, Failed},
+        {"a version line of 256 bytes ending in CR LF", nettest::Reply(200, "OK\r\n" + line256 + "\r\n"),
+         ZDialogScript::QuestionBox, Question(line256.substr(0, 32))},
+        {"a carriage return alone past the limit", nettest::Reply(200, line256 + "\rx\n"),
+         ZDialogScript::ErrorBox, Failed},
+        {"a NUL byte in the status line", nettest::Reply(200, std::string("OK") + '\0' + "junk\n7.07\n"),
+         ZDialogScript::ErrorBox, Failed},
+        {"a NUL byte in the version", nettest::Reply(200, std::string("OK\n7.0") + '\0' + "9\n"),
+         ZDialogScript::ErrorBox, Failed},
         {"a version line of 257 bytes", nettest::Reply(200, "OK\n" + line257 + "\n"), ZDialogScript::ErrorBox,
          Failed},
         {"a long version with markup", nettest::Reply(200, "OK\n" + version40 + "\n"),
@@ -101,6 +114,116 @@ TEST_F(UpdateCheck, YesOpensTheDownloadPageOfTheServerAndNoDoesNot) {
         EXPECT_EQ(Openers(1), std::vector<std::string>{
                                   "xdg-open [http://127.0.0.1:" + std::to_string(reply.server.Port()) +
                                   "/updatecheck.php?cmd=redirect&product=Vandrel]"});
+    }
+}
+
+// The redirect of the first reply is followed once, and only on the server's own address; a
+// refused one leaves the redirect's own page as the reply. Every address here is 127.0.0.1 (or
+// the loopback's name, which counts as another host and is never reached).
+TEST_F(UpdateCheck, OneRedirectOnTheSameServerIsFollowed) {
+    auto Redirect = [](const std::string& location, const std::string& body = "") {
+        return "HTTP/1.0 302 Moved\r\nLocation: " + location +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const struct {
+        const char* what;
+        std::string location; // "{port}" stands for the server's port
+        std::string body;     // of the redirect
+        int connections;
+        std::string message;
+    } cases[] = {
+        {"a path on the server", "/moved?x=1", "", 2, Question("7.07")},
+        {"the server's full address", "http://127.0.0.1:{port}/moved", "", 2, Question("7.07")},
+        {"a second redirect is not followed", "/again", "", 2, Failed},
+        {"another host", "http://localhost:{port}/moved", "", 1, Failed},
+        {"another port", "http://127.0.0.1:1/moved", "", 1, Failed},
+        {"another scheme", "https://127.0.0.1:{port}/moved", "", 1, Failed},
+        {"a refused redirect's page", "ftp://127.0.0.1:{port}/moved", "unknown\n", 1, NoUpdates},
+    };
+    Editor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool twice = std::string(c.what) == "a second redirect is not followed";
+        nettest::RawServer server(
+            [&](int fd, int index) {
+                server.Record(nettest::ReadRequest(fd));
+                std::string location = c.location;
+                const size_t at = location.find("{port}");
+                if (at != std::string::npos) location.replace(at, 6, std::to_string(server.Port()));
+                nettest::SendAll(fd, index == 0 || twice ? Redirect(location, c.body)
+                                                         : nettest::Reply(200, "OK\n7.07\n"));
+                return true;
+            },
+            c.connections, c.connections > 1 ? 5000 : 300);
+        UseServer(server.Port());
+        Boxes().clear();
+        Check();
+        server.Stop();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].message, c.message);
+        const std::vector<std::string> requests = server.Requests();
+        ASSERT_EQ(requests.size(), size_t(c.connections));
+        if (c.connections > 1) {
+            EXPECT_EQ(nettest::RequestPath(requests[1]).substr(0, 6), twice ? "/again" : "/moved");
+        }
+    }
+}
+
+// A reply sent a byte at a time is read whole; one that stops, on its header or inside its body,
+// or that trickles a byte at a time for ever, ends within the time-outs.
+TEST_F(UpdateCheck, SlowRepliesAreReadAndStalledOnesEndInTime) {
+    Editor();
+    {
+        nettest::RawServer trickle(
+            [](int fd, int) {
+                nettest::ReadRequest(fd);
+                const std::string reply =
+                    "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nOK\r\n7.10\r\nrest\r\n";
+                for (char byte : reply)
+                    nettest::SendAll(fd, std::string(1, byte));
+                return true;
+            },
+            1, 5000);
+        UseServer(trickle.Port());
+        Check();
+        trickle.Stop();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].message, Question("7.10"));
+    }
+
+    ZSocketStream::SetDefaultTimeout(300);
+    const struct {
+        const char* what;
+        std::string sent; // before the server stalls
+        bool forever;     // then a byte every 100 ms until the client goes
+    } cases[] = {
+        {"inside the header", "HTTP/1.0 200 OK\r\nContent-", false},
+        {"after the status word", "HTTP/1.0 200 OK\r\n\r\nOK\n", false},
+        {"a version line without end", "HTTP/1.0 200 OK\r\n\r\nOK\n7", true},
+        {"a header without end", "HTTP/1.0 200 OK\r\nX-Slow: ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nettest::RawServer stalled(
+            [&](int fd, int) {
+                nettest::ReadRequest(fd, 2000);
+                nettest::SendAll(fd, c.sent);
+                for (int i = 0; i < 100 && c.forever; ++i) {
+                    if (nettest::WaitReadable(fd, 100)) break; // the client closed
+                    nettest::SendAll(fd, "x");
+                }
+                nettest::WaitReadable(fd, 5000);
+                return true;
+            },
+            1, 2000);
+        UseServer(stalled.Port());
+        Boxes().clear();
+        const auto start = std::chrono::steady_clock::now();
+        Check();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        stalled.Stop();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].message, Failed);
     }
 }
 
