@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "controls/ZButton.h"
@@ -46,6 +47,14 @@ std::string MD5Hex(const fs::path& scratch, const std::string& bytes) {
     return out;
 }
 
+// The text of the bytes taken as Latin-1 letters.
+ZString Latin1(const std::string& bytes) {
+    ZString text;
+    for (char byte : bytes)
+        text += char16_t(uint8_t(byte));
+    return text;
+}
+
 class ContactForm : public MenuTest {
 protected:
     void SetUp() override {
@@ -68,8 +77,8 @@ protected:
             }
             shownName = Text(note->name);
             windowsShown = root->GetWindowCount();
-            note->email->SetText(ZString::Copy8Bit(email.c_str()));
-            note->text->SetText(ZString::Copy8Bit(text.c_str()));
+            note->email->SetText(Latin1(email));
+            note->text->SetText(Latin1(text));
             (ok ? note->buttons.ok : note->buttons.cancel)->Click(0, 0);
             ZGlobalEventProcessor.ExecuteEvents();
         });
@@ -118,6 +127,30 @@ TEST_F(ContactForm, AConfirmedNoteIsPostedWithItsTokenAndHash) {
         EXPECT_EQ(Boxes()[0].kind, ZDialogScript::InformationBox);
         EXPECT_EQ(Boxes()[0].message, "Your note has successfully been posted.");
     }
+}
+
+// The form's own separators and the plus sign (a space to the form script) inside the values,
+// and a letter outside ASCII, travel encoded: the script reads the values as they were typed.
+TEST_F(ContactForm, SeparatorsAndOtherLettersInTheValuesAreEncoded) {
+    const std::string email = "a+b=c&d@example.org";
+    OneReplyServer script(nettest::Reply(200, ""));
+    UseServer(script.server.Port());
+    Send(email, "1+1=2 & x\xFC"); // the last letter is U+00FC
+    script.server.Stop();
+    ASSERT_EQ(script.server.Requests().size(), 1u);
+    const std::string request = script.server.Requests()[0];
+    const std::string body = request.substr(request.find("\n\n") + 2);
+    EXPECT_EQ(std::count(body.begin(), body.end(), '&'), 3) << body;
+    EXPECT_EQ(std::count(body.begin(), body.end(), '='), 4) << body;
+    EXPECT_EQ(body.find('+'), std::string::npos) << body;
+    const Fields expected = {
+        {"email", email},
+        {"text", "1+1=2 & x\xC3\xBC"},
+        {"subject", "VANDREL (PROG)"},
+        {"hash", MD5Hex(scratch, std::to_string(2026 * 7919) + "VANDREL (PROG)" + email)}};
+    EXPECT_EQ(nettest::FormFields(request), expected);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].message, "Your note has successfully been posted.");
 }
 
 TEST_F(ContactForm, AnEmptyNoteCancelNoServerAndTheServersAnswer) {

@@ -295,6 +295,17 @@ TEST(MakerServer, TheSettingIsAHostWithAnOptionalPort) {
         {"-host", false, nullptr, 0},
         {".host", false, nullptr, 0},
         {"host@other", false, nullptr, 0},
+        {"user@host:80", false, nullptr, 0},
+        {"[::1]", false, nullptr, 0},
+        {"[::1]:8080", false, nullptr, 0},
+        {"host.", true, "host.", 80},
+        {"host:00080", true, "host", 80},
+        {"host:+80", false, nullptr, 0},
+        {"host:-1", false, nullptr, 0},
+        {" host", false, nullptr, 0},
+        {"host ", false, nullptr, 0},
+        {"host: 80", false, nullptr, 0},
+        {"h\xF6st", false, nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
