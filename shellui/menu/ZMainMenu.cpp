@@ -61,6 +61,8 @@ void ResetSizeAndStyle(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor) {
             ZContentRef(Translated("Are you sure you want to reset the default editor size and style?"), 24),
             editor, false))
         return;
+    // The host may have closed the editor while the question was up.
+    editor = plugin.GetEditor();
     plugin.ResetDefaultEditorSize();
     try {
         ZFile::Delete(ZFile::ResolveRelativePath(plugin.GetGlobalConfigurationFolder(),
@@ -181,7 +183,8 @@ void ZRunMainMenuCommand(ZOrvanelAudioEffectPlugin& plugin, int32_t command, ZCo
             break;
         }
     } catch (const ZException& e) {
-        ZErrorBox(ZContentRef(e.GetMessage(), 24), editor);
+        // Asked again: a command that showed a box may have outlived the editor.
+        ZErrorBox(ZContentRef(e.GetMessage(), 24), plugin.GetEditor());
     }
 }
 

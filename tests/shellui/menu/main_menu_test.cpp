@@ -225,6 +225,32 @@ TEST_F(MainMenu, ResettingSizeAndStyleAsksWithNoAsDefault) {
     }
 }
 
+// The host may close the editor while the question is up (its answer already given): what the
+// command shows next never goes over the window that is gone.
+TEST_F(MainMenu, BoxesAfterTheQuestionNeverTakeAClosedEditor) {
+    const struct {
+        const char* what;
+        std::string configuration;
+        int32_t kind;
+    } cases[] = {
+        {"reset done", "<Configuration DefaultSizeVandrel=\"640,600\"/>", ZDialogScript::InformationBox},
+        {"configuration unreadable", "<Configuration DefaultSizeVandrel=", ZDialogScript::ErrorBox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZControl* editor = Editor();
+        WriteFile(GlobalConfiguration(), c.configuration);
+        Boxes().clear();
+        ZDialogScript::AnswerQuestion(true, [&] { Plugin().DestroyEditor(); });
+        ZRunMainMenuCommand(Plugin(), ZMainMenuResetSizeAndStyle, editor);
+        ASSERT_EQ(Plugin().GetEditor(), nullptr);
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[0].parent, editor);
+        EXPECT_EQ(Boxes()[1].kind, c.kind);
+        EXPECT_EQ(Boxes()[1].parent, nullptr) << "a box over the closed editor";
+    }
+}
+
 TEST_F(MainMenu, EditorModesAreStoredAndRebuildTheEditorInPlace) {
     ZControl* editor = Editor();
     const char* names[3] = {"Sliders", "Knobs", "Buttons"};
