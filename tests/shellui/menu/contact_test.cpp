@@ -195,6 +195,31 @@ TEST_F(ContactForm, AnEmptyNoteCancelNoServerAndTheServersAnswer) {
     }
 }
 
+// The host closes the editor while the note window is up: the note goes with it, unsent and
+// unanswered, and the form's window is deleted once.
+TEST_F(ContactForm, ClosingTheEditorUnderTheNoteWindowSendsNothing) {
+    OneReplyServer script(nettest::Reply(200, ""), 300);
+    UseServer(script.server.Port());
+    ZControl* editor = Editor();
+    windowsBefore = root->GetWindowCount();
+    bool shown = false;
+    Win32AddIdleStep([&] {
+        auto* note = dynamic_cast<ZNoteWindow*>(editor->FindTopOwnedWindow());
+        if (!note) return;
+        shown = true;
+        note->email->SetText(ZString("me@example.org"));
+        note->text->SetText(ZString("a note"));
+        Plugin().DestroyEditor();
+    });
+    ZRunMainMenuCommand(Plugin(), ZMainMenuContactSupport, editor);
+    Win32ClearIdleSteps();
+    script.server.Stop();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(script.server.Accepted(), 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(root->GetWindowCount(), windowsBefore - 1) << "the editor and the note window are gone";
+}
+
 TEST_F(ContactForm, MailOpensTheSupportAddressOrSaysThereIsNoMailClient) {
     ZControl* editor = Editor();
     ZRunMainMenuCommand(Plugin(), ZMainMenuMailSupport, editor);
