@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ZException.h"
@@ -179,6 +180,39 @@ inline std::string Reply(int status, const std::string& body, long long length =
     return "HTTP/1.0 " + std::to_string(status) +
            " X\r\nContent-Length: " + std::to_string(length < 0 ? (long long)body.size() : length) +
            "\r\n\r\n" + body;
+}
+
+// A percent-encoded form value decoded ("%41" gives "A"; "+" stays).
+inline std::string FormDecode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The body of a recorded form post as decoded (name, value) pairs, in order.
+inline std::vector<std::pair<std::string, std::string>> FormFields(const std::string& request) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    const size_t start = request.find("\n\n");
+    if (start == std::string::npos) return fields;
+    const std::string body = request.substr(start + 2);
+    size_t at = 0;
+    while (at < body.size()) {
+        size_t end = body.find('&', at);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(at, end - at);
+        const size_t eq = pair.find('=');
+        fields.emplace_back(pair.substr(0, eq),
+                            eq == std::string::npos ? "" : FormDecode(pair.substr(eq + 1)));
+        at = end + 1;
+    }
+    return fields;
 }
 
 } // namespace nettest

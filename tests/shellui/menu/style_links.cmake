@@ -1,0 +1,2 @@
+vandrel_style_file_test(shellui_menu_style_command_test LINKS styles)
+vandrel_style_file_test(shellui_menu_menu_x11_test X11 LINKS styles)
