@@ -33,6 +33,7 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::CreateToolbar(ZControl* container, b
         button->SetFont(font);
         button->layoutRatioX = 0;
         button->layoutRatioY = 0;
+        button->sizeToMinimum = true; // as wide as its content
         button->SetHelp(ZTranslate(ZString(help)));
         if (handler) button->onClick.AddHandler(this, handler);
         row->AddControl(button);

@@ -11,11 +11,13 @@
 //
 // The editor: message 5 hands the effect the shell's editor record, whose first field is the
 // container the effect fills (CreateEditor); the graph editor and its window's lock are recorded
-// in the two fields below under the effect lock, and message 6 forgets them. The shell's state
-// record (shell/objects/ZAdapterState.h) does not carry the analyzer-active flag or the
-// window-system link yet: they come with the editor that shows the analyzer and the window system
-// (gui/) that the link names. Until then the effect keeps the flag here, on as the record's reset
-// leaves it, and SetFormat hands no link to the engine and the analyzer.
+// in the two fields below under the effect lock, and message 6 forgets them.
+//
+// Unfinished: the shell's state record (shell/objects/ZAdapterState.h) does not carry the
+// analyzer-active flag or the window-system link yet: they come with the editor that shows the
+// analyzer and the window system (gui/) that the link names. Until then the effect keeps the flag
+// here, on as the record's reset leaves it, and SetFormat hands no link to the engine and the
+// analyzer.
 
 #include <cstdint>
 
@@ -97,6 +99,8 @@ public:
     uint8_t analyzerActive = 1;
     TorvaneProcessorPlugin engine;
     ZSpectralAnalyzerAdvancedT<float, 1024> analyzer;
+    // The gain labels along the graph editor's left edge (the analyzer's levels go to the right).
+    ZAxisRendererVolumedBValues gainAxis{TorvaneBase::MinGain, TorvaneBase::MaxGain, 6, true};
 
     // The band table into the parent (a 6-column grid: the header row, then one row per band with
     // its enable and type buttons and its frequency, Q, gain and harmonics trackers); the parent

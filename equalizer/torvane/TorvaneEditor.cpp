@@ -8,7 +8,9 @@
 #include "equalizer/torvane/TorvaneAudioEffectPlugin.h"
 #include "gui/control/ZCaptionButton.h"
 #include "gui/control/ZPanel.h"
+#include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
+#include "values/ZEnumNames.h"
 
 namespace {
 
@@ -25,6 +27,15 @@ const char* const AutoListenHelp =
 const char* const ResetHelp = "<name>Reset button</name> restores the original equalizer settings.";
 const char* const InvertHelp = "<name>Invert button</name> inverts gains of all bands.";
 
+// The band panel: opened, it grows to what the band table's rows take at their present sizes.
+class BandsPanel : public ZPanel {
+public:
+    using ZPanel::ZPanel;
+    void OnCollapsedChanged() override {
+        if (!collapsed) ComputeLayoutSize();
+    }
+};
+
 } // namespace
 
 void TorvaneAudioEffectPlugin::CreateEditor(intptr_t record) {
@@ -39,6 +50,7 @@ ZGraphEditor* TorvaneAudioEffectPlugin::BuildEditor(ZControl* container) {
     // whatever the band panel leaves of the container.
     auto* graph = analyzer.CreateGraphEditor(container);
     engine.AttachGraphs(*graph);
+    graph->leftAxis = &gainAxis;
     container->SetOverlayControl(graph);
 
     // The buttons along the graph editor's top edge.
@@ -47,6 +59,7 @@ ZGraphEditor* TorvaneAudioEffectPlugin::BuildEditor(ZControl* container) {
                                   ZTranslate(ZString(AreasHelp)));
     areas->layoutRatioX = 0;
     areas->layoutRatioY = 0;
+    areas->sizeToMinimum = true;
     areas->onClick.AddHandler(this, &TorvaneAudioEffectPlugin::OnAreasClick);
     auto* listen = new ZFlagSwitchButtonT<uint8_t>(graph, ZString("AutoListen"),
                                                    ZContentRef(ZTranslate(ZString("Auto-listen")), 24),
@@ -55,12 +68,13 @@ ZGraphEditor* TorvaneAudioEffectPlugin::BuildEditor(ZControl* container) {
     listen->SetFont(1);
     listen->layoutRatioX = 0;
     listen->layoutRatioY = 0;
+    listen->sizeToMinimum = true;
     listen->SetHelp(ZTranslate(ZString(AutoListenHelp)));
     row->AddControl(listen);
     analyzer.CreateToolbar(graph, true, false, true);
 
     // The band panel along the bottom, collapsed at first; the window's saved state may open it.
-    auto* panel = new ZPanel(container, ZString("editors"), true);
+    auto* panel = new BandsPanel(container, ZString("editors"), true);
     panel->SetCaption(ZTranslate(ZString("Bands")), 1);
     panel->collapsable = true;
     panel->enableSaveState = true;
@@ -73,13 +87,22 @@ ZGraphEditor* TorvaneAudioEffectPlugin::BuildEditor(ZControl* container) {
         if (c->GetParent()) c->GetParent()->saveSubControlState = true;
     }
     CreateBandTable(panel);
+    // Open, the panel is as tall as the band table's rows at their sizes in the style.
+    panel->useDefaultSize = false;
+    if (ZStyle* style = panel->GetStyle())
+        for (ZControl* child : panel->GetChildren())
+            if (child->useDefaultSize) {
+                const ZPoint size = style->GetDefaultSize(child);
+                child->SetSize(size.x, size.y);
+            }
+    panel->ComputeLayoutSize();
     auto* reset =
-        new ZCaptionButton(ZTranslate(ZString(ResetHelp)), ZContentRef(ZTranslate(ZString("Reset")), 24));
+        new ZCaptionButton(ZTranslate(ZString(ResetHelp)), ZContentRef(ZContentIcon{ZStdIconDefault}, 0));
     reset->name = ZString("Reset");
     reset->onClick.AddHandler(this, &TorvaneAudioEffectPlugin::OnResetBandsClick);
     panel->AddCaptionButton(reset);
     auto* invert =
-        new ZCaptionButton(ZTranslate(ZString(InvertHelp)), ZContentRef(ZTranslate(ZString("Invert")), 24));
+        new ZCaptionButton(ZTranslate(ZString(InvertHelp)), ZContentRef(ZContentIcon{ZStdIconDiv}, 0));
     invert->name = ZString("Invert");
     invert->onClick.AddHandler(this, &TorvaneAudioEffectPlugin::OnInvertBandsClick);
     panel->AddCaptionButton(invert);

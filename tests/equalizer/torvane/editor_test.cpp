@@ -218,3 +218,14 @@ TEST_F(EditorTest, TheBandPanelFollowsTheWindowsSavedState) {
     window->LoadState(first);
     EXPECT_TRUE(Bands()->collapsed);
 }
+
+TEST_F(EditorTest, TheAnalyzerWindowsTakeTheEditorModeOfTheDescription) {
+    effect->SetFormat(2, 48000);
+    EXPECT_EQ(effect->analyzer.GetValueControlKind(), 0) << "no editor mode: sliders";
+    const int32_t knobs = 1;
+    effect->description.editorMode = &knobs;
+    effect->SetFormat(2, 48000);
+    EXPECT_EQ(effect->analyzer.GetValueControlKind(), 1);
+    effect->description.editorMode = nullptr;
+    effect->SetFormat(2, 48000);
+}

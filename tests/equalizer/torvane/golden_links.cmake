@@ -1,0 +1,3 @@
+# The editor pictures are drawn with the "Silver" style file zstylegen drew in this build and the
+# plug-in's built-in point images.
+vandrel_style_file_test(equalizer_torvane_golden_test LINKS styles apps_plugin_module)
