@@ -8,6 +8,7 @@
 #include "controls/ZButton.h"
 #include "equalizer/filters/ZAudioFilters.h"
 #include "io/ZXmlItem.h"
+#include "platform/win32/WindowEmulation.h"
 #include "tests/equalizer/torvane/EditorKit.h"
 
 using namespace torvanetest;
@@ -228,4 +229,23 @@ TEST_F(EditorTest, TheAnalyzerWindowsTakeTheEditorModeOfTheDescription) {
     EXPECT_EQ(effect->analyzer.GetValueControlKind(), 1);
     effect->description.editorMode = nullptr;
     effect->SetFormat(2, 48000);
+}
+
+TEST_F(EditorTest, TheAreasButtonOpensTheAreasEditorAndRepaintsTheGraph) {
+    Open();
+    std::string name;
+    Win32AddIdleStep([&] {
+        ZControl* top = nullptr;
+        for (ZControl* w : window->GetOwnedWindows())
+            top = w;
+        ASSERT_NE(top, nullptr);
+        name = Ascii(top->GetName());
+        top->EndModal(1);
+    });
+    const int32_t before = Graph()->GetInvalidateCount();
+    static_cast<ZButton*>(Named(Graph(), "Areas"))->Click(0, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    Win32ClearIdleSteps();
+    EXPECT_EQ(name, "TorvaneAreasEditor");
+    EXPECT_GT(Graph()->GetInvalidateCount(), before) << "the graph editor repaints afterwards";
 }
