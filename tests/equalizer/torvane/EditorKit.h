@@ -36,7 +36,7 @@ inline void Press(ZCaptionButton* button) {
     button->onClick.Call(params);
 }
 
-class EditorTest : public ControlWindowTest {
+class EqualizerEditorTest : public ControlWindowTest {
 protected:
     void SetUp() override {
         ControlWindowTest::SetUp();

@@ -31,7 +31,7 @@ std::string CaptionButtons(ZControl* control) {
 
 } // namespace
 
-TEST_F(EditorTest, TheShellsPanelBuildsTheEditorInItsUserContainerInOrder) {
+TEST_F(EqualizerEditorTest, TheShellsPanelBuildsTheEditorInItsUserContainerInOrder) {
     Open();
     ZControl* user = User();
     ASSERT_NE(user, nullptr);
@@ -94,7 +94,7 @@ TEST_F(EditorTest, TheShellsPanelBuildsTheEditorInItsUserContainerInOrder) {
     EXPECT_TRUE(Bands()->collapsed);
 }
 
-TEST_F(EditorTest, AnEditorRecordWithoutAContainerBuildsNothing) {
+TEST_F(EqualizerEditorTest, AnEditorRecordWithoutAContainerBuildsNothing) {
     ZControl* none = nullptr;
     host->OpenEditor(&none);
     host->OpenEditor(nullptr);
@@ -102,7 +102,7 @@ TEST_F(EditorTest, AnEditorRecordWithoutAContainerBuildsNothing) {
     EXPECT_EQ(effect->analyzer.GetGraphEditor(), nullptr);
 }
 
-TEST_F(EditorTest, HelpTextsOfTheEqualizersOwnControls) {
+TEST_F(EqualizerEditorTest, HelpTextsOfTheEqualizersOwnControls) {
     Open();
     const struct {
         const char* name;
@@ -141,7 +141,7 @@ TEST_F(EditorTest, HelpTextsOfTheEqualizersOwnControls) {
     EXPECT_EQ(Ascii(listen->GetContent().GetText()), "Auto-listen");
 }
 
-TEST_F(EditorTest, AutoListenSwitchesTheEnginesSwitch) {
+TEST_F(EqualizerEditorTest, AutoListenSwitchesTheEnginesSwitch) {
     Open();
     auto* listen = static_cast<ZButton*>(Named(Graph(), "AutoListen"));
     listen->Click(0, 0);
@@ -155,7 +155,7 @@ TEST_F(EditorTest, AutoListenSwitchesTheEnginesSwitch) {
     EXPECT_TRUE(listen->GetSwitched());
 }
 
-TEST_F(EditorTest, InvertTwiceRestoresEveryGainAndResetRestoresTheDefaults) {
+TEST_F(EqualizerEditorTest, InvertTwiceRestoresEveryGainAndResetRestoresTheDefaults) {
     Open();
     TorvaneBase& e = effect->engine;
     const double gains[6] = {6, -3, 0, 1.5, -24, 12};
@@ -189,7 +189,7 @@ TEST_F(EditorTest, InvertTwiceRestoresEveryGainAndResetRestoresTheDefaults) {
     EXPECT_TRUE(Named(Bands(), "freq4")->enabled);
 }
 
-TEST_F(EditorTest, TheBandPanelFollowsTheWindowsSavedState) {
+TEST_F(EqualizerEditorTest, TheBandPanelFollowsTheWindowsSavedState) {
     Open();
     ZXmlItem first;
     first.SetName(ZString("ControlState"));
@@ -220,7 +220,7 @@ TEST_F(EditorTest, TheBandPanelFollowsTheWindowsSavedState) {
     EXPECT_TRUE(Bands()->collapsed);
 }
 
-TEST_F(EditorTest, TheAnalyzerWindowsTakeTheEditorModeOfTheDescription) {
+TEST_F(EqualizerEditorTest, TheAnalyzerWindowsTakeTheEditorModeOfTheDescription) {
     effect->SetFormat(2, 48000);
     EXPECT_EQ(effect->analyzer.GetValueControlKind(), 0) << "no editor mode: sliders";
     const int32_t knobs = 1;
@@ -231,7 +231,7 @@ TEST_F(EditorTest, TheAnalyzerWindowsTakeTheEditorModeOfTheDescription) {
     effect->SetFormat(2, 48000);
 }
 
-TEST_F(EditorTest, TheAreasButtonOpensTheAreasEditorAndRepaintsTheGraph) {
+TEST_F(EqualizerEditorTest, TheAreasButtonOpensTheAreasEditorAndRepaintsTheGraph) {
     Open();
     std::string name;
     Win32AddIdleStep([&] {

@@ -13,7 +13,7 @@
 
 using namespace torvanetest;
 
-TEST_F(EditorTest, OpeningAndClosingWhileBlocksRunRecordsTheGraphEditorUnderTheEffectLock) {
+TEST_F(EqualizerEditorTest, OpeningAndClosingWhileBlocksRunRecordsTheGraphEditorUnderTheEffectLock) {
     effect->analyzer.enabled = true;
     effect->SetFormat(2, 48000);
     effect->Update();
