@@ -10,6 +10,7 @@
 #include "analyzer/advanced/ZAnalyzerToolbar.h"
 #include "controls/ZButton.h"
 #include "io/ZXmlItem.h"
+#include "platform/win32/WindowEmulation.h"
 #include "tests/analyzer/advanced/RecordingAnalyzer.h"
 #include "tests/controls/ControlWindowKit.h"
 
@@ -198,4 +199,27 @@ TEST_F(Toolbar, EachClickChangesOnlyItsSettingAndCallsOnlyItsHandler) {
     analyzer.freeze.store(true);
     Button(bar, "Pause")->Actualise();
     EXPECT_TRUE(Button(bar, "Pause")->GetSwitched());
+}
+
+TEST_F(Toolbar, SettingsOpensTheFullOrTheReducedWindow) {
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full);
+        ZControl* bar = Make(full, false, true);
+        bool opened = false, hasEnable = false;
+        Win32AddIdleStep([&] {
+            ZControl* w = analyzer.GetSettingsWindow();
+            ASSERT_NE(w, nullptr);
+            opened = Utf8(w->GetName()) == "AnalyzerSettings";
+            for (ZControl* c : w->GetChildren())
+                hasEnable |= Utf8(c->GetName()) == "enabled";
+            w->EndModal(1);
+        });
+        Button(bar, "Settings")->Click(0, 0);
+        ZGlobalEventProcessor.ExecuteEvents();
+        Win32ClearIdleSteps();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(hasEnable, full) << "only the full window has the Enable switch";
+        EXPECT_EQ(analyzer.GetSettingsWindow(), nullptr);
+        delete bar;
+    }
 }
