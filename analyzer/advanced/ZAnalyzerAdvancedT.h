@@ -172,6 +172,16 @@ public:
     // The settings window while it runs (null: none).
     ZControl* GetSettingsWindow() const { return settingsWindow_; }
 
+    // The tool bar in the container's last layout (a new row along its top when it has none):
+    // Analyzer, Fill, Sonogram, Settings (the full or the reduced window), Side-chain and Pre
+    // when asked for, Pause, Normalize, Reset, and Copy and Paste while the analyzer offers
+    // comparison. The switches write their setting at once; only Analyzer, Fill and Sonogram
+    // apply the settings afterwards. Defined in analyzer/advanced/ZAnalyzerToolbar.h, which its
+    // callers include.
+    void CreateToolbar(ZControl* container, bool fullSettings, bool sideChainButton, bool preButton);
+    // Whether the tool bar shows Copy and Paste.
+    bool comparisonOffered = true;
+
     // Settings (storage keys in the comments).
     bool enabled = true;                      // "Enabled"
     bool useSideChain = false;                // "UseSideChain"
@@ -263,6 +273,15 @@ private:
     ZEvent<ZOnNotifyParams> refreshEditor_;
     void ShowSettingsWindow(ZControl* parent, bool full);
     ZControl* settingsWindow_ = nullptr; // GUI thread
+    // The tool bar's clicks.
+    void OnEnableButton(ZOnClickParams*) { OnEnable(); }
+    void OnFillButton(ZOnClickParams*) { OnEnableMicroSonogram(); }
+    void OnSonogramButton(ZOnClickParams*) { OnSonogramEnable(); }
+    void OnSettingsButton(ZOnClickParams*);
+    void OnSettingsFullButton(ZOnClickParams*);
+    void OnResetButton(ZOnClickParams*) { OnReset(); }
+    void OnCopyButton(ZOnClickParams*) { OnCompareCopy(); }
+    void OnPasteButton(ZOnClickParams*) { OnComparePaste(); }
 };
 
 // The analyzer's graph editor: before every paint the analyzer brings all its graphs up to date

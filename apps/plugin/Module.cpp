@@ -3,6 +3,15 @@
 #include "core/ZException.h"
 #include "core/ZFile.h"
 
+Module::Module() : displayNameOperation(&Module::GetDisplayName) {
+    displayNameOperation(*this);
+}
+
+int32_t Module::GetDisplayName(Module& module) {
+    module.displayName = ZString("Orvanel Vandrel");
+    return 0;
+}
+
 void Module::Initialize() {
     SetDocumentationFolder("DocEffects");
     ZControlDefaultFlag = 1;

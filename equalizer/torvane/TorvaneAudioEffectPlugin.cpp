@@ -45,8 +45,10 @@ int32_t TorvaneAudioEffectPlugin::SetFormat(int32_t channels, double rate) {
     sampleRate = std::isfinite(rate) && rate > 0 ? rate : 0;
     engine.FreeChannelStates(channelCount);
     analyzer.SetLock(lockInUse);
-    // Unfinished: the shell keeps no value-control kind yet; the analyzer's windows use kind 0 until
-    // SetValueControlKind gets the shell's.
+    // The analyzer's windows make their value controls of the kind the editor mode says, as the
+    // parameter panel does. Unfinished: the shell does not point the description's editor mode at
+    // its own yet; until it does, both use kind 0.
+    analyzer.SetValueControlKind(description.editorMode);
     analyzer.ApplySettings(sampleRate, true);
     return 0;
 }

@@ -9,13 +9,15 @@
 // a load the band-control refresh is posted to the GUI thread, which takes the editor window's
 // lock first and the effect lock, if at all, second.
 //
-// Unfinished: the editor (the effect's editor control and the window it lives in) comes with the
-// product's custom editor; until then the editor registers itself and its window's lock in the two
-// fields below, and the editor's repaint on a parameter change comes with it. The shell's state
-// record (shell/objects/ZAdapterState.h) does not carry the analyzer-active flag or the
-// window-system link yet: they come with the editor that shows the analyzer and the window system
-// (gui/) that the link names. Until then the effect keeps the flag here, on as the record's reset
-// leaves it, and SetFormat hands no link to the engine and the analyzer.
+// The editor: message 5 hands the effect the shell's editor record, whose first field is the
+// container the effect fills (CreateEditor); the graph editor and its window's lock are recorded
+// in the two fields below under the effect lock, and message 6 forgets them.
+//
+// Unfinished: the shell's state record (shell/objects/ZAdapterState.h) does not carry the
+// analyzer-active flag or the window-system link yet: they come with the editor that shows the
+// analyzer and the window system (gui/) that the link names. Until then the effect keeps the flag
+// here, on as the record's reset leaves it, and SetFormat hands no link to the engine and the
+// analyzer.
 
 #include <cstdint>
 
@@ -26,8 +28,10 @@
 #include "plugin/ZPlugin.h"
 
 class ZButton;
+class ZCaptionButton;
 class ZContentRef;
 class ZControl;
+class ZGraphEditor;
 class ZXmlItem;
 
 class TorvaneAudioEffectPlugin : public ZAudioEffectPlugin {
@@ -40,6 +44,16 @@ public:
 
     // With a sample rate: under the effect lock, the engine update from the parameters.
     void Update() override;
+    // Message 5: fills the container that the editor record's first field names (nothing
+    // without one) with BuildEditor.
+    void CreateEditor(intptr_t record) override;
+    // GUI thread, under the editor lock: the analyzer's graph editor with the equalizer's graphs
+    // filling the container, Areas, Auto-listen and the analyzer's tool bar along its top, and the
+    // collapsible "Bands" panel with the band table and its Reset and Invert caption buttons at the
+    // bottom (collapsed until the window's saved state says otherwise); then, under the effect
+    // lock, the graph editor is recorded, and the band controls are refreshed. Returns the graph
+    // editor.
+    ZGraphEditor* BuildEditor(ZControl* container);
     // Under the effect lock: forgets the editor and frees the engine's display buffers; then the
     // analyzer forgets its graph editor.
     void DestroyEditor(intptr_t parent) override;
@@ -85,6 +99,8 @@ public:
     uint8_t analyzerActive = 1;
     TorvaneProcessorPlugin engine;
     ZSpectralAnalyzerAdvancedT<float, 1024> analyzer;
+    // The gain labels along the graph editor's left edge (the analyzer's levels go to the right).
+    ZAxisRendererVolumedBValues gainAxis{TorvaneBase::MinGain, TorvaneBase::MaxGain, 6, true};
 
     // The band table into the parent (a 6-column grid: the header row, then one row per band with
     // its enable and type buttons and its frequency, Q, gain and harmonics trackers); the parent
@@ -102,6 +118,9 @@ public:
     void RefreshAllBandControls();
 
 private:
+    void OnAreasClick(ZOnClickParams* params);
+    void OnResetBandsClick(ZOnItemParams<ZCaptionButton*>* params);
+    void OnInvertBandsClick(ZOnItemParams<ZCaptionButton*>* params);
     void OnBandControlChanged(ZOnNotifyParams* params);
     void OnBandEnableClick(ZOnClickParams* params);
     void OnShowBandWindowClick(ZOnClickParams* params);

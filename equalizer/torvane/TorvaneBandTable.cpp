@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analyzer/advanced/ZFlagSwitchButtonT.h"
 #include "controls/ZButton.h"
 #include "controls/ZStatic.h"
 #include "controls/ZTracker.h"
@@ -21,27 +22,6 @@ void Tag(ZControl* control, int32_t band, int32_t kind) {
     control->GetSystemData().Set(0, 1, band);
     control->GetSystemData().Set(2, 1, kind);
 }
-
-// The enable button of a band: switched while the band is on; a refresh reads the band again.
-class BandEnableButton : public ZButton {
-public:
-    BandEnableButton(ZControl* parent, const ZString& name, const ZContentRef& content, uint8_t* enabled)
-        : ZButton(parent, name, content), enabled_(enabled) {
-        options |= Switchable;
-        SetSwitched(*enabled_ != 0);
-    }
-    void Actualise() override {
-        SetSwitched(*enabled_ != 0);
-        ZButton::Actualise();
-    }
-    void Click(int32_t x, int32_t y) override {
-        ZButton::Click(x, y);
-        *enabled_ = GetSwitched() ? 1 : 0;
-    }
-
-private:
-    uint8_t* enabled_;
-};
 
 // A band frequency whose default is min + (max - min) n / 7.
 class TableFrequency : public ZValueFrequencyLog {
@@ -82,7 +62,7 @@ void TorvaneAudioEffectPlugin::CreateBandTable(ZControl* parent) {
         ZContentRef dim(images[b], 0);
         dim.Detach().imageAlpha = 60;
         dim.Detach().textAlpha = 60;
-        auto* enable = new BandEnableButton(parent, ZString("enable") + n, dim, &band.enabled);
+        auto* enable = new ZFlagSwitchButtonT<uint8_t>(parent, ZString("enable") + n, dim, &band.enabled);
         enable->SetSwitchedContent(ZContentRef(images[b], 0));
         enable->controlType = ZButton::TypeFlat;
         enable->options |= ZButton::FlatNone;

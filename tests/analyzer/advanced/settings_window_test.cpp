@@ -20,6 +20,7 @@
 #include "io/ZXmlItem.h"
 #include "platform/win32/WindowEmulation.h"
 #include "tests/analyzer/advanced/AdvancedKit.h"
+#include "tests/analyzer/advanced/RecordingAnalyzer.h"
 #include "tests/controls/ControlWindowKit.h"
 
 namespace {
@@ -43,49 +44,6 @@ std::string Text(const ZString& s) {
     const ZBuffer b = s.ToUTF8();
     return std::string(reinterpret_cast<const char*>(b.GetData()), size_t(b.GetSize()));
 }
-
-// An analyzer that records what the window calls of it (the outermost calls only: the analyzer's
-// own calls inside them are not the window's).
-class RecordingAnalyzer : public Advanced {
-public:
-    std::vector<std::string> calls;
-    std::vector<double> rates;
-
-    void ApplySettings(double rate, bool reconfigure) override {
-        Record(reconfigure ? "apply reconfigure" : "apply",
-               [&] { Advanced::ApplySettings(rate, reconfigure); });
-        if (depth_ == 0) rates.push_back(rate);
-    }
-    void RefreshGraphLook() override {
-        Record("look", [&] { Advanced::RefreshGraphLook(); });
-    }
-    void SetTimeScale(double smoothness) override {
-        Record("smoothness", [&] { Advanced::SetTimeScale(smoothness); });
-    }
-    void OnCompareCopy(int32_t slot) override {
-        Record("copy " + std::to_string(slot), [&] { Advanced::OnCompareCopy(slot); });
-    }
-    void OnComparePaste() override {
-        Record("paste", [&] { Advanced::OnComparePaste(); });
-    }
-    std::string Take() {
-        std::string all;
-        for (const std::string& c : calls)
-            all += (all.empty() ? "" : ", ") + c;
-        calls.clear();
-        return all;
-    }
-
-private:
-    template <class F>
-    void Record(const std::string& call, F&& run) {
-        if (depth_ == 0) calls.push_back(call);
-        ++depth_;
-        run();
-        --depth_;
-    }
-    int32_t depth_ = 0;
-};
 
 ZCaptionButton* FindCaptionButton(ZControl* control, const char* name) {
     for (ZCaptionButton* b : control->GetCaptionButtonList())

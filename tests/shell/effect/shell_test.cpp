@@ -112,11 +112,30 @@ TEST(Shell, ChannelNamesPerLayout) {
     struct Case {
         bool surround;
         int32_t buses;
-        int32_t inputs, outputs, perBus;
-        const char* lastInput;
-    } cases[] = {
-        {false, 1, 2, 2, 2, "In R"}, {false, 2, 4, 2, 2, "Sidechain R"}, {false, 3, 6, 2, 2, "Sidechain R 2"},
-        {true, 1, 8, 8, 8, "In 7"},  {true, 2, 16, 8, 8, "Sidechain 7"}, {true, 3, 24, 8, 8, "Sidechain 2 7"},
+        const char* inputs; // every input name, each followed by "|"
+        int32_t outputs, perBus;
+        const char* lastOutput;
+    };
+    auto numbered = [](const std::string& prefix) {
+        std::string all;
+        for (int c = 0; c < 8; ++c)
+            all += prefix + std::to_string(c) + "|";
+        return all;
+    };
+    const std::string in = numbered("In "), side = numbered("Sidechain "), side1 = numbered("Sidechain 1 "),
+                      side2 = numbered("Sidechain 2 ");
+    const std::string twoSides = in + side1 + side2;
+    const std::string surroundTwo = in + side;
+    const Case cases[] = {
+        // A single input bus: the main pair only.
+        {false, 1, "In L|In R|", 2, 2, "Out R"},
+        {false, 2, "In L|In R|Sidechain L|Sidechain R|", 2, 2, "Out R"},
+        // Three buses: each side-chain pair numbered after its bus.
+        {false, 3, "In L|In R|Sidechain L 1|Sidechain R 1|Sidechain L 2|Sidechain R 2|", 2, 2, "Out R"},
+        {true, 1, in.c_str(), 8, 8, "Out 7"},
+        // Two buses in surround: sixteen inputs, eight outputs.
+        {true, 2, surroundTwo.c_str(), 8, 8, "Out 7"},
+        {true, 3, twoSides.c_str(), 8, 8, "Out 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.surround << " " << c.buses);
@@ -124,11 +143,44 @@ TEST(Shell, ChannelNamesPerLayout) {
         ZAudioEffectPluginToAudioPluginAdapter s;
         s.SetSurroundSetting(c.surround);
         s.BuildChannelNames(c.buses);
-        EXPECT_EQ(s.inputChannelNames.GetCount(), c.inputs);
-        EXPECT_EQ(s.outputChannelNames.GetCount(), c.outputs);
+        std::string inputs;
+        for (int32_t i = 0; i < s.inputChannelNames.GetCount(); ++i)
+            inputs += Text(s.inputChannelNames[i]) + "|";
+        EXPECT_EQ(inputs, c.inputs);
+        ASSERT_EQ(s.outputChannelNames.GetCount(), c.outputs);
+        EXPECT_EQ(Text(s.outputChannelNames[0]), c.surround ? "Out 0" : "Out L");
+        EXPECT_EQ(Text(s.outputChannelNames[c.outputs - 1]), c.lastOutput);
         EXPECT_EQ(s.channelsPerBus, c.perBus);
-        EXPECT_EQ(Text(s.inputChannelNames[c.inputs - 1]), c.lastInput);
     }
+}
+
+namespace {
+
+// An automation adapter that says when it is deleted.
+struct NotingAdapter : ZAudioPlugin::AutomationAdapter {
+    NotingAdapter(std::string& log, char id, bool ownedByPlugin) : log_(log), id_(id) {
+        owned = ownedByPlugin;
+    }
+    ~NotingAdapter() override { log_ += id_; }
+    std::string& log_;
+    char id_;
+};
+
+} // namespace
+
+TEST(Shell, DestroyingAShellWhoseUpdateThreadNeverRanRemovesTheAdaptersLastFirst) {
+    UseFreshDataFolder();
+    std::string deleted;
+    auto* shell = new ZAudioEffectPluginToAudioPluginAdapter;
+    auto* kept = new NotingAdapter(deleted, 'k', false);
+    shell->AddAutomationAdapter(new NotingAdapter(deleted, 'a', true));
+    shell->AddAutomationAdapter(kept);
+    shell->AddAutomationAdapter(new NotingAdapter(deleted, 'b', true));
+    // No editor was ever opened: the update thread never started, and the wait for it returns.
+    delete shell;
+    EXPECT_EQ(deleted, "ba") << "owned ones deleted, last first; the other only removed";
+    delete kept;
+    EXPECT_EQ(deleted, "bak");
 }
 
 TEST(Shell, ChannelCountsAreAtLeastOne) {
