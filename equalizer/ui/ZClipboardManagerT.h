@@ -5,10 +5,10 @@
 // (description and ";"-separated extensions). The caption buttons of a window run the commands.
 //
 // Clipboard data and files are outside input: more than 64 KiB of clipboard data or 1 MiB of
-// file is refused, the document goes through the object's Store, which limits every value, and
-// it is loaded into a copy that replaces the object only once the whole load succeeded. Without
-// data of the format a paste changes nothing. A save writes a new file that replaces the old one
-// only when complete.
+// file is refused, so is a document cut short, the document goes through the object's Store, which limits
+// every value, and it is loaded into a copy that replaces the object only once the whole load succeeded.
+// Without data of the format a paste changes nothing. A save writes a new file that replaces the old one only
+// when complete.
 
 #include <cstdint>
 
@@ -90,7 +90,10 @@ public:
             if (size <= 0) return false;
             if (size > MaxDataSize) ZThrow(ZTranslate("The clipboard data is too large."));
             ZXmlItem document;
-            if (!document.LoadFromStream(stream)) return false;
+            if (!document.LoadWholeFromStream(stream)) {
+                if (document.GetName().IsEmpty()) return false;
+                ZThrow(ZTranslate("The XML document is incomplete."), ZException::InvalidData);
+            }
             LoadInto(document);
         }
         Changed();

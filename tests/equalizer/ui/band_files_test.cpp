@@ -1,6 +1,7 @@
 // Band files: a band saved by one engine and loaded into the other engine instance (the
 // side-chain equalizer's), the file dialogs' names, captions and filter, the load and save
-// caption buttons, and files that cannot be read whole or written.
+// caption buttons, and files that cannot be read whole or written; a band cut short on the
+// clipboard is refused like a cut file.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "equalizer/engine/TorvaneProcessor.h"
 #include "equalizer/filters/ZAudioFilters.h"
 #include "equalizer/ui/ZBandWindow.h"
+#include "io/ZClipboard.h"
 #include "tests/controls/ControlWindowKit.h"
 
 namespace fs = std::filesystem;
@@ -220,6 +222,26 @@ TEST_F(BandFilesTest, AFailedSaveLeavesTheFileThatWasThere) {
     ZDialogScript::AnswerFileDialog(nowhere);
     EXPECT_FALSE(manager.SaveToFile());
     EXPECT_EQ(Errors(), std::vector<std::string>{"Error saving file \"" + Ascii(nowhere) + "\"."});
+}
+
+TEST_F(BandFilesTest, ABandCutShortOnTheClipboardChangesNothing) {
+    const std::string cut = "<EqBand y=\"9\" type=\"Notch\"><Harmonics Item3=\"0\">";
+    ZBuffer data;
+    data.Resize(int32_t(cut.size()));
+    std::copy(cut.begin(), cut.end(), reinterpret_cast<char*>(data.GetData()));
+    ZClipboard::SetData(manager.GetFormat(), data);
+    const Band before = engine.GetBand(1);
+    EXPECT_THROW(manager.Paste(), ZException);
+    ExpectSameBand(engine.GetBand(1), before, 0);
+
+    // The same band whole is taken.
+    const std::string whole = cut + "</Harmonics></EqBand>";
+    data.Resize(int32_t(whole.size()));
+    std::copy(whole.begin(), whole.end(), reinterpret_cast<char*>(data.GetData()));
+    ZClipboard::SetData(manager.GetFormat(), data);
+    EXPECT_TRUE(manager.Paste());
+    EXPECT_EQ(engine.GetBand(1).type, ZAudioFilters::Notch);
+    EXPECT_EQ(engine.GetBand(1).harmonicFlags[3], 0);
 }
 
 } // namespace
