@@ -106,19 +106,14 @@ public:
     bool LoadFromFile() {
         if (!object) return false;
         ZString path;
-        if (!ZChooseObjectFile(owner, formatName + ZString("io"), false,
-                               texts[0].IsEmpty() ? ZTranslate("Load") : texts[0], title, ZString(extensions),
-                               path))
-            return false;
+        if (!ChooseFile(false, path)) return false;
         try {
             ZXmlItem document;
             ZLoadXmlFileWithin(path, document, MaxFileSize);
             ZWindowLock lock(owner, true);
             LoadInto(document);
         } catch (const ZException&) {
-            ZErrorBox(
-                ZContentRef(ZFormat(ZTranslate("Error loading file \"{0}\".")).Arg(path).ToString(), 24),
-                owner);
+            ShowFileError(ZTranslate("Error loading file \"{0}\"."), path);
             return false;
         }
         Changed();
@@ -131,10 +126,7 @@ public:
     bool SaveToFile() {
         if (!object) return false;
         ZString path;
-        if (!ZChooseObjectFile(owner, formatName + ZString("io"), true,
-                               texts[1].IsEmpty() ? ZTranslate("Save") : texts[1], title, ZString(extensions),
-                               path))
-            return false;
+        if (!ChooseFile(true, path)) return false;
         try {
             ZXmlItem document;
             document.SetName(formatName);
@@ -145,8 +137,7 @@ public:
             }
             document.SaveToFile(path, false, ZString("utf-8"));
         } catch (const ZException&) {
-            ZErrorBox(ZContentRef(ZFormat(ZTranslate("Error saving file \"{0}\".")).Arg(path).ToString(), 24),
-                      owner);
+            ShowFileError(ZTranslate("Error saving file \"{0}\"."), path);
             return false;
         }
         return true;
@@ -190,6 +181,17 @@ private:
         button->onClick.AddHandler(this, handler);
         window->AddCaptionButton(button);
         return button;
+    }
+    // The file dialog of the load (texts[0] or "Load") or save (texts[1] or "Save") command.
+    bool ChooseFile(bool save, ZString& path) {
+        const ZString& caption = texts[save ? 1 : 0];
+        return ZChooseObjectFile(owner, formatName + ZString("io"), save,
+                                 caption.IsEmpty() ? (save ? ZTranslate("Save") : ZTranslate("Load"))
+                                                   : caption,
+                                 title, ZString(extensions), path);
+    }
+    void ShowFileError(const ZString& pattern, const ZString& path) {
+        ZErrorBox(ZContentRef(ZFormat(pattern).Arg(path).ToString(), 24), owner);
     }
     // The document into a copy of the object, which replaces it once the whole load succeeded.
     void LoadInto(ZXmlItem& document) {
