@@ -115,9 +115,13 @@ void TorvaneBase::BandPoint::Store(const ZStoreArchive& archive) {
     StoreFlag(archive, "L", left, true);
     StoreFlag(archive, "R", right, true);
     if (archive.IsSaving()) {
+        // A switch of the older form in a reused item would be read before the attribute.
         const ZStoreArchive harmonics = archive.SubArchive("Harmonics");
-        for (int i = 0; i < HarmonicCount; ++i)
-            StoreFlag(harmonics, ZString("Item") + ZString::FromInt64(i), harmonicFlags[i], true);
+        for (int i = 0; i < HarmonicCount; ++i) {
+            const ZString name = ZString("Item") + ZString::FromInt64(i);
+            harmonics.item->RemoveSubItems(name);
+            StoreFlag(harmonics, name, harmonicFlags[i], true);
+        }
     } else {
         // Without "Harmonics" the switches stay as they are. Inside it, a switch is read from a
         // sub-item of its name (the older form, its "value") or else from the attribute, and is

@@ -92,6 +92,25 @@ TEST(BandRecords, LoadOfOutsideDocuments) {
     }
 }
 
+// A band saved into the item it was read from, one of the older form, reads back as saved.
+TEST(BandRecords, ASaveIntoAnOlderItemReadsBackAsSaved) {
+    ZXmlItem item;
+    ZXmlItem* harmonics = item.AddSubItem("Harmonics");
+    harmonics->AddSubItem("Item3")->SetAttribute("value", "0");
+    harmonics->AddSubItem("Item4")->SetAttribute("value", "1");
+    Band b;
+    b.Store(ZStoreArchive(ZStoreArchive::Load, &item));
+    ASSERT_EQ(b.harmonicFlags[3], 0);
+    b.harmonicFlags[3] = 1;
+    b.harmonicFlags[4] = 0;
+    b.Store(ZStoreArchive(ZStoreArchive::Save, &item));
+    EXPECT_EQ(item.FindSubItem("Harmonics")->GetSubItemCount(), 0);
+    Band r;
+    r.Store(ZStoreArchive(ZStoreArchive::Load, &item));
+    EXPECT_EQ(r.harmonicFlags[3], 1);
+    EXPECT_EQ(r.harmonicFlags[4], 0);
+}
+
 // Types 9 and 10 have one name, which no load reads back.
 TEST(BandRecords, TheAllPassTypesSaveTheirNameAndReadAsPeak) {
     for (int32_t type : {9, 10}) {
