@@ -9,8 +9,9 @@
 #include <cmath>
 #include <functional>
 
-#include "equalizer/engine/TorvaneBase.h"
+#include "equalizer/engine/TorvaneProcessor.h"
 #include "equalizer/filters/ZBandMapping.h"
+#include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 
 using Band = TorvaneBase::BandPoint;
@@ -191,4 +192,70 @@ TEST(BandRecords, ResizablePointListTakesOneNewBandPerItem) {
     EXPECT_EQ(list[1]->harmonicsMaximum, 16);
     EXPECT_EQ(list[1]->type, ZAudioFilters::Peak) << "a new band's type";
     EXPECT_EQ(list[1]->q, 0);
+}
+
+namespace {
+
+// Every band away from its defaults, each differently, with the graph settings changed too.
+void Unusual(TorvaneBase& e, int seed) {
+    for (int i = 0; i < e.GetBandCount(); ++i) {
+        Band& b = e.GetBand(i);
+        b.x = 1.5 + 0.4 * i + 0.01 * seed;
+        b.y = -10.25 + 3 * i + seed;
+        b.enabled = (i + seed) % 2;
+        b.q = 0.05 + 0.15 * i + 0.01 * seed;
+        b.type = (i * 3 + seed) % 9;
+        b.order = (i + seed) % 4;
+        b.left = (i + seed) % 3 != 0;
+        b.right = (i + seed) % 3 != 1;
+        b.harmonicsDepth = 0.125 * (i - seed);
+        b.harmonicsMaximum = 3 + i + seed;
+        b.harmonicsSemitones = 5 + i + seed;
+        b.harmonicsLinear = (i + seed) % 2;
+        for (int h = 0; h < TorvaneBase::HarmonicCount; ++h)
+            b.harmonicFlags[h] = (h + i + seed) % 5 != 0;
+    }
+    e.autoListen = uint8_t(seed % 2);
+    e.highPassLine.position = 1.75 + 0.1 * seed;
+    e.lowPassLine.position = 3.5 + 0.1 * seed;
+    e.highPassOrder = 2 + seed;
+    e.lowPassOrder = 5 - seed;
+}
+
+std::string Text(const ZXmlItem& item) {
+    ZMemoryStream stream;
+    item.WriteToStream(stream, false, ZString("utf-8"));
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
+}
+
+} // namespace
+
+// A whole state saved by either engine instance loads into the other over different settings
+// and saves again to the same text, also into the item it was read from.
+TEST(BandRecords, WholeStateRoundTripsOverOtherSettingsInBothInstances) {
+    for (bool fromEffect : {true, false}) {
+        SCOPED_TRACE(fromEffect ? "effect to side chain" : "side chain to effect");
+        TorvaneProcessor from(fromEffect), into(!fromEffect);
+        Unusual(from, 1);
+        Unusual(into, 2);
+        ZXmlItem saved;
+        saved.SetName("Settings");
+        from.Store(ZStoreArchive(ZStoreArchive::Save, &saved));
+        const std::string text = Text(saved);
+        into.Store(ZStoreArchive(ZStoreArchive::Load, &saved));
+        EXPECT_EQ(Text(saved), text) << "loading only reads";
+        for (int i = 0; i < 6; ++i) {
+            const Band &a = from.GetBand(i), &b = into.GetBand(i);
+            EXPECT_NEAR(b.q, a.q, 1e-6) << i;
+            EXPECT_EQ(b.type, a.type) << i;
+            for (int h = 0; h < TorvaneBase::HarmonicCount; ++h)
+                EXPECT_EQ(b.harmonicFlags[h], a.harmonicFlags[h]) << i << " " << h;
+        }
+        ZXmlItem again;
+        again.SetName("Settings");
+        into.Store(ZStoreArchive(ZStoreArchive::Save, &again));
+        EXPECT_EQ(Text(again), text);
+        into.Store(ZStoreArchive(ZStoreArchive::Save, &saved));
+        EXPECT_EQ(Text(saved), text) << "a second save into the item read";
+    }
 }
