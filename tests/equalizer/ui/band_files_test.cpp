@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -198,6 +199,36 @@ TEST_F(BandFilesTest, AFileThatCannotBeReadWholeLeavesTheBandAndSaysWhichFile) {
     EXPECT_EQ(Errors().size(), 1u);
 }
 
+// What is no plain file of its own (a pipe nobody writes, a link to a large file) is refused
+// without waiting on it; only a load that took the file announces a change.
+TEST_F(BandFilesTest, OnlyAWholePlainFileLoadsAndAnnouncesAChange) {
+    EventCounter changes;
+    changes.Watch(manager.onChange);
+    const fs::path fifo = dir / "pipe.zeqb";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path large = dir / "large.xml";
+    WriteBytes(large, "<EqBand y=\"9\">" + std::string(2 * 1024 * 1024, ' ') + "</EqBand>");
+    fs::create_symlink(large, dir / "link.zeqb");
+    const Band before = engine.GetBand(1);
+    for (const char* name : {"pipe.zeqb", "link.zeqb"}) {
+        SCOPED_TRACE(name);
+        ZDialogScript::AnswerFileDialog(Path(name));
+        EXPECT_FALSE(manager.LoadFromFile());
+        EXPECT_EQ(Errors().size(), 1u);
+        ZGlobalEventProcessor.ExecuteEvents();
+        EXPECT_EQ(changes.notifies, 0);
+        ExpectSameBand(engine.GetBand(1), before, 0);
+    }
+    // A link to a band file loads it.
+    WriteBytes(dir / "band.xml", "<EqBand y=\"9\"/>");
+    fs::create_symlink(dir / "band.xml", dir / "good.zeqb");
+    ZDialogScript::AnswerFileDialog(Path("good.zeqb"));
+    EXPECT_TRUE(manager.LoadFromFile());
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(changes.notifies, 1);
+    EXPECT_EQ(engine.GetBand(1).y, 9);
+}
+
 TEST_F(BandFilesTest, AFailedSaveLeavesTheFileThatWasThere) {
     const fs::path file = dir / "kept.zeqb";
     WriteBytes(file, "<EqBand y=\"1\"/>");
@@ -231,8 +262,12 @@ TEST_F(BandFilesTest, ABandCutShortOnTheClipboardChangesNothing) {
     std::copy(cut.begin(), cut.end(), reinterpret_cast<char*>(data.GetData()));
     ZClipboard::SetData(manager.GetFormat(), data);
     const Band before = engine.GetBand(1);
+    EventCounter changes;
+    changes.Watch(manager.onChange);
     EXPECT_THROW(manager.Paste(), ZException);
     ExpectSameBand(engine.GetBand(1), before, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(changes.notifies, 0);
 
     // The same band whole is taken.
     const std::string whole = cut + "</Harmonics></EqBand>";
@@ -240,6 +275,8 @@ TEST_F(BandFilesTest, ABandCutShortOnTheClipboardChangesNothing) {
     std::copy(whole.begin(), whole.end(), reinterpret_cast<char*>(data.GetData()));
     ZClipboard::SetData(manager.GetFormat(), data);
     EXPECT_TRUE(manager.Paste());
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(changes.notifies, 1);
     EXPECT_EQ(engine.GetBand(1).type, ZAudioFilters::Notch);
     EXPECT_EQ(engine.GetBand(1).harmonicFlags[3], 0);
 }
