@@ -1,5 +1,6 @@
 #include "equalizer/engine/TorvaneBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ZRandomState.h"
@@ -101,9 +102,10 @@ void TorvaneBase::BandPoint::Store(const ZStoreArchive& archive) {
         item.SetAttribute("type", ZFilterTypeName(type < 0 || type > ZAudioFilters::AllPass6 ? 0 : type));
     } else {
         // The shown Q back through the fourth power: a missing Q reads as 0, which makes q = 1;
-        // a Q above 20 folds back to a narrower one (30 reads as Q 10.03).
+        // a Q above 20 folds back to a narrower one (30 reads as Q 10.03). A Q so far out that
+        // the power overflows is as narrow as one that does not.
         const double shown = ZString::ToDouble(item.GetAttribute("q", ZString()));
-        q = std::isfinite(shown) ? std::pow((shown - 20) / 19.95, 4.0) : ZDefaultNormalizedQ;
+        q = std::isfinite(shown) ? std::min(std::pow((shown - 20) / 19.95, 4.0), 1.0) : ZDefaultNormalizedQ;
         if (item.HasAttribute("type"))
             type = ZEnumNameTable<ZAudioFilters::FilterType>::Find(item.GetAttribute());
     }

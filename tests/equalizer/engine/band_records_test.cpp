@@ -52,6 +52,10 @@ TEST(BandRecords, LoadOfOutsideDocuments) {
              EXPECT_NEAR(b.q, 0.0625, 0.001);
              EXPECT_NEAR(ZQFromNormalized(b.q), 10, 1e-9) << "shown as the Q mirrored at 20";
          }},
+        {"q far above 20: the narrowest", [](ZXmlItem& d) { d.SetAttribute("q", "1e80"); }, nullptr,
+         [](const Band& b) { EXPECT_EQ(b.q, 1); }},
+        {"q far below 0: the narrowest", [](ZXmlItem& d) { d.SetAttribute("q", "-1e300"); }, nullptr,
+         [](const Band& b) { EXPECT_EQ(b.q, 1); }},
         {"no q: the narrowest", [](ZXmlItem&) {}, [](Band& b) { b.q = 0.2; },
          [](const Band& b) { EXPECT_EQ(b.q, 1); }},
         {"type 9 without a stored type", [](ZXmlItem&) {}, [](Band& b) { b.type = ZAudioFilters::AllPass; },
