@@ -14,6 +14,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/ZString.h"
 #include "io/ZXmlItem.h"
@@ -79,6 +83,54 @@ struct ZStoreArchive {
                 v = ZString::ToInt64(item->GetAttribute());
             values[i] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
         }
+    }
+
+    // Lists of objects with a Store of their own, one sub-item of itemName per element. The list
+    // holds pointers to the elements (ZList and its kind: GetCount, operator[], Add, Clear).
+    //
+    // A list whose elements already exist: saving replaces every sub-item of the item by one
+    // new sub-item per element, in list order; loading stores the sub-items of that name into
+    // the elements in order and stops at whichever ends first, so elements without an item
+    // keep their values.
+    template <class L>
+    void StoreFixedList(L& list, const ZString& itemName) const {
+        if (IsSaving()) {
+            while (item->GetSubItemCount() > 0)
+                item->GetSubItemAt(item->GetSubItemCount() - 1)->Delete();
+            for (int32_t i = 0; i < list.GetCount(); ++i)
+                list[i]->Store(ZStoreArchive(direction, item->AddSubItem(itemName)));
+            return;
+        }
+        ZXmlItemIterator it(item, itemName);
+        for (int32_t i = 0; i < list.GetCount(); ++i) {
+            ZXmlItem* sub = it.Next();
+            if (!sub) break;
+            list[i]->Store(ZStoreArchive(direction, sub));
+        }
+    }
+    // A list that grows with the document: saving writes one sub-item per element in place of
+    // the item's earlier sub-items of that name (others stay); loading makes one new element
+    // (with its defaults) per sub-item of that name, loads it and appends it, after emptying
+    // the list when asked. A load that fails leaves the list as it was.
+    template <class L>
+    void StoreList(L& list, const ZString& itemName, bool clearFirst) const {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(list[0])>>;
+        if (IsSaving()) {
+            item->RemoveSubItems(itemName);
+            for (int32_t i = 0; i < list.GetCount(); ++i)
+                list[i]->Store(ZStoreArchive(direction, item->AddSubItem(itemName)));
+            return;
+        }
+        std::vector<std::unique_ptr<T>> loaded;
+        ZXmlItemIterator it(item, itemName);
+        while (ZXmlItem* sub = it.Next()) {
+            auto element = std::make_unique<T>();
+            element->Store(ZStoreArchive(direction, sub));
+            loaded.push_back(std::move(element));
+        }
+        if (clearFirst) list.Clear();
+        for (auto& element : loaded)
+            list.Add(element.release());
     }
 
     uint8_t direction = Load; // non-zero: save

@@ -159,6 +159,9 @@ public:
     // true when an element was read, false when the input held no markup at all; markup
     // without an element throws "The XML does not contain any elements." (code 0).
     bool LoadFromStream(ZStream& stream);
+    // The same for a document that must be whole: false also when the data ends inside an
+    // element, of which the item then holds what was read.
+    bool LoadWholeFromStream(ZStream& stream);
     void LoadFromFile(const ZString& path);
     // Tries the stream as zlib-compressed XML, then from the same position as plain XML.
     void LoadFromCompressedStream(ZStream& stream);
@@ -183,6 +186,8 @@ private:
     friend class ZLibraryInternals::ZXmlTreeBuilder;
     friend struct ZListElementDeleter<ZXmlItem>;
 
+    // LoadFromStream; whole (when given) tells whether the root's element closed.
+    bool ParseStream(ZStream& stream, bool* whole);
     // The arena for loading into this item, made on the first load.
     ZArena& LoadArena();
     // Before a change that may give this item something outside its arena: the owner of the

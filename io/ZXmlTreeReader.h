@@ -38,6 +38,8 @@ public:
     // Builds the tree below root: true when the root's element closed or markup was read up to
     // the end of the data, false when the data held no markup construct at all.
     bool Parse();
+    // After Parse: whether the data ended with an element still open (a cut document).
+    bool EndedInsideElement() const { return builder_.GetCurrent() != nullptr; }
 
 private:
     struct View {

@@ -553,6 +553,15 @@ void ZXmlItem::SaveCompressedToFile(const ZString& path, const ZString& encoding
 // ---- loading -------------------------------------------------------------------------
 
 bool ZXmlItem::LoadFromStream(ZStream& stream) {
+    return ParseStream(stream, nullptr);
+}
+
+bool ZXmlItem::LoadWholeFromStream(ZStream& stream) {
+    bool whole = false;
+    return ParseStream(stream, &whole) && whole;
+}
+
+bool ZXmlItem::ParseStream(ZStream& stream, bool* whole) {
     ClearContent();
     ZTextReader reader(stream, "utf-8", 16384);
     ZLibraryInternals::ZXmlTreeReader parser(reader, this, LoadArena());
@@ -560,6 +569,7 @@ bool ZXmlItem::LoadFromStream(ZStream& stream) {
     reader.Close();
     if (!parsed) return false;
     if (name_.IsEmpty()) ZThrow(ZTranslate("The XML does not contain any elements."), ZException::General);
+    if (whole) *whole = !parser.EndedInsideElement();
     return true;
 }
 

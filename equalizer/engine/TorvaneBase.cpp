@@ -1,5 +1,6 @@
 #include "equalizer/engine/TorvaneBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ZRandomState.h"
@@ -98,11 +99,13 @@ void TorvaneBase::BandPoint::Store(const ZStoreArchive& archive) {
     ZXmlItem& item = *archive.item;
     if (archive.IsSaving()) {
         item.SetAttribute("q", ZString::FromDouble(ZQFromNormalized(q), 6));
-        item.SetAttribute("type", ZFilterTypeName(type < 0 || type > 8 ? 0 : type));
+        item.SetAttribute("type", ZFilterTypeName(type < 0 || type > ZAudioFilters::AllPass6 ? 0 : type));
     } else {
-        // A missing Q reads as the text "0", that is Q 0, which the limit makes q = 1.
+        // The shown Q back through the fourth power: a missing Q reads as 0, which makes q = 1;
+        // a Q above 20 folds back to a narrower one (30 reads as Q 10.03). A Q so far out that
+        // the power overflows is as narrow as one that does not.
         const double shown = ZString::ToDouble(item.GetAttribute("q", ZString()));
-        q = std::isfinite(shown) ? ZNormalizedFromQ(shown) : ZDefaultNormalizedQ;
+        q = std::isfinite(shown) ? std::min(std::pow((shown - 20) / 19.95, 4.0), 1.0) : ZDefaultNormalizedQ;
         if (item.HasAttribute("type"))
             type = ZEnumNameTable<ZAudioFilters::FilterType>::Find(item.GetAttribute());
     }
@@ -113,10 +116,32 @@ void TorvaneBase::BandPoint::Store(const ZStoreArchive& archive) {
     StoreFlag(archive, "Harmonics.Linear", harmonicsLinear, false);
     StoreFlag(archive, "L", left, true);
     StoreFlag(archive, "R", right, true);
-    const ZStoreArchive harmonics = archive.SubArchive("Harmonics");
-    for (int i = 0; i < HarmonicCount; ++i)
-        StoreFlag(harmonics, ZString("Item") + ZString::FromInt64(i), harmonicFlags[i], true);
-    if (archive.IsLoading()) Limit();
+    if (archive.IsSaving()) {
+        // A switch of the older form in a reused item would be read before the attribute.
+        const ZStoreArchive harmonics = archive.SubArchive("Harmonics");
+        for (int i = 0; i < HarmonicCount; ++i) {
+            const ZString name = ZString("Item") + ZString::FromInt64(i);
+            harmonics.item->RemoveSubItems(name);
+            StoreFlag(harmonics, name, harmonicFlags[i], true);
+        }
+    } else {
+        // Without "Harmonics" the switches stay as they are. Inside it, a switch is read from a
+        // sub-item of its name (the older form, its "value") or else from the attribute, and is
+        // on when neither is there.
+        if (ZXmlItem* harmonics = item.FindSubItem("Harmonics")) {
+            for (int i = 0; i < HarmonicCount; ++i) {
+                const ZString name = ZString("Item") + ZString::FromInt64(i);
+                int64_t on = 1;
+                ZXmlItem* old = harmonics->FindSubItem(name);
+                if (old && old->HasAttribute("value"))
+                    on = ZString::ToInt64(old->GetAttribute());
+                else if (harmonics->HasAttribute(name))
+                    on = ZString::ToInt64(harmonics->GetAttribute());
+                harmonicFlags[i] = on != 0 ? 1 : 0;
+            }
+        }
+        Limit();
+    }
 }
 
 void TorvaneBase::BandPoint::Limit() {
@@ -348,23 +373,19 @@ void TorvaneBase::Store(const ZStoreArchive& archive) {
     }
     const ZStoreArchive graph = archive.SubArchive("Graph");
     if (archive.IsSaving()) {
-        graph.item->RemoveSubItems("point");
-        for (BandPoint* band : bandGraph.points)
-            band->Store(ZStoreArchive(archive.direction, graph.item->AddSubItem("point")));
+        bandGraph.points.StoreFixed(graph);
     } else {
         // The list takes one band per "point" item; a count other than six gives the six default
-        // bands. The band objects themselves stay: bound values and windows point into them.
+        // bands, never a half-set equalizer. The band objects themselves stay: bound values and
+        // windows point into them.
         int32_t count = 0;
         ZXmlItemIterator counter(graph.item, "point");
         while (counter.Next())
             ++count;
-        if (count == BandCount) {
-            ZXmlItemIterator points(graph.item, "point");
-            for (BandPoint* band : bandGraph.points)
-                band->Store(ZStoreArchive(archive.direction, points.Next()));
-        } else {
+        if (count == BandCount)
+            bandGraph.points.StoreFixed(graph);
+        else
             ResetBands(true);
-        }
     }
     areasGraph.Store(archive.SubArchive("Areas"));
     ResetBands(false);

@@ -48,22 +48,16 @@ public:
             if ((*this)[i] == point) return i;
         return -1;
     }
-    // One "point" child per point; loading reads the "point" children in order into the points
-    // there are (as many as both have), then limits them.
-    void Store(const ZStoreArchive& archive) {
-        if (!archive.item) return;
-        if (archive.IsSaving()) {
-            for (T* p : *this)
-                p->Store(ZStoreArchive(ZStoreArchive::Save, archive.item->AddSubItem(ZString("point"))));
-            return;
-        }
-        ZXmlItemIterator it(archive.item, ZString("point"));
-        for (T* p : *this) {
-            ZXmlItem* sub = it.Next();
-            if (!sub) break;
-            p->Store(ZStoreArchive(ZStoreArchive::Load, sub));
-        }
-        ClampPoints();
+    // The points under sub-items named "point": StoreFixed into the points there are (saving
+    // replaces the item's sub-items; loading fills as many points as both have), StoreResizable
+    // as a list that is emptied and takes one new point per item. Loading ends with ClampPoints.
+    void StoreFixed(const ZStoreArchive& archive) {
+        archive.StoreFixedList(*this, ZString("point"));
+        if (archive.IsLoading()) ClampPoints();
+    }
+    void StoreResizable(const ZStoreArchive& archive) {
+        archive.StoreList(*this, ZString("point"), true);
+        if (archive.IsLoading()) ClampPoints();
     }
 
     double minimumX = 0, maximumX = 1, minimumY = 0, maximumY = 1;

@@ -212,7 +212,7 @@ TEST(BandModel, LoadLimitsOutsideValues) {
         {"q", "nan", &Band::q, nullptr, 1},
         {"q", "-1e9", &Band::q, nullptr, 1},
         {"q", "20", &Band::q, nullptr, 0},
-        {"q", "100", &Band::q, nullptr, 0}, // above the range: Q 20
+        {"q", "100", &Band::q, nullptr, 1}, // folds back past Q 20: (80 / 19.95)^4, limited
     };
     for (const Case& c : cases) {
         ZXmlItem item;
