@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <type_traits>
-#include <utility>
 
 #include "controls/ZButton.h"
 #include "controls/ZCheckBox.h"
@@ -37,7 +36,10 @@ template <class T, int I>
 class ParameterNumber : public ZValueNumber<T, T, I, 0> {
 public:
     ParameterNumber(T* target, T minimum, T maximum, T defaultValue, const ZString& format)
-        : ZValueNumber<T, T, I, 0>(ZBoundValue<T>(target), minimum, maximum) {
+        : ZValueNumber<T, T, I, 0>(ZBoundValue<T>(minimum), minimum, maximum) {
+        // Bound only once built: the number's constructor pulls what it is built on into range,
+        // and the audio thread reads the description's field all the while.
+        this->binding_ = ZBoundValue<T>(target);
         this->default_ = defaultValue;
         if constexpr (I == 0) {
             this->fine_ = (maximum - minimum) * 0.0005;
@@ -47,14 +49,81 @@ public:
     }
 };
 
-// Built without touching the bound field: the number's constructor pulls the field into range.
-template <class V, class T, class... A>
-V* MakeKeeping(T& field, A&&... arguments) {
-    const T kept = field;
-    V* value = new V(&field, std::forward<A>(arguments)...);
-    field = kept;
-    return value;
-}
+// What a choice's list works on; a base of the choice, so that it exists before the list.
+struct ChoiceShadow {
+    mutable int32_t shadow;
+};
+
+// The description's choice with the description's default. The list works on a shadow of the
+// index, so that building and showing it write nothing the audio thread reads: the shadow takes
+// the description's index before every use, and an edit hands its result back only when it
+// differs from what the description holds.
+class ParameterChoice : private ChoiceShadow, public ZValueTextList {
+public:
+    ParameterChoice(int32_t* field, const char* const* names, int32_t count, int32_t defaultIndex)
+        : ChoiceShadow{defaultIndex}, ZValueTextList(ZBoundValue<int32_t>(&shadow), names, count),
+          field_(field) {}
+
+    ZString GetText() const override {
+        Pull();
+        return ZValueTextList::GetText();
+    }
+    ZString FormatValue() const override {
+        Pull();
+        return ZValueTextList::FormatValue();
+    }
+    double Get01() const override {
+        Pull();
+        return ZValueTextList::Get01();
+    }
+    void SetText(const ZString& text) override {
+        Edit([&] { return (ZValueTextList::SetText(text), true); });
+    }
+    bool SetToDefault() override {
+        return Edit([&] { return ZValueTextList::SetToDefault(); });
+    }
+    void Load(ZXmlItem& item) override {
+        Edit([&] { return (ZValueTextList::Load(item), true); });
+    }
+    bool ParseText(const ZString& text) override {
+        return Edit([&] { return ZValueTextList::ParseText(text); });
+    }
+    void Clamp() override {
+        Edit([&] { return (ZValueTextList::Clamp(), true); });
+    }
+    bool Step(int32_t n, int32_t level) override {
+        return Edit([&] { return ZValueTextList::Step(n, level); });
+    }
+    bool StepBy(int32_t n) override {
+        return Edit([&] { return ZValueTextList::StepBy(n); });
+    }
+    bool Set01(double x) override {
+        return Edit([&] { return ZValueTextList::Set01(x); });
+    }
+    bool SetStep(int32_t i) override {
+        return Edit([&] { return ZValueTextList::SetStep(i); });
+    }
+
+private:
+    // Within an edit the list calls its own overridden methods (an assignment clamps): those
+    // work on the shadow as it stands.
+    void Pull() const {
+        if (!editing_) shadow = *field_;
+    }
+    template <class F>
+    bool Edit(F edit) {
+        if (editing_) return edit();
+        Pull();
+        editing_ = true;
+        const bool result = edit();
+        editing_ = false;
+        if (*field_ != shadow) *field_ = shadow;
+        return result;
+    }
+
+    int32_t* field_;
+    bool editing_ = false;
+};
 
 // The text hook of a value whose description has a display-text function.
 ZString& DescriptionText(ZString& result, ZValue& value, const ZString& text) {
@@ -92,14 +161,18 @@ ZString FixedSix(double value) {
 }
 
 // The text of a value description at a number: its display-text function, else its pattern,
-// else the plain number.
+// else the plain number. The function is asked about a copy holding the number: the audio thread
+// reads the description's own value meanwhile.
 template <class T>
-ZString TextAt(ZPluginParameterInfo& d, T& field, T number) {
-    const T kept = field;
-    field = number;
+ZString TextAt(const ZPluginParameterInfo& d, T number) {
     ZString text;
     if (d.callback) {
-        d.callback(text, d, ZString());
+        ZPluginParameterInfo at(d);
+        if constexpr (std::is_same_v<T, double>)
+            at.v.real.value = number;
+        else
+            at.v.integer.value = number;
+        d.callback(text, at, ZString());
     } else if (!d.format.IsEmpty()) {
         ZFormat format(d.format);
         format.Arg(number);
@@ -109,7 +182,6 @@ ZString TextAt(ZPluginParameterInfo& d, T& field, T number) {
     } else {
         text = ZString::FromInt64(number, 10);
     }
-    field = kept;
     return text;
 }
 
@@ -120,14 +192,14 @@ ZString ZPluginParameters::MakeHelpText(ZPluginParameterInfo& d) {
     ZString range[3];
     if (d.kind == ZPluginParameterInfo::KindReal) {
         ZPluginParameterInfo::Real& r = d.v.real;
-        range[0] = TextAt(d, r.value, r.minimum);
-        range[1] = TextAt(d, r.value, r.maximum);
-        range[2] = TextAt(d, r.value, r.defaultValue);
+        range[0] = TextAt(d, r.minimum);
+        range[1] = TextAt(d, r.maximum);
+        range[2] = TextAt(d, r.defaultValue);
     } else if (d.kind == ZPluginParameterInfo::KindInt) {
         ZPluginParameterInfo::Integer& n = d.v.integer;
-        range[0] = TextAt(d, n.value, n.minimum);
-        range[1] = TextAt(d, n.value, n.maximum);
-        range[2] = TextAt(d, n.value, n.defaultValue);
+        range[0] = TextAt(d, n.minimum);
+        range[1] = TextAt(d, n.maximum);
+        range[2] = TextAt(d, n.defaultValue);
     } else {
         return d.help;
     }
@@ -159,7 +231,7 @@ ZControl* ZPluginParameters::CreateParameterControl(ZPluginParameterInfo& d, ZCo
     case ZPluginParameterInfo::KindReal: {
         ZPluginParameterInfo::Real& r = d.v.real;
         ZValue* number =
-            MakeKeeping<ParameterNumber<double, 0>>(r.value, r.minimum, r.maximum, r.defaultValue, d.format);
+            new ParameterNumber<double, 0>(&r.value, r.minimum, r.maximum, r.defaultValue, d.format);
         value = number;
         ZValue* shown = number;
         if (r.scale == ZPluginParameterInfo::ScaleSquare)
@@ -172,20 +244,14 @@ ZControl* ZPluginParameters::CreateParameterControl(ZPluginParameterInfo& d, ZCo
     case ZPluginParameterInfo::KindInt: {
         ZPluginParameterInfo::Integer& n = d.v.integer;
         ZValue* number =
-            MakeKeeping<ParameterNumber<int32_t, 1>>(n.value, n.minimum, n.maximum, n.defaultValue, d.format);
+            new ParameterNumber<int32_t, 1>(&n.value, n.minimum, n.maximum, n.defaultValue, d.format);
         value = number;
         control = n.extra ? new ZSwitcher(parent, d.key, number, true) : numberControl(number);
         break;
     }
     case ZPluginParameterInfo::KindChoice: {
         ZPluginParameterInfo::Choice& c = d.v.choice;
-        // The list takes the index it finds as its default: it is given the description's default
-        // index, then the current one is put back.
-        const int32_t kept = c.value;
-        c.value = c.defaultIndex;
-        auto* list = new ZValueList<const char*, const char* const*, int>(ZBoundValue<int32_t>(&c.value),
-                                                                          c.names, c.count);
-        c.value = kept;
+        auto* list = new ParameterChoice(&c.value, c.names, c.count, c.defaultIndex);
         value = list;
         if (c.extra) {
             auto* selector = new ZSelector(parent, d.key, list, true);
