@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
@@ -42,6 +43,10 @@ public:
     // The "AGC" button has toggled the gain-compensation flag: processing is prepared again under
     // the state, editor and processing locks.
     void OnAGCChange(ZOnClickParams* params = nullptr);
+    // Main menu
+    // The main menu's "Style": the style's configuration window, then "Style.cfg" and the host
+    // window's size (shellui/menu).
+    void OnEditStyle(ZOnClickParams* params = nullptr);
 
 private:
     ZOrvanelAudioEffectPlugin* plugin_;
@@ -145,6 +150,19 @@ public:
     // 0 when missing; when it is not 0 the preset manager's exchange address is the maker's
     // server's "/zonlinepresetexchange.php", otherwise it is left empty.
     void ApplyOnlinePresetExchangeSetting();
+    // Main menu
+    // The header's settings caption button: builds the main menu ("MixerModeMenu"), replacing
+    // the one shown before, and shows it over the editor (shellui/menu).
+    void ShowMainMenu(ZOnItemParams<ZCaptionButton*>* params = nullptr);
+    // The menu's close handler: performs the chosen command (none when closed without one).
+    void OnMainMenuCommand(ZOnNotifyParams* params = nullptr);
+    // The note window posted to the maker's form script, and a new mail to the support address;
+    // source owns their dialogs.
+    void ShowContactForm(ZControl* source);
+    void OpenMailClient(ZControl* source);
+    // The main menu shown last (a ZMenu), owned; the editor mode the menu switches is the shell's
+    // editorMode.
+    std::unique_ptr<ZEventTarget> mainMenu;
 
 private:
     void InitializePresetSlots();
