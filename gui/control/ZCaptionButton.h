@@ -80,6 +80,11 @@ public:
     // Fired with the caption button when its button is clicked.
     ZEvent<ZOnItemParams<ZCaptionButton*>> onClick;
 
+    // Editor assembly (z61a)
+    // The least width of the button the style makes for it, in pixels before the style's scale;
+    // 0 leaves the style's size.
+    int32_t sizeValue = 0;
+
 private:
     ZContentRef content_;
     ZContentRef checkedContent_;

@@ -4,6 +4,7 @@
 #include "controls/menu/ZMenu.h"
 #include "core/ZException.h"
 #include "core/ZRelaxedAtomic.h"
+#include "gui/control/ZCaptionButton.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 #include "shellui/windows/ZChannelModes.h"
 
@@ -41,10 +42,12 @@ void ZChannelModeMenu::OnClosed(ZOnNotifyParams*) {
     ZRelaxedStore(plugin.requestedChannelMode, mode);
     plugin.InitProcessing();
     ZUpdateChannelModeLabel(plugin, label, editor);
+    ZUpdateChannelModeButton(plugin, button, editor);
 }
 
 void ZChannelModeMenu::OnLabelUpdate(ZOnNotifyParams*) {
     ZUpdateChannelModeLabel(plugin, label, editor);
+    ZUpdateChannelModeButton(plugin, button, editor);
 }
 
 void ZUpdateChannelModeLabel(ZOrvanelAudioEffectPlugin& plugin, ZControlContent* label, ZControl* editor) {
@@ -54,4 +57,13 @@ void ZUpdateChannelModeLabel(ZOrvanelAudioEffectPlugin& plugin, ZControlContent*
     if (ZString::CompareNoCase(text, shown.GetText()) == 0) return;
     label->SetContent(ZContentRef(text, shown.Get() ? shown.Get()->textFlags : uint8_t(0)));
     if (editor) editor->Invalidate();
+}
+
+void ZUpdateChannelModeButton(ZOrvanelAudioEffectPlugin& plugin, ZCaptionButton* button, ZControl* editor) {
+    if (!button) return;
+    const ZString text = ZChannelModeLabel(plugin.channelMode);
+    const ZContentRef shown = button->GetContent();
+    if (ZString::CompareNoCase(text, shown.GetText()) == 0) return;
+    button->SetContent(ZContentRef(text, shown.Get() ? shown.Get()->textFlags : uint8_t(0)));
+    if (editor) editor->Refresh();
 }
