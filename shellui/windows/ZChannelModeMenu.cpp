@@ -50,20 +50,29 @@ void ZChannelModeMenu::OnLabelUpdate(ZOnNotifyParams*) {
     ZUpdateChannelModeButton(plugin, button, editor);
 }
 
-void ZUpdateChannelModeLabel(ZOrvanelAudioEffectPlugin& plugin, ZControlContent* label, ZControl* editor) {
-    if (!label) return;
+namespace {
+
+// The content with the current mode's label in the shown content's text flags; false when the
+// shown content says it already.
+bool NextLabel(ZOrvanelAudioEffectPlugin& plugin, const ZContentRef& shown, ZContentRef& next) {
     const ZString text = ZChannelModeLabel(plugin.channelMode);
-    const ZContentRef shown = label->GetContent();
-    if (ZString::CompareNoCase(text, shown.GetText()) == 0) return;
-    label->SetContent(ZContentRef(text, shown.Get() ? shown.Get()->textFlags : uint8_t(0)));
+    if (ZString::CompareNoCase(text, shown.GetText()) == 0) return false;
+    next = ZContentRef(text, shown.Get() ? shown.Get()->textFlags : uint8_t(0));
+    return true;
+}
+
+} // namespace
+
+void ZUpdateChannelModeLabel(ZOrvanelAudioEffectPlugin& plugin, ZControlContent* label, ZControl* editor) {
+    ZContentRef next;
+    if (!label || !NextLabel(plugin, label->GetContent(), next)) return;
+    label->SetContent(next);
     if (editor) editor->Invalidate();
 }
 
 void ZUpdateChannelModeButton(ZOrvanelAudioEffectPlugin& plugin, ZCaptionButton* button, ZControl* editor) {
-    if (!button) return;
-    const ZString text = ZChannelModeLabel(plugin.channelMode);
-    const ZContentRef shown = button->GetContent();
-    if (ZString::CompareNoCase(text, shown.GetText()) == 0) return;
-    button->SetContent(ZContentRef(text, shown.Get() ? shown.Get()->textFlags : uint8_t(0)));
+    ZContentRef next;
+    if (!button || !NextLabel(plugin, button->GetContent(), next)) return;
+    button->SetContent(next);
     if (editor) editor->Refresh();
 }
