@@ -101,6 +101,7 @@ protected:
     void MakePlugin() {
         shelltest::UseFreshDataFolder();
         previousModule = ZModuleInstance;
+        module.SetProductName(ZString("Vandrel"));
         ZModuleInstance = &module;
         InstallDocumentation(module);
         ZInstallPluginUserInterface();
