@@ -191,7 +191,7 @@ TEST_F(EditorTest, BypassOnlyTogglesTheFlagWithoutAHostAndTellsAHost) {
     EXPECT_TRUE(plugin->bypass);
 }
 
-TEST_F(EditorTest, ResetWhileBlocksRunReportsTheLatencyAgainAndTheNextBlockDoesNotGlide) {
+TEST_F(EditorTest, BypassAndResetWhileBlocksRunTheResetReportingTheLatencyAgainWithoutAGlide) {
     RecordingHost host;
     plugin->SetHostAdapter(&host);
     plugin->SetSampleRate(44100);
@@ -222,6 +222,14 @@ TEST_F(EditorTest, ResetWhileBlocksRunReportsTheLatencyAgainAndTheNextBlockDoesN
     };
     while (blocks.load() < 3 || !consumed())
         std::this_thread::yield();
+    // "Bypass" writes the flag the blocks read without a lock.
+    for (bool on : {true, false}) {
+        Click(CaptionButton(editor, "Bypass"));
+        EXPECT_EQ(plugin->bypass, on);
+        const int32_t now = blocks.load();
+        while (blocks.load() < now + 2)
+            std::this_thread::yield();
+    }
     const int32_t reports = host.latencyReports;
     Click(CaptionButton(editor, "Panic"));
     EXPECT_EQ(host.latencyReports, reports + 1) << "the host is told the latency again";
