@@ -7,8 +7,11 @@
 #include <atomic>
 #include <thread>
 
+#include "controls/ZKnob.h"
 #include "controls/ZSelector.h"
+#include "controls/ZTracker.h"
 #include "controls/value/ZSwitcher.h"
+#include "controls/value/ZValueButton.h"
 #include "core/ZEvent.h"
 #include "gui/stml/ZSTML.h"
 #include "io/ZMemoryStream.h"
@@ -150,6 +153,30 @@ TEST_F(EditorTest, TheBodyStandsInTheEditorOrInTheFullViewOfTheActivePresets) {
         EXPECT_NE(dynamic_cast<ZLayoutBottom*>(editor->GetLayouts().front()), nullptr);
         EXPECT_EQ(LayoutNames(editor->GetLayouts().front()), std::vector<std::string>{"container"});
         plugin->DestroyEditor();
+    }
+}
+
+// The controls of a kind below the control.
+template <class T>
+int32_t CountOf(ZControl* control) {
+    int32_t n = dynamic_cast<T*>(control) ? 1 : 0;
+    for (ZControl* child : control->GetChildren())
+        n += CountOf<T>(child);
+    return n;
+}
+
+TEST_F(EditorTest, TheParameterPanelFollowsTheEditorModeAtEveryBuild) {
+    // 0 sliders, 1 knobs, 2 buttons: a rebuild in place (the main menu's modes) takes the new one.
+    ZControl* editor = Open();
+    for (int32_t mode : {0, 1, 2, 1}) {
+        SCOPED_TRACE(mode);
+        plugin->editorMode = mode;
+        ASSERT_TRUE(plugin->RecreateEditor());
+        ZControl* main = Find(editor, "MainPluginParameters");
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(CountOf<ZTracker>(main) > 0, mode == 0);
+        EXPECT_EQ(CountOf<ZKnob>(main) > 0, mode == 1);
+        EXPECT_EQ(CountOf<ZValueButton>(main) > 0, mode == 2);
     }
 }
 
