@@ -1,6 +1,7 @@
 #include "controls/ZButton.h"
 
 #include "controls/ZMarkupNumbers.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/control/ZSystemEvent.h"
@@ -63,7 +64,7 @@ void ZButton::AdjustContent(ZContentRef& content) {
 bool ZButton::GetSwitched() {
     ZWindowLock lock(this, false);
     if (group_) return *group_ == switchedValue_;
-    return *switchedTarget_;
+    return ZRelaxedLoad(*switchedTarget_);
 }
 
 void ZButton::SetSwitched(bool on) {
@@ -81,8 +82,10 @@ void ZButton::SetSwitched(bool on) {
         }
         return;
     }
-    if (*switchedTarget_ == on) return;
-    *switchedTarget_ = on;
+    // A bound bool may be read by another thread without a lock (the plug-in's bypass flag, read
+    // by the audio thread): one indivisible access each.
+    if (ZRelaxedLoad(*switchedTarget_) == on) return;
+    ZRelaxedStore(*switchedTarget_, on);
     switchedChanged_ = true;
     Invalidate();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZVector.h"
 #include "plugin/ZAudioPlugin.h"
 
@@ -150,7 +151,8 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
                 for (int32_t c = 0; c < q; ++c)
                     ReserveQueue(bypassQueues[b * stride + c], count);
 
-        if (bypass) {
+        // The editor's button writes the flag without a lock.
+        if (ZRelaxedLoad(bypass)) {
             const int32_t shared = haveInputs ? std::min(bi, bo) : 0;
             for (int32_t b = 0; b < shared; ++b)
                 for (int32_t c = 0; c < q; ++c) {

@@ -18,6 +18,8 @@ ZAudioPlugin::ZEditor::ZEditor(ZControl* parent, const ZString& name, ZAudioPlug
     : ZControl(parent, name), plugin_(plugin) {
     // The editor is as large as its contents need at least.
     autoDetectMinimalSize = true;
+    // The documentation page titles the plug-in's editor with the module's name.
+    pluginEditor = true;
     rebuildRequest_.AddHandler(this, &ZEditor::OnRebuildRequest);
 }
 

@@ -97,7 +97,7 @@ struct ZPluginDescription {
     int32_t largestBlockSize = 2147483647;
     double channelGains[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     // The editor mode the parameter panel builds for (0 sliders, 1 knobs, 2 buttons), or null for 0.
-    // Unfinished: the shell points it at its configuration's editor mode when it opens the editor.
+    // The shell points it at its editor mode when it builds the editor.
     const int32_t* editorMode = nullptr;
 
     ZPluginDescription() = default;

@@ -1,6 +1,8 @@
 // The caption panel of a captioned control: the standard window buttons and one button for each of
 // the control's caption buttons, laid out from the right edge of the caption strip.
 
+#include <algorithm>
+
 #include "controls/ZButton.h"
 #include "dialogs/ZHelpCommands.h"
 #include "gui/ZControl.h"
@@ -104,8 +106,10 @@ ZTexturedStyle::ControlCaptionInstance::~ControlCaptionInstance() {
 
 void ZTexturedStyle::ControlCaptionInstance::MakePanel() {
     panel = new ZPanel(control, ZString("CaptionPanel"), false);
-    // Over the caption strip, outside the control's layouts and minimal sizes.
+    // Over the caption strip, outside the control's layouts and minimal sizes; the documentation
+    // page leaves it out.
     panel->overlay = true;
+    panel->inCaptionArea = true;
     panel->useDefaultSize = false;
     panel->onLeftDoubleClick.AddHandler(this, &ControlCaptionInstance::OnPanelDoubleClick);
     Guard<PanelGuard>(panel, this);
@@ -222,6 +226,7 @@ void ZTexturedStyle::LayOutCaption(ZControl* control, ControlCaptionInstance& in
         PlaceButton(instance, tag->button, true, ZString("Button") + ZString::FromInt64(i), cb->GetContent(),
                     &Instance::OnCaptionButtonClick, &Instance::OnCaptionButtonClick, gap);
         ZButton* made = tag->button;
+        if (cb->sizeValue > 0) made->sizeX = std::max(made->sizeX, made->StyleScaleX(cb->sizeValue));
         ZTagTable<16>& data = made->GetSystemData();
         if (!data.Lookup(GuardTag)) Guard<MadeButtonGuard>(made, tag);
         if (data.Lookup(ZCaptionButton::ControlTag) != reinterpret_cast<intptr_t>(cb)) {

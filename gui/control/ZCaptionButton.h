@@ -8,6 +8,7 @@
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZString.h"
 #include "core/ZTagTable.h"
 #include "gui/ZContentRef.h"
@@ -41,8 +42,9 @@ public:
     // Sets the checked content and the bit that says there is one.
     void SetCheckedContent(const ZContentRef& content);
 
-    bool IsChecked() const { return *checked_; }
-    void SetChecked(bool on) { *checked_ = on; }
+    // One indivisible access each: the outside flag may be read by another thread unlocked.
+    bool IsChecked() const { return ZRelaxedLoad(*checked_); }
+    void SetChecked(bool on) { ZRelaxedStore(*checked_, on); }
     // Where the checked state lives (the outside variable it is bound to, or its own copy): a
     // made button binds its switched state here.
     bool* GetCheckedTarget() { return checked_; }
@@ -79,6 +81,11 @@ public:
 
     // Fired with the caption button when its button is clicked.
     ZEvent<ZOnItemParams<ZCaptionButton*>> onClick;
+
+    // Editor assembly (z61a)
+    // The least width of the button the style makes for it, in pixels before the style's scale;
+    // 0 leaves the style's size.
+    int32_t sizeValue = 0;
 
 private:
     ZContentRef content_;

@@ -12,6 +12,7 @@
 #include "gui/win32/ZCursor.h"
 #include "gui/win32/ZLiveControls.h"
 #include "gui/win32/ZMessageLoopCounter.h"
+#include "gui/win32/ZNestedLoops.h"
 #include "gui/win32/ZWindowProc.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
@@ -329,6 +330,7 @@ ZControl* ZWindowSystemMSWindows::GetForegroundControl() {
 }
 
 int32_t ZWindowSystemMSWindows::ProcessMessages(ZControl*) {
+    ZNestedLoopScope nested;
     int32_t dispatched = 0;
     {
         ZMessageLoopCounter counter(this, false);
@@ -350,6 +352,7 @@ int32_t ZWindowSystemMSWindows::ProcessMessages(ZControl*) {
 }
 
 int32_t ZWindowSystemMSWindows::RunModal(ZControl* window) {
+    ZNestedLoopScope nested;
     MSG m;
     while (window->GetModalResult() == 0) {
         if (GetMessageW(&m, nullptr, 0, 0) <= 0) return 0;

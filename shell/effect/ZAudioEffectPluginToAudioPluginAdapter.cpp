@@ -230,6 +230,9 @@ bool ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection(const double& g
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
     ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy", [&] {
+        // The parameter panel leaves the effect while its controls are whole: a rebuild in place
+        // deletes the editor's children from the innermost out.
+        if (panel) panel->SetPlugin(nullptr);
         // The audio thread feeds the editor's meters within its block: they are forgotten
         // between two blocks, before the editor deletes them.
         ZSynchronizerGuard processing(GetProcessingLock(), -1);

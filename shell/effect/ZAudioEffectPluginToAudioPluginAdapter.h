@@ -46,6 +46,7 @@
 
 class ZBitmap;
 class ZContentRef;
+class ZCaptionButton;
 class ZControl;
 class ZMenu;
 struct ZOnMenuParams;
@@ -496,6 +497,29 @@ public:
     // The process-wide locks of the modulators' and the multiparameters' targets.
     static ZLock& ModulatorTargetsLock; // ZLFO::TargetLock
     static ZLock MultiParameterTargetsLock;
+
+    // Editor body (z61a)
+    // The shell's part of every editor (shellui/editor). CreateEditorBody is the shell's filling
+    // of the editor window the base made (not ZAudioPlugin::CreateEditor, which makes that
+    // window): the caption buttons first (CreateCaptionButtons, which returns the container the
+    // body goes into: the active-preset list's full view, or the editor itself), then
+    // "UserControls", the parameter area with "MainPluginParameters" and the rows
+    // "MultiParameters" and "LFOs", then every adapter attached to its editor. GUI thread, the
+    // editor lock held; a failure ends the build with what exists.
+    class PluginParametersExt;
+    ZControl* CreateCaptionButtons();
+    void CreateEditorBody();
+    // The body's controls of the open editor (owned by its tree and caption list), null while
+    // there is none.
+    struct EditorBody {
+        ZCaptionButton* bypassButton = nullptr;
+        ZCaptionButton* resetButton = nullptr;
+        ZCaptionButton* presetsButton = nullptr;
+        ZControl* top = nullptr;
+        ZControl* userControls = nullptr;
+        ZControl* parametersContainer = nullptr;
+        PluginParametersExt* mainParameters = nullptr;
+    } editorBody;
 
 private:
     // rebuildOnly: only the adapters the rebuild removed (external descriptions, special ones).

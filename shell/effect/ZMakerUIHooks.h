@@ -4,7 +4,7 @@
 // slot selector and the up-sampling control. The model decides what they show; the editor fills
 // the hooks (tests answer them). A hook that is not set does nothing.
 //
-// Unfinished: the effect shell's user interface installs these when its windows exist.
+// The plug-in library installs them at load (apps/plugin/entries/ZPluginUserInterface.cpp).
 
 #include <cstdint>
 

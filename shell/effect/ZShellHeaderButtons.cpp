@@ -15,6 +15,9 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnResetButton(ZOnNotifyParams*) {
         ZSynchronizerGuard state(GetStateLock(), -1);
         ZSynchronizerGuard editor(GetEditorLock(), -1);
         ZSynchronizerGuard processing(GetProcessingLock(), -1);
+        // The host hears the latency again even when it did not change: that is what the button
+        // is for when a host missed a change.
+        lastReportedLatency = -1;
         InitProcessing();
         interpolationReset = true;
     });

@@ -4,6 +4,7 @@
 #include "controls/menu/ZMenu.h"
 #include "core/ZException.h"
 #include "core/ZRelaxedAtomic.h"
+#include "gui/control/ZCaptionButton.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 #include "shellui/windows/ZChannelModes.h"
 
@@ -41,17 +42,37 @@ void ZChannelModeMenu::OnClosed(ZOnNotifyParams*) {
     ZRelaxedStore(plugin.requestedChannelMode, mode);
     plugin.InitProcessing();
     ZUpdateChannelModeLabel(plugin, label, editor);
+    ZUpdateChannelModeButton(plugin, button, editor);
 }
 
 void ZChannelModeMenu::OnLabelUpdate(ZOnNotifyParams*) {
     ZUpdateChannelModeLabel(plugin, label, editor);
+    ZUpdateChannelModeButton(plugin, button, editor);
 }
 
-void ZUpdateChannelModeLabel(ZOrvanelAudioEffectPlugin& plugin, ZControlContent* label, ZControl* editor) {
-    if (!label) return;
+namespace {
+
+// The content with the current mode's label in the shown content's text flags; false when the
+// shown content says it already.
+bool NextLabel(ZOrvanelAudioEffectPlugin& plugin, const ZContentRef& shown, ZContentRef& next) {
     const ZString text = ZChannelModeLabel(plugin.channelMode);
-    const ZContentRef shown = label->GetContent();
-    if (ZString::CompareNoCase(text, shown.GetText()) == 0) return;
-    label->SetContent(ZContentRef(text, shown.Get() ? shown.Get()->textFlags : uint8_t(0)));
+    if (ZString::CompareNoCase(text, shown.GetText()) == 0) return false;
+    next = ZContentRef(text, shown.Get() ? shown.Get()->textFlags : uint8_t(0));
+    return true;
+}
+
+} // namespace
+
+void ZUpdateChannelModeLabel(ZOrvanelAudioEffectPlugin& plugin, ZControlContent* label, ZControl* editor) {
+    ZContentRef next;
+    if (!label || !NextLabel(plugin, label->GetContent(), next)) return;
+    label->SetContent(next);
     if (editor) editor->Invalidate();
+}
+
+void ZUpdateChannelModeButton(ZOrvanelAudioEffectPlugin& plugin, ZCaptionButton* button, ZControl* editor) {
+    ZContentRef next;
+    if (!button || !NextLabel(plugin, button->GetContent(), next)) return;
+    button->SetContent(next);
+    if (editor) editor->Refresh();
 }

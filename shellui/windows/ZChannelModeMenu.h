@@ -12,6 +12,7 @@
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
 
+class ZCaptionButton;
 class ZControl;
 class ZControlContent;
 class ZMenu;
@@ -42,8 +43,14 @@ public:
     // The header's up-sampling control, which reads its value again after the setting was
     // applied; null until the header exists.
     ZControl* upsampling = nullptr;
+    // The header's channel-mode caption button, which shows the label too; null until the
+    // header exists.
+    ZCaptionButton* button = nullptr;
 };
 
 // Gives the label the short label of the plugin's current channel mode when its text differs,
 // and repaints the editor then. A null label does nothing.
 void ZUpdateChannelModeLabel(ZOrvanelAudioEffectPlugin& plugin, ZControlContent* label, ZControl* editor);
+// The same for the header's caption button: its content becomes the label when the text differs,
+// and the editor is laid out again (the caption's buttons take their contents then).
+void ZUpdateChannelModeButton(ZOrvanelAudioEffectPlugin& plugin, ZCaptionButton* button, ZControl* editor);

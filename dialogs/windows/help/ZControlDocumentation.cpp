@@ -57,7 +57,7 @@ bool IsContainer(const ZControl& control) {
 }
 
 // The style's caption panel lies over the caption strip of its control, outside the layouts.
-// Unfinished: until the style marks its panel (inCaptionArea), the strip tells.
+// The textured style marks its panel (inCaptionArea); another one is known by where it lies.
 bool InCaptionArea(ZControl* parent, ZControl* child) {
     if (child->inCaptionArea) return true;
     if (!child->overlay || parent->captionType == 0) return false;

@@ -104,7 +104,6 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath) {
         const ZString includes = ZGetDocumentationIncludeFolder();
         ZAppendFileIfExists(ZFile::ResolveRelativePath(includes, ZString("GENDOC_INTRO.txt")), page);
         WriteLine(page, Documentation("DBEGIN"));
-        // Unfinished: the plug-in's editor window (plugin/ZEditor) is to set pluginEditor.
         if (control->pluginEditor) WriteLine(page, Documentation("DBEGINMAIN"));
         ZDocumentationTypes types;
         control->WriteDocumentation(page, picture, images, types);

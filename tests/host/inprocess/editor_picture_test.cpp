@@ -11,6 +11,7 @@
 #include "apps/plugin/Module.h"
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "apps/plugin/entries/ZPluginStyle.h"
+#include "apps/plugin/entries/ZPluginUserInterface.h"
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
 #include "graphics/ZBitmap.h"
@@ -47,6 +48,8 @@ TEST(EditorPicture, TheEditorAtItsDefaultSizeAndResized) {
     ASSERT_TRUE(InstallEditorStyles(folder));
     ZSetModuleFactory(ZCreatePluginModule);
     ZInstallPluginStyleHook();
+    // What the library installs at load: the real editor.
+    ZInstallPluginUserInterface();
     AEffect* e = ZVst2PluginMain(Host);
     ASSERT_NE(e, nullptr);
     auto* adapter = static_cast<Vst2::ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(e->object));

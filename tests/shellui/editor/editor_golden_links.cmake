@@ -1,0 +1,1 @@
+vandrel_style_file_test(shellui_editor_editor_golden_test LINKS styles)
