@@ -95,7 +95,6 @@ void ZEditorRecord::OnChannelModeClick(ZOnItemParams<ZCaptionButton*>* params) {
 void ZEditorRecord::OnSlotSelected(ZOnNotifyParams* params) {
     ZGuarded("ZOrvanelAudioEffectPlugin::OnPresetSelectorChange", [&] {
         if (!product || !slotSelector) return;
-        product->presetSlots.requested.store(slotSelector->GetSelected());
         product->OnPresetSelectorChange(params);
     });
 }

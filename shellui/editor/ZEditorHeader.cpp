@@ -124,11 +124,12 @@ void BuildControlRow(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor, ZEdito
         set->onClick.AddHandler(&record, &ZEditorRecord::OnSetAGCClick);
     }
 
-    record.selectedSlot = plugin.presetSlots.current;
+    // The selection is the slots' own binding: a switch puts the live slot back into it.
+    plugin.presetSlots.selected = plugin.presetSlots.current;
     auto* names = new ZValueList<const char*, const char* const*, int>(
-        ZBoundValue<int32_t>(&record.selectedSlot), SlotNames, ZPresetSlots::Count);
+        ZBoundValue<int32_t>(&plugin.presetSlots.selected), SlotNames, ZPresetSlots::Count);
     auto* slots = new ZSelector(container, ZString("presets"), names, true);
-    slots->SetSelected(ZBoundValue<int32_t>(&record.selectedSlot), false);
+    slots->SetSelected(ZBoundValue<int32_t>(&plugin.presetSlots.selected), false);
     slots->fontIndex = 1;
     slots->onChange.AddHandler(&record, &ZEditorRecord::OnSlotSelected);
     slots->SetHelp(Documentation("FAHPresets"));

@@ -31,7 +31,8 @@ public:
     void OnResetClick(ZOnItemParams<ZCaptionButton*>* params);
     // The header's: the channel-mode menu over the clicked button.
     void OnChannelModeClick(ZOnItemParams<ZCaptionButton*>* params);
-    // The slot selector's change: its index becomes the requested slot, then the switch runs.
+    // The slot selector's change: the slot it selected (bound to the slots' selection) is
+    // switched to.
     void OnSlotSelected(ZOnNotifyParams* params);
     // "SetAGC" and "Morph".
     void OnSetAGCClick(ZOnClickParams* params);
@@ -48,6 +49,4 @@ public:
     ZSelector* slotSelector = nullptr;
     ZControl* upsampling = nullptr;
     ZCaptionButton* channelModeButton = nullptr;
-    // The index the slot selector is bound to.
-    int32_t selectedSlot = 0;
 };

@@ -76,6 +76,7 @@ void ZOrvanelAudioEffectPlugin::OnPresetMorph() {
                 // A switch asked for while the pad ran still follows.
                 const bool asked = presetSlots.requested.load() != slot;
                 presetSlots.current = 4;
+                presetSlots.selected = 4;
                 if (!asked) presetSlots.requested.store(4);
                 if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, 4);
             }

@@ -13,6 +13,7 @@
 #include "controls/value/ZSwitcher.h"
 #include "controls/value/ZValueButton.h"
 #include "core/ZEvent.h"
+#include "editors/panel/ZPluginParameters.h"
 #include "gui/stml/ZSTML.h"
 #include "io/ZMemoryStream.h"
 #include "shellui/editor/ZEditorBody.h"
@@ -156,12 +157,14 @@ TEST_F(EditorTest, TheBodyStandsInTheEditorOrInTheFullViewOfTheActivePresets) {
     }
 }
 
-// The controls of a kind below the control.
+// The controls of a kind below the control, leaving out what lies in skip (the effect's own
+// editor inside the parameter panel).
 template <class T>
-int32_t CountOf(ZControl* control) {
+int32_t CountOf(ZControl* control, ZControl* skip = nullptr) {
+    if (control == skip) return 0;
     int32_t n = dynamic_cast<T*>(control) ? 1 : 0;
     for (ZControl* child : control->GetChildren())
-        n += CountOf<T>(child);
+        n += CountOf<T>(child, skip);
     return n;
 }
 
@@ -172,11 +175,12 @@ TEST_F(EditorTest, TheParameterPanelFollowsTheEditorModeAtEveryBuild) {
         SCOPED_TRACE(mode);
         plugin->editorMode = mode;
         ASSERT_TRUE(plugin->RecreateEditor());
-        ZControl* main = Find(editor, "MainPluginParameters");
+        auto* main = dynamic_cast<ZPluginParameters*>(Find(editor, "MainPluginParameters"));
         ASSERT_NE(main, nullptr);
-        EXPECT_EQ(CountOf<ZTracker>(main) > 0, mode == 0);
-        EXPECT_EQ(CountOf<ZKnob>(main) > 0, mode == 1);
-        EXPECT_EQ(CountOf<ZValueButton>(main) > 0, mode == 2);
+        ZControl* effect = main->GetUserContainer();
+        EXPECT_EQ(CountOf<ZTracker>(main, effect) > 0, mode == 0);
+        EXPECT_EQ(CountOf<ZKnob>(main, effect) > 0, mode == 1);
+        EXPECT_EQ(CountOf<ZValueButton>(main, effect) > 0, mode == 2);
     }
 }
 

@@ -224,6 +224,7 @@ TEST_F(MorphCommandTest, OkFromSlotAWithYesMovesToSlotEAndKeepsA) {
     Run(1, 1, true);
     EXPECT_EQ(plugin->presetSlots.current, 4);
     EXPECT_EQ(plugin->presetSlots.requested.load(), 4);
+    EXPECT_EQ(plugin->presetSlots.selected, 4) << "the selector's binding shows E too";
     EXPECT_EQ(shownSlot, 4);
     // The blend of corner D is live; slot A holds the state from before the morph.
     EXPECT_NEAR(Live(0), SlotValues[3][0], 1e-9);
