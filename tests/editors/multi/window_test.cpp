@@ -408,7 +408,7 @@ TEST_F(MultiEditorTest, APresetLoadBeyondTheSelectedRowSelectsTheLast) {
 // A host loads its state on a thread of its own while the GUI thread is inside the open window,
 // its lock held (a target's value text asks the plug-in, which reads it under the processing lock
 // the load holds). The load must not wait for the window; the window shows the loaded rows once
-// the GUI thread runs its calls.
+// the GUI thread runs its calls, one call for any number of loads.
 TEST_F(MultiEditorTest, AStateLoadOnAHostThreadLeavesTheWindowToTheGUIThread) {
     Target(0, gain);
     Target(1, Other(0));
@@ -428,6 +428,7 @@ TEST_F(MultiEditorTest, AStateLoadOnAHostThreadLeavesTheWindowToTheGUIThread) {
         ZWindowLock lock(e, true);
         host = std::thread([&] {
             Shell().StoreSettings(two, false);
+            Shell().StoreSettings(two, false);
             loaded = true;
         });
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -439,6 +440,7 @@ TEST_F(MultiEditorTest, AStateLoadOnAHostThreadLeavesTheWindowToTheGUIThread) {
     ASSERT_EQ(Mp().rows.GetCount(), 2);
     EXPECT_EQ(e->targetList->GetItemCount(), 3) << "nothing of the window ran on the host's thread";
     EXPECT_EQ(ButtonCalls, buttonCalls);
+    EXPECT_EQ(Shell().guiRefreshEvent.GetPendingCount(), 1) << "one call takes both loads";
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_GT(ButtonCalls, buttonCalls);
     EXPECT_EQ(e->selectedTarget, 1);
