@@ -163,6 +163,8 @@ public:
     void UpdateModulatorButtons(ZAudioPlugin& plugin) override {
         auto* shell = dynamic_cast<ZAudioEffectPluginToAudioPluginAdapter*>(&plugin);
         if (!shell) return;
+        // Off the GUI thread (a host's load under the plug-in's locks) this runs there later.
+        if (shell->PostGuiRefresh(ZAudioEffectPluginToAudioPluginAdapter::GuiRefreshModulators)) return;
         // The enable boxes show the switches again.
         for (int32_t k = 0; k < ZAudioEffectPluginToAudioPluginAdapter::ModulatorCount; ++k)
             if (ZControl* button = shell->modulatorButtons[k])

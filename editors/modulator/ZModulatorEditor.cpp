@@ -400,9 +400,11 @@ void ZModulatorEditor::OnParameterChecked(ZOnItemParams<ZStringListBoxItem*>* pa
 void ZModulatorEditor::OnChooseParameter(ZOnClickParams*) {
     Command("LFOEditor::OnChooseParameter", [&] {
         modulator->ChooseTargetParameter(selectedTarget);
+        // The list first: a load while the selector was open may have made the rows anew, and the
+        // value controls must not read the old ones.
+        RefreshParameterList(true);
         if (valueControl) valueControl->Actualise();
         if (maxValueControl) maxValueControl->Actualise();
-        RefreshParameterList(true);
     });
 }
 

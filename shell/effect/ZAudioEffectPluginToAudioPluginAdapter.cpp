@@ -30,6 +30,7 @@ ZAudioEffectPluginToAudioPluginAdapter::ZAudioEffectPluginToAudioPluginAdapter()
     processingState.editorMode = &editorMode;
     initProcessingEvent.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnInitProcessingEvent);
     presetStepEvent.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnPresetStepEvent);
+    guiRefreshEvent.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnGuiRefreshEvent);
     // Every modulator knows the shell; its retrigger filter receives the base's MIDI.
     for (ZLFO& m : modulators) {
         m.owner = this;
@@ -75,6 +76,7 @@ ZAudioEffectPluginToAudioPluginAdapter::~ZAudioEffectPluginToAudioPluginAdapter(
         // Pending GUI calls must not reach a destroyed shell.
         initProcessingEvent.CancelPending();
         presetStepEvent.CancelPending();
+        guiRefreshEvent.CancelPending();
         ZPluginHost* host = ownsEffectHost_ ? effectHost : nullptr;
         effectHost = nullptr;
         effect = nullptr;

@@ -457,6 +457,17 @@ public:
     // multiparameter editors re-read their values.
     void OnMultiParameterParameterChanged(ZOnNotifyParams* params);
     void ActualiseMultiParameterEditors(ZOnNotifyParams* params = nullptr);
+    // The buttons and windows a change shows on are the GUI thread's: a change made on another
+    // thread (a host loading its state on a thread of its own, under the state, editor and
+    // processing locks) must not wait there for a window's lock, which the GUI thread may hold
+    // while it waits for those locks. True when the refresh was posted to the GUI thread (one call
+    // pending at a time takes every kind asked for meanwhile); false on the GUI thread or without
+    // windows, where the caller refreshes at once.
+    enum GuiRefresh : uint32_t { GuiRefreshMultiParameters = 1, GuiRefreshModulators = 2 };
+    bool PostGuiRefresh(uint32_t kinds);
+    void OnGuiRefreshEvent(ZOnNotifyParams* params = nullptr);
+    ZEvent<ZOnNotifyParams> guiRefreshEvent;
+    std::atomic<uint32_t> guiRefreshPending{0};
     // Controls of the editor's tree (owned there; cleared when the editor goes).
     struct MultiParameterControls {
         ZControl* buttons[MultiParameterCount] = {};

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "core/ZException.h"
+#include "gui/ZWindows.h"
+#include "gui/win32/ZWindowSystemMSWindows.h"
 #include "io/ZClipboard.h"
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlClipboard.h"
@@ -39,6 +41,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::OpenMultiParameterEditor(int32_t k)
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterButtons() {
+    if (PostGuiRefresh(GuiRefreshMultiParameters)) return;
     const ZMultiParameterUIHooks& hooks = ZGetMultiParameterUIHooks();
     if (hooks.multiParameterBankIndicators)
         for (int32_t k = 0; k < MultiParameterCount; ++k)
@@ -79,6 +82,24 @@ void ZAudioEffectPluginToAudioPluginAdapter::ActualiseMultiParameterEditors(ZOnN
     if (!hooks.actualiseMultiParameterEditor) return;
     for (int32_t k = 0; k < MultiParameterCount; ++k)
         if (multiParameterEditors[k]) hooks.actualiseMultiParameterEditor(*this, k);
+}
+
+bool ZAudioEffectPluginToAudioPluginAdapter::PostGuiRefresh(uint32_t kinds) {
+    ZWindows* root = ZWindows::GetLiveRoot();
+    ZWindowSystemMSWindows* ws = root ? root->GetWindowSystem() : nullptr;
+    if (!ws || ws->IsGuiThread()) return false;
+    if (guiRefreshPending.fetch_or(kinds) != 0) return true;
+    ZOnNotifyParams params;
+    params.sender = static_cast<ZEventTarget*>(this);
+    guiRefreshEvent.Post(&ZGlobalEventProcessor, params);
+    ZWindows::RequestEventExecutionOfGlobal();
+    return true;
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::OnGuiRefreshEvent(ZOnNotifyParams*) {
+    const uint32_t kinds = guiRefreshPending.exchange(0);
+    if (kinds & GuiRefreshMultiParameters) UpdateMultiParameterButtons();
+    if ((kinds & GuiRefreshModulators) && ZModulatorUI) ZModulatorUI->UpdateModulatorButtons(*this);
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::MoveMultiParameter(int32_t k, int32_t position) {

@@ -385,3 +385,43 @@ TEST_F(ModulatorButtonsTest, APresetLoadBeyondTheSelectedRowSelectsTheLast) {
     EXPECT_EQ(window->list->currentItem, 1);
     EXPECT_EQ(window->invertBox->flag, &Lfo().rows[1]->invert);
 }
+
+// A host loads its state on a thread of its own while the GUI thread is inside the editor and the
+// modulator window, their locks held (a control showing a parameter's text asks the plug-in, which
+// reads it under the processing lock the load holds). The load must not wait for those windows;
+// they show the loaded rows once the GUI thread runs its calls.
+TEST_F(ModulatorButtonsTest, AStateLoadOnAHostThreadLeavesTheWindowsToTheGUIThread) {
+    Build(Shell());
+    Target(0, gain);
+    Target(1, Other(0));
+    ZXmlItem two;
+    Shell().StoreSettings(two, true);
+    Target(2, Other(1));
+    Shell().OpenModulatorEditor(0);
+    ZModulatorEditor* window = ZFindModulatorEditor(Shell(), 0);
+    ASSERT_NE(window, nullptr);
+    window->selectedTarget = 2;
+    window->RefreshParameterList(true);
+
+    std::atomic<bool> loaded{false};
+    std::thread host;
+    {
+        ZWindowLock editorLock(main, true);
+        ZWindowLock windowLock(window, true);
+        host = std::thread([&] {
+            Shell().StoreSettings(two, false);
+            loaded = true;
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!loaded && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(loaded) << "the load waited for a window the GUI thread holds";
+    }
+    host.join();
+    ASSERT_EQ(Lfo().rows.GetCount(), 2);
+    EXPECT_EQ(window->list->GetItemCount(), 3) << "nothing of the window ran on the host's thread";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_EQ(window->selectedTarget, 1);
+    EXPECT_EQ(window->list->GetItemCount(), 2);
+    EXPECT_EQ(window->invertBox->flag, &Lfo().rows[1]->invert);
+}

@@ -14,6 +14,10 @@
 #include "gui/layout/ZLayoutGrid.h"
 #include "io/ZClipboard.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace multieditor;
 
 TEST_F(MultiEditorTest, WindowNameTitleRowsAndHelpTexts) {
@@ -396,6 +400,51 @@ TEST_F(MultiEditorTest, APresetLoadBeyondTheSelectedRowSelectsTheLast) {
     EXPECT_EQ(e->selectedTarget, 1);
     EXPECT_EQ(e->targetList->GetItemCount(), 2);
     EXPECT_EQ(e->targetList->currentItem, 1);
+    EXPECT_EQ(e->shapeControl->graph.GetEnvelope(), &Mp().rows[1]->shape);
+    e->CloseAll();
+    ZGlobalEventProcessor.ExecuteEvents();
+}
+
+// A host loads its state on a thread of its own while the GUI thread is inside the open window,
+// its lock held (a target's value text asks the plug-in, which reads it under the processing lock
+// the load holds). The load must not wait for the window; the window shows the loaded rows once
+// the GUI thread runs its calls, one call for any number of loads.
+TEST_F(MultiEditorTest, AStateLoadOnAHostThreadLeavesTheWindowToTheGUIThread) {
+    Target(0, gain);
+    Target(1, Other(0));
+    ZXmlItem two;
+    Shell().StoreSettings(two, true);
+    Target(2, Other(1));
+    Shell().OpenMultiParameterEditor(0);
+    ZMultiParameterEditor* e = ZFindMultiParameterEditor(Shell(), 0);
+    ASSERT_NE(e, nullptr);
+    e->selectedTarget = 2;
+    e->RefreshTargets();
+    const int32_t buttonCalls = ButtonCalls;
+
+    std::atomic<bool> loaded{false};
+    std::thread host;
+    {
+        ZWindowLock lock(e, true);
+        host = std::thread([&] {
+            Shell().StoreSettings(two, false);
+            Shell().StoreSettings(two, false);
+            loaded = true;
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!loaded && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(loaded) << "the load waited for a window the GUI thread holds";
+    }
+    host.join();
+    ASSERT_EQ(Mp().rows.GetCount(), 2);
+    EXPECT_EQ(e->targetList->GetItemCount(), 3) << "nothing of the window ran on the host's thread";
+    EXPECT_EQ(ButtonCalls, buttonCalls);
+    EXPECT_EQ(Shell().guiRefreshEvent.GetPendingCount(), 1) << "one call takes both loads";
+    ZGlobalEventProcessor.ExecuteEvents();
+    EXPECT_GT(ButtonCalls, buttonCalls);
+    EXPECT_EQ(e->selectedTarget, 1);
+    EXPECT_EQ(e->targetList->GetItemCount(), 2);
     EXPECT_EQ(e->shapeControl->graph.GetEnvelope(), &Mp().rows[1]->shape);
     e->CloseAll();
     ZGlobalEventProcessor.ExecuteEvents();
