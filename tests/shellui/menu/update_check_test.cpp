@@ -154,7 +154,8 @@ TEST_F(UpdateCheck, OneRedirectOnTheSameServerIsFollowed) {
                                                          : nettest::Reply(200, "OK\n7.07\n"));
                 return true;
             },
-            c.connections, c.connections > 1 ? 5000 : 300);
+            // A slow start (sanitizers, a loaded machine) must still find the server waiting.
+            c.connections, 5000);
         UseServer(server.Port());
         Boxes().clear();
         Check();
