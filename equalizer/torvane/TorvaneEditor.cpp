@@ -36,6 +36,11 @@ public:
     }
 };
 
+// The graph editor's least client height in the plug-in's editor, and the space between the
+// buttons of its top row (added to the style's layout spacing).
+constexpr int32_t GraphMinimalHeight = 150;
+constexpr int32_t ToolbarSpacing = -2;
+
 } // namespace
 
 void TorvaneAudioEffectPlugin::CreateEditor(intptr_t record) {
@@ -52,9 +57,14 @@ ZGraphEditor* TorvaneAudioEffectPlugin::BuildEditor(ZControl* container) {
     engine.AttachGraphs(*graph);
     graph->leftAxis = &gainAxis;
     container->SetOverlayControl(graph);
+    // Below the effect's parameter rows, beside the editor's other rows, the graph has to fit the
+    // plug-in's default editor size: it takes whatever the window leaves it from this least height.
+    graph->minClientSizeY = GraphMinimalHeight;
 
-    // The buttons along the graph editor's top edge.
+    // The buttons along the graph editor's top edge, close together so that the whole row fits
+    // the default editor width.
     auto* row = new ZLayoutTop(graph);
+    row->layoutSpace = ToolbarSpacing;
     ZButton* areas = CreateButton(graph, ZString("Areas"), ZContentRef(ZTranslate(ZString("Areas")), 24),
                                   ZTranslate(ZString(AreasHelp)));
     areas->layoutRatioX = 0;
