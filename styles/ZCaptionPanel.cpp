@@ -81,6 +81,14 @@ void PlaceButton(Instance& instance, ZButton*& button, bool visible, const ZStri
         const ZPoint size = style->GetDefaultSize(button);
         button->sizeX = size.x;
         button->sizeY = size.y;
+        // A button with text is at least as wide as its text in its frame.
+        if (const ZContentData* data = content.Get();
+            data && (data->flags & (ZContentData::HasText | ZContentData::IsSTML))) {
+            int32_t w = 0, h = 0, framedW = 0, framedH = 0;
+            button->GetContentSize(w, h);
+            style->GetFramedSize(button, w, h, framedW, framedH, 1);
+            button->sizeX = std::max(button->sizeX, framedW);
+        }
     }
     (new ZLayoutRight(instance.panel))->AddControl(button);
     ++instance.placedCount;

@@ -1,6 +1,8 @@
 // The effect's part of the plug-in editor: the analyzer's graph editor carrying the equalizer's
 // graphs with its buttons, and the collapsible band panel below it.
 
+#include <algorithm>
+
 #include "analyzer/advanced/ZAnalyzerToolbar.h"
 #include "analyzer/advanced/ZFlagSwitchButtonT.h"
 #include "controls/ZButton.h"
@@ -28,13 +30,36 @@ const char* const ResetHelp = "<name>Reset button</name> restores the original e
 const char* const InvertHelp = "<name>Invert button</name> inverts gains of all bands.";
 
 // The band panel: opened, it grows to what the band table's rows take at their present sizes.
+// Opened in a shown window, the window's least size is measured again, and a window smaller than
+// that grows to it (an embedded editor asks its host), so that the band table does not crush the
+// graph.
 class BandsPanel : public ZPanel {
 public:
     using ZPanel::ZPanel;
     void OnCollapsedChanged() override {
-        if (!collapsed) ComputeLayoutSize();
+        if (collapsed) return;
+        ComputeLayoutSize();
+        ZControl* window = GetWindow();
+        if (window == this || !window->live) return;
+        // Measured without the window sizing itself: the host decides an embedded window's size.
+        const bool sizes = window->useDefaultSize;
+        window->useDefaultSize = false;
+        window->DetectMinimalSizes();
+        window->useDefaultSize = sizes;
+        const int32_t w = std::max(window->sizeX, window->minSizeX);
+        const int32_t h = std::max(window->sizeY, window->minSizeY);
+        if (w == window->sizeX && h == window->sizeY) return;
+        if (window->embedded)
+            window->OnEmbeddedSizeRequest(w, h);
+        else
+            window->SetSize(w, h);
     }
 };
+
+// The graph editor's least client height in the plug-in's editor, and the space between the
+// buttons of its top row (added to the style's layout spacing).
+constexpr int32_t GraphMinimalHeight = 150;
+constexpr int32_t ToolbarSpacing = -2;
 
 } // namespace
 
@@ -52,9 +77,14 @@ ZGraphEditor* TorvaneAudioEffectPlugin::BuildEditor(ZControl* container) {
     engine.AttachGraphs(*graph);
     graph->leftAxis = &gainAxis;
     container->SetOverlayControl(graph);
+    // Below the effect's parameter rows, beside the editor's other rows, the graph has to fit the
+    // plug-in's default editor size: it takes whatever the window leaves it from this least height.
+    graph->minClientSizeY = GraphMinimalHeight;
 
-    // The buttons along the graph editor's top edge.
+    // The buttons along the graph editor's top edge, close together so that the whole row fits
+    // the default editor width.
     auto* row = new ZLayoutTop(graph);
+    row->layoutSpace = ToolbarSpacing;
     ZButton* areas = CreateButton(graph, ZString("Areas"), ZContentRef(ZTranslate(ZString("Areas")), 24),
                                   ZTranslate(ZString(AreasHelp)));
     areas->layoutRatioX = 0;

@@ -35,7 +35,12 @@ int32_t ZLayout::MinimalSizeComputer::GetWidth(ZControl* c) const {
 }
 
 int32_t ZLayout::MinimalSizeComputer::GetHeight(ZControl* c) const {
-    if (c->collapsed) return 0;
+    // A collapsed item needs the strip it is placed with (its caption), not what it holds open.
+    if (c->collapsed) {
+        int32_t w = 0, h = c->collapsedSizeY;
+        if (ZStyle* style = c->GetStyle()) style->GetCollapsedSize(c, w, h);
+        return h + 2 * c->layoutBorderY;
+    }
     int32_t h = c->minSizeY;
     if (!c->plastic && c->layoutRatioY == 0) h = std::max(h, c->sizeY);
     return h + 2 * c->layoutBorderY;

@@ -240,6 +240,30 @@ TEST(ControlSize, DetectedMinimalSizesAndTheirOptions) {
     EXPECT_EQ((ZPoint{host.minSizeX, host.minSizeY}), (ZPoint{0, 0}));
 }
 
+TEST(ControlSize, ACollapsedPanelCountsWithItsCaptionStripOnly) {
+    // A 20 x 10 box over a panel that holds a 20 x 50 box: open, the panel's content counts;
+    // collapsed, the 7 px strip the style places it with (placing agrees with the measure).
+    for (const bool collapsed : {false, true}) {
+        LayoutStyle style;
+        style.collapsedSize = {0, 7};
+        Host host(style, 0, 0);
+        host.autoDetectMinimalSize = true;
+        auto* stack = new ZLayoutVertical(&host);
+        stack->AddControl(new Box(&host, 20, 10));
+        auto* panel = new Box(&host, 0, 0, 1, 1);
+        panel->autoDetectMinimalSize = true;
+        (new ZLayoutTop(panel))->AddControl(new Box(panel, 20, 50));
+        stack->AddControl(panel);
+        panel->SetCollapsed(collapsed);
+        host.DetectMinimalSizes();
+        EXPECT_EQ(panel->minSizeY, 50) << "the panel's own minimum is its content's";
+        EXPECT_EQ(host.minSizeY, collapsed ? 10 + 4 + 7 : 10 + 4 + 50) << collapsed;
+        host.SetSize(20, host.minSizeY);
+        host.ComputeLayout();
+        EXPECT_EQ(panel->GetRect().bottom + 1, host.minSizeY) << collapsed;
+    }
+}
+
 TEST(ControlSize, FillFlagsOfAControl) {
     LayoutStyle style;
     Host host(style);

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "apps/plugin/Module.h"
+#include "apps/plugin/ZBuiltinResources.h"
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "apps/plugin/entries/ZPluginStyle.h"
 #include "apps/plugin/entries/ZPluginUserInterface.h"
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
+#include "core/module/ZStyleResources.h"
 #include "graphics/ZBitmap.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
@@ -46,6 +48,8 @@ TEST(EditorPicture, TheEditorAtItsDefaultSizeAndResized) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
     ASSERT_TRUE(InstallEditorStyles(folder));
+    // What the library's start-up registers: the module factory and the built-in images.
+    ZRegisterGlobalResourceBlob(ZBuiltinResourceBlock, ZBuiltinResourceBlockSize);
     ZSetModuleFactory(ZCreatePluginModule);
     ZInstallPluginStyleHook();
     // What the library installs at load: the real editor.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/plugin/ZBuiltinResources.h"
 #include "apps/plugin/entries/ZPluginEntries.h"
 #include "apps/plugin/entries/ZPluginUserInterface.h"
 #include "controls/ZButton.h"
@@ -18,6 +19,7 @@
 #include "core/module/ZModule.h"
 #include "gui/control/ZCaptionButton.h"
 #include "gui/layout/ZLayout.h"
+#include "io/ZMemoryStream.h"
 #include "plugin/ZAudioPluginAdapter.h"
 #include "plugin/ZAudioPluginEditor.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
@@ -102,6 +104,10 @@ protected:
         shelltest::UseFreshDataFolder();
         previousModule = ZModuleInstance;
         module.SetProductName(ZString("Vandrel"));
+        // The library's built-in images (band points, filter types), as the shipped module has them.
+        ZMemoryStream block;
+        block.Attach(const_cast<uint8_t*>(ZBuiltinResourceBlock), ZBuiltinResourceBlockSize);
+        module.GetResources().LoadFromMemoryStream(block);
         ZModuleInstance = &module;
         InstallDocumentation(module);
         ZInstallPluginUserInterface();

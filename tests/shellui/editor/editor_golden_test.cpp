@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/HeadlessWindowPicture.h"
@@ -88,6 +90,70 @@ TEST_F(EditorGolden, TheEditorInDefault) {
     ZBitmap shown;
     ASSERT_TRUE(PaintAndReadWindow(ws, *editor, 600, 580, shown));
     ExpectGoldenPicture(shown, Golden("editor_default.png"), "editor_default.png");
+}
+
+TEST_F(EditorGolden, OpeningTheBandsGrowsTheEditorSoThatTheGraphKeepsItsLeastHeight) {
+    // A host that answers the editor's size requests as told, and records them.
+    struct SizingHost : RecordingHost {
+        bool ChangeEditorSize(int32_t width, int32_t height) override {
+            asked.emplace_back(width, height);
+            return agrees;
+        }
+        bool agrees = true;
+        std::vector<std::pair<int32_t, int32_t>> asked;
+    };
+    const struct {
+        const char* name;
+        bool embedded, agrees;
+    } cases[] = {{"a window of its own", false, false},
+                 {"embedded, the host agrees", true, true},
+                 {"embedded, the host refuses", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZControl* editor = nullptr;
+        if (&c == cases) {
+            editor = OpenIn("Silver.zrf");
+        } else {
+            MakePlugin();
+            editor = Open();
+        }
+        ASSERT_NE(editor, nullptr);
+        SizingHost host;
+        host.agrees = c.agrees;
+        plugin->SetHostAdapter(&host);
+        editor->embedded = c.embedded;
+        editor->RefreshWindow(); // laid out as when shown
+        ZControl* graph = Find(editor, "Graph");
+        ZControl* bands = Find(editor, "editors");
+        ASSERT_NE(graph, nullptr);
+        ASSERT_NE(bands, nullptr);
+        ASSERT_TRUE(bands->collapsed);
+        EXPECT_EQ((std::pair{editor->sizeX, editor->sizeY}), (std::pair{600, 580}));
+        EXPECT_GE(graph->sizeY, graph->minSizeY) << "closed, the bands leave the graph its least height";
+
+        bands->SetCollapsed(false);
+        const bool grows = !c.embedded || c.agrees;
+        EXPECT_EQ(editor->sizeX, 600);
+        EXPECT_EQ(editor->sizeY > 580, grows);
+        if (c.embedded) {
+            ASSERT_EQ(host.asked.size(), 1u);
+            EXPECT_EQ(host.asked[0].first, 600);
+            EXPECT_EQ(host.asked[0].second, editor->minSizeY);
+        }
+        if (grows) {
+            EXPECT_GE(graph->sizeY, graph->minSizeY);
+            EXPECT_LE(bands->posY + bands->sizeY, bands->GetParent()->sizeY) << "the band table is whole";
+        }
+        // Closed and opened again: a grown editor already fits and asks nothing more; one the
+        // host kept small asks again.
+        const int32_t height = editor->sizeY;
+        bands->SetCollapsed(true);
+        bands->SetCollapsed(false);
+        EXPECT_EQ(editor->sizeY, height);
+        EXPECT_EQ(host.asked.size(), !c.embedded ? 0u : c.agrees ? 1u : 2u);
+        plugin->SetHostAdapter(nullptr);
+        EndPlugin();
+    }
 }
 
 } // namespace

@@ -157,14 +157,14 @@ TEST_F(EditorTest, TheBodyStandsInTheEditorOrInTheFullViewOfTheActivePresets) {
     }
 }
 
-// The controls of a kind below the control, leaving out what lies in skip (the effect's own
-// editor inside the parameter panel).
+// How many of the controls the panel made for the effect's parameter descriptions are of kind T
+// (the effect's own controls, which stand in the same panel, do not count).
 template <class T>
-int32_t CountOf(ZControl* control, ZControl* skip = nullptr) {
-    if (control == skip) return 0;
-    int32_t n = dynamic_cast<T*>(control) ? 1 : 0;
-    for (ZControl* child : control->GetChildren())
-        n += CountOf<T>(child, skip);
+int32_t ParameterControlsOf(ZPluginParameters& panel) {
+    int32_t n = 0;
+    const size_t count = panel.GetPlugin()->description->parameters.size();
+    for (size_t i = 0; i < count; ++i)
+        n += dynamic_cast<T*>(panel.GetParameterControl(int32_t(i))) ? 1 : 0;
     return n;
 }
 
@@ -177,10 +177,10 @@ TEST_F(EditorTest, TheParameterPanelFollowsTheEditorModeAtEveryBuild) {
         ASSERT_TRUE(plugin->RecreateEditor());
         auto* main = dynamic_cast<ZPluginParameters*>(Find(editor, "MainPluginParameters"));
         ASSERT_NE(main, nullptr);
-        ZControl* effect = main->GetUserContainer();
-        EXPECT_EQ(CountOf<ZTracker>(main, effect) > 0, mode == 0);
-        EXPECT_EQ(CountOf<ZKnob>(main, effect) > 0, mode == 1);
-        EXPECT_EQ(CountOf<ZValueButton>(main, effect) > 0, mode == 2);
+        ASSERT_NE(main->GetPlugin(), nullptr);
+        EXPECT_EQ(ParameterControlsOf<ZTracker>(*main) > 0, mode == 0);
+        EXPECT_EQ(ParameterControlsOf<ZKnob>(*main) > 0, mode == 1);
+        EXPECT_EQ(ParameterControlsOf<ZValueButton>(*main) > 0, mode == 2);
     }
 }
 
