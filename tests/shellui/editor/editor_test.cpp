@@ -19,6 +19,7 @@
 #include "shellui/editor/ZEditorBody.h"
 #include "shellui/windows/ZChannelModeMenu.h"
 #include "shellui/windows/ZShellWindows.h"
+#include "gui/ZWindows.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/stml/StmlDump.h"
 #include "tests/shellui/editor/EditorFixture.h"
@@ -50,6 +51,9 @@ struct GoneMark : ZObject {
 class EditorTest : public WindowTest, public EditorFixture {
 protected:
     void SetUp() override {
+        // The test root takes the test style, never the textured one the plug-in's style library
+        // offers to roots made without a style where the build links it in.
+        ZSetStyleFactory(nullptr);
         WindowTest::SetUp();
         MakePlugin();
     }

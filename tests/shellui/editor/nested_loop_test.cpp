@@ -9,6 +9,7 @@
 #include "gui/win32/ZNestedLoops.h"
 #include "plugin/ZAudioPluginVSTAdapter.h"
 #include "plugin/ZPluginInstances.h"
+#include "gui/ZWindows.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/shellui/editor/EditorFixture.h"
 
@@ -38,6 +39,9 @@ private:
 class NestedLoopTest : public WindowTest {
 protected:
     void SetUp() override {
+        // The test root takes the test style, never the textured one the plug-in's style library
+        // offers to roots made without a style where the build links it in.
+        ZSetStyleFactory(nullptr);
         WindowTest::SetUp();
         shelltest::UseFreshDataFolder();
         ZInstallPluginUserInterface();
