@@ -182,6 +182,12 @@ void ZAudioPlugin::RebuildParameterIndex() {
         changeMarkCount_.store(total, std::memory_order_release);
     }
     MarkAllParametersChanged();
+    {
+        // Room for every adapter once, so that queueing one for the editor (on the host's
+        // threads) never allocates.
+        ZSynchronizerGuard guard(pendingLock_);
+        pending_.reserve(adapters_.size());
+    }
     interpolation_.clear();
     interpolated_.clear();
     polledCount_ = 0;

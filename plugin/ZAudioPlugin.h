@@ -589,6 +589,8 @@ private:
     friend class ZEditor;
     bool RebuildEditorNow();
     std::vector<AutomationAdapter*> adapters_; // owned
+    // Adapters waiting for an editor refresh, each once; room for every adapter is reserved when
+    // the index is built and kept across the GUI's hand-overs.
     std::vector<AutomationAdapter*> pending_;
     ZLock pendingLock_;
     ZStringHashTable<32> idTable_;

@@ -229,10 +229,20 @@ bool ZAudioPlugin::GetEditorSize(int32_t& width, int32_t& height) {
 }
 
 void ZAudioPlugin::OnAutomationUpdateRequest() {
+    // The queue is copied out and cleared, never swapped away: it keeps its room, so the next
+    // NeedUpdateEditor on the host's thread does not allocate. The copy's room is made before
+    // the lock is taken (the queue's room only grows), so nothing allocates while it is held.
     std::vector<AutomationAdapter*> local;
+    size_t room;
     {
         ZSynchronizerGuard guard(pendingLock_);
-        local.swap(pending_);
+        room = pending_.capacity();
+    }
+    local.reserve(room);
+    {
+        ZSynchronizerGuard guard(pendingLock_);
+        local.assign(pending_.begin(), pending_.end());
+        pending_.clear();
     }
     for (AutomationAdapter* a : local)
         ZGuarded("ZAudioPlugin::OnAutomationUpdateRequest", [&] { a->UpdateEditor(); });
