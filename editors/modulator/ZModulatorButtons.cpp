@@ -5,8 +5,10 @@
 #include "core/ZException.h"
 #include "core/ZTranslate.h"
 #include "editors/modulator/ZModulatorEditorKit.h"
+#include "gui/control/ZStyle.h"
 #include "gui/layout/ZLayout.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
+#include "values/ZEnumNames.h"
 
 namespace {
 
@@ -75,6 +77,25 @@ void Tag(ZControl* control, int32_t k) {
     control->GetSystemData().Set(0, 1, k);
 }
 
+// The menu button keeps the size of its icon: the editor shares the row's width out among the
+// row's buttons anew with every layout, and the menu takes no part in that.
+void FitToContents(ZControl* button) {
+    button->sizeToMinimum = true;
+    button->DetectMinimalSizes();
+    button->sizeToMinimum = false;
+    button->useDefaultSize = false;
+}
+
+// A check box without a caption takes the width of its mark alone: the style frames a check box
+// for a caption beside the mark, which would leave the modulator's caption too little room.
+void FitToMark(ZControl* box) {
+    ZStyle* style = box->GetStyle();
+    const int32_t mark = style ? style->GetMetric(ZStyleMetricCheckboxiconsize) : 0;
+    box->useDefaultSize = false;
+    box->sizeX = (mark > 0 ? mark : 16) + 1; // the mark spans its size and one more pixel
+    box->sizeY = mark > 0 ? mark : 16;
+}
+
 } // namespace
 
 void ZBuildModulatorButtons(ZAudioEffectPluginToAudioPluginAdapter& shell, ZControl* container) {
@@ -109,6 +130,8 @@ void ZBuildModulatorButtons(ZAudioEffectPluginToAudioPluginAdapter& shell, ZCont
                                    "to stop learning."));
         if (i > 0) pencil->listsHelp = false;
         pencil->controlType = 1;
+        // As wide as its icon: the caption beside it has the rest.
+        pencil->sizeToMinimum = true;
         Tag(pencil, i);
         pencil->onClick.AddHandler(handlers, &ModulatorButtonHandlers::OnLearn);
         pencil->onRightClick.AddHandler(handlers, &ModulatorButtonHandlers::OnLearn);
@@ -118,12 +141,14 @@ void ZBuildModulatorButtons(ZAudioEffectPluginToAudioPluginAdapter& shell, ZCont
                                          ZContentRef(ZString(), 24), &shell.modulators[i].enableSwitch);
         Tag(enable, i);
         enable->layoutRatioX = 0;
+        FitToMark(enable);
         enable->layoutRatioY = 100;
         enable->onChange.AddHandler(handlers, &ModulatorButtonHandlers::OnEnable);
         (new ZLayoutLeft(button))->AddControl(enable);
     }
     auto* menu = new ZButton(container, ZString("LFOMenu"), ZContentRef(ZContentIcon{38}, 0));
     menu->layoutRatioX = 0;
+    FitToContents(menu);
     menu->SetHelp(
         ZTranslate("<name><img icon=process> button</name> displays additional menu containing features "
                    "for modulator presets and randomization."));

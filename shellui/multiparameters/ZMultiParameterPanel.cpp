@@ -151,6 +151,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParameterButtons(ZControl
         controls.buttons[i] = button;
 
         auto* menu = new ZButton(button, ZString("Menu"), Icon(32, 255));
+        // As wide as its icon: the caption beside it has the rest.
+        menu->sizeToMinimum = true;
         (new ZLayoutRight(button))->AddControl(menu);
         menu->SetHelp(ZTranslate(ZString(MenuHelp)));
         Tag(menu, i);
