@@ -46,8 +46,8 @@ int32_t TorvaneAudioEffectPlugin::SetFormat(int32_t channels, double rate) {
     engine.FreeChannelStates(channelCount);
     analyzer.SetLock(lockInUse);
     // The analyzer's windows make their value controls of the kind the editor mode says, as the
-    // parameter panel does. Unfinished: the shell does not point the description's editor mode at
-    // its own yet; until it does, both use kind 0.
+    // parameter panel does (the shell points the description's editor mode at its own; without a
+    // shell it is kind 0).
     analyzer.SetValueControlKind(description.editorMode);
     analyzer.ApplySettings(sampleRate, true);
     return 0;

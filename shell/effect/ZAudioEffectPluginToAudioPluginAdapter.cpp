@@ -104,6 +104,9 @@ void ZAudioEffectPluginToAudioPluginAdapter::Initialize(const ZString& product, 
         makerName = maker;
 
         ZPluginDescription& description = *host->description;
+        // The effect's own windows make their value controls of the kind the editor mode says,
+        // from the start (the parameter panel reads the same mode).
+        description.editorMode = &editorMode;
         BuildChannelNames(std::max<int32_t>(1, description.channelCount));
         reportsChannelValues = (description.flags[1] & ChannelValuesFlag) != 0;
 

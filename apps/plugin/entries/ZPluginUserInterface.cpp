@@ -1,6 +1,7 @@
 #include "apps/plugin/entries/ZPluginUserInterface.h"
 
 #include "editors/hooks/ZEditorHooks.h"
+#include "shellui/controllers/ZControllerEditors.h"
 #include "shellui/editor/ZEditorHeader.h"
 #include "shellui/morph/ZActivePresetsPanel.h"
 #include "shellui/multiparameters/ZMultiParameterPanel.h"
@@ -11,6 +12,7 @@ void ZInstallPluginUserInterface() {
     ZMultiParameterPanel::InstallHooks();
     ZActivePresetsPanel::InstallHooks();
     ZInstallShellWindowHooks();
+    ZInstallControllerEditorHooks();
     ZInstallEditorBuilder();
 }
 

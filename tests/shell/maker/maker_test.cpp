@@ -52,6 +52,9 @@ TEST(MakerClass, TheEntryPointsMakeTheProductInstance) {
     EXPECT_GT(plugin->GetParameterCount(), 0);
     EXPECT_EQ(plugin->presetSlots.current, 0);
     EXPECT_EQ(plugin->presetSlots.previous, -1);
+    // The effect's windows follow the editor mode before any editor opened.
+    ASSERT_NE(plugin->GetEffectDescription(), nullptr);
+    EXPECT_EQ(plugin->GetEffectDescription()->editorMode, &plugin->editorMode);
     delete made;
 
     // An effect that cannot be made leaves nothing behind.

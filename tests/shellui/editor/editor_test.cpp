@@ -16,6 +16,8 @@
 #include "editors/panel/ZPluginParameters.h"
 #include "gui/stml/ZSTML.h"
 #include "io/ZMemoryStream.h"
+#include "shell/effect/ZMakerUIHooks.h"
+#include "shell/effect/ZMultiParameterUIHooks.h"
 #include "shellui/editor/ZEditorBody.h"
 #include "shellui/windows/ZChannelModeMenu.h"
 #include "shellui/windows/ZShellWindows.h"
@@ -170,6 +172,16 @@ int32_t ParameterControlsOf(ZPluginParameters& panel) {
     for (size_t i = 0; i < count; ++i)
         n += dynamic_cast<T*>(panel.GetParameterControl(int32_t(i))) ? 1 : 0;
     return n;
+}
+
+// The library's load installs every hook the editor's windows are reached through.
+TEST_F(EditorTest, TheLibraryInstallsTheUserInterfaceHooks) {
+    EXPECT_NE(ZGetMakerUIHooks().createEditorContents, nullptr);
+    EXPECT_NE(ZGetMakerUIHooks().showPresetSlot, nullptr);
+    const ZMultiParameterUIHooks& multi = ZGetMultiParameterUIHooks();
+    EXPECT_NE(multi.showControllerEditor, nullptr) << "Attach MIDI controller opens the MIDI settings";
+    EXPECT_NE(multi.openMultiParameterEditor, nullptr);
+    EXPECT_NE(multi.multiParameterButton, nullptr);
 }
 
 TEST_F(EditorTest, TheParameterPanelFollowsTheEditorModeAtEveryBuild) {
