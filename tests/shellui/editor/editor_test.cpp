@@ -14,6 +14,7 @@
 #include "controls/value/ZValueButton.h"
 #include "core/ZEvent.h"
 #include "editors/panel/ZPluginParameters.h"
+#include "gui/ZWindows.h"
 #include "gui/stml/ZSTML.h"
 #include "io/ZMemoryStream.h"
 #include "shell/effect/ZMakerUIHooks.h"
@@ -21,7 +22,6 @@
 #include "shellui/editor/ZEditorBody.h"
 #include "shellui/windows/ZChannelModeMenu.h"
 #include "shellui/windows/ZShellWindows.h"
-#include "gui/ZWindows.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/stml/StmlDump.h"
 #include "tests/shellui/editor/EditorFixture.h"
@@ -34,13 +34,7 @@ using namespace editortest;
 ZString Hex(ZXmlItem& state) {
     ZMemoryStream stream;
     state.WriteToStream(stream, false);
-    std::string hex;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.GetData());
-    for (int64_t i = 0; i < stream.GetSize(); ++i) {
-        hex += "0123456789ABCDEF"[bytes[i] >> 4];
-        hex += "0123456789ABCDEF"[bytes[i] & 15];
-    }
-    return ZString::Copy8Bit(hex.c_str());
+    return stream.ReadAllAsHex(true);
 }
 
 // Deleted with the object it is tied to: tells the test that the object went.
