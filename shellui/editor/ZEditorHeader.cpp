@@ -39,10 +39,6 @@ const char* const CopyHelp =
 const char* const PasteHelp =
     "<name><img icon=clipboardpaste> button</name> pastes settings from clipboard into current preset.";
 
-ZString Documentation(const char* name) {
-    return ZModuleInstance ? ZModuleInstance->LoadDocumentation(ZString(name)) : ZString();
-}
-
 ZString Documentation(const ZString& name) {
     return ZModuleInstance ? ZModuleInstance->LoadDocumentation(name) : ZString();
 }
