@@ -7,7 +7,6 @@
 
 #include "core/ZException.h"
 #include "core/ZString.h"
-#include "gui/win32/ZNestedLoops.h"
 #include "io/ZMemoryStream.h"
 #include "platform/vst3/CPluginFactory.h"
 #include "platform/win32/WindowEmulation.h"
@@ -276,23 +275,10 @@ ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(ZAudioPlugin* plugin)
     : stateLimit(ZPluginState::DefaultLimit), plugin_(plugin) {}
 
 ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() {
-    // The host may delete the instance from a message that a loop of the plug-in's own
-    // dispatched (a modal selector, a progress window): the handler around that loop still uses
-    // the plug-in, which goes once the loops ended, and the instance stays counted until then
-    // (the last one takes the module and its windows). The host is gone for it from now on.
     ZAudioPlugin* plugin = plugin_;
     plugin_ = nullptr;
-    if (plugin) plugin->SetHostAdapter(nullptr);
-    const bool counted = counted_;
-    ZWhenNestedLoopsEnd([plugin, counted] {
-        try {
-            delete plugin;
-        } catch (const ZException&) {
-        } catch (...) {
-            ZReportSystemException("ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter");
-        }
-        if (counted) ZUncountPluginInstance(ZPluginInstanceKind::Vst3);
-    });
+    ZReleasePluginInstance(plugin, ZPluginInstanceKind::Vst3, counted_,
+                           "ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter");
     if (hostContext_) hostContext_->release();
     hostContext_ = nullptr;
 }

@@ -9,7 +9,6 @@
 #include "core/ZString.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZMessageLoopCounter.h"
-#include "gui/win32/ZNestedLoops.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WindowEmulation.h"
@@ -149,22 +148,10 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(audioMasterCallback audioMaster, 
 }
 
 ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() {
-    // The host may delete the instance from a message that a loop of the plug-in's own
-    // dispatched (a modal selector, a progress window): the handler around that loop still uses
-    // the plug-in, which goes once the loops ended, and the instance stays counted until then
-    // (the last one takes the module and its windows). The host is gone for it from now on.
     ZAudioPlugin* plugin = plugin_;
     plugin_ = nullptr;
-    if (plugin) plugin->SetHostAdapter(nullptr);
-    ZWhenNestedLoopsEnd([plugin] {
-        try {
-            delete plugin;
-        } catch (const ZException&) {
-        } catch (...) {
-            ZReportSystemException("ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter");
-        }
-        ZUncountPluginInstance(ZPluginInstanceKind::Vst2);
-    });
+    ZReleasePluginInstance(plugin, ZPluginInstanceKind::Vst2, true,
+                           "ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter");
 }
 
 bool ZAudioPluginVSTAdapter::Listed(int32_t index) const {

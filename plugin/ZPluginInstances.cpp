@@ -1,7 +1,10 @@
 #include "plugin/ZPluginInstances.h"
 
+#include "core/ZException.h"
 #include "core/ZGlobalLock.h"
 #include "core/module/ZModule.h"
+#include "gui/win32/ZNestedLoops.h"
+#include "plugin/ZAudioPlugin.h"
 
 namespace {
 
@@ -41,4 +44,17 @@ void ZUncountPluginInstance(ZPluginInstanceKind kind) {
 int32_t ZGetPluginInstanceCount(ZPluginInstanceKind kind) {
     ZSynchronizerGuard guard(&ZPluginInstanceLock(), -1);
     return CountOf(kind);
+}
+
+void ZReleasePluginInstance(ZAudioPlugin* plugin, ZPluginInstanceKind kind, bool counted, const char* where) {
+    if (plugin) plugin->SetHostAdapter(nullptr);
+    ZWhenNestedLoopsEnd([plugin, kind, counted, where] {
+        try {
+            delete plugin;
+        } catch (const ZException&) {
+        } catch (...) {
+            ZReportSystemException(where);
+        }
+        if (counted) ZUncountPluginInstance(kind);
+    });
 }

@@ -14,6 +14,8 @@
 
 enum class ZPluginInstanceKind : uint8_t { Vst2, Vst3 };
 
+class ZAudioPlugin;
+
 // The lock of the instance roads (re-entrant).
 ZLock& ZPluginInstanceLock();
 // ZEnsureModuleInstance under the instance lock.
@@ -24,3 +26,11 @@ void ZCountPluginInstance(ZPluginInstanceKind kind);
 // program holds it).
 void ZUncountPluginInstance(ZPluginInstanceKind kind);
 int32_t ZGetPluginInstanceCount(ZPluginInstanceKind kind);
+
+// The end of an adapter's instance: the host is gone for the plug-in at once; the plug-in is
+// deleted (a failure reported under where) and a counted instance counted out once no nested loop
+// runs. The host may delete the instance from a message that a loop of the plug-in's own
+// dispatched (a modal selector, a progress window): the handler around that loop still uses the
+// plug-in, and the instance stays counted until then (the last one takes the module and its
+// windows).
+void ZReleasePluginInstance(ZAudioPlugin* plugin, ZPluginInstanceKind kind, bool counted, const char* where);
