@@ -89,7 +89,8 @@ void BuildCaption(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor, ZEditorRe
     plugin.modifierKeys = [] { return ZControl::GetMouseKeysState(); };
 }
 
-void BuildControlRow(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor, ZEditorRecord& record) {
+// The control row under the editor's body; returns its container.
+ZControl* BuildControlRow(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor, ZEditorRecord& record) {
     auto* container = new ZContainer(editor, ZString("container"), false);
     auto* bottom = new ZLayoutBottom(editor);
     bottom->AddControl(container);
@@ -145,6 +146,7 @@ void BuildControlRow(ZOrvanelAudioEffectPlugin& plugin, ZControl* editor, ZEdito
     ZButton* paste =
         RowButton(container, row, "paste", ZContentRef(ZContentIcon{37}, 0), ZTranslate(ZString(PasteHelp)));
     paste->onClick.AddHandler(&plugin, &ZOrvanelAudioEffectPlugin::PasteSettingsFromClipboard);
+    return container;
 }
 
 // Every control of the editor measures what it needs, so that no row is cut or left without its
@@ -201,11 +203,11 @@ void ZBuildEditor(ZOrvanelAudioEffectPlugin& plugin) {
         if (!editor || !record) return;
         plugin.ApplyOnlinePresetExchangeSetting();
         BuildCaption(plugin, editor, *record);
-        BuildControlRow(plugin, editor, *record);
+        ZControl* controlRow = BuildControlRow(plugin, editor, *record);
         DetectSizesOfAll(editor);
         for (const char* name : {"MultiParameters", "LFOs"})
             if (ZControl* row = FindChild(editor, name)) ShareRowWidth(row);
-        if (ZControl* row = FindChild(editor, "container")) FitButtons(row);
+        FitButtons(controlRow);
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("ZOrvanelAudioEffectPlugin::BuildEditor"));
