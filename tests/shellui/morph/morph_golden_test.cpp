@@ -6,52 +6,23 @@
 #include <memory>
 #include <string>
 
-#include "apps/plugin/entries/ZPluginEntries.h"
 #include "io/ZMemoryStream.h"
 #include "plugin/ZAudioPluginEditor.h"
 #include "shellui/morph/ZABCDEditor.h"
-#include "styles/ZTexturedStyle.h"
 #include "tests/gui/HeadlessWindowPicture.h"
-#include "tests/gui/StyleFile.h"
-#include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
-#include "tests/shell/effect/StateFixture.h"
+#include "tests/shellui/morph/SilverProductTest.h"
 
 namespace {
 
-class MorphGolden : public GuiTest {
+class MorphGolden : public SilverProductTest {
 protected:
-    void SetUp() override {
-        Win32ResetInput();
-        Win32ResetMonitors();
-        Win32SetIdleLimitMS(2000);
-        LoadStyleFile(style, "Silver.zrf");
-        root = new ZWindows(nullptr, &style, nullptr);
-        ZGlobalWindows = root;
-        ws = root->GetWindowSystem();
-        shelltest::UseFreshDataFolder();
-        made.reset(ZCreateOrvanelPlugin());
-        ASSERT_NE(made, nullptr);
-        plugin = dynamic_cast<ZOrvanelAudioEffectPlugin*>(made.get());
-    }
-    void TearDown() override {
-        made.reset();
-        GuiTest::TearDown();
-    }
     void Expect(ZControl& window, int32_t width, int32_t height, const char* file) {
         ZBitmap shown;
         ASSERT_TRUE(PaintAndReadWindow(ws, window, width, height, shown));
         ExpectGoldenPicture(shown, std::string(VANDREL_SOURCE_DIR) + "/tests/shellui/morph/golden/" + file,
                             file);
     }
-    static void DetectSizes(ZControl* control) {
-        control->autoDetectMinimalSize = true;
-        for (ZControl* child : control->GetChildren())
-            DetectSizes(child);
-    }
-    ZTexturedStyle style;
-    std::unique_ptr<ZAudioPlugin> made;
-    ZOrvanelAudioEffectPlugin* plugin = nullptr;
 };
 
 TEST_F(MorphGolden, TheABCDPadWithTheHandleOffCentre) {
