@@ -40,14 +40,9 @@ TEST_F(MorphGolden, TheActivePresetsPanelWithGainReduction) {
     plugin->StoreSettings(state, true);
     ZMemoryStream stream;
     state.WriteToStream(stream, false);
-    std::string hex;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.GetData());
-    for (int64_t i = 0; i < stream.GetSize(); ++i) {
-        hex += "0123456789ABCDEF"[bytes[i] >> 4];
-        hex += "0123456789ABCDEF"[bytes[i] & 15];
-    }
+    const ZString hex = stream.ReadAllAsHex(true);
     for (const char* name : {"Warm", "Bright", "Wide"})
-        plugin->activePresetList.Add(ZString(name), ZString::Copy8Bit(hex.c_str()));
+        plugin->activePresetList.Add(ZString(name), hex);
     plugin->activePresets.current = 1;
     plugin->reportsChannelValues = true;
     plugin->hostChannelsPerBus = 2; // a stereo host
