@@ -490,12 +490,7 @@ void ZModulatorEditor::OnModulatorChanged(ZOnNotifyParams*) {
 }
 
 bool ZModulatorEditor::TargetsReplaced() const {
-    ZSynchronizerGuard guard(ZLFO::TargetLock);
-    const ZList<Row>& rows = modulator->rows;
-    if (size_t(rows.GetCount()) != shownRows_.size()) return true;
-    for (int32_t i = 0; i < rows.GetCount(); ++i)
-        if (rows[i] != shownRows_[size_t(i)]) return true;
-    return false;
+    return modulator->RowsOtherThan(shownRows_);
 }
 
 void ZModulatorEditor::RequestRefresh() {

@@ -566,12 +566,7 @@ void ZMultiParameterEditor::RefreshTargets() {
 }
 
 bool ZMultiParameterEditor::TargetsReplaced() const {
-    ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
-    const ZList<Row>& rows = multiParameter->rows;
-    if (size_t(rows.GetCount()) != shownRows_.size()) return true;
-    for (int32_t i = 0; i < rows.GetCount(); ++i)
-        if (rows[i] != shownRows_[size_t(i)]) return true;
-    return false;
+    return multiParameter->RowsOtherThan(shownRows_);
 }
 
 void ZMultiParameterEditor::ShowAgain() {

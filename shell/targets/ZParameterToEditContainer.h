@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/ZEventTarget.h"
 #include "core/ZFormat.h"
@@ -188,6 +189,15 @@ public:
     }
     int32_t GetTextBinding() const { return textBinding; }
     ZLock& GetTargetLock() { return targetLock; }
+    // Whether the rows are other objects than shown, in its order (a load or a learn pass made
+    // them anew): an editor that lists them keeps the objects it was filled from.
+    bool RowsOtherThan(const std::vector<const void*>& shown) const {
+        ZSynchronizerGuard guard(targetLock);
+        if (size_t(rows.GetCount()) != shown.size()) return true;
+        for (int32_t i = 0; i < rows.GetCount(); ++i)
+            if (rows[i] != shown[size_t(i)]) return true;
+        return false;
+    }
 
     ZList<T> rows;
     // Edit row r (rows[r + 1]): value, max value and range, named "Parameter {r + 2} Value" ...

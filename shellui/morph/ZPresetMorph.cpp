@@ -48,14 +48,13 @@ bool AskForSlotE(int32_t slot, ZControl* parent) {
 } // namespace
 
 ZString ZOrvanelAudioEffectPlugin::ABCDEditor::SlotQuestion(int32_t slot) {
-    const char16_t units[2] = {char16_t(u'A' + slot), 0};
     return ZFormat(ZTranslate(
                        ZString("Preset {0} is currently selected, which means that the changes you have made "
                                "using ABCD morphing will replace it. ABCD morphing uses presets A,B,C and "
                                "D, so next time you use it you would be morphing different presets, "
                                "because you are going to change one of them.<p><p><b>Would you like to "
                                "select preset E, so that the ABCD settings will be preseved?")))
-        .Arg(ZString(units))
+        .Arg(ZString(ZPresetSlots::SlotName(slot)))
         .ToString();
 }
 

@@ -30,14 +30,7 @@ using Slot = ZActivePresetsPanel::Slot;
 ZString Hex(ZXmlItem& state) {
     ZMemoryStream stream;
     state.WriteToStream(stream, false);
-    static const char* digits = "0123456789ABCDEF";
-    std::string hex;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.GetData());
-    for (int64_t i = 0; i < stream.GetSize(); ++i) {
-        hex += digits[bytes[i] >> 4];
-        hex += digits[bytes[i] & 15];
-    }
-    return ZString::Copy8Bit(hex.c_str());
+    return stream.ReadAllAsHex(true);
 }
 
 class ActivePresetsPanelTest : public WindowTest {

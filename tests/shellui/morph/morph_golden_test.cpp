@@ -6,52 +6,23 @@
 #include <memory>
 #include <string>
 
-#include "apps/plugin/entries/ZPluginEntries.h"
 #include "io/ZMemoryStream.h"
 #include "plugin/ZAudioPluginEditor.h"
 #include "shellui/morph/ZABCDEditor.h"
-#include "styles/ZTexturedStyle.h"
 #include "tests/gui/HeadlessWindowPicture.h"
-#include "tests/gui/StyleFile.h"
-#include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
-#include "tests/shell/effect/StateFixture.h"
+#include "tests/shellui/morph/SilverProductTest.h"
 
 namespace {
 
-class MorphGolden : public GuiTest {
+class MorphGolden : public SilverProductTest {
 protected:
-    void SetUp() override {
-        Win32ResetInput();
-        Win32ResetMonitors();
-        Win32SetIdleLimitMS(2000);
-        LoadStyleFile(style, "Silver.zrf");
-        root = new ZWindows(nullptr, &style, nullptr);
-        ZGlobalWindows = root;
-        ws = root->GetWindowSystem();
-        shelltest::UseFreshDataFolder();
-        made.reset(ZCreateOrvanelPlugin());
-        ASSERT_NE(made, nullptr);
-        plugin = dynamic_cast<ZOrvanelAudioEffectPlugin*>(made.get());
-    }
-    void TearDown() override {
-        made.reset();
-        GuiTest::TearDown();
-    }
     void Expect(ZControl& window, int32_t width, int32_t height, const char* file) {
         ZBitmap shown;
         ASSERT_TRUE(PaintAndReadWindow(ws, window, width, height, shown));
         ExpectGoldenPicture(shown, std::string(VANDREL_SOURCE_DIR) + "/tests/shellui/morph/golden/" + file,
                             file);
     }
-    static void DetectSizes(ZControl* control) {
-        control->autoDetectMinimalSize = true;
-        for (ZControl* child : control->GetChildren())
-            DetectSizes(child);
-    }
-    ZTexturedStyle style;
-    std::unique_ptr<ZAudioPlugin> made;
-    ZOrvanelAudioEffectPlugin* plugin = nullptr;
 };
 
 TEST_F(MorphGolden, TheABCDPadWithTheHandleOffCentre) {
@@ -69,14 +40,9 @@ TEST_F(MorphGolden, TheActivePresetsPanelWithGainReduction) {
     plugin->StoreSettings(state, true);
     ZMemoryStream stream;
     state.WriteToStream(stream, false);
-    std::string hex;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.GetData());
-    for (int64_t i = 0; i < stream.GetSize(); ++i) {
-        hex += "0123456789ABCDEF"[bytes[i] >> 4];
-        hex += "0123456789ABCDEF"[bytes[i] & 15];
-    }
+    const ZString hex = stream.ReadAllAsHex(true);
     for (const char* name : {"Warm", "Bright", "Wide"})
-        plugin->activePresetList.Add(ZString(name), ZString::Copy8Bit(hex.c_str()));
+        plugin->activePresetList.Add(ZString(name), hex);
     plugin->activePresets.current = 1;
     plugin->reportsChannelValues = true;
     plugin->hostChannelsPerBus = 2; // a stereo host

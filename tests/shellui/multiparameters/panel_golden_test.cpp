@@ -6,48 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "apps/plugin/entries/ZPluginEntries.h"
 #include "gui/ZWindow.h"
 #include "gui/control/ZPanel.h"
-#include "shell/effect/ZOrvanelAudioEffectPlugin.h"
-#include "styles/ZTexturedStyle.h"
 #include "tests/gui/HeadlessWindowPicture.h"
-#include "tests/gui/StyleFile.h"
-#include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
-#include "tests/shell/effect/StateFixture.h"
+#include "tests/shellui/morph/SilverProductTest.h"
 #include "values/ZEnumNames.h"
 
 namespace {
 
-class PanelGolden : public GuiTest {
-protected:
-    void SetUp() override {
-        Win32ResetInput();
-        Win32ResetMonitors();
-        Win32SetIdleLimitMS(2000);
-        LoadStyleFile(style, "Silver.zrf");
-        root = new ZWindows(nullptr, &style, nullptr);
-        ZGlobalWindows = root;
-        ws = root->GetWindowSystem();
-        shelltest::UseFreshDataFolder();
-        made.reset(ZCreateOrvanelPlugin());
-        ASSERT_NE(made, nullptr);
-        plugin = dynamic_cast<ZOrvanelAudioEffectPlugin*>(made.get());
-    }
-    void TearDown() override {
-        made.reset();
-        GuiTest::TearDown();
-    }
-    static void DetectSizes(ZControl* control) {
-        control->autoDetectMinimalSize = true;
-        for (ZControl* child : control->GetChildren())
-            DetectSizes(child);
-    }
-    ZTexturedStyle style;
-    std::unique_ptr<ZAudioPlugin> made;
-    ZOrvanelAudioEffectPlugin* plugin = nullptr;
-};
+using PanelGolden = SilverProductTest;
 
 TEST_F(PanelGolden, NoneToFourNamedMultiparameters) {
     struct Named {
