@@ -203,7 +203,8 @@ inline std::vector<std::pair<std::string, std::string>> FormFields(const std::st
     if (start == std::string::npos) return fields;
     const std::string body = request.substr(start + 2);
     size_t at = 0;
-    while (at < body.size()) {
+    // A trailing "&" gives an empty last pair, so a stray separator shows in a comparison.
+    while (at <= body.size() && !body.empty()) {
         size_t end = body.find('&', at);
         if (end == std::string::npos) end = body.size();
         const std::string pair = body.substr(at, end - at);
