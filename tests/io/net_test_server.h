@@ -21,6 +21,7 @@
 
 #include "core/ZException.h"
 #include "core/ZString.h"
+#include "io/ZSocketStream.h"
 
 namespace nettest {
 
@@ -167,6 +168,38 @@ inline uint16_t UnusedPort() {
     ::close(fd);
     return ntohs(where.sin_port);
 }
+
+// A listener on 127.0.0.1 that never accepts, its queue filled by one pending connection: a
+// further connection attempt can only end in its time-out. Closed when it goes.
+class FullListener {
+public:
+    FullListener() = default;
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    ~FullListener() {
+        if (listener_ >= 0) ::close(listener_);
+    }
+    // False when the listener could not be bound or could not listen.
+    bool Open() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&where), sizeof(where)) != 0) return false;
+        if (::listen(listener_, 0) != 0) return false;
+        socklen_t length = sizeof(where);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&where), &length);
+        port_ = ntohs(where.sin_port);
+        filler_.Connect(port_, ZString("127.0.0.1"));
+        return true;
+    }
+    uint16_t Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    ZTCPClient filler_;
+};
 
 // The request line's path ("GET /a?b HTTP/1.0" gives "/a?b"); empty when there is none.
 inline std::string RequestPath(const std::string& request) {
