@@ -347,11 +347,6 @@ void ZComputeLayoutSizes(ZControl* control) {
     if (!control->GetLayouts().empty()) control->ComputeLayoutSize();
 }
 
-void ZSignalGeneratorEditor::Measure() {
-    DetectMinimalSizes();
-    ZComputeLayoutSizes(this);
-}
-
 void ZSignalGeneratorEditor::LoadFromXml(ZXmlItem& item) {
     ZControl::LoadFromXml(item);
     if (!item.HasAttribute(ZString("type"))) return;

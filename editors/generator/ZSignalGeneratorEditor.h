@@ -96,10 +96,6 @@ public:
     // refreshed by the next actualisation.
     void LoadState(ZXmlItem& item) override;
 
-    // The least sizes of the editor and its pages, then the sizes their layouts need, innermost
-    // first (the grid of rows measures by the sizes its controls have).
-    void Measure();
-
     // The index of the built-in shape of the name (any case); throws as LoadFromXml says.
     static int32_t ParseShapeType(const ZString& text);
 

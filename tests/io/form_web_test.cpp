@@ -18,37 +18,6 @@ using nettest::Str;
 using nettest::ThrownMessage;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-std::string Decode(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The body of a recorded form post as decoded (name, value) pairs, in order.
-Fields BodyFields(const std::string& request) {
-    Fields fields;
-    size_t start = request.find("\n\n");
-    if (start == std::string::npos) return fields;
-    std::string body = request.substr(start + 2);
-    size_t at = 0;
-    while (at <= body.size() && !body.empty()) {
-        size_t end = body.find('&', at);
-        if (end == std::string::npos) end = body.size();
-        std::string pair = body.substr(at, end - at);
-        size_t eq = pair.find('=');
-        fields.emplace_back(pair.substr(0, eq), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)));
-        at = end + 1;
-    }
-    return fields;
-}
-
 struct FormServer {
     std::vector<std::string> requests;
     nettest::RawServer server;
@@ -81,9 +50,9 @@ TEST(FormNote, PostsFieldsInOrderWithTheHash) {
                       {"text", "Hello & bye"},
                       {"subject", "Note"},
                       {"hash", "34CD667DCA6642423788339E49998A22"}}),
-              BodyFields(got[0]));
-    EXPECT_EQ("4CD21BA167D735794CCC3DD61BFE93C5", BodyFields(got[1])[3].second);
-    EXPECT_EQ("a@b.c", BodyFields(got[1])[0].second);
+              nettest::FormFields(got[0]));
+    EXPECT_EQ("4CD21BA167D735794CCC3DD61BFE93C5", nettest::FormFields(got[1])[3].second);
+    EXPECT_EQ("a@b.c", nettest::FormFields(got[1])[0].second);
 }
 
 TEST(FormNote, EmptyNoteFailsBeforeAnyConnection) {
@@ -140,7 +109,7 @@ TEST(FormReply, RedirectIsFollowedOnceWithTheBody) {
     ZSendFeedback(form.Url(), ZString("Note"), ZString("1"), ZString("text"), ZString(""));
     std::vector<std::string> got = form.Finish();
     ASSERT_EQ(2u, got.size());
-    EXPECT_EQ(BodyFields(got[0]), BodyFields(got[1]));
+    EXPECT_EQ(nettest::FormFields(got[0]), nettest::FormFields(got[1]));
 
     // Redirects beyond the one allowed, with nothing to say, are no success.
     FormServer loop({"HTTP/1.0 302 Found\nLocation: a\n\n", "HTTP/1.0 302 Found\nLocation: b\n\n"});
@@ -161,7 +130,7 @@ TEST(FormPreset, SubmissionCarriesTextAndHexDocument) {
     ZSubmitPreset(preset, form.Url(), ZString("Preset"), ZString("777"), ZString("Warm.xml"), texts);
     std::vector<std::string> got = form.Finish();
     ASSERT_EQ(1u, got.size());
-    Fields fields = BodyFields(got[0]);
+    Fields fields = nettest::FormFields(got[0]);
     ASSERT_EQ(6u, fields.size());
     EXPECT_EQ("email", fields[0].first);
     EXPECT_EQ("", fields[0].second);
@@ -191,7 +160,7 @@ TEST(FormPreset, PlainAttachmentFieldName) {
     FormServer form({"HTTP/1.0 200 OK\n\n"});
     ZPostWebForm(form.Url(), ZString("S"), ZString("1"), ZString("t"), ZString("e"), ZString("a.txt"),
                  ZString("plain"), false);
-    Fields fields = BodyFields(form.Finish()[0]);
+    Fields fields = nettest::FormFields(form.Finish()[0]);
     ASSERT_EQ(6u, fields.size());
     EXPECT_EQ((std::pair<std::string, std::string>("attachement", "plain")), fields[5]);
 }

@@ -260,17 +260,9 @@ TEST(NetSocket, ServerThatNeverReadsEndsAWriteInTimeOut) {
 
 TEST(NetSocket, ConnectTimesOutWhenTheServerTakesNoMoreConnections) {
     // A listener that never accepts, its queue filled by one pending connection.
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof(where)));
-    ASSERT_EQ(0, ::listen(listener, 0));
-    socklen_t length = sizeof(where);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&where), &length);
-    uint16_t port = ntohs(where.sin_port);
-    ZTCPClient filler;
-    filler.Connect(port, ZString("127.0.0.1"));
+    nettest::FullListener full;
+    ASSERT_TRUE(full.Open());
+    const uint16_t port = full.Port();
 
     ZTCPClient client;
     client.SetTimeout(200);
@@ -279,7 +271,6 @@ TEST(NetSocket, ConnectTimesOutWhenTheServerTakesNoMoreConnections) {
                   std::to_string(ETIMEDOUT) + ").",
               ThrownMessage([&] { client.Connect(port, ZString("127.0.0.1")); }, &code));
     EXPECT_EQ(512, code);
-    ::close(listener);
 }
 
 TEST(NetSocket, DefaultTimeoutIsASetting) {

@@ -21,6 +21,7 @@
 
 #include "core/ZException.h"
 #include "core/ZString.h"
+#include "io/ZSocketStream.h"
 
 namespace nettest {
 
@@ -168,6 +169,38 @@ inline uint16_t UnusedPort() {
     return ntohs(where.sin_port);
 }
 
+// A listener on 127.0.0.1 that never accepts, its queue filled by one pending connection: a
+// further connection attempt can only end in its time-out. Closed when it goes.
+class FullListener {
+public:
+    FullListener() = default;
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    ~FullListener() {
+        if (listener_ >= 0) ::close(listener_);
+    }
+    // False when the listener could not be bound or could not listen.
+    bool Open() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&where), sizeof(where)) != 0) return false;
+        if (::listen(listener_, 0) != 0) return false;
+        socklen_t length = sizeof(where);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&where), &length);
+        port_ = ntohs(where.sin_port);
+        filler_.Connect(port_, ZString("127.0.0.1"));
+        return true;
+    }
+    uint16_t Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    ZTCPClient filler_;
+};
+
 // The request line's path ("GET /a?b HTTP/1.0" gives "/a?b"); empty when there is none.
 inline std::string RequestPath(const std::string& request) {
     const size_t start = request.find(' ');
@@ -203,7 +236,8 @@ inline std::vector<std::pair<std::string, std::string>> FormFields(const std::st
     if (start == std::string::npos) return fields;
     const std::string body = request.substr(start + 2);
     size_t at = 0;
-    while (at < body.size()) {
+    // A trailing "&" gives an empty last pair, so a stray separator shows in a comparison.
+    while (at <= body.size() && !body.empty()) {
         size_t end = body.find('&', at);
         if (end == std::string::npos) end = body.size();
         const std::string pair = body.substr(at, end - at);

@@ -86,6 +86,15 @@ protected:
         click.sender = button;
         button->onClick.Call(click);
     }
+    // The generator plays what a generator of the custom shape with its envelope plays.
+    void ExpectPlaysItsCustomShape() {
+        ZSignalGenerator reference;
+        reference.customMorph = 1;
+        reference.envelope = generator.envelope;
+        reference.UpdateWaveTable();
+        for (double phase : {0.1, 0.25, 0.4})
+            EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
+    }
     ZSignalGenerator generator;
     Counter changes;
 };
@@ -401,12 +410,7 @@ TEST_F(SignalGeneratorEditorTest, CancellingTheCustomShapeRendersTheShapeItKept)
         }
     }
     // OK keeps the dragged point, and the table plays it.
-    ZSignalGenerator reference;
-    reference.customMorph = 1;
-    reference.envelope = generator.envelope;
-    reference.UpdateWaveTable();
-    for (double phase : {0.1, 0.25, 0.4})
-        EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
+    ExpectPlaysItsCustomShape();
     delete editor;
 }
 
@@ -436,12 +440,7 @@ TEST_F(SignalGeneratorEditorTest, TheHostClosingItsWindowUnderTheCustomShapeWind
     EXPECT_FALSE(ZLiveControls::Find(reinterpret_cast<intptr_t>(shown))) << "the window went too";
     EXPECT_EQ(changes.calls, 1) << "the drag, and nothing from the closed editor";
     // The generator goes on with the drag it rendered.
-    ZSignalGenerator reference;
-    reference.customMorph = 1;
-    reference.envelope = generator.envelope;
-    reference.UpdateWaveTable();
-    for (double phase : {0.1, 0.25, 0.4})
-        EXPECT_FLOAT_EQ(float(generator.GetValue(phase)), float(reference.GetValue(phase))) << phase;
+    ExpectPlaysItsCustomShape();
 }
 
 TEST_F(SignalGeneratorEditorTest, AnEditorDeletedUnderItsCustomShapeWindowEndsTheWindow) {

@@ -271,23 +271,15 @@ TEST_F(UpdateCheck, NoServerOrNoAnswerIsTheConnectionError) {
 
     // A server that takes no more connections (its queue filled, it never accepts): the
     // connection attempt itself ends in the time-out.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof(where)));
-    ASSERT_EQ(0, ::listen(listener, 0));
-    socklen_t length = sizeof(where);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&where), &length);
-    const uint16_t full = ntohs(where.sin_port);
-    ZTCPClient filler;
-    filler.Connect(full, ZString("127.0.0.1"));
-    UseServer(full);
-    Boxes().clear();
-    const auto connecting = std::chrono::steady_clock::now();
-    Check();
-    EXPECT_LT(std::chrono::steady_clock::now() - connecting, std::chrono::seconds(4));
-    ::close(listener);
+    {
+        nettest::FullListener full;
+        ASSERT_TRUE(full.Open());
+        UseServer(full.Port());
+        Boxes().clear();
+        const auto connecting = std::chrono::steady_clock::now();
+        Check();
+        EXPECT_LT(std::chrono::steady_clock::now() - connecting, std::chrono::seconds(4));
+    }
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].message, Failed);
 }
