@@ -12,6 +12,8 @@ packages+=(libpugixml-dev)
 packages+=(bzip2)
 # The installer's signatures and SHA-256; the validator its tests run over the menu entries.
 packages+=(libsodium-dev desktop-file-utils)
+# A compiler cache: rebuilds of the three configurations reuse what was compiled before.
+packages+=(ccache)
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
