@@ -64,6 +64,7 @@ TEST_F(ControllerLearn, LearningRowsAndTheTriggerTakeOneMessage) {
     shell.controllers[3].source = 1;
     // Channel 3 (2 counted from 0), controller 7, from the shell's MIDI handler.
     shell.ProcessMIDIController(0, 0, 2, 7, 0.5);
+    shell.PostLearnEvents(); // the deferred work's step, on this thread
     ZGlobalEventProcessor.ExecuteEvents();
     for (int32_t row : {2, 5}) {
         EXPECT_EQ(shell.controllers[row].channel, 3) << row;
@@ -76,6 +77,7 @@ TEST_F(ControllerLearn, LearningRowsAndTheTriggerTakeOneMessage) {
 
     editor.triggerLearn = true;
     shell.ProcessAftertouch(0, 0, 15, 60, 0.5);
+    shell.PostLearnEvents();
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.presetController.channel, 16);
     EXPECT_EQ(shell.presetController.source, 128) << "aftertouch";
@@ -135,6 +137,7 @@ TEST_F(ControllerEditorOpening, AParametersLearnCommandOpensOneWindowOnItsRowLea
     EXPECT_EQ(first->controllers->currentItem, 0);
     EXPECT_TRUE(first->controllerLearn[0]) << "its row learns";
     shell.ProcessMIDIController(0, 0, 4, 11, 0.5);
+    shell.PostLearnEvents(); // the deferred work's step, on this thread
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.controllers[0].channel, 5);
     EXPECT_EQ(shell.controllers[0].source, 11);
@@ -149,6 +152,7 @@ TEST_F(ControllerEditorOpening, AParametersLearnCommandOpensOneWindowOnItsRowLea
     // Learning has ended with it: a message reaches no row.
     const int32_t source = shell.controllers[0].source;
     shell.ProcessMIDIController(0, 0, 4, 12, 0.5);
+    shell.PostLearnEvents();
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.controllers[0].source, source);
 }
