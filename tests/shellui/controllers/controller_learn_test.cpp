@@ -192,6 +192,37 @@ TEST_F(ControllerEditorOpening, AHostChangeFromAnotherThreadShowsOnTheGUIThread)
     EXPECT_EQ(Text(window->controllerDepth->GetContent().GetText()), "40.0%");
 }
 
+// A stream of host changes queues no more for the GUI than one change does, and nothing while no
+// window shows the controllers.
+TEST_F(ControllerEditorOpening, HostChangesCoalesceIntoOneRefreshAndNoneWithoutAWindow) {
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    int32_t index = -1;
+    for (int32_t g = 0; g < shell.GetParameterCount() && index < 0; ++g)
+        if (Text(shell.GetParameterID(g)) == "MIDI controllers - Controller 5 Range") index = g;
+    ASSERT_GE(index, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    auto queued = [&](int32_t changes) {
+        const int32_t before = ZGlobalEventProcessor.GetQueueCount();
+        std::thread([&] {
+            for (int32_t n = 0; n < changes; ++n)
+                shell.SetParameter(index, (n % 10) / 10.0, false);
+        }).join();
+        const int32_t added = ZGlobalEventProcessor.GetQueueCount() - before;
+        ZGlobalEventProcessor.ExecuteEvents();
+        return added;
+    };
+    const int32_t closed = queued(1);
+    EXPECT_EQ(queued(1000), closed) << "no window: the refreshes post nothing";
+    ZControllerEditor* window = ZShowControllerEditor(shell, 4, false);
+    ZGlobalEventProcessor.ExecuteEvents();
+    const int32_t one = queued(1);
+    EXPECT_EQ(one, closed + 1);
+    EXPECT_EQ(queued(1000), one) << "one refresh for the stream";
+    const int32_t before = window->actualisations;
+    EXPECT_EQ(queued(1), one) << "after the refresh ran, the next change asks again";
+    EXPECT_GT(window->actualisations, before);
+}
+
 // The host deletes the effect while its MIDI settings window is open, or after the user closed
 // it (a closed window waits for deletion): the window goes with the shell.
 TEST_F(ControllerEditorOpening, TheShellGoingTakesItsWindowAlong) {
