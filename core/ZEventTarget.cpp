@@ -20,16 +20,25 @@ uint64_t ThisThread() {
 // The calls in progress on every thread (under the global lock), and the signal their ends give
 // to the threads waiting for them.
 ZEventCall* Calls = nullptr;
-std::mutex EndLock;
-std::condition_variable EndSignal;
-uint64_t Ends = 0;   // under EndLock
 int32_t Waiters = 0; // under the global lock
+
+// Made at the first wait (nothing to build at load time) and kept to the end of the process.
+struct CallEnds {
+    std::mutex lock;
+    std::condition_variable signal;
+    uint64_t count = 0; // under lock
+};
+CallEnds& Ends() {
+    static CallEnds* ends = new CallEnds;
+    return *ends;
+}
 
 void SignalEnd() {
     if (Waiters == 0) return;
-    std::lock_guard<std::mutex> guard(EndLock);
-    ++Ends;
-    EndSignal.notify_all();
+    CallEnds& ends = Ends();
+    std::lock_guard<std::mutex> guard(ends.lock);
+    ++ends.count;
+    ends.signal.notify_all();
 }
 
 } // namespace
@@ -64,23 +73,28 @@ void ZEventCall::WaitForOthers(ZEventInterface* event, ZEventTarget* target) {
         for (ZEventCall* c = Calls; c && !busy; c = c->next_)
             busy = c->thread_ != self && (!event || c->event_ == event) && (!target || c->target_ == target);
         if (!busy) return;
+        CallEnds& ends = Ends();
         uint64_t seen;
         {
-            std::lock_guard<std::mutex> guard(EndLock);
-            seen = Ends;
+            std::lock_guard<std::mutex> guard(ends.lock);
+            seen = ends.count;
         }
         // The call can only end under the global lock, so its end comes after the count was read.
         ++Waiters;
         {
             ZGlobalUnlocker unlocked;
-            std::unique_lock<std::mutex> guard(EndLock);
-            EndSignal.wait(guard, [&] { return Ends != seen; });
+            std::unique_lock<std::mutex> guard(ends.lock);
+            ends.signal.wait(guard, [&] { return ends.count != seen; });
         }
         --Waiters;
     }
 }
 
 ZEventTarget::~ZEventTarget() {
+    DisconnectEvents();
+}
+
+void ZEventTarget::DisconnectEvents() {
     ZGlobalLocker lock;
     while (events_.GetCount() > 0) {
         ZEventInterface* first = events_[0];

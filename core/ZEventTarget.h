@@ -65,6 +65,12 @@ public:
     ZEventTarget& operator=(const ZEventTarget&) { return *this; }
     ~ZEventTarget() override;
 
+    // Removes the target's handlers from every event it is connected to, waiting for any of them
+    // running on another thread (the destructor does the same). A class whose objects may be
+    // destroyed on another thread than the one running their handlers calls it first thing in
+    // its own destructor, so that no handler starts while its members are being destroyed.
+    void DisconnectEvents();
+
     // Under the global lock: adds the event unless it is already remembered.
     void RememberEvent(ZEventInterface* event);
     // Under the global lock: removes the event; an event not remembered changes nothing.

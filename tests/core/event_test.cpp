@@ -250,6 +250,8 @@ class Watched : public ZEventTarget {
 public:
     explicit Watched(std::atomic<int>* late, std::atomic<int64_t>* retired = nullptr, int64_t id = 0)
         : late_(late), retired_(retired), id_(id) {}
+    // Destroyed on another thread than the one running its handler.
+    ~Watched() override { DisconnectEvents(); }
     void OnItem(ZOnItemParams<int32_t>*) {
         if (removed.load() || (retired_ && retired_->load() >= id_)) ++*late_;
         // A little work, so that the other thread often acts while the handler runs.
