@@ -101,7 +101,7 @@ public:
     using Record = ZHandlerRecord<P, H>;
 
     int32_t GetHandlerCount() const { return handlers_.GetCount(); }
-    int32_t GetPendingCount() const { return pending_.GetCount(); }
+    int32_t GetPendingCount() const { return pending_.GetCount() - pendingHead_; }
     int32_t GetPendingCapacity() const { return pending_.GetCapacity(); }
     ZEventProcessor* GetProcessor() const { return processor_; }
 
@@ -109,6 +109,7 @@ protected:
     ZEventProcessor* processor_ = nullptr;
     ZArray<Record> handlers_;
     ZArray<P> pending_;
+    int32_t pendingHead_ = 0; // records before it have been taken (and reset)
     uint32_t nextSerial_ = 1;
 };
 
@@ -128,7 +129,10 @@ public:
             for (const Record& r : this->handlers_)
                 r.target->ForgetEvent(this);
             this->pending_.Clear();
+            this->pendingHead_ = 0;
             this->handlers_.Clear();
+            // A pass over the handlers on another thread finds the list empty and ends.
+            ZEventCall::WaitForOthers(this, nullptr);
         }
     }
 
@@ -188,11 +192,14 @@ public:
 
     void CancelPending() override {
         ZGlobalLocker lock;
-        if (this->pending_.GetCount() == 0) return;
+        if (this->GetPendingCount() == 0) return;
         if (this->processor_) this->processor_->RemoveEvent(this);
         this->pending_.Clear();
+        this->pendingHead_ = 0;
     }
 
+    // Returns once no handler of the target runs on another thread: after it no handler of the
+    // target starts.
     void RemoveTarget(ZEventTarget* target) override {
         ZGlobalLocker lock;
         bool removed = false;
@@ -202,6 +209,7 @@ public:
                 removed = true;
             }
         if (removed) target->ForgetEvent(this);
+        ZEventCall::WaitForOthers(this, target);
     }
 
     // A handler for another event of the same record: passes the call on with the same delivery
@@ -230,19 +238,27 @@ protected:
 
     P TakeOldest() {
         ZGlobalLocker lock;
-        if (this->pending_.GetCount() == 0) ZThrowIndexOutOfRange();
-        P params = this->pending_[0];
-        this->pending_.RemoveAt(0);
+        if (this->GetPendingCount() == 0) ZThrowIndexOutOfRange();
+        P params = this->pending_[this->pendingHead_];
+        this->pending_[this->pendingHead_++] = P();
+        if (this->pendingHead_ == this->pending_.GetCount()) {
+            this->pending_.Truncate(0);
+            this->pendingHead_ = 0;
+        } else {
+            ZDropTaken(this->pending_, this->pendingHead_);
+        }
         return params;
     }
 
     // Calls, without the lock, each handler present at the start that is still there and that
-    // accepts the record (accept may also adjust the record before the call).
+    // accepts the record (accept may also adjust the record before the call). The pass is
+    // registered (ZEventCall), so that removing a target waits for its running handler.
     template <class Accept>
     void RunHandlers(P& params, Accept accept) {
         uint32_t last;
         uint32_t done = 0;
         int32_t next = 0; // where the entry after the last one called stood
+        ZEventCall call(this);
         {
             ZGlobalLocker lock;
             last = this->nextSerial_ - 1;
@@ -251,6 +267,7 @@ protected:
             Record r;
             {
                 ZGlobalLocker lock;
+                call.SetTarget(nullptr);
                 // Serials rise along the list, so the first entry not yet called lies at or
                 // before the remembered place (entries before it may have gone meanwhile).
                 const int32_t n = this->handlers_.GetCount();
@@ -262,6 +279,7 @@ protected:
                 if (i == n || this->handlers_[i].serial > last) return;
                 r = this->handlers_[i];
                 next = i + 1;
+                call.SetTarget(r.target);
             }
             done = r.serial;
             if (accept(r, params)) r.Invoke(&params);

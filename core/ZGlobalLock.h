@@ -5,6 +5,7 @@
 // that lock is used instead (nothing restores the default).
 
 #include <atomic>
+#include <cstdint>
 
 #include "core/ZLock.h"
 
@@ -18,7 +19,14 @@ public:
     // The library's own lock (the one in use until a host lock is installed).
     static ZLock& GetDefaultLock();
 
+    // How often this thread holds the lock through ZGlobalLocker (and ZGlobalUnlocker's release).
+    static int32_t GetDepth() { return depth_; }
+
 private:
+    friend class ZGlobalLocker;
+    friend class ZGlobalUnlocker;
+    static inline thread_local int32_t depth_ = 0;
+
     static std::atomic<ZSynchronizer*> current_;
 };
 
@@ -26,11 +34,40 @@ private:
 // when another lock has been installed meanwhile.
 class ZGlobalLocker {
 public:
-    ZGlobalLocker() : lock_(ZGlobalLock::Get()) { lock_->Lock(-1); }
+    ZGlobalLocker() : lock_(ZGlobalLock::Get()) {
+        lock_->Lock(-1);
+        ++ZGlobalLock::depth_;
+    }
     ZGlobalLocker(const ZGlobalLocker&) = delete;
     ZGlobalLocker& operator=(const ZGlobalLocker&) = delete;
-    ~ZGlobalLocker() { lock_->Unlock(); }
+    ~ZGlobalLocker() {
+        --ZGlobalLock::depth_;
+        lock_->Unlock();
+    }
 
 private:
     ZSynchronizer* lock_;
+};
+
+// Releases every hold this thread has on the global lock through ZGlobalLocker for a scope and
+// takes them all again at its end: for a thread that must wait for another one that may need the
+// lock meanwhile. Whatever the holders read under the lock must be read again afterwards.
+class ZGlobalUnlocker {
+public:
+    ZGlobalUnlocker() : lock_(ZGlobalLock::Get()), depth_(ZGlobalLock::depth_) {
+        ZGlobalLock::depth_ = 0;
+        for (int32_t i = 0; i < depth_; ++i)
+            lock_->Unlock();
+    }
+    ZGlobalUnlocker(const ZGlobalUnlocker&) = delete;
+    ZGlobalUnlocker& operator=(const ZGlobalUnlocker&) = delete;
+    ~ZGlobalUnlocker() {
+        for (int32_t i = 0; i < depth_; ++i)
+            lock_->Lock(-1);
+        ZGlobalLock::depth_ = depth_;
+    }
+
+private:
+    ZSynchronizer* lock_;
+    int32_t depth_;
 };

@@ -1026,17 +1026,28 @@ void ZSignalGenerator::PostProcessHarmonics(float* magnitudes, double sharpen, d
 }
 
 void ZSignalGenerator::GenerateHarmonics() {
-    // The window and the audio side may both generate: the work record (its buffers and the
-    // cached analysis) serves one generation at a time, under the generator's lock.
-    ZSynchronizerGuard working(lock, -1);
-    if (!generation) generation.reset(NewGeneration());
-    Generation& g = *generation;
+    // The window and the audio side may both generate. The work record (its buffers and the
+    // cached analysis) is taken out under the generator's lock with the settings and the sample,
+    // the harmonics are computed outside it, and the result and the record go back under it: the
+    // lock is never held for the computation. A generation that finds the record in use by another
+    // one makes its own (and lets it go afterwards).
+    std::unique_ptr<Generation, GenerationDeleter> own;
     std::shared_ptr<const ZAudioSample> sample;
     {
         ZSynchronizerGuard guard(lock);
-        g.Take(harmonics);
+        own = std::move(generation);
+        if (own) {
+            own->Take(harmonics);
+            sample = analysedSample;
+        }
+    }
+    if (!own) {
+        own.reset(NewGeneration());
+        ZSynchronizerGuard guard(lock);
+        own->Take(harmonics);
         sample = analysedSample;
     }
+    Generation& g = *own;
     const bool analysed = g.AnalyseCached(sample);
     const double m = analysed ? 1 - g.settings.sampleRatio : 1;
     const uint64_t seed = g.settings.seed;
@@ -1061,6 +1072,7 @@ void ZSignalGenerator::GenerateHarmonics() {
         mode = Harmonics;
     }
     analysisStatus = g.status;
+    if (!generation) generation = std::move(own);
 }
 
 void ZSignalGenerator::SetAnalysedSample(std::shared_ptr<const ZAudioSample> sample) {

@@ -264,19 +264,28 @@ bool ZStepSequencerEditor::SavePreset(ZXmlItem& item, int32_t count, ZControl* p
 }
 
 bool ZStepSequencerEditor::LoadPreset(ZXmlItem& item, ZControl*) {
+    // The values, count and shapes are the generator's, which the audio side reads under its
+    // lock: they are copied out and written back under it, the file is read outside it.
     float values[MaxSteps];
-    std::memcpy(values, graph.values, sizeof(values));
     uint8_t shapes[MaxSteps] = {};
-    if (generator) std::memcpy(shapes, generator->stepShapes, sizeof(shapes));
-    int32_t n = *count_;
+    int32_t n;
+    {
+        ZSynchronizerGuard guard(generator ? generator->lock : nullptr);
+        std::memcpy(values, graph.values, sizeof(values));
+        if (generator) std::memcpy(shapes, generator->stepShapes, sizeof(shapes));
+        n = *count_;
+    }
     // The generator's reader keeps its count within 1..32; this window needs at least two steps.
     ZSignalGenerator::LoadStepPreset(item, values, n, generator ? shapes : nullptr);
-    *count_ = std::clamp(n, MinSteps, MaxSteps);
-    for (int32_t i = 0; i < MaxSteps; ++i)
-        graph.values[i] = std::isfinite(values[i]) ? std::clamp(values[i], -1.0f, 1.0f) : 0.0f;
-    if (generator)
+    {
+        ZSynchronizerGuard guard(generator ? generator->lock : nullptr);
+        *count_ = std::clamp(n, MinSteps, MaxSteps);
         for (int32_t i = 0; i < MaxSteps; ++i)
-            generator->stepShapes[i] = std::min<uint8_t>(shapes[i], ShapeCount - 1);
+            graph.values[i] = std::isfinite(values[i]) ? std::clamp(values[i], -1.0f, 1.0f) : 0.0f;
+        if (generator)
+            for (int32_t i = 0; i < MaxSteps; ++i)
+                generator->stepShapes[i] = std::min<uint8_t>(shapes[i], ShapeCount - 1);
+    }
     PostChange();
     if (countTracker) countTracker->Actualise();
     UpdateLabels();

@@ -35,6 +35,7 @@
 #include "presets/ZPresetManagerT.h"
 #include "shell/effect/ZActivePresets.h"
 #include "shell/effect/ZLFO.h"
+#include "shell/effect/ZLearnRequests.h"
 #include "shell/effect/ZMIDIControllers.h"
 #include "shell/effect/ZMeterGroup.h"
 #include "shell/effect/ZMultiParameter.h"
@@ -301,9 +302,13 @@ public:
     // The pitch bend of the MIDI state in semitones (a full bend is this many).
     static constexpr double PitchBendSemitones = 2.0;
     // The MIDI-learn event (channel 1-16, source) and the note-learn event (channel, note), posted
-    // to the GUI thread while the window system exists.
+    // to the GUI thread while the window system exists: the audio thread records the keys in
+    // learnRequests, and the deferred work posts one event per key that arrived since its last
+    // pass (PostLearnEvents, which returns how many).
     ZEvent<ZOnItemParams<ZIntPair>> midiLearnEvent;
     ZEvent<ZOnItemParams<ZIntPair>> noteLearnEvent;
+    ZLearnRequests learnRequests;
+    int32_t PostLearnEvents();
 
     // Multiparameters (ZMultiParameterShell.cpp).
     // A change of multiparameter k's host parameter: applied under the processing lock, not sent.

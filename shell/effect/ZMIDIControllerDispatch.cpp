@@ -17,13 +17,15 @@ namespace {
 
 using Shell = ZAudioEffectPluginToAudioPluginAdapter;
 
-void PostLearn(Shell& shell, ZEvent<ZOnItemParams<ZIntPair>>& event, int32_t channel, int32_t number) {
+// The audio thread only records the key (no lock, no allocation; repeats coalesce); the deferred
+// work posts the learn events from its own thread.
+void PostLearn(Shell& shell, bool note, int32_t channel, int32_t number) {
     if (!ZGlobalWindows) return;
-    ZOnItemParams<ZIntPair> params;
-    params.sender = static_cast<ZEventTarget*>(&shell);
-    params.item.first = channel;
-    params.item.second = number;
-    event.Post(&ZGlobalEventProcessor, params);
+    if (note)
+        shell.learnRequests.RecordNote(channel, number);
+    else
+        shell.learnRequests.RecordSource(channel, number);
+    shell.deferredWork.Request(ZShellDeferredWork::LearnEvents);
 }
 
 // The previous/next-preset rule: falling below 1/3 asks for the previous preset, rising to 2/3 or
@@ -98,7 +100,7 @@ bool ZAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t d, do
         const int32_t ch = channel + 1;
         Dispatch(*this, ch, controller, value);
         PresetRule(*this, ch, controller, value);
-        PostLearn(*this, midiLearnEvent, ch, controller);
+        PostLearn(*this, false, ch, controller);
     });
     return true;
 }
@@ -110,7 +112,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t d, double
         const int32_t ch = channel + 1;
         Dispatch(*this, ch, ZMIDISource::Aftertouch, value);
         PresetRule(*this, ch, ZMIDISource::Aftertouch, value);
-        PostLearn(*this, midiLearnEvent, ch, ZMIDISource::Aftertouch);
+        PostLearn(*this, false, ch, ZMIDISource::Aftertouch);
     });
 }
 
@@ -131,7 +133,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t d, double 
                     SetParameter(ZRelaxedLoad(n.parameterIndex),
                                  n.MapNote(lastNote, lastPitchBend * PitchBendSemitones), false);
             }
-        PostLearn(*this, midiLearnEvent, ch, ZMIDISource::PitchBend);
+        PostLearn(*this, false, ch, ZMIDISource::PitchBend);
     });
 }
 
@@ -149,7 +151,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessNote(ZMIDINoteEvent& event) 
         if (ZRelaxedLoad(pc.enabled) && (pcChannel == 0 || pcChannel == ch) &&
             (pcSource == ZMIDISource::Velocity || (pcSource == ZMIDISource::VelocityOn && event.on)))
             PostPresetStep(1);
-        PostLearn(*this, midiLearnEvent, ch, ZMIDISource::VelocityOn);
+        PostLearn(*this, false, ch, ZMIDISource::VelocityOn);
         if (ZRelaxedLoad(noteControllersEnabled)) {
             heldNoteCount = event.on ? heldNoteCount + 1 : std::max(0, heldNoteCount - 1);
             for (ZNoteControllerEntry& n : noteControllers) {
@@ -186,7 +188,17 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessNote(ZMIDINoteEvent& event) 
                 }
             }
         }
-        PostLearn(*this, noteLearnEvent, ch, note);
+        PostLearn(*this, true, ch, note);
+    });
+}
+
+int32_t ZAudioEffectPluginToAudioPluginAdapter::PostLearnEvents() {
+    return learnRequests.TakeAll([&](bool note, int32_t channel, int32_t number) {
+        ZOnItemParams<ZIntPair> params;
+        params.sender = static_cast<ZEventTarget*>(this);
+        params.item.first = channel;
+        params.item.second = number;
+        (note ? noteLearnEvent : midiLearnEvent).Post(&ZGlobalEventProcessor, params);
     });
 }
 

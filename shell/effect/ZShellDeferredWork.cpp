@@ -225,7 +225,10 @@ void ZAudioEffectPluginToAudioPluginAdapter::PerformDeferredWork(uint32_t kinds)
                 m.shape.UpdateIfChangedOutsideLock(&GetProcessingLock());
         // Taking the processing lock applies the waiting writes.
         if (kinds & ZShellDeferredWork::ParameterWrites) ApplyParameterWrites();
-        if ((kinds & ~uint32_t(ZShellDeferredWork::TableRender | ZShellDeferredWork::ParameterWrites)) == 0)
+        // The learn events take only the global lock, to post.
+        if (kinds & ZShellDeferredWork::LearnEvents) PostLearnEvents();
+        if ((kinds & ~uint32_t(ZShellDeferredWork::TableRender | ZShellDeferredWork::ParameterWrites |
+                               ZShellDeferredWork::LearnEvents)) == 0)
             return;
         // The one order: state, editor, then (inside the load) processing.
         ZSynchronizerGuard state(GetStateLock(), -1);

@@ -32,6 +32,7 @@ public:
         PresetSlot = 1u << 1,      // a switch to the requested preset slot
         TableRender = 1u << 2,     // the modulators' shape tables whose settings changed
         ParameterWrites = 1u << 3, // host parameter writes that met a block
+        LearnEvents = 1u << 4,     // MIDI sources and notes recorded for learning
     };
     // The longest wait for the worker when the shell goes, in milliseconds.
     static constexpr int32_t JoinMS = 10000;

@@ -1,5 +1,6 @@
 #include "shellui/controllers/ZControllerEditors.h"
 
+#include <atomic>
 #include <map>
 
 #include "core/ZEvent.h"
@@ -24,6 +25,36 @@ std::multimap<const ZAudioPlugin*, ZControllerEditor*>& Closed() {
     return windows;
 }
 
+// The shells whose window is open, readable by any thread: a refresh asked for a shell without a
+// window posts nothing, and one asked while another is pending for the same window joins it.
+struct OpenSlot {
+    std::atomic<const ZAudioPlugin*> shell{nullptr};
+    std::atomic<bool> pending{false};
+};
+constexpr int32_t OpenSlotCount = 32;
+OpenSlot OpenSlots[OpenSlotCount];
+std::atomic<int32_t> Untracked{0}; // open windows beyond the slots: refreshed without joining
+
+// GUI thread: keeps the slots in step with Open().
+void Track(const ZAudioPlugin* shell, bool open) {
+    if (open) {
+        for (OpenSlot& s : OpenSlots)
+            if (!s.shell.load()) {
+                s.pending = false;
+                s.shell = shell;
+                return;
+            }
+        ++Untracked;
+        return;
+    }
+    for (OpenSlot& s : OpenSlots)
+        if (s.shell.load() == shell) {
+            s.shell = nullptr;
+            return;
+        }
+    if (Untracked.load() > 0) --Untracked;
+}
+
 void DeleteClosed(const ZAudioPlugin& shell) {
     auto [first, last] = Closed().equal_range(&shell);
     for (auto it = first; it != last; ++it)
@@ -37,6 +68,7 @@ struct CloseWatch : ZEventTarget {
         for (auto it = Open().begin(); it != Open().end(); ++it)
             if (static_cast<ZObject*>(it->second) == params->sender) {
                 Closed().emplace(it->first, it->second);
+                Track(it->first, false);
                 Open().erase(it);
                 return;
             }
@@ -59,6 +91,9 @@ struct RefreshPoster : ZEventTarget {
     ZEvent<ZOnItemParams<const ZAudioPlugin*>> event;
     RefreshPoster() { event.AddHandler(this, &RefreshPoster::OnRefresh); }
     void OnRefresh(ZOnItemParams<const ZAudioPlugin*>* params) {
+        // Changes from now on ask again.
+        for (OpenSlot& s : OpenSlots)
+            if (s.shell.load() == params->item) s.pending = false;
         if (ZControllerEditor* window = ZFindControllerEditor(*params->item)) {
             window->controllers->Invalidate();
             window->noteControllers->Invalidate();
@@ -75,6 +110,14 @@ RefreshPoster& Poster() {
 
 void Refresh(ZAudioPlugin& plugin) {
     if (!ZGlobalWindows) return;
+    bool open = false;
+    for (OpenSlot& s : OpenSlots)
+        if (s.shell.load() == &plugin) {
+            if (s.pending.exchange(true)) return; // a refresh is on its way
+            open = true;
+            break;
+        }
+    if (!open && Untracked.load() == 0) return;
     ZOnItemParams<const ZAudioPlugin*> params;
     params.item = &plugin;
     Poster().event.Post(&ZGlobalEventProcessor, params);
@@ -88,6 +131,7 @@ ZControllerEditor* ZShowControllerEditor(ZAudioEffectPluginToAudioPluginAdapter&
     auto* window = new ZControllerEditor(nullptr, shell, row);
     if (learn && row >= 0 && row < ZControllerEditor::Rows) window->controllerLearn[row] = true;
     Open()[&shell] = window;
+    Track(&shell, true);
     window->onClose.AddHandler(&Watch(), &CloseWatch::OnClose);
     window->Show(nullptr);
     return window;
@@ -103,6 +147,7 @@ void ZCloseControllerEditor(const ZAudioPlugin& shell) {
     auto it = Open().find(&shell);
     if (it == Open().end()) return;
     ZControllerEditor* window = it->second;
+    Track(&shell, false);
     Open().erase(it);
     delete window;
 }

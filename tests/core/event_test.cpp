@@ -245,6 +245,170 @@ TEST(ZEvent, TargetsComingAndGoingOnAnotherThreadDuringExecute) {
     EXPECT_EQ(e.GetHandlerCount(), 2);
 }
 
+// A target whose handler notes whether it was called after its removal had returned.
+class Watched : public ZEventTarget {
+public:
+    explicit Watched(std::atomic<int>* late, std::atomic<int64_t>* retired = nullptr, int64_t id = 0)
+        : late_(late), retired_(retired), id_(id) {}
+    // Destroyed on another thread than the one running its handler.
+    ~Watched() override { DisconnectEvents(); }
+    void OnItem(ZOnItemParams<int32_t>*) {
+        if (removed.load() || (retired_ && retired_->load() >= id_)) ++*late_;
+        // A little work, so that the other thread often acts while the handler runs.
+        for (volatile int i = 0; i < 200; ++i) {
+        }
+        ++calls;
+        if (removed.load() || (retired_ && retired_->load() >= id_)) ++*late_;
+    }
+    std::atomic<bool> removed{false};
+    int calls = 0;
+
+private:
+    std::atomic<int>* late_;
+    std::atomic<int64_t>* retired_;
+    int64_t id_;
+};
+
+TEST(ZEvent, NoHandlerRunsAfterItsTargetWasRemovedOrDestroyedOnAnotherThread) {
+    // One thread removes a target's handlers, another destroys whole targets, while this one
+    // posts and executes: once RemoveTarget or the destructor returned, no handler of the target
+    // is running or starts (AddressSanitizer would also see a call into a destroyed one).
+    constexpr int Passes = 4000, Rounds = 20000;
+    ZEventProcessor processor;
+    std::atomic<int> late{0};
+    std::atomic<int64_t> retired{0};
+    std::vector<std::string> log;
+    Recorder keeper(&log, "K");
+    IntEvent e;
+    e.AddHandler(&keeper, &Recorder::OnItem);
+    Watched removed(&late);
+    std::atomic<bool> stop{false};
+    std::atomic<int> removals{0}, deletions{0};
+    std::thread remover([&] {
+        while (!stop) {
+            removed.removed = false;
+            e.AddHandler(&removed, &Watched::OnItem);
+            std::this_thread::yield();
+            e.RemoveTarget(&removed);
+            removed.removed = true;
+            ++removals;
+        }
+    });
+    std::thread destroyer([&] {
+        for (int64_t id = 1; !stop; ++id) {
+            auto* t = new Watched(&late, &retired, id);
+            e.AddHandler(t, &Watched::OnItem);
+            std::this_thread::yield();
+            delete t;
+            retired = id;
+            ++deletions;
+        }
+    });
+    // Until both threads have gone round often enough, whatever the machine's load.
+    int passes = 0;
+    for (; passes < Passes || removals < Rounds || deletions < Rounds; ++passes) {
+        e.Post(&processor, Item(passes));
+        processor.ExecuteEvents();
+    }
+    stop = true;
+    remover.join();
+    destroyer.join();
+    processor.ExecuteEvents();
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_EQ(log.size(), size_t(passes));
+    EXPECT_EQ(e.GetHandlerCount(), 1);
+}
+
+// Removes its own handler and then waits for another thread to destroy it: the destroying thread
+// must not wait for the call that removed itself, only for it to end.
+TEST(ZEvent, AnEventDestroyedOnAnotherThreadWaitsForTheRunningPass) {
+    ZEventProcessor processor;
+    auto* e = new IntEvent;
+    std::atomic<bool> inHandler{false}, destroyed{false};
+    std::atomic<int> afterDestroy{0};
+    class Slow : public ZEventTarget {
+    public:
+        std::atomic<bool>* inHandler;
+        std::atomic<bool>* destroyed;
+        std::atomic<int>* afterDestroy;
+        void OnItem(ZOnItemParams<int32_t>*) {
+            *inHandler = true;
+            // The destroying thread has started; the event must stay alive until the pass ends.
+            for (int i = 0; i < 2000 && !*destroyed; ++i)
+                std::this_thread::yield();
+            if (*destroyed) ++*afterDestroy;
+        }
+    } slow;
+    slow.inHandler = &inHandler;
+    slow.destroyed = &destroyed;
+    slow.afterDestroy = &afterDestroy;
+    e->AddHandler(&slow, &Slow::OnItem);
+    e->Post(&processor, Item(1));
+    std::thread killer([&] {
+        while (!inHandler)
+            std::this_thread::yield();
+        delete e;
+        destroyed = true;
+    });
+    processor.ExecuteEvents();
+    killer.join();
+    EXPECT_EQ(afterDestroy.load(), 0);
+    EXPECT_EQ(processor.GetQueueCount(), 0);
+}
+
+// Posts from another thread while the pass runs: the pass ends with what was waiting at its start.
+class Flooder : public ZEventTarget {
+public:
+    IntEvent* event = nullptr;
+    ZEventProcessor* processor = nullptr;
+    int calls = 0;
+    void OnItem(ZOnItemParams<int32_t>*) {
+        ++calls;
+        std::thread([this] {
+            for (int i = 0; i < 10; ++i)
+                event->Post(processor, Item(i));
+        }).join();
+    }
+};
+
+TEST(ZEventProcessor, APassRunsWhatWaitedAtItsStartAndWhatItsOwnHandlersPost) {
+    ZEventProcessor processor;
+    IntEvent e;
+    Flooder flooder;
+    flooder.event = &e;
+    flooder.processor = &processor;
+    e.AddHandler(&flooder, &Flooder::OnItem);
+    e.Post(&processor, Item(0));
+    e.Post(&processor, Item(1));
+    processor.ExecuteEvents();
+    // Two calls waited; each let another thread post ten more, which wait for the next pass.
+    EXPECT_EQ(flooder.calls, 2);
+    EXPECT_EQ(processor.GetQueueCount(), 20);
+    EXPECT_EQ(e.GetPendingCount(), 20);
+    e.CancelPending();
+    EXPECT_EQ(processor.GetQueueCount(), 0);
+}
+
+TEST(ZEventProcessor, TakingFromALongQueueMovesEveryEntryAFewTimesAtMost) {
+    // 100,000 calls of one event: with a queue that moves its rest down on every take this runs
+    // for minutes; the pass also ends with both queues empty and their storage given back.
+    constexpr int Calls = 100000;
+    ZEventProcessor processor;
+    IntEvent e;
+    std::vector<std::string> log;
+    Recorder r(&log);
+    e.AddHandler(&r, &Recorder::OnItem);
+    for (int n = 0; n < Calls; ++n)
+        e.Post(&processor, Item(n));
+    processor.ExecuteEvents();
+    ASSERT_EQ(log.size(), size_t(Calls));
+    EXPECT_EQ(log.front(), "R:0");
+    EXPECT_EQ(log.back(), "R:" + std::to_string(Calls - 1));
+    EXPECT_EQ(processor.GetQueueCount(), 0);
+    EXPECT_EQ(processor.GetQueueCapacity(), 0);
+    EXPECT_EQ(e.GetPendingCapacity(), 0);
+}
+
 TEST(ZEvent, DestroyingAnEventRemovesItsQueueEntriesAndKeepsTheOthersInOrder) {
     ZEventProcessor processor;
     std::vector<std::string> log;

@@ -301,6 +301,58 @@ TEST_F(StepSequencerWindow, PresetsRoundTripAndKeepTheirNumbersInRange) {
     }
 }
 
+// The generator's lock, noting the shapes at every take and release: a change between a take and
+// its release happened under the lock, one between a release and the next take did not.
+class ShapeWatchLock : public ZSynchronizer {
+public:
+    explicit ShapeWatchLock(const uint8_t* shapes) : shapes_(shapes) { std::memcpy(seen_, shapes, 32); }
+    int32_t Lock(int32_t timeout) override {
+        inner_.Lock(timeout);
+        if (depth_++ == 0) {
+            if (std::memcmp(seen_, shapes_, 32) != 0) ++outside;
+            std::memcpy(seen_, shapes_, 32);
+        }
+        return 0;
+    }
+    void Unlock() override {
+        if (--depth_ == 0) {
+            if (std::memcmp(seen_, shapes_, 32) != 0) ++inside;
+            std::memcpy(seen_, shapes_, 32);
+        }
+        inner_.Unlock();
+    }
+    int inside = 0, outside = 0;
+
+private:
+    const uint8_t* shapes_;
+    uint8_t seen_[32];
+    int depth_ = 0;
+    ZLock inner_;
+};
+
+TEST_F(StepSequencerWindow, APresetLoadWritesTheShapesUnderTheGeneratorsLock) {
+    GeneratorWindow g;
+    ZStepSequencerEditor& w = *g.window;
+    g.count = 4;
+    for (int32_t i = 0; i < 4; ++i)
+        g.generator.stepShapes[i] = uint8_t(10 + i);
+    ZXmlItem saved;
+    saved.SetName("preset");
+    ASSERT_TRUE(w.SavePreset(saved, 0, &w, true));
+    std::fill(g.generator.stepShapes, g.generator.stepShapes + 32, uint8_t(0));
+    ShapeWatchLock watch(g.generator.stepShapes);
+    ZSynchronizer* own = g.generator.lock;
+    g.generator.lock = &watch;
+    ASSERT_TRUE(w.LoadPreset(saved, &w));
+    // The final release compares what the load left.
+    watch.Lock(-1);
+    watch.Unlock();
+    g.generator.lock = own;
+    EXPECT_EQ(g.generator.stepShapes[3], 13);
+    EXPECT_GE(watch.inside, 1);
+    EXPECT_EQ(watch.outside, 0) << "shapes written without the generator's lock";
+}
+
 TEST_F(StepSequencerWindow, TheStepSequencerWindowsButtonsEditInPlaceAndCancelRestores) {
     float values[32];
     for (int32_t i = 0; i < 32; ++i)

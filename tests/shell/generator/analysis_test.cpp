@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -223,4 +225,49 @@ TEST(HarmonicsAnalysis, RepeatedAnalysisGivesWhatAFreshOneGives) {
     reused->SetAnalysedSample(LoadFixture("tone220.wav"));
     reused->GenerateHarmonics();
     expectSame(*reused, *moved, "new sample");
+}
+
+namespace {
+
+// The generator's lock, recording the longest span it was held.
+class HoldTimer : public ZSynchronizer {
+public:
+    int32_t Lock(int32_t timeout) override {
+        inner.Lock(timeout);
+        if (depth++ == 0) since = std::chrono::steady_clock::now();
+        return 0;
+    }
+    void Unlock() override {
+        if (--depth == 0) longest = std::max(longest, std::chrono::steady_clock::now() - since);
+        inner.Unlock();
+    }
+    ZLock inner;
+    int depth = 0;
+    std::chrono::steady_clock::time_point since;
+    std::chrono::steady_clock::duration longest{};
+};
+
+} // namespace
+
+TEST(HarmonicsAnalysis, TheComputationRunsOutsideTheGeneratorsLock) {
+    // A thread that takes the generator's lock (the audio side does every block) waits at most
+    // for the snapshot or the commit, never for the analysis and generation: the lock's longest
+    // hold is a small share of the whole call. Compared as a share of the same call, and the best
+    // of a few calls, so that a descheduled moment on a loaded machine does not decide it.
+    auto g = Generator(LoadFixture("tone220.wav"), 0.5);
+    HoldTimer timer;
+    ZSynchronizer* own = g->lock;
+    g->lock = &timer;
+    double best = 1;
+    for (int run = 0; run < 5; ++run) {
+        // A sample read anew: the analysis is not taken from the cache.
+        g->SetAnalysedSample(LoadFixture("tone220.wav"));
+        timer.longest = {};
+        const auto start = std::chrono::steady_clock::now();
+        g->GenerateHarmonics();
+        const auto call = std::chrono::steady_clock::now() - start;
+        best = std::min(best, double(timer.longest.count()) / double(call.count()));
+    }
+    g->lock = own;
+    EXPECT_LT(best, 0.1) << "the lock is held for most of the generation";
 }

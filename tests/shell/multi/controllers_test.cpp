@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZGlobalLock.h"
 #include "gui/ZGlobalWindows.h"
 #include "tests/shell/multi/MultiFixture.h"
 
@@ -224,9 +225,68 @@ TEST(Controllers, PresetRuleAndLearnEvents) {
     r.Send({0x90 | 2, 64, 5});
     r.Send({0xE0 | 15, 0, 64});
     ZGlobalWindows = nullptr;
+    // The deferred work posts them (its worker is stopped in this rig).
+    EXPECT_EQ(r.shell.PostLearnEvents(), 4);
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(sink.sources, (std::vector<std::pair<int, int>>{{3, 11}, {3, 131}, {16, 129}}));
     EXPECT_EQ(sink.notes, (std::vector<std::pair<int, int>>{{3, 64}}));
+}
+
+namespace {
+
+// The global lock, counting how often the thread that sends the MIDI takes it while counting is on.
+class CountingLock : public ZSynchronizer {
+public:
+    int32_t Lock(int32_t timeout) override {
+        if (counting.load() && std::this_thread::get_id() == sender) ++takes;
+        return inner.Lock(timeout);
+    }
+    void Unlock() override { inner.Unlock(); }
+    ZLock inner;
+    std::atomic<bool> counting{false};
+    std::thread::id sender;
+    std::atomic<int> takes{0};
+};
+
+} // namespace
+
+TEST(Controllers, ALearnFloodNeitherLocksTheBlockNorGrowsTheQueue) {
+    // 10,000 controller messages per block from two controllers on two channels and their notes,
+    // while the GUI learns: the block never takes the global lock (the GUI holds it while it runs
+    // the queue), and each GUI pass gets one learn call per key that arrived, however long the
+    // stream, in the order of the keys' latest arrivals.
+    static CountingLock lock; // stays installed for the rest of the process
+    ZGlobalLock::SetHostLock(&lock);
+    lock.sender = std::this_thread::get_id();
+    Rig r;
+    LearnSink sink;
+    r.shell.midiLearnEvent.AddHandler(&sink, &LearnSink::OnSource);
+    r.shell.noteLearnEvent.AddHandler(&sink, &LearnSink::OnNote);
+    int dummy = 0;
+    ZGlobalWindows = reinterpret_cast<ZWindows*>(&dummy);
+    constexpr int Blocks = 20, PerBlock = 10000;
+    for (int b = 0; b < Blocks; ++b) {
+        sink.sources.clear();
+        sink.notes.clear();
+        lock.counting = true;
+        for (int m = 0; m < PerBlock; ++m) {
+            const int channel = m & 1;
+            r.Send({0xB0 | channel, 20 + (m >> 1) % 2, m % 128});
+            if (m % 1000 < 2) r.Send({0x90 | channel, 60, 100});
+        }
+        lock.counting = false;
+        EXPECT_EQ(r.shell.PostLearnEvents(), 8);
+        EXPECT_EQ(ZGlobalEventProcessor.GetQueueCount(), 8);
+        ZGlobalEventProcessor.ExecuteEvents();
+        // The velocity source each note-on also brings, then sources 20 and 21 on channels 1 and
+        // 2 in the order they were last sent.
+        EXPECT_EQ(sink.sources,
+                  (std::vector<std::pair<int, int>>{{1, 131}, {2, 131}, {1, 20}, {2, 20}, {1, 21}, {2, 21}}));
+        EXPECT_EQ(sink.notes, (std::vector<std::pair<int, int>>{{1, 60}, {2, 60}}));
+    }
+    ZGlobalWindows = nullptr;
+    EXPECT_EQ(lock.takes.load(), 0);
+    EXPECT_EQ(r.shell.PostLearnEvents(), 0);
 }
 
 TEST(Controllers, AttachController) {

@@ -64,6 +64,7 @@ TEST_F(ControllerLearn, LearningRowsAndTheTriggerTakeOneMessage) {
     shell.controllers[3].source = 1;
     // Channel 3 (2 counted from 0), controller 7, from the shell's MIDI handler.
     shell.ProcessMIDIController(0, 0, 2, 7, 0.5);
+    shell.PostLearnEvents(); // the deferred work's step, on this thread
     ZGlobalEventProcessor.ExecuteEvents();
     for (int32_t row : {2, 5}) {
         EXPECT_EQ(shell.controllers[row].channel, 3) << row;
@@ -76,6 +77,7 @@ TEST_F(ControllerLearn, LearningRowsAndTheTriggerTakeOneMessage) {
 
     editor.triggerLearn = true;
     shell.ProcessAftertouch(0, 0, 15, 60, 0.5);
+    shell.PostLearnEvents();
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.presetController.channel, 16);
     EXPECT_EQ(shell.presetController.source, 128) << "aftertouch";
@@ -135,6 +137,7 @@ TEST_F(ControllerEditorOpening, AParametersLearnCommandOpensOneWindowOnItsRowLea
     EXPECT_EQ(first->controllers->currentItem, 0);
     EXPECT_TRUE(first->controllerLearn[0]) << "its row learns";
     shell.ProcessMIDIController(0, 0, 4, 11, 0.5);
+    shell.PostLearnEvents(); // the deferred work's step, on this thread
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.controllers[0].channel, 5);
     EXPECT_EQ(shell.controllers[0].source, 11);
@@ -149,6 +152,7 @@ TEST_F(ControllerEditorOpening, AParametersLearnCommandOpensOneWindowOnItsRowLea
     // Learning has ended with it: a message reaches no row.
     const int32_t source = shell.controllers[0].source;
     shell.ProcessMIDIController(0, 0, 4, 12, 0.5);
+    shell.PostLearnEvents();
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.controllers[0].source, source);
 }
@@ -186,6 +190,37 @@ TEST_F(ControllerEditorOpening, AHostChangeFromAnotherThreadShowsOnTheGUIThread)
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_GT(window->actualisations, before);
     EXPECT_EQ(Text(window->controllerDepth->GetContent().GetText()), "40.0%");
+}
+
+// A stream of host changes queues no more for the GUI than one change does, and nothing while no
+// window shows the controllers.
+TEST_F(ControllerEditorOpening, HostChangesCoalesceIntoOneRefreshAndNoneWithoutAWindow) {
+    ZAudioEffectPluginToAudioPluginAdapter& shell = rig.plugin;
+    int32_t index = -1;
+    for (int32_t g = 0; g < shell.GetParameterCount() && index < 0; ++g)
+        if (Text(shell.GetParameterID(g)) == "MIDI controllers - Controller 5 Range") index = g;
+    ASSERT_GE(index, 0);
+    ZGlobalEventProcessor.ExecuteEvents();
+    auto queued = [&](int32_t changes) {
+        const int32_t before = ZGlobalEventProcessor.GetQueueCount();
+        std::thread([&] {
+            for (int32_t n = 0; n < changes; ++n)
+                shell.SetParameter(index, (n % 10) / 10.0, false);
+        }).join();
+        const int32_t added = ZGlobalEventProcessor.GetQueueCount() - before;
+        ZGlobalEventProcessor.ExecuteEvents();
+        return added;
+    };
+    const int32_t closed = queued(1);
+    EXPECT_EQ(queued(1000), closed) << "no window: the refreshes post nothing";
+    ZControllerEditor* window = ZShowControllerEditor(shell, 4, false);
+    ZGlobalEventProcessor.ExecuteEvents();
+    const int32_t one = queued(1);
+    EXPECT_EQ(one, closed + 1);
+    EXPECT_EQ(queued(1000), one) << "one refresh for the stream";
+    const int32_t before = window->actualisations;
+    EXPECT_EQ(queued(1), one) << "after the refresh ran, the next change asks again";
+    EXPECT_GT(window->actualisations, before);
 }
 
 // The host deletes the effect while its MIDI settings window is open, or after the user closed

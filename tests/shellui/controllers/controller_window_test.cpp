@@ -440,6 +440,8 @@ TEST_F(ControllerWindow, EditsWhileBlocksRunWithMIDI) {
         std::this_thread::yield();
     stop = true;
     audio.join();
+    // What the deferred work has not posted yet.
+    shell.PostLearnEvents();
     ZGlobalEventProcessor.ExecuteEvents();
     EXPECT_EQ(shell.controllers[1].channel, 1) << "row 1 learnt channel 1";
     const int32_t source = shell.controllers[1].source;
