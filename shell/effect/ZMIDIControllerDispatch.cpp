@@ -191,6 +191,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::ProcessNote(ZMIDINoteEvent& event) 
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::SendAutomationToHost(int32_t index, double value) {
+    // An editor action's reports are sent, and learnt, once at its end.
+    if (IsGatheringReports()) return;
     ZAudioPlugin::SendAutomationToHost(index, value);
     for (ZLFO& m : modulators)
         Learn(*this, m, index, value);
