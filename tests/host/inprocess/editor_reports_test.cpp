@@ -125,8 +125,8 @@ void Settle() {
         ZGlobalEventProcessor.ExecuteEvents();
 }
 
-void ClickCaption(Instance& i, const char* name) {
-    for (ZCaptionButton* b : i.shell->GetEditor()->GetCaptionButtonList())
+void ClickCaption(Instance& i, const char* name, ZControl* on = nullptr) {
+    for (ZCaptionButton* b : (on ? on : i.shell->GetEditor())->GetCaptionButtonList())
         if (Text(b->name) == name) {
             ZOnItemParams<ZCaptionButton*> params;
             params.item = b;
@@ -225,6 +225,9 @@ TEST_P(EditorReports, EveryEditorActionReportsWhatItChangedOnce) {
              ASSERT_NE(v, nullptr);
              v->Set01(0.7);
          }},
+        {"bands inverted", [](Instance& i) { ClickCaption(i, "Invert", i.Control("editors")); }},
+        {"band 4 moved after the inversion", [](Instance& i) { i.Value("freq4")->StepBy(2); }},
+        {"bands reset", [](Instance& i) { ClickCaption(i, "Reset", i.Control("editors")); }},
         {"Random", [](Instance& i) { ClickCaption(i, "random"); }},
         {"Shift+Random",
          [](Instance& i) {
