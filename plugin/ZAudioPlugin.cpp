@@ -467,7 +467,46 @@ int32_t ZAudioPlugin::GetRandomModulationTarget(const ZStringList& excluded) {
 }
 
 void ZAudioPlugin::SendAutomationToHost(int32_t index, double value) {
+    if (IsGatheringReports()) return;
     if (hostAdapter_) hostAdapter_->SendAutomation(index, value);
+}
+
+bool ZAudioPlugin::IsGatheringReports() const {
+    return reportThread_.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+ZEditorChangeReport::ZEditorChangeReport(ZAudioPlugin* plugin) : plugin_(plugin) {
+    if (!plugin_) return;
+    if (plugin_->IsGatheringReports()) {
+        ++plugin_->reportDepth_;
+        return;
+    }
+    // Another thread's action (there is one GUI thread) never shares the record.
+    if (plugin_->reportThread_.load(std::memory_order_acquire) != std::thread::id()) return;
+    const int32_t n = std::max(0, plugin_->GetParameterCount());
+    plugin_->reportBefore_.resize(size_t(n));
+    for (int32_t g = 0; g < n; ++g)
+        plugin_->reportBefore_[size_t(g)] = plugin_->GetParameter(g);
+    plugin_->reportDepth_ = 1;
+    plugin_->reportThread_.store(std::this_thread::get_id(), std::memory_order_release);
+    outermost_ = true;
+}
+
+ZEditorChangeReport::~ZEditorChangeReport() {
+    if (!plugin_ || !plugin_->IsGatheringReports()) return;
+    if (--plugin_->reportDepth_ > 0 || !outermost_) return;
+    plugin_->reportThread_.store(std::thread::id(), std::memory_order_release);
+    ZGuarded("ZEditorChangeReport", [&] {
+        // The list may have changed meanwhile (a load that rebuilt it): what stands now counts.
+        const int32_t n = std::max(0, plugin_->GetParameterCount());
+        for (int32_t g = 0; g < n; ++g) {
+            const double now = plugin_->GetParameter(g);
+            if (size_t(g) < plugin_->reportBefore_.size() && plugin_->reportBefore_[size_t(g)] == now)
+                continue;
+            plugin_->SendAutomationToHost(g, now);
+        }
+    });
+    plugin_->reportBefore_.clear();
 }
 
 void ZAudioPlugin::SendAllParametersToHost() {

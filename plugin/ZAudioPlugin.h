@@ -268,8 +268,11 @@ public:
     // fresh instance stands, before any host sees it.
     void CaptureParameterDefaults();
 
-    // Hands index and value to the host adapter.
+    // Hands index and value to the host adapter; nothing while the calling thread gathers an
+    // editor action's reports (ZEditorChangeReport), which sends what changed at its end.
     virtual void SendAutomationToHost(int32_t index, double value);
+    // Whether the calling thread gathers an editor action's reports.
+    bool IsGatheringReports() const;
     // Every parameter's current value to the host, adapter by adapter.
     void SendAllParametersToHost();
 
@@ -584,6 +587,11 @@ private:
     void ApplyParameterWritesLocked();
     void ApplyParameterNow(int32_t g, double value, bool fromEditor);
     ZLock editorLock_;
+    // The editor action whose reports are gathered: its thread and how deep its scopes nest.
+    friend class ZEditorChangeReport;
+    std::atomic<std::thread::id> reportThread_{};
+    int32_t reportDepth_ = 0; // changed only by the gathering thread
+    std::vector<double> reportBefore_;
     ZEditor* editor_ = nullptr; // owned
     AutomationUpdateRequestThread updateThread_;
     friend class ZEditor;
@@ -633,4 +641,23 @@ public:
         const double gain = gainCompensation.GetGain();
         ApplyGainCorrection(gain);
     }
+};
+
+// One editor action that may change many host parameters at once (random settings and their
+// undo, a paste, a slot switch, a morph): every visible parameter's value is taken when it
+// begins, the plug-in's own reports on this thread wait meanwhile, and when it ends the host
+// hears each parameter whose value the action changed, once, with its new value. Nested scopes
+// report at the outermost end. GUI thread only.
+class ZEditorChangeReport {
+public:
+    explicit ZEditorChangeReport(ZAudioPlugin& plugin) : ZEditorChangeReport(&plugin) {}
+    // Without a plug-in (an effect not attached yet) nothing is gathered or sent.
+    explicit ZEditorChangeReport(ZAudioPlugin* plugin);
+    ~ZEditorChangeReport();
+    ZEditorChangeReport(const ZEditorChangeReport&) = delete;
+    ZEditorChangeReport& operator=(const ZEditorChangeReport&) = delete;
+
+private:
+    ZAudioPlugin* plugin_;
+    bool outermost_ = false;
 };

@@ -514,7 +514,9 @@ tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, 
         const SpeakerArrangement in = numIns > 0 ? fit(inputs[0]) : inputArrangement_;
         const SpeakerArrangement out = numOuts > 0 ? fit(outputs[0]) : outputArrangement_;
         const bool refused = maxIn > w || maxOut > w;
-        if (in == inputArrangement_ || out == outputArrangement_) return refused ? kResultFalse : kResultOk;
+        // A proposal that changes one side only is applied to that side: answering it as done
+        // while nothing changed would leave the host's buses and ours apart.
+        if (in == inputArrangement_ && out == outputArrangement_) return refused ? kResultFalse : kResultOk;
         inputArrangement_ = in;
         outputArrangement_ = out;
         if (numIns > 1) sideChainArrangement_ = fit(inputs[1]);
@@ -755,10 +757,20 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 }
 
 tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
-    // Only the host's parameter object takes it; the plug-in hears of changes through process.
     Parameter* p = parameters_.Get(id);
     if (!p) return kResultFalse;
-    p->value = std::clamp(value, 0.0, 1.0);
+    value = std::clamp(value, 0.0, 1.0);
+    p->value = value;
+    // The host reads back what it set, and saves it, without a block in between: the plug-in
+    // takes the value at once. Our own report coming back from the host is the value we hold.
+    ZGuarded("ZAudioPluginVST3Adapter::setParamNormalized", [&] {
+        if (!plugin_ || sendingAutomation_) return;
+        if (id == BypassTag) {
+            plugin_->bypass = value > 0.5;
+        } else if (IsPluginTag(id)) {
+            plugin_->SetParameterIfChanged(int32_t(id), value, false);
+        }
+    });
     return kResultTrue;
 }
 

@@ -7,6 +7,7 @@
 // a size is limited to the int32 range before it is truncated.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/ZString.h"
@@ -71,6 +72,10 @@ public:
     virtual void SaveSettings(ZXmlItem& settings);
     // Shows the base configuration window modally over the owner; true when it changed the style.
     bool CreateConfigurationWindow(ZControl* owner) override;
+    // Called each time the configuration window has re-laid the windows out with changed
+    // settings (and when Cancel or its close box took them back), so that an editor embedded in
+    // a host asks the host for its new size at once. Empty: nothing.
+    std::function<void()> onRestyled;
     // Where main colour i (0 to 3) lives; the configuration window's colour buttons are bound to it.
     ZColor* GetMainColorTarget(int32_t index) { return &mainColors_[index]; }
     // The style folder text when set; else the common application data's "ZStyles".

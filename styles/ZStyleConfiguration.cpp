@@ -137,6 +137,7 @@ void ZBaseStyleConfiguration::RestyleAll() {
     style_->LoadStyle(root);
     changed_ = true;
     if (root) root->RestyleWindows(style_);
+    if (style_->onRestyled) style_->onRestyled();
 }
 
 bool ZBaseStyleConfiguration::CreatePresetPreview(ZXmlItem& item, ZContentRef& content, ZControl*) {
@@ -235,17 +236,30 @@ void ZBaseStyleConfiguration::OnSaveDefinition(ZOnClickParams*) {
 }
 
 void ZBaseStyleConfiguration::OnCancel(ZOnClickParams*) {
+    TakeBackSettings();
+    EndModal(ModalCancel);
+}
+
+void ZBaseStyleConfiguration::TakeBackSettings() {
+    if (takenBack_) return;
+    takenBack_ = true;
     try {
         style_->SelectStyle(savedSettings_);
         RestyleAll();
     } catch (const ZException&) {
     }
-    EndModal(ModalCancel);
+}
+
+int32_t ZBaseStyleConfiguration::Run(ZControl* owner) {
+    const int32_t result = ShowModal(owner);
+    // The close box ends the window without OK: it cancels, as the Cancel button does.
+    if (result != ModalOk) TakeBackSettings();
+    return result;
 }
 
 bool ZBaseStyle::CreateConfigurationWindow(ZControl* owner) {
     ZBaseStyleConfiguration window(owner, this, false);
-    window.ShowModal(owner);
+    window.Run(owner);
     return window.IsChanged();
 }
 
@@ -363,6 +377,6 @@ void ZTexturedStyleConfiguration::ShowStyleInUse() {
 
 bool ZTexturedStyle::CreateConfigurationWindow(ZControl* owner) {
     ZTexturedStyleConfiguration window(owner, this);
-    window.ShowModal(owner);
+    window.Run(owner);
     return window.IsChanged();
 }

@@ -60,6 +60,11 @@ public:
     void OnSaveDefinition(ZOnClickParams* params);
     // Cancel: the saved settings selected again, restyle all, the window ended with "cancel".
     void OnCancel(ZOnClickParams* params);
+    // Shows the window modally over the owner; any end but OK (Cancel, the close box) takes the
+    // settings it was opened with back. The modal result.
+    int32_t Run(ZControl* owner);
+    // The settings the window was opened with selected again and every window restyled (once).
+    void TakeBackSettings();
 
 protected:
     // Reloads the style, sets the changed flag and restyles every window of the style.
@@ -71,6 +76,7 @@ protected:
 
     ZBaseStyle* style_;
     bool changed_ = false;
+    bool takenBack_ = false;
     ZPresetManagerT<ZBaseStyleConfiguration> presets_;
     ZXmlItem savedSettings_;
     ZColorSelectButton* colorButtons_[4] = {};

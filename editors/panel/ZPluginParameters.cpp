@@ -319,6 +319,7 @@ void ZPluginParameters::OnParameterNotify(ZOnItemParams<intptr_t>* params) {
 void ZPluginParameters::ReportEdit(ZControl* control, int32_t index) {
     if (host_) host_->NotifyParameterChanged(index);
     OnParameterChanged(index);
+    OnParameterEdited(index);
     ZOnPluginParameterChangeParams params;
     params.sender = this;
     params.value1 = reinterpret_cast<intptr_t>(control);

@@ -55,6 +55,9 @@ public:
     // Called after every change of a parameter the panel sees (an edit or a report of the
     // effect); nothing here.
     virtual void OnParameterChanged(int32_t index) {}
+    // Called after a control of the panel changed its description's value, just before the
+    // panel's change event is posted (never for the effect's own reports); nothing here.
+    virtual void OnParameterEdited(int32_t index) {}
 
     // The control made for a parameter index, or the caption button of a boolean shown in a
     // group's caption (null when none).

@@ -34,6 +34,8 @@ TorvaneBase::AutomationAdapterType::AutomationAdapterType(TorvaneBase* o) : owne
     owned = false;
     // The adapter, the band edits and the engine's loads mark every band change.
     marksChanges = true;
+    for (double& v : reported)
+        v = -1;
 }
 
 double TorvaneBase::AutomationAdapterType::FieldFromNormalized(int32_t kind, double n) {
@@ -225,7 +227,7 @@ void TorvaneBase::AutomationAdapterType::NotifyChanged(int32_t band, int32_t fro
     for (int32_t k = fromKind; k <= toKind; ++k) {
         const int32_t i = band * KindCount + k;
         const double v = GetValue(i);
-        double& cached = owner->automationCache[i];
+        double& cached = reported[i];
         if (std::fabs(v - cached) >= 1e-50) {
             cached = v;
             plugin->SendAutomationToHost(first + i, v);

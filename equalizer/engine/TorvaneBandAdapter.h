@@ -40,8 +40,8 @@ public:
     void UpdateEditor() override;
 
     // Sends the changed values of kinds from..to of a band to the host: each value that differs
-    // from the engine's cache by at least 1e-50 replaces it and goes to the plug-in. Nothing while
-    // the adapter has no plug-in.
+    // from the one last reported by at least 1e-50 replaces it and goes to the plug-in. Nothing
+    // while the adapter has no plug-in. GUI thread.
     void NotifyChanged(int32_t band, int32_t fromKind, int32_t toKind);
     // Re-reads every band control, the enable controls and the open band window's controls,
     // repaints the editor and refreshes the band controls' states; nothing without an editor.
@@ -52,4 +52,8 @@ public:
     static ZString FieldText(int32_t kind, double field, int32_t order);
 
     TorvaneBase* const owner;
+    // The last value reported to the host for each parameter, -1 before the first report. Its
+    // own array, read and written only on the GUI thread: the engine's cache, which processing
+    // refreshes, holds what the bands are, not what the host was told.
+    double reported[AutomationParameterCount];
 };

@@ -142,6 +142,8 @@ ZButton* TorvaneAudioEffectPlugin::CreateButton(ZControl* parent, const ZString&
 
 void TorvaneAudioEffectPlugin::InvertBands() {
     try {
+        // The host hears every band parameter the command changed.
+        ZEditorChangeReport report(engine.GetAutomationAdapter().plugin);
         {
             ZSynchronizerGuard guard(lockInUse);
             for (int32_t b = 0; b < engine.GetBandCount(); ++b) {
@@ -159,6 +161,8 @@ void TorvaneAudioEffectPlugin::InvertBands() {
 
 void TorvaneAudioEffectPlugin::ResetBands() {
     try {
+        // The host hears every band parameter the command changed.
+        ZEditorChangeReport report(engine.GetAutomationAdapter().plugin);
         {
             ZSynchronizerGuard guard(lockInUse);
             engine.ResetBands(true);

@@ -345,8 +345,14 @@ void Window::SelectType(int32_t type) {
 }
 
 void Window::InvertGain() {
-    band->y = std::fabs(band->y) < 1e-50 ? 0.0 : -band->y;
+    {
+        // Processing reads the bands under the engine's lock.
+        ZSynchronizerGuard guard(equalizer->updateLock);
+        band->y = std::fabs(band->y) < 1e-50 ? 0.0 : -band->y;
+    }
     equalizer->UpdateAllBandControls();
+    // The host hears the new gain, the curve and the band's controls follow.
+    equalizer->OnBandEdited(bandIndex, AutomationAdapterType::Gain);
     Refresh();
 }
 
@@ -356,6 +362,7 @@ void Window::OnPasted(ZOnNotifyParams*) {
     ZControl::Refresh();
     UpdateTypeList();
     equalizer->UpdateAllBandControls();
+    equalizer->OnBandEdited(bandIndex, -1);
     Refresh();
 }
 

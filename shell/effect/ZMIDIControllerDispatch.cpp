@@ -203,6 +203,8 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::PostLearnEvents() {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::SendAutomationToHost(int32_t index, double value) {
+    // An editor action's reports are sent, and learnt, once at its end.
+    if (IsGatheringReports()) return;
     ZAudioPlugin::SendAutomationToHost(index, value);
     for (ZLFO& m : modulators)
         Learn(*this, m, index, value);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
@@ -148,6 +149,10 @@ public:
     // The settings from before the last random change, kept for one undo in the slot it was made
     // in (randomBackupSlot); Shift in another slot leaves the settings and the backup.
     ZXmlItem randomBackup;
+    // Every host parameter's value beside it: the stored settings leave out the modulators and
+    // multiparameters without targets and the controllers that are off, which the undo must
+    // bring back as well.
+    std::vector<double> randomBackupValues;
     bool hasRandomBackup = false;
     int32_t randomBackupSlot = 0;
     // "copy": the settings of the live slot (without the other slots and the up-sampling

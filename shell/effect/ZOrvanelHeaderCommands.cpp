@@ -2,6 +2,7 @@
 // copy and paste of the settings, the gain-compensation toggle, and the online preset exchange
 // setting the editor build applies.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,6 +56,8 @@ uint8_t ZOrvanelAudioEffectPlugin::ReadModifierKeys() const {
 
 void ZOrvanelAudioEffectPlugin::OnRandomButton(ZOnItemParams<ZCaptionButton*>*) {
     ZGuarded("ZOrvanelAudioEffectPlugin::OnRandomButton", [&] {
+        // The host hears every parameter the random settings, or their undo, moved.
+        ZEditorChangeReport report(*this);
         const uint8_t keys = ReadModifierKeys();
         const bool shift = (keys & ZControl::Shift) != 0;
         const bool ctrl = (keys & ZControl::Ctrl) != 0;
@@ -66,6 +69,11 @@ void ZOrvanelAudioEffectPlugin::OnRandomButton(ZOnItemParams<ZCaptionButton*>*) 
             if (hasRandomBackup && randomBackupSlot == presetSlots.current) {
                 hasRandomBackup = false;
                 StoreSettings(randomBackup, false);
+                // What the stored form left out goes back to its value as well.
+                const int32_t n = std::min<int32_t>(GetParameterCount(), int32_t(randomBackupValues.size()));
+                for (int32_t g = 0; g < n; ++g)
+                    if (GetParameter(g) != randomBackupValues[size_t(g)])
+                        SetParameter(g, randomBackupValues[size_t(g)], true);
             }
             return;
         }
@@ -73,6 +81,9 @@ void ZOrvanelAudioEffectPlugin::OnRandomButton(ZOnItemParams<ZCaptionButton*>*) 
             ZSynchronizerGuard state(GetStateLock(), -1);
             randomBackup.ClearContent();
             StoreSettings(randomBackup, true);
+            randomBackupValues.resize(size_t(std::max(0, GetParameterCount())));
+            for (size_t g = 0; g < randomBackupValues.size(); ++g)
+                randomBackupValues[g] = GetParameter(int32_t(g));
             randomBackupSlot = presetSlots.current;
             hasRandomBackup = true;
         }
@@ -123,6 +134,7 @@ void ZOrvanelAudioEffectPlugin::PasteSettingsFromClipboard(ZOnClickParams*) {
         if (!document.LoadFromStream(stream)) return;
         if (ZString::Compare(document.Name(), ZString(SettingsFormat)) != 0) return;
         if (HoldsEndProbe(document)) return;
+        ZEditorChangeReport report(*this);
         StoreSettings(document, false);
     });
 }

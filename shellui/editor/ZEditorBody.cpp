@@ -114,6 +114,11 @@ ZAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::PluginParametersExt
     : ZPluginParameters(parent, ZString("MainPluginParameters"), false, false), shell(&s),
       multiParameters(s.multiParameters) {}
 
+void ZAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::OnParameterEdited(int32_t index) {
+    if (!shell) return;
+    if (AutomationAdapter* a = shell->table.Find(index)) a->SendAllAutomation();
+}
+
 // The body.
 
 ZControl* ZAudioEffectPluginToAudioPluginAdapter::CreateCaptionButtons() {

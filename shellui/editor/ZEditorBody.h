@@ -9,6 +9,9 @@ class ZAudioEffectPluginToAudioPluginAdapter::PluginParametersExt : public ZPlug
 public:
     // Unframed, without a scroller of its own.
     PluginParametersExt(ZControl* parent, ZAudioEffectPluginToAudioPluginAdapter& shell);
+    // The host hears every parameter of the edited description's host parameter object; a
+    // description without one sends nothing.
+    void OnParameterEdited(int32_t index) override;
 
     ZAudioEffectPluginToAudioPluginAdapter* shell;
     ZAudioEffectPluginToAudioPluginAdapter::ZMultiParameter* multiParameters;

@@ -16,6 +16,30 @@ void ZSpecialEventTarget::OnEditStyle(ZOnClickParams*) {
         ZStyle* style = root ? root->GetDefaultStyle() : nullptr;
         if (!style) return;
         ZControl* editor = plugin_->GetEditor();
+        ZAudioPlugin* plugin = plugin_;
+        auto askHost = [plugin] {
+            int32_t width = 0, height = 0;
+            if (ZAudioPluginAdapter* host = plugin->GetHostAdapter())
+                if (plugin->GetEditorSize(width, height)) host->ChangeEditorSize(width, height);
+        };
+        auto* configured = dynamic_cast<ZBaseStyle*>(style);
+        // A new size the window gives the editor is asked of the host at once (a colour alone
+        // changes no size).
+        double resizeX = configured ? configured->GetResizeX() : 1,
+               resizeY = configured ? configured->GetResizeY() : 1;
+        if (configured)
+            configured->onRestyled = [&] {
+                if (configured->GetResizeX() == resizeX && configured->GetResizeY() == resizeY) return;
+                resizeX = configured->GetResizeX();
+                resizeY = configured->GetResizeY();
+                askHost();
+            };
+        struct Forget {
+            ZBaseStyle* style;
+            ~Forget() {
+                if (style) style->onRestyled = nullptr;
+            }
+        } forget{configured};
         style->CreateConfigurationWindow(editor);
         if (auto* base = dynamic_cast<ZBaseStyle*>(style)) {
             ZXmlItem settings;
@@ -26,9 +50,7 @@ void ZSpecialEventTarget::OnEditStyle(ZOnClickParams*) {
                                                            ZString(ZMakerStyle::FileName)),
                                 false, "utf-8");
         }
-        int32_t width = 0, height = 0;
-        if (ZAudioPluginAdapter* host = plugin_->GetHostAdapter())
-            if (plugin_->GetEditorSize(width, height)) host->ChangeEditorSize(width, height);
+        askHost();
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("ZSpecialEventTarget::OnEditStyle"));

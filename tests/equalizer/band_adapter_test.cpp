@@ -285,20 +285,38 @@ TEST(TorvaneBandAdapter, NothingWithoutAPlugin) {
     engine.OnBandPointChanged(1);
     adapter.SetValue(3, 0.5, false); // updates, nothing to queue
     EXPECT_EQ(engine.updates, 2);
-    EXPECT_EQ(engine.automationCache[7], -1.0); // nothing reported, nothing cached
+    EXPECT_EQ(adapter.reported[7], -1.0); // nothing reported, nothing cached
     engine.OnBandPointChanged(-1);
     engine.OnBandPointChanged(6);
     EXPECT_EQ(engine.updates, 2);
 }
 
-TEST(TorvaneBandAdapter, CacheRefreshOnSettings) {
+// The engine's cache, refilled whenever processing applies its settings, is not what the host was
+// told: a band moved after a refresh still sends everything that differs from its last report.
+TEST(TorvaneBandAdapter, ReportsFollowWhatTheHostWasToldNotTheEnginesCache) {
     Fixture f;
     TorvaneBase::Settings s;
     s.sampleRate = 48000;
     f.engine.ApplySettings(s);
     for (int i = 0; i < 42; ++i)
         EXPECT_EQ(f.engine.automationCache[i], f.adapter.GetValue(i));
-    f.engine.OnBandPointChanged(4); // nothing changed since the refresh
+    f.engine.OnBandPointChanged(3); // the first move of band 4: all seven
+    EXPECT_EQ(f.plugin.sent.size(), 7u);
+
+    // Its gain changes without a report (a load, a command), processing refreshes again, then
+    // the point moves along the frequency only: the gain goes too.
+    f.plugin.sent.clear();
+    f.engine.GetBand(3).y = -f.engine.GetBand(3).y + 6;
+    f.engine.ApplySettings(s);
+    f.engine.GetBand(3).x += 0.1;
+    f.engine.OnBandPointChanged(3);
+    ASSERT_EQ(f.plugin.sent.size(), 2u);
+    EXPECT_EQ(f.plugin.sent[0].index, f.adapter.first + 3 * 7 + 1);
+    EXPECT_EQ(f.plugin.sent[1].index, f.adapter.first + 3 * 7 + 2);
+    EXPECT_EQ(f.plugin.sent[1].value, f.adapter.GetValue(3 * 7 + 2));
+    f.plugin.sent.clear();
+    f.engine.ApplySettings(s);
+    f.engine.OnBandPointChanged(3); // nothing changed since the report
     EXPECT_TRUE(f.plugin.sent.empty());
 }
 

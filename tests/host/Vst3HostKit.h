@@ -222,9 +222,11 @@ inline std::u16string Text(const char16* s) {
 // through the library's factory and initialised with the host application; released (after
 // deactivation when it was activated) as a host leaves it.
 struct PluginInstance {
-    explicit PluginInstance(void* library) {
-        auto getFactory =
-            library ? reinterpret_cast<IPluginFactory* (*)()>(dlsym(library, "GetPluginFactory")) : nullptr;
+    explicit PluginInstance(void* library)
+        : PluginInstance(library ? reinterpret_cast<IPluginFactory* (*)()>(dlsym(library, "GetPluginFactory"))
+                                 : nullptr) {}
+    // Through the factory entry itself (the entries linked into the test program).
+    explicit PluginInstance(IPluginFactory* (*getFactory)()) {
         factory = getFactory ? getFactory() : nullptr;
         if (!factory) return;
         PClassInfo info{};

@@ -163,6 +163,48 @@ TEST(Vst2Host, BadChunksLeaveSettingsAndOutput) {
     Stop(b);
 }
 
+// The stored state keeps a modulator or a multiparameter only while it has targets, and a MIDI
+// controller only while it is on; loading resets the others. The preset triggers are moments, not
+// settings. Their parameters are left out of the round trips.
+bool KeptOnlyInUse(const std::string& name) {
+    for (const char* prefix :
+         {"LFO ", "MultiParameter", "MIDI controllers", "MIDI note controllers", "Preset trigger"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// Random values in every parameter, saved, changed again, the chunk restored: every parameter
+// reads its saved value at once, with no block in between.
+TEST(Vst2Host, AChunkRestoredReadsBackAtOnce) {
+    AEffect* e = NewEffect();
+    ASSERT_NE(e, nullptr);
+    ASSERT_GT(e->numParams, 500);
+    uint32_t seed = 76;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int32_t g = 0; g < e->numParams; ++g)
+        e->setParameter(e, g, next());
+    std::vector<float> saved(static_cast<size_t>(e->numParams));
+    for (int32_t g = 0; g < e->numParams; ++g)
+        saved[size_t(g)] = e->getParameter(e, g);
+    const Bytes state = Chunk(e);
+    for (int32_t g = 0; g < e->numParams; ++g)
+        e->setParameter(e, g, next());
+    ASSERT_EQ(Call(e, effSetChunk, 0, intptr_t(state.size()), const_cast<uint8_t*>(state.data())), 1);
+    int32_t compared = 0;
+    for (int32_t g = 0; g < e->numParams; ++g) {
+        char name[64] = {};
+        Call(e, effGetParamName, g, 0, name);
+        if (KeptOnlyInUse(name)) continue;
+        ++compared;
+        EXPECT_NEAR(e->getParameter(e, g), saved[size_t(g)], 1e-6) << name;
+    }
+    EXPECT_GE(compared, 45); // the bands and the effect's own
+    Stop(e);
+}
+
 TEST(Vst2Host, TwoInstancesKeepTheirOwnParameters) {
     AEffect* a = NewEffect();
     AEffect* b = NewEffect();

@@ -283,6 +283,71 @@ TEST(Vst3Host, BypassPersistsThroughStates) {
     EXPECT_GE(p.controller->getParamNormalized(32767), 1.0);
 }
 
+// A host that sets values on the controller reads them back and saves them with no block in
+// between (a stopped transport): every parameter holds what the host set, as its text shows it,
+// Bypass too, and a state restored over other values reads its saved values at once.
+TEST(Vst3Host, TheControllerHoldsWhatTheHostSetWithoutProcess) {
+    Instance p;
+    ASSERT_TRUE(p.Ready());
+    p.Activate();
+    const int32 n = p.controller->getParameterCount() - 1 - 130;
+    ASSERT_GT(n, 500);
+    std::mt19937 random(76);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    auto text = [&](ParamID tag, double v) {
+        String128 t{};
+        p.controller->getParamStringByValue(tag, v, t);
+        return std::u16string(t);
+    };
+    auto setAll = [&] {
+        for (int32 g = 0; g < n; ++g)
+            p.controller->setParamNormalized(ParamID(g), uniform(random));
+    };
+    const Bytes unchanged = p.State();
+    std::vector<double> set(static_cast<size_t>(n));
+    for (int32 g = 0; g < n; ++g) {
+        set[size_t(g)] = uniform(random);
+        p.controller->setParamNormalized(ParamID(g), set[size_t(g)]);
+        const double read = p.controller->getParamNormalized(ParamID(g));
+        // The value itself, or one the plug-in shows the same (a stepped parameter's step).
+        if (std::fabs(read - set[size_t(g)]) > 1e-6)
+            EXPECT_EQ(text(ParamID(g), read), text(ParamID(g), set[size_t(g)])) << "parameter " << g;
+    }
+    EXPECT_EQ(p.controller->setParamNormalized(32767, 1.0), kResultTrue);
+    EXPECT_EQ(p.controller->getParamNormalized(32767), 1.0);
+    std::vector<double> saved(static_cast<size_t>(n));
+    for (int32 g = 0; g < n; ++g)
+        saved[size_t(g)] = p.controller->getParamNormalized(ParamID(g));
+    const Bytes state = p.State();
+    EXPECT_NE(hoststate::Inflate(state), hoststate::Inflate(unchanged));
+
+    setAll();
+    p.controller->setParamNormalized(32767, 0.0);
+    EXPECT_EQ(p.controller->getParamNormalized(32767), 0.0);
+    ASSERT_EQ(p.Load(state), kResultOk);
+    // The stored state keeps a modulator or a multiparameter only while it has targets, and a
+    // MIDI controller only while it is on; loading resets the others. The preset triggers are
+    // moments, not settings.
+    auto keptOnlyInUse = [&](int32 g) {
+        ParameterInfo info{};
+        p.controller->getParameterInfo(g, info);
+        const std::u16string title(info.title);
+        for (const char16_t* prefix :
+             {u"LFO ", u"MultiParameter", u"MIDI controllers", u"MIDI note controllers", u"Preset trigger"})
+            if (title.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    int32 compared = 0;
+    for (int32 g = 0; g < n; ++g) {
+        if (keptOnlyInUse(g)) continue;
+        ++compared;
+        EXPECT_NEAR(p.controller->getParamNormalized(ParamID(g)), saved[size_t(g)], 1e-6)
+            << "parameter " << g;
+    }
+    EXPECT_GE(compared, 45); // the bands and the effect's own
+    EXPECT_EQ(p.controller->getParamNormalized(32767), 1.0);
+}
+
 TEST(Vst3Host, StatesAndTheVst2Chunk) {
     Instance p;
     ASSERT_TRUE(p.Ready());

@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "controls/ZButton.h"
 #include "controls/ZColorSelectButton.h"
 #include "controls/ZStatic.h"
+#include "controls/ZTracker.h"
 #include "core/module/ZStyleResources.h"
 #include "dialogs/ZDialogScript.h"
 #include "gui/ZWindow.h"
@@ -161,6 +164,55 @@ TEST_F(StyleConfigurationTest, TheSizeTrackerScalesTheStyleAndRelaysEveryOpenWin
     EXPECT_EQ(Text(x->GetValue()->FormatValue()), "150.0%");
     EXPECT_EQ(button->sizeX, style.GetDefaultSize(button).x) << "laid out with the new default size";
     EXPECT_GT(button->sizeX, width);
+}
+
+// An editor in a host asks for its size the moment the window re-lays it out, and the close box
+// takes the size back as Cancel does; OK keeps it.
+TEST_F(StyleConfigurationTest, EverySizeIsAnnouncedAtOnceAndTheCloseBoxTakesItBack) {
+    std::vector<double> announced;
+    style.onRestyled = [&] { announced.push_back(style.GetResizeX()); };
+    auto setX = [](ZControl& w, double factor) {
+        auto* x = dynamic_cast<ZTracker*>(Find(&w, "resizex"));
+        ASSERT_NE(x, nullptr);
+        x->Set01((factor - 0.8) / (2 - 0.8));
+        ZGlobalEventProcessor.ExecuteEvents();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ZControl&)> end;
+        double kept;
+    } cases[] = {
+        {"close box",
+         [](ZControl& w) {
+             auto* handle =
+                 static_cast<HWND>(ZWindows::GetLiveRoot()->GetWindowSystem()->GetNativeHandle(&w));
+             PostMessageW(handle, WM_CLOSE, 0, 0);
+         },
+         1.0},
+        {"Cancel", [](ZControl& w) { Press(w, "cancel"); }, 1.0},
+        {"OK", [](ZControl& w) { Press(w, "ok"); }, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        announced.clear();
+        std::vector<double> whileOpen;
+        WhenShown([&](ZControl& w) {
+            setX(w, 1.5);
+            whileOpen = announced;
+            c.end(w);
+        });
+        EXPECT_TRUE(style.CreateConfigurationWindow(nullptr));
+        Win32ClearIdleSteps();
+        EXPECT_EQ(whileOpen, std::vector<double>{1.5}) << "asked while the window is open";
+        EXPECT_DOUBLE_EQ(style.GetResizeX(), c.kept);
+        if (c.kept == 1.0) EXPECT_EQ(announced.back(), 1.0) << "the size taken back is asked too";
+        // Back to 100% for the next case.
+        ZXmlItem settings;
+        style.SaveSettings(settings);
+        settings.SetAttribute(ZString("ResizeX"), 1.0);
+        style.SelectStyle(settings);
+    }
+    style.onRestyled = nullptr;
 }
 
 TEST_F(StyleConfigurationTest, TheListShowsTheFolderAndAnotherStyleKeepsColoursAndSizes) {

@@ -142,9 +142,36 @@ TEST_F(Vst3Adapter, ParameterList) {
         EXPECT_EQ(a->getMidiControllerAssignment(0, 0, outside, id), kResultFalse);
         EXPECT_EQ(id, 0u);
     }
-    EXPECT_EQ(a->setParamNormalized(0, 0.9), kResultTrue);
-    EXPECT_DOUBLE_EQ(plugin_->parameters->values[0], 0.5); // only through process
     EXPECT_EQ(a->setParamNormalized(5000, 0.9), kResultFalse);
+}
+
+// A host sets values on the controller and reads them back, or saves them, with no block in
+// between: the plug-in holds what the host set at once, Bypass included; our own report coming
+// back from the host changes nothing.
+TEST_F(Vst3Adapter, TheControllerTakesTheHostsValuesWithoutProcess) {
+    ZAudioPluginVST3Adapter* a = Make();
+    for (ParamID tag : {0u, 1u, 2u}) {
+        const double v = 0.1 + 0.2 * tag;
+        EXPECT_EQ(a->setParamNormalized(tag, v), kResultTrue);
+        EXPECT_DOUBLE_EQ(a->getParamNormalized(tag), v);
+        EXPECT_DOUBLE_EQ(plugin_->parameters->values[tag], v);
+    }
+    EXPECT_EQ(a->setParamNormalized(32767, 1.0), kResultTrue);
+    EXPECT_TRUE(plugin_->bypass);
+    EXPECT_DOUBLE_EQ(a->getParamNormalized(32767), 1.0);
+    // A controller tag keeps its parameter object's value and reaches no MIDI controller.
+    EXPECT_EQ(a->setParamNormalized(10001, 0.5), kResultTrue);
+    EXPECT_TRUE(plugin_->heard.empty());
+
+    Stream saved;
+    ASSERT_EQ(a->getState(&saved), kResultOk);
+    a->setParamNormalized(0, 0.95);
+    a->setParamNormalized(32767, 0.0);
+    EXPECT_FALSE(plugin_->bypass);
+    saved.position = 0;
+    ASSERT_EQ(a->setState(&saved), kResultOk);
+    EXPECT_DOUBLE_EQ(a->getParamNormalized(0), 0.1);
+    EXPECT_DOUBLE_EQ(a->getParamNormalized(32767), 1.0);
 }
 
 TEST_F(Vst3Adapter, ParameterChangesInProcess) {
@@ -369,21 +396,23 @@ TEST_F(Vst3Adapter, BusArrangements) {
         int32_t hostIn, hostOut;
     } cases[] = {
         {"mono and mono: both differ", {kMono}, {kMono}, kResultOk, kMono, kMono, 1, 1},
-        {"stereo in, mono out: one equals the current",
+        {"stereo in, mono out: the output alone changes",
          {kStereo},
          {kMono},
          kResultOk,
          kStereo,
-         kStereo,
+         kMono,
          2,
-         2},
+         1},
+        {"mono in, stereo out: the input alone changes", {kMono}, {kStereo}, kResultOk, kMono, kStereo, 1, 2},
+        {"stereo and stereo: nothing to change", {kStereo}, {kStereo}, kResultOk, kStereo, kStereo, 2, 2},
         {"5.1 in: refused", {k51}, {kStereo}, kResultFalse, kStereo, kStereo, 2, 2},
-        {"5.1 in, mono out: refused, input stays stereo",
+        {"5.1 in, mono out: refused, input stays stereo, the output taken",
          {k51},
          {kMono},
          kResultFalse,
          kStereo,
-         kStereo,
+         kMono,
          2,
          2},
     };
@@ -403,6 +432,20 @@ TEST_F(Vst3Adapter, BusArrangements) {
         EXPECT_EQ(info.channelCount, getChannelCount(c.expectIn));
         EXPECT_EQ(plugin_->hostInputChannelsPerBus, c.hostIn);
         EXPECT_EQ(plugin_->hostOutputChannelsPerBus, c.hostOut);
+    }
+    // From mono and mono back to a stereo input with the mono output kept.
+    {
+        ZAudioPluginVST3Adapter* a = Make();
+        SpeakerArrangement mono = kMono, stereo = kStereo;
+        ASSERT_EQ(a->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+        EXPECT_EQ(a->setBusArrangements(&stereo, 1, &mono, 1), kResultOk);
+        SpeakerArrangement arrangement = 0;
+        a->getBusArrangement(kInput, 0, arrangement);
+        EXPECT_EQ(arrangement, kStereo);
+        a->getBusArrangement(kOutput, 0, arrangement);
+        EXPECT_EQ(arrangement, kMono);
+        EXPECT_EQ(plugin_->hostInputChannelsPerBus, 2);
+        EXPECT_EQ(plugin_->hostOutputChannelsPerBus, 1);
     }
     ZAudioPluginVST3Adapter* a = Make();
     SpeakerArrangement one = kStereo;

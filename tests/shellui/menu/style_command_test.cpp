@@ -7,6 +7,7 @@
 
 #include "controls/ZButton.h"
 #include "controls/ZColorSelectButton.h"
+#include "controls/ZTracker.h"
 #include "controls/menu/ZMenu.h"
 #include "shell/effect/ZMakerStyle.h"
 #include "shellui/menu/ZMainMenu.h"
@@ -114,6 +115,34 @@ TEST_F(StyleCommand, TheChoiceIsWrittenToStyleCfgAndTheHostAskedForTheSize) {
     Win32ClearIdleSteps();
     EXPECT_TRUE(fs::exists(StyleFile()));
     EXPECT_EQ(host.asked.size(), 2u);
+}
+
+// Size X re-lays the editor out while the window is open: the host is asked for the editor's
+// size at once, and Cancel takes the factor back and asks again.
+TEST_F(StyleCommand, ASizeChangeAsksTheHostAtOnceAndCancelTakesItBack) {
+    ZControl* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(Plugin().GetEditorSize(width, height));
+    size_t askedWhileOpen = 0;
+    Win32AddIdleStep([&] {
+        ZControl* window = editor->FindTopOwnedWindow();
+        ASSERT_NE(window, nullptr);
+        auto* x = dynamic_cast<ZTracker*>(Find(window, "resizex"));
+        ASSERT_NE(x, nullptr);
+        x->Set01((1.5 - 0.8) / (2 - 0.8));
+        ZGlobalEventProcessor.ExecuteEvents();
+        askedWhileOpen = host.asked.size();
+        dynamic_cast<ZButton*>(Find(window, "cancel"))->Click(0, 0);
+        ZGlobalEventProcessor.ExecuteEvents();
+    });
+    ZRunMainMenuCommand(Plugin(), ZMainMenuStyle, editor);
+    Win32ClearIdleSteps();
+    ASSERT_EQ(askedWhileOpen, 1u) << "the host is asked while the window is open";
+    // Cancel takes the size back and asks again; the end of the command asks once more.
+    ASSERT_EQ(host.asked.size(), 3u);
+    EXPECT_EQ(host.asked.back(), std::make_pair(width, height));
+    EXPECT_DOUBLE_EQ(silver.GetResizeX(), 1.0);
 }
 
 TEST_F(StyleCommand, TheMenuAsPainted) {

@@ -1,0 +1,422 @@
+// What the user changes in the product's editor reaches the host through the real adapters: each
+// editor action is driven through the editor's own controls (headless), and the recording host
+// must have heard every parameter the action changed, once, with its new value, and nothing else.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/plugin/Module.h"
+#include "apps/plugin/ZBuiltinResources.h"
+#include "apps/plugin/entries/ZPluginEntries.h"
+#include "apps/plugin/entries/ZPluginStyle.h"
+#include "apps/plugin/entries/ZPluginUserInterface.h"
+#include "controls/ZButton.h"
+#include "controls/ZSelector.h"
+#include "controls/value/ZControlValue.h"
+#include "core/ZFile.h"
+#include "core/module/ZModule.h"
+#include "equalizer/engine/TorvaneBase.h"
+#include "equalizer/torvane/TorvaneAudioEffectPlugin.h"
+#include "gui/ZControl.h"
+#include "gui/control/ZCaptionButton.h"
+#include "plugin/ZAudioPluginEditor.h"
+#include "plugin/ZAudioPluginVST3Adapter.h"
+#include "plugin/ZAudioPluginVSTAdapter.h"
+#include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "tests/host/EditorStyles.h"
+#include "tests/host/Vst3HostKit.h"
+
+namespace {
+
+std::string Text(const ZString& s) {
+    std::string r;
+    for (int32_t i = 0; i < s.GetLength(); ++i)
+        r.push_back(char(s[i]));
+    return r;
+}
+
+// The descendant of that name, depth first, or null.
+ZControl* Find(ZControl* control, const char* name) {
+    if (Text(control->GetName()) == name) return control;
+    for (ZControl* child : control->GetChildren())
+        if (ZControl* found = Find(child, name)) return found;
+    return nullptr;
+}
+
+// What a host was told: VST 2.4 audioMasterAutomate, VST 3 performEdit, in order.
+std::vector<std::pair<int32_t, double>> reports;
+
+intptr_t Host2(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
+    if (opcode == audioMasterAutomate) reports.emplace_back(index, double(opt));
+    return opcode == audioMasterVersion ? 2400 : opcode == audioMasterSizeWindow ? 1 : 0;
+}
+
+class Handler3 : public host3::Handler {
+public:
+    Vst3::tresult performEdit(Vst3::ParamID id, Vst3::ParamValue value) override {
+        if (id < 32767) reports.emplace_back(int32_t(id), value);
+        return Vst3::kResultOk;
+    }
+};
+
+// One instance through one format's real adapter, its editor open as a host opens it.
+class Instance {
+public:
+    explicit Instance(bool vst3) {
+        if (vst3) {
+            v3 = std::make_unique<host3::PluginInstance>(&GetPluginFactory);
+            if (!v3->Ready()) return;
+            v3->controller->setComponentHandler(&handler3);
+            v3->Start();
+            if (auto* adapter = dynamic_cast<ZAudioPluginVST3Adapter*>(v3->component))
+                plugin = adapter->GetPlugin();
+        } else {
+            effect = ZVst2PluginMain(Host2);
+            if (!effect) return;
+            auto* adapter =
+                static_cast<Vst2::ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(effect->object));
+            plugin = adapter->GetPlugin();
+        }
+        shell = dynamic_cast<ZOrvanelAudioEffectPlugin*>(plugin);
+        if (!shell) return;
+        shell->SetDefaultEditorSize(600, 580);
+        if (!shell->CreateEditor()) return;
+        shell->PrepareEditorForHost();
+        // The modifier keys the header's commands read (the header sets the pointer's own).
+        shell->modifierKeys = [this] { return keys; };
+        shell->SetEditorOpen(true);
+    }
+    ~Instance() {
+        if (shell) {
+            shell->SetEditorOpen(false);
+            shell->DestroyEditor();
+        }
+        if (v3) v3->controller->setComponentHandler(nullptr);
+        v3.reset();
+        if (effect) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+    }
+    std::vector<double> Values() {
+        std::vector<double> v(static_cast<size_t>(plugin->GetParameterCount()));
+        for (size_t g = 0; g < v.size(); ++g)
+            v[g] = plugin->GetParameter(int32_t(g));
+        return v;
+    }
+    ZControl* Control(const char* name) { return Find(shell->GetEditor(), name); }
+    ZControlValue* Value(const char* name) { return dynamic_cast<ZControlValue*>(Control(name)); }
+
+    std::unique_ptr<host3::PluginInstance> v3;
+    Handler3 handler3;
+    AEffect* effect = nullptr;
+    ZAudioPlugin* plugin = nullptr;
+    ZOrvanelAudioEffectPlugin* shell = nullptr;
+    uint8_t keys = 0;
+};
+
+void Settle() {
+    for (int i = 0; i < 4; ++i)
+        ZGlobalEventProcessor.ExecuteEvents();
+}
+
+void ClickCaption(Instance& i, const char* name, ZControl* on = nullptr) {
+    for (ZCaptionButton* b : (on ? on : i.shell->GetEditor())->GetCaptionButtonList())
+        if (Text(b->name) == name) {
+            ZOnItemParams<ZCaptionButton*> params;
+            params.item = b;
+            b->onClick.Call(params);
+            return;
+        }
+    ADD_FAILURE() << "no caption button " << name;
+}
+
+void ClickButton(Instance& i, const char* name) {
+    auto* b = dynamic_cast<ZButton*>(i.Control(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->Click(1, 1);
+}
+
+struct Action {
+    const char* name;
+    std::function<void(Instance&)> act;
+    // A slot switch tells the host every parameter of the slot it loaded, changed or not.
+    bool everyParameter = false;
+};
+
+class EditorReports : public testing::TestWithParam<bool> {
+protected:
+    static void SetUpTestSuite() {
+        unsetenv("DISPLAY");
+        static char folder[] = "/tmp/vandrel-reports-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        setenv("XDG_DATA_HOME", folder, 1);
+        setenv("HOME", folder, 1);
+        ASSERT_TRUE(InstallEditorStyles(folder));
+        ZRegisterGlobalResourceBlob(ZBuiltinResourceBlock, ZBuiltinResourceBlockSize);
+        ZSetModuleFactory(ZCreatePluginModule);
+        ZInstallPluginStyleHook();
+        ZInstallPluginUserInterface();
+    }
+};
+
+// Each action must change something, and the host must hear exactly what changed: each changed
+// parameter once, with the value the plug-in now holds (every parameter once for a slot switch).
+void ExpectReportsMatchChanges(Instance& i, const Action& a) {
+    SCOPED_TRACE(a.name);
+    const std::vector<double> before = i.Values();
+    reports.clear();
+    a.act(i);
+    Settle();
+    const std::vector<double> after = i.Values();
+    std::map<int32_t, int32_t> heard;
+    for (auto [g, v] : reports) {
+        ++heard[g];
+        ASSERT_LT(size_t(g), after.size());
+        EXPECT_NEAR(v, after[size_t(g)], 1e-6) << "parameter " << Text(i.plugin->GetParameterID(g));
+    }
+    int32_t changed = 0;
+    for (size_t g = 0; g < after.size(); ++g) {
+        const std::string id = Text(i.plugin->GetParameterID(int32_t(g)));
+        if (after[g] != before[g]) {
+            ++changed;
+            EXPECT_EQ(heard[int32_t(g)], 1) << "changed, not reported once: " << id;
+        } else {
+            EXPECT_EQ(heard[int32_t(g)], a.everyParameter ? 1 : 0) << "unchanged: " << id;
+        }
+    }
+    EXPECT_GT(changed, 0) << "the action changed nothing";
+}
+
+} // namespace
+
+TEST_P(EditorReports, EveryEditorActionReportsWhatItChangedOnce) {
+    Instance i(GetParam());
+    ASSERT_NE(i.shell, nullptr);
+    ASSERT_NE(i.shell->GetEditor(), nullptr);
+    const std::vector<Action> actions = {
+        {"gain knob dragged", [](Instance& i) { i.Value("gain")->Set01(0.64); }},
+        {"gain knob wheeled", [](Instance& i) { i.Value("gain")->StepBy(3); }},
+        {"gain knob typed",
+         [](Instance& i) {
+             ZControlValue* c = i.Value("gain");
+             c->EditAsText(false);
+             ZOnStringParams p;
+             p.text = ZString("-3");
+             c->OnTextEntered(&p);
+         }},
+        {"gain knob reset", [](Instance& i) { i.Value("gain")->ResetToDefault(); }},
+        {"dry/wet knob dragged", [](Instance& i) { i.Value("depth")->Set01(0.3); }},
+        {"soft saturation knob keys", [](Instance& i) { i.Value("SoftSaturation")->StepBy(5); }},
+        {"mode switcher stepped", [](Instance& i) { i.Value("mode")->CycleStep(1); }},
+        {"band 4 gain tracker", [](Instance& i) { i.Value("gain4")->Set01(0.8); }},
+        {"band 2 frequency tracker", [](Instance& i) { i.Value("freq2")->StepBy(-4); }},
+        {"band 5 enabled", [](Instance& i) { ClickButton(i, "enable5"); }},
+        {"multiparameter 1 value",
+         [](Instance& i) {
+             ZControl* mp = i.Control("multiparam0");
+             ASSERT_NE(mp, nullptr);
+             auto* v = dynamic_cast<ZControlValue*>(Find(mp, "value"));
+             ASSERT_NE(v, nullptr);
+             v->Set01(0.7);
+         }},
+        {"bands inverted", [](Instance& i) { ClickCaption(i, "Invert", i.Control("editors")); }},
+        {"band 4 moved after the inversion", [](Instance& i) { i.Value("freq4")->StepBy(2); }},
+        {"bands reset", [](Instance& i) { ClickCaption(i, "Reset", i.Control("editors")); }},
+        {"Random", [](Instance& i) { ClickCaption(i, "random"); }},
+        {"Shift+Random",
+         [](Instance& i) {
+             i.keys = ZControl::Shift;
+             ClickCaption(i, "random");
+             i.keys = 0;
+         }},
+        {"Random by a little (Ctrl)",
+         [](Instance& i) {
+             i.keys = ZControl::Ctrl;
+             ClickCaption(i, "random");
+             i.keys = 0;
+         }},
+        {"slot B",
+         [](Instance& i) {
+             auto* slots = dynamic_cast<ZSelector*>(i.Control("presets"));
+             ASSERT_NE(slots, nullptr);
+             slots->SetSelected(1, true);
+         },
+         true},
+        {"A/B", [](Instance& i) { ClickButton(i, "AH"); }, true},
+        {"Random after a copy",
+         [](Instance& i) {
+             ClickButton(i, "copy");
+             Settle();
+             ClickCaption(i, "random");
+         }},
+        {"paste", [](Instance& i) { ClickButton(i, "paste"); }},
+    };
+    for (const Action& a : actions)
+        ExpectReportsMatchChanges(i, a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EditorReports, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Vst3" : "Vst2";
+                         });
+
+// Random, then Shift+Random: every parameter Random moved is back where it was, and the host
+// heard each move and each return.
+TEST_P(EditorReports, ShiftRandomRestoresEveryParameterRandomMoved) {
+    Instance i(GetParam());
+    ASSERT_NE(i.shell, nullptr);
+    // From settings away from the defaults, as a user has them.
+    i.Value("gain")->Set01(0.7);
+    i.Value("gain4")->Set01(0.2);
+    Settle();
+    // A first Random moves the modulators off their defaults too.
+    ClickCaption(i, "random");
+    Settle();
+    const std::vector<double> before = i.Values();
+    reports.clear();
+    ClickCaption(i, "random");
+    Settle();
+    const std::vector<double> moved = i.Values();
+    int32_t changed = 0;
+    for (size_t g = 0; g < before.size(); ++g)
+        changed += moved[g] != before[g] ? 1 : 0;
+    EXPECT_GT(changed, 100);
+    reports.clear();
+    i.keys = ZControl::Shift;
+    ClickCaption(i, "random");
+    i.keys = 0;
+    Settle();
+    const std::vector<double> restored = i.Values();
+    ASSERT_EQ(restored.size(), before.size());
+    for (size_t g = 0; g < before.size(); ++g)
+        EXPECT_NEAR(restored[g], before[g], 1e-9) << Text(i.plugin->GetParameterID(int32_t(g)));
+    EXPECT_EQ(int32_t(reports.size()), changed);
+    // Once only.
+    reports.clear();
+    i.keys = ZControl::Shift;
+    ClickCaption(i, "random");
+    i.keys = 0;
+    Settle();
+    for (auto [g, v] : reports)
+        ADD_FAILURE() << "reported after nothing changed: " << Text(i.plugin->GetParameterID(g));
+}
+
+namespace {
+
+// The controls that show one host parameter each, with the parameter's identifier.
+const std::pair<const char*, const char*> Shown[] = {
+    {"gain", "Gain"},
+    {"depth", "Dry/wet"},
+    {"SoftSaturation", "Soft saturation"},
+    {"gain4", "Equalizer band 4 - Gain 4"},
+    {"freq2", "Equalizer band 2 - Frequency 2"},
+    {"q3", "Equalizer band 3 - Q 3"},
+};
+
+// The controls whose shown value differs from their parameter's.
+std::vector<std::string> Stale(Instance& i) {
+    std::vector<std::string> stale;
+    for (auto [control, id] : Shown) {
+        ZControlValue* c = i.Value(control);
+        const int32_t g = i.plugin->FindParameterByID(ZString(id));
+        if (!c || !c->GetValue() || g < 0) {
+            stale.push_back(std::string(control) + " (missing)");
+            continue;
+        }
+        if (std::fabs(c->GetValue()->Get01() - i.plugin->GetParameter(g)) > 1e-3) stale.push_back(control);
+    }
+    return stale;
+}
+
+// Runs the GUI thread's events until every control shows its parameter; the automation-update
+// thread posts its refresh within its period, so this ends as soon as the refresh ran.
+std::vector<std::string> StaleAfterRefresh(Instance& i) {
+    std::vector<std::string> stale = Stale(i);
+    for (int k = 0; k < 500 && !stale.empty(); ++k) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stale = Stale(i);
+    }
+    return stale;
+}
+
+} // namespace
+
+TEST_P(EditorReports, EveryControlShowsItsParameterAfterChangesFromOutside) {
+    Instance i(GetParam());
+    ASSERT_NE(i.shell, nullptr);
+    EXPECT_TRUE(Stale(i).empty());
+    auto set = [&](const char* id, double v) {
+        const int32_t g = i.plugin->FindParameterByID(ZString(id));
+        ASSERT_GE(g, 0) << id;
+        if (i.v3)
+            i.v3->controller->setParamNormalized(Vst3::ParamID(g), v);
+        else
+            i.effect->setParameter(i.effect, g, float(v));
+    };
+    const std::vector<Action> changes = {
+        {"host automation",
+         [&](Instance&) {
+             set("Gain", 0.2);
+             set("Soft saturation", 0.9);
+             set("Equalizer band 4 - Gain 4", 0.9);
+             set("Equalizer band 3 - Q 3", 0.3);
+         }},
+        {"slot B (other values in it)",
+         [&](Instance& i) {
+             auto* slots = dynamic_cast<ZSelector*>(i.Control("presets"));
+             ASSERT_NE(slots, nullptr);
+             slots->SetSelected(1, true);
+             Settle();
+             set("Dry/wet", 0.1);
+             set("Equalizer band 2 - Frequency 2", 0.2);
+             set("Soft saturation", 0.0);
+             StaleAfterRefresh(i);
+             ClickButton(i, "AH");
+         }},
+        {"Random and its undo",
+         [&](Instance& i) {
+             ClickCaption(i, "random");
+             Settle();
+             i.keys = ZControl::Shift;
+             ClickCaption(i, "random");
+             i.keys = 0;
+         }},
+    };
+    for (const Action& a : changes) {
+        SCOPED_TRACE(a.name);
+        a.act(i);
+        for (const std::string& s : StaleAfterRefresh(i))
+            ADD_FAILURE() << "shows another value than its parameter: " << s;
+    }
+}
+
+// A host that does not process (its transport stopped) still sees the response curve follow a
+// band change and a Random: the curve is the bands' own.
+TEST_P(EditorReports, TheResponseCurveFollowsTheBandsWithoutAudio) {
+    Instance i(GetParam());
+    ASSERT_NE(i.shell, nullptr);
+    TorvaneBase& engine = dynamic_cast<TorvaneAudioEffectPlugin&>(*i.shell->effect).engine;
+    auto curveAt = [&](int32_t band) {
+        TorvaneBase::EqShapeGraph& shape = engine.shapeGraphs[0];
+        shape.Snapshot();
+        return shape.Response(engine.GetBand(band).x);
+    };
+    // Band 4 on, as a peak of +12 dB.
+    if (!engine.GetBand(3).enabled) ClickButton(i, "enable4");
+    Settle();
+    i.Value("gain4")->Set01((12.0 + 24) / 48);
+    Settle();
+    ASSERT_TRUE(engine.GetBand(3).enabled);
+    EXPECT_NEAR(engine.GetBand(3).y, 12.0, 1e-6);
+    EXPECT_NEAR(curveAt(3), 12.0, 1.0);
+    i.Value("gain4")->Set01((-9.0 + 24) / 48);
+    Settle();
+    EXPECT_NEAR(curveAt(3), -9.0, 1.0);
+}
