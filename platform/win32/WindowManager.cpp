@@ -925,6 +925,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    x11::RefreshScreenOrigin(s, w);
     const POINT o = ScreenOrigin(s, w);
     *rect = {o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
     return TRUE;
@@ -994,6 +995,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
     std::lock_guard<std::mutex> guard(s.lock);
     Window* w = Find(s, hwnd);
     if (!w || !point) return FALSE;
+    x11::RefreshScreenOrigin(s, w);
     const POINT o = ScreenOrigin(s, w);
     point->x += o.x;
     point->y += o.y;
@@ -1005,6 +1007,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* point) {
     std::lock_guard<std::mutex> guard(s.lock);
     Window* w = Find(s, hwnd);
     if (!w || !point) return FALSE;
+    x11::RefreshScreenOrigin(s, w);
     const POINT o = ScreenOrigin(s, w);
     point->x -= o.x;
     point->y -= o.y;
@@ -1034,7 +1037,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
 
 namespace win32 {
 
-Window* WindowAtLocked(State& s, POINT point) {
+Window* WindowAtLocked(State& s, POINT point, Window* within) {
     auto inside = [&](Window* w) {
         if (!w->visible || w->iconic) return false;
         const POINT o = ScreenOrigin(s, w);
@@ -1044,9 +1047,14 @@ Window* WindowAtLocked(State& s, POINT point) {
         return !w->region || RegionContains(w->region, x, y);
     };
     std::vector<HWND> tops;
-    for (auto& [id, w] : s.windows)
-        if (w->parent && HasOwnScreen(s, w.get())) tops.push_back(w->handle); // embedded in a foreign window
-    tops.insert(tops.end(), s.zorder.begin(), s.zorder.end());
+    if (within) {
+        tops.push_back(within->handle);
+    } else {
+        for (auto& [id, w] : s.windows)
+            if (w->parent && HasOwnScreen(s, w.get()))
+                tops.push_back(w->handle); // embedded in a foreign window
+        tops.insert(tops.end(), s.zorder.begin(), s.zorder.end());
+    }
     for (HWND top : tops) {
         Window* w = Find(s, top);
         if (!w || !inside(w)) continue;

@@ -374,7 +374,28 @@ bool Receive(Connection& c, Atom target, std::string& data) {
     return ok;
 }
 
+// Under the lock: the surface's top-left corner is at (x, y) of the root now. A top-level
+// window takes it as its place; one embedded in a host's window moves the host's rectangle
+// under it.
+void PlaceSurface(State& s, Window* w, int x, int y) {
+    Window* parent = Find(s, w->parent);
+    RECT& r = parent && parent->foreign ? parent->rect : w->rect;
+    if (parent && !parent->foreign) return;
+    const LONG dx = x - (parent ? w->rect.left : 0) - r.left, dy = y - (parent ? w->rect.top : 0) - r.top;
+    r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 } // namespace
+
+void RefreshScreenOrigin(State& s, Window* w) {
+    Connection* c = Mine();
+    Window* surface = w ? SurfaceWindow(s, w) : nullptr;
+    if (!c || !surface || !surface->xid || surface->foreign || surface->parentGone) return;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (XTranslateCoordinates(c->display, ::Window(surface->xid), c->root, 0, 0, &x, &y, &child))
+        PlaceSurface(s, surface, x, y);
+}
 
 bool WarpPointer(int x, int y) {
     Connection* c = Mine();
@@ -681,11 +702,15 @@ void Pump() {
             Window* w = FindByX(s, e.xany.window);
             if (!w) continue;
             hwnd = w->handle;
-            const POINT o = ScreenOrigin(s, w);
-            if (e.type == ButtonPress || e.type == ButtonRelease)
-                screen = {o.x + e.xbutton.x, o.y + e.xbutton.y};
-            else if (e.type == MotionNotify)
-                screen = {o.x + e.xmotion.x, o.y + e.xmotion.y};
+            // The server's own screen position: the host may have moved or reparented its
+            // window since we last looked.
+            if (e.type == ButtonPress || e.type == ButtonRelease) {
+                screen = {e.xbutton.x_root, e.xbutton.y_root};
+                PlaceSurface(s, w, e.xbutton.x_root - e.xbutton.x, e.xbutton.y_root - e.xbutton.y);
+            } else if (e.type == MotionNotify) {
+                screen = {e.xmotion.x_root, e.xmotion.y_root};
+                PlaceSurface(s, w, e.xmotion.x_root - e.xmotion.x, e.xmotion.y_root - e.xmotion.y);
+            }
         }
         switch (e.type) {
         case DestroyNotify: {
@@ -704,11 +729,11 @@ void Pump() {
             break;
         }
         case MotionNotify:
-            Win32InputMouseMove(screen.x, screen.y);
+            InputPointerOver(hwnd, screen.x, screen.y);
             break;
         case ButtonPress:
         case ButtonRelease: {
-            Win32InputMouseMove(screen.x, screen.y);
+            InputPointerOver(hwnd, screen.x, screen.y);
             const unsigned b = e.xbutton.button;
             if (b == Button4 || b == Button5) {
                 if (e.type == ButtonPress) Win32InputMouseWheel(b == Button4 ? WHEEL_DELTA : -WHEEL_DELTA);
