@@ -59,6 +59,44 @@ bool Reached(uint32_t now, uint32_t due) {
     return int32_t(now - due) >= 0;
 }
 
+// Under the lock: a top-level window shown on the X server stands inside the work area of its
+// monitor. Where Windows' own window manager would have placed a window that never was (one
+// still at the screen's corner), it comes centred over its owner, else over the window the
+// pointer is in, else on the work area.
+void PlaceOnScreen(State& s, Window* w) {
+    const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    LONG x = w->rect.left, y = w->rect.top;
+    if (!w->placed && x == 0 && y == 0) {
+        Window* over = Find(s, w->owner);
+        if (!over) over = Find(s, s.pointerSurface);
+        if (over && over != w) {
+            x11::RefreshScreenOrigin(s, over);
+            const POINT o = ScreenOrigin(s, over);
+            x = o.x + ((over->rect.right - over->rect.left) - width) / 2;
+            y = o.y + ((over->rect.bottom - over->rect.top) - height) / 2;
+        } else if (!s.monitors.empty()) {
+            const RECT& work = s.monitors[0].work;
+            x = work.left + ((work.right - work.left) - width) / 2;
+            y = work.top + ((work.bottom - work.top) - height) / 2;
+        }
+    }
+    w->placed = true;
+    const POINT centre{x + width / 2, y + height / 2};
+    const Win32Monitor* monitor = s.monitors.empty() ? nullptr : &s.monitors[0];
+    for (const Win32Monitor& m : s.monitors)
+        if (centre.x >= m.monitor.left && centre.x < m.monitor.right && centre.y >= m.monitor.top &&
+            centre.y < m.monitor.bottom)
+            monitor = &m;
+    if (monitor) {
+        const RECT& work = monitor->work;
+        x = std::max(work.left, std::min(x, work.right - width));
+        y = std::max(work.top, std::min(y, work.bottom - height));
+    }
+    if (x == w->rect.left && y == w->rect.top) return;
+    w->rect = {x, y, x + width, y + height};
+    x11::OnGeometry(s, w);
+}
+
 bool HasOwnScreen(State& s, Window* w) {
     if (!w->parent) return true;
     Window* p = Find(s, w->parent);
@@ -731,7 +769,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
             break;
         }
         now = w->visible;
-        if (!w->parent && now && !was) PutOnTop(s, w);
+        if (!w->parent && now && !was) {
+            PutOnTop(s, w);
+            if (x11::Active() && !w->foreign) PlaceOnScreen(s, w);
+        }
         x11::OnShow(s, w);
     }
     if (now != was) {
@@ -789,6 +830,18 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
         old = reinterpret_cast<LONG_PTR>(w->proc);
         w->proc = reinterpret_cast<WNDPROC>(value);
         break;
+    case -8: { // GWLP_HWNDPARENT
+        // The owner of a top-level window: it stands over its owner and goes with it. A window
+        // inside a host's window owns it itself, never the host's window.
+        old = reinterpret_cast<LONG_PTR>(w->owner);
+        Window* owner = Find(s, reinterpret_cast<HWND>(value));
+        if (owner) owner = SurfaceWindow(s, owner);
+        if (owner == w) owner = nullptr;
+        w->owner = owner ? owner->handle : nullptr;
+        if (!w->parent && owner) PutOnTop(s, w);
+        x11::OnOwner(s, w);
+        break;
+    }
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

@@ -63,6 +63,7 @@ struct Window {
     bool hostMaps = false;   // embedded in a foreign window: the host maps the X window
     bool embeddedX = false;  // its X window was made inside a foreign one
     bool parentGone = false; // the foreign window it was embedded in was destroyed
+    bool placed = false;     // shown on the X server once: placed inside the work area
 };
 
 struct Timer {

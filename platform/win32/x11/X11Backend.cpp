@@ -115,6 +115,17 @@ void SetStates(Connection& c, Window* w) {
                     reinterpret_cast<unsigned char*>(states), n);
 }
 
+// A window manager places a window where we put it (it would pick a place of its own otherwise).
+void SetPlacementHints(Connection& c, Window* w) {
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | PSize;
+    hints.x = w->rect.left;
+    hints.y = w->rect.top;
+    hints.width = std::max<LONG>(1, w->rect.right - w->rect.left);
+    hints.height = std::max<LONG>(1, w->rect.bottom - w->rect.top);
+    XSetWMNormalHints(c.display, ::Window(w->xid), &hints);
+}
+
 // The window of ours an X window belongs to.
 Window* FindByX(State& s, ::Window xid) {
     for (auto& [id, w] : s.windows)
@@ -550,6 +561,8 @@ void OnCreate(State& s, Window* w) {
                     reinterpret_cast<unsigned char*>(&version), 1);
     OnTitle(s, w);
     SetStates(*c, w);
+    SetPlacementHints(*c, w);
+    if (w->owner) OnOwner(s, w);
     if (w->visible) XMapWindow(c->display, xw);
     XFlush(c->display);
 }
@@ -588,6 +601,7 @@ void OnGeometry(State&, Window* w) {
         XFlush(c->display);
         return;
     }
+    if (!w->parent) SetPlacementHints(*c, w);
     XMoveResizeWindow(c->display, ::Window(w->xid), w->rect.left, w->rect.top,
                       unsigned(std::max<LONG>(1, w->rect.right - w->rect.left)),
                       unsigned(std::max<LONG>(1, w->rect.bottom - w->rect.top)));
@@ -661,6 +675,30 @@ void OnReparent(State& s, Window* w) {
     XFlush(c->display);
 }
 
+void OnOwner(State& s, Window* w) {
+    Connection* c = Mine();
+    if (!c || !w->xid || w->foreign) return;
+    Window* owner = Find(s, w->owner);
+    ::Window over = owner ? ::Window(SurfaceWindow(s, owner)->xid) : 0;
+    // The owner may sit inside a host's window: its top-level X window is the one to stand over.
+    while (over) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(c->display, over, &root, &parent, &children, &n)) {
+            over = 0;
+            break;
+        }
+        if (children) XFree(children);
+        if (parent == root) break;
+        over = parent;
+    }
+    if (over)
+        XSetTransientForHint(c->display, ::Window(w->xid), over);
+    else
+        XDeleteProperty(c->display, ::Window(w->xid), XA_WM_TRANSIENT_FOR);
+    XFlush(c->display);
+}
+
 void Present(State&, Window* w, const RECT& rect) {
     Connection* c = Mine();
     if (!c || !w->xid || w->screen.empty()) return;
@@ -703,8 +741,14 @@ void Pump() {
             if (!w) continue;
             hwnd = w->handle;
             // The server's own screen position: the host may have moved or reparented its
-            // window since we last looked.
-            if (e.type == ButtonPress || e.type == ButtonRelease) {
+            // window since we last looked. An event another program sent carries the root
+            // position it wrote: only its window position is taken.
+            const POINT o = ScreenOrigin(s, w);
+            if (e.xany.send_event && (e.type == ButtonPress || e.type == ButtonRelease)) {
+                screen = {o.x + e.xbutton.x, o.y + e.xbutton.y};
+            } else if (e.xany.send_event && e.type == MotionNotify) {
+                screen = {o.x + e.xmotion.x, o.y + e.xmotion.y};
+            } else if (e.type == ButtonPress || e.type == ButtonRelease) {
                 screen = {e.xbutton.x_root, e.xbutton.y_root};
                 PlaceSurface(s, w, e.xbutton.x_root - e.xbutton.x, e.xbutton.y_root - e.xbutton.y);
             } else if (e.type == MotionNotify) {
