@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -357,6 +358,50 @@ TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
     CloseEditor(second);
     EXPECT_TRUE(Children(a).empty());
     EXPECT_TRUE(Children(b).empty());
+}
+
+// The editor opens at the product's size while none is stored; a window it opened (a
+// modulator's editor) stands over it inside the screen and closes with it when the host closes
+// it, and the reopened editor finds none of it.
+TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
+    const ::Window container = MakeContainer(330, 220);
+    ::Window editor = 0;
+    AEffect* e = OpenEditor(container, editor);
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(Drawn(editor));
+    EXPECT_EQ(user->Geometry(editor).width, 600);
+    EXPECT_EQ(user->Geometry(editor).height, 580);
+    // A window of the plug-in that was not there before, once it drew.
+    std::vector<::Window> known = user->NamedWindows();
+    auto opened = [&](::Window& found) {
+        return user->Until([&] {
+            for (::Window w : user->NamedWindows())
+                if (std::find(known.begin(), known.end(), w) == known.end() &&
+                    user->Picture(w).Colours() > 8) {
+                    found = w;
+                    known.push_back(w);
+                    return true;
+                }
+            return false;
+        });
+    };
+    ::Window modulator = 0;
+    user->Click(editor, 70, 456); // the Modulator 1 button
+    ASSERT_TRUE(opened(modulator));
+    EXPECT_EQ(user->Name(modulator), "Modulator 1");
+    // Centred over the editor as far as the work area lets it.
+    const Rect r = user->Geometry(modulator), o = user->Geometry(editor);
+    EXPECT_TRUE(r.Inside({0, 0, 1280, 1024})) << r.Text();
+    EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40) << r.Text();
+    CloseEditor(e);
+    // Nothing of the plug-in stays on the screen.
+    EXPECT_TRUE(user->Until([&] { return !user->Viewable(modulator); }));
+    EXPECT_TRUE(Children(container).empty());
+    // Opened again: the editor shows, and neither window comes back.
+    e = OpenEditor(container, editor);
+    ASSERT_TRUE(Drawn(editor));
+    EXPECT_FALSE(user->Viewable(modulator));
+    CloseEditor(e);
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, UserSession, testing::Values(false, true),
