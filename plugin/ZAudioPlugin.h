@@ -495,6 +495,8 @@ public:
     bool editorPrepared = false;
     bool editorOpen = false;
     int32_t minimalEditorSize[2] = {0, 0};
+    // The product's own editor size, taken while no default size is stored (0: the minimal size).
+    int32_t initialEditorSize[2] = {0, 0};
     int32_t subBlockLimit = 2147483647;
     ZString hostFormatName;
     int32_t requestedChannelMode = 0;

@@ -154,7 +154,8 @@ void ZAudioPlugin::PrepareEditorForHost() {
         editor_->SetCaptionButtons(ZControl::HelpButton);
         editor_->minClientSizeX = minimalEditorSize[0];
         editor_->minClientSizeY = minimalEditorSize[1];
-        const ZIntPair size = GetDefaultEditorSize();
+        ZIntPair size = GetDefaultEditorSize();
+        if (size.first <= 0) size = ZIntPair{initialEditorSize[0], initialEditorSize[1]};
         if (size.first > 0) {
             editor_->DetectMinimalSizes();
             const int32_t width = std::max(size.first, editor_->minSizeX);

@@ -174,8 +174,9 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
         ZAudioPlugin* plugin = adapter_->GetPlugin();
         if (!plugin || !parent) return kResultFalse;
         ZEnsureEditor(*plugin, true);
-        // An XEmbed embedder maps the window itself once it saw it.
-        if (!ZEmbedEditor(*plugin, parent, true)) return kResultFalse;
+        // The view maps its own window: a socket that follows _XEMBED_INFO's flags (none asked
+        // for mapping) would never map it, and an embedder that maps it anyway finds it shown.
+        if (!ZEmbedEditor(*plugin, parent, false)) return kResultFalse;
         adapter_->attachedView_ = this;
         RegisterWithRunLoop();
         PumpWithoutRunLoop();

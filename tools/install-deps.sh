@@ -12,6 +12,8 @@ packages+=(libpugixml-dev)
 packages+=(bzip2)
 # The installer's signatures and SHA-256; the validator its tests run over the menu entries.
 packages+=(libsodium-dev desktop-file-utils)
+# The X11 tests drive windows through the server's XTEST extension, also under a window manager.
+packages+=(libxtst-dev openbox)
 # A compiler cache: rebuilds of the three configurations reuse what was compiled before.
 packages+=(ccache)
 missing=()

@@ -58,6 +58,16 @@ void EditorWindows::Post(ZMultiParameterEditor& window) {
     Windows().dispose.Post(&ZGlobalEventProcessor, p);
 }
 
+void CloseMultiParameterEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
+    if (k < 0 || k >= ZAudioEffectPluginToAudioPluginAdapter::MultiParameterCount) return;
+    auto* window = static_cast<ZMultiParameterEditor*>(shell.multiParameterEditors[k]);
+    if (!window) return;
+    // Forgotten first, so that its own close handler leaves it to us.
+    shell.OnMultiParameterEditorClosed(k, window);
+    window->Close();
+    EditorWindows::Dispose(*window);
+}
+
 void OpenMultiParameterEditor(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) {
     if (k < 0 || k >= ZAudioEffectPluginToAudioPluginAdapter::MultiParameterCount) return;
     auto* previous = static_cast<ZMultiParameterEditor*>(shell.multiParameterEditors[k]);
@@ -300,6 +310,7 @@ ZMultiParameterEditor* ZFindMultiParameterEditor(ZAudioEffectPluginToAudioPlugin
 void ZInstallEditorHooks() {
     ZMultiParameterUIHooks& hooks = ZGetMultiParameterUIHooks();
     hooks.openMultiParameterEditor = &OpenMultiParameterEditor;
+    hooks.closeMultiParameterEditor = &CloseMultiParameterEditor;
     hooks.multiParameterBankIndicators = &BankIndicators;
     hooks.refreshMultiParameterEditor = &RefreshEditor;
     hooks.actualiseMultiParameterEditor = &ActualiseEditor;

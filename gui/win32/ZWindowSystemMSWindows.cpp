@@ -143,7 +143,10 @@ void ZWindowSystemMSWindows::SetOwner(ZControl* window, ZControl* owner, bool ap
     HWND hwnd = SystemWindowOf(window);
     if (!hwnd) return;
     HWND ownerWindow = owner && owner->GetWindow()->hasSystemWindow ? SystemWindowOf(owner) : nullptr;
-    SetParent(hwnd, ownerWindow);
+    // The owner, not a parent: an owned window stays a top-level window of its own over its owner
+    // (as a child it would be clipped to the owner, an editor inside a host's window included).
+    constexpr int OwnerIndex = -8; // GWLP_HWNDPARENT
+    SetWindowLongPtrW(hwnd, OwnerIndex, reinterpret_cast<LONG_PTR>(ownerWindow));
 }
 
 void ZWindowSystemMSWindows::EmbedInParent(ZControl* window, void* host) {

@@ -40,7 +40,9 @@ WPARAM KeyFlags(const State& s) {
 
 // Under the lock: where mouse input goes now, and the point in its client coordinates.
 Window* MouseTarget(State& s, POINT& client) {
-    Window* w = s.capture ? Find(s, s.capture) : WindowAtLocked(s, s.cursor);
+    Window* surface = Find(s, s.pointerSurface);
+    if (surface && (surface->foreign || !VisibleLocked(s, surface))) surface = nullptr;
+    Window* w = s.capture ? Find(s, s.capture) : WindowAtLocked(s, s.cursor, surface);
     if (!w) return nullptr;
     const POINT o = ScreenOrigin(s, w);
     client = {s.cursor.x - o.x, s.cursor.y - o.y};
@@ -184,7 +186,13 @@ BOOL GetCursorPos(POINT* point) {
 BOOL SetCursorPos(int x, int y) {
     // Under X11 the real pointer moves too; the input state follows it either way.
     if (x11::Active() && !x11::WarpPointer(x, y)) return FALSE;
-    Win32InputMouseMove(x, y);
+    HWND surface = nullptr;
+    {
+        State& s = GetState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        surface = s.pointerSurface;
+    }
+    InputPointerOver(surface, x, y);
     return TRUE;
 }
 
@@ -282,9 +290,25 @@ void Win32ResetMonitors() {
     Win32SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}});
 }
 
+namespace win32 {
+
+void InputPointerOver(HWND surface, int x, int y) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.pointerSurface = surface;
+    s.cursor = {x, y};
+    POINT client;
+    Window* w = MouseTarget(s, client);
+    CheckLeave(s, s.capture ? nullptr : w);
+    if (w) PostLocked(s, w, WM_MOUSEMOVE, KeyFlags(s), MAKELPARAM(client.x, client.y), true);
+}
+
+} // namespace win32
+
 void Win32InputMouseMove(int x, int y) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
+    s.pointerSurface = nullptr; // a point of our own: found by our rectangles
     s.cursor = {x, y};
     POINT client;
     Window* w = MouseTarget(s, client);
@@ -361,7 +385,7 @@ void Win32ResetInput() {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     std::fill(std::begin(s.keys), std::end(s.keys), 0);
-    s.capture = s.focus = s.foreground = s.tracked = nullptr;
+    s.capture = s.focus = s.foreground = s.tracked = s.pointerSurface = nullptr;
     s.lastPressWindow = nullptr;
     s.lastPressButton = -1;
     s.cursor = {0, 0};

@@ -59,6 +59,44 @@ bool Reached(uint32_t now, uint32_t due) {
     return int32_t(now - due) >= 0;
 }
 
+// Under the lock: a top-level window shown on the X server stands inside the work area of its
+// monitor. Where Windows' own window manager would have placed a window that never was (one
+// still at the screen's corner), it comes centred over its owner, else over the window the
+// pointer is in, else on the work area.
+void PlaceOnScreen(State& s, Window* w) {
+    const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    LONG x = w->rect.left, y = w->rect.top;
+    if (!w->placed && x == 0 && y == 0) {
+        Window* over = Find(s, w->owner);
+        if (!over) over = Find(s, s.pointerSurface);
+        if (over && over != w) {
+            x11::RefreshScreenOrigin(s, over);
+            const POINT o = ScreenOrigin(s, over);
+            x = o.x + ((over->rect.right - over->rect.left) - width) / 2;
+            y = o.y + ((over->rect.bottom - over->rect.top) - height) / 2;
+        } else if (!s.monitors.empty()) {
+            const RECT& work = s.monitors[0].work;
+            x = work.left + ((work.right - work.left) - width) / 2;
+            y = work.top + ((work.bottom - work.top) - height) / 2;
+        }
+    }
+    w->placed = true;
+    const POINT centre{x + width / 2, y + height / 2};
+    const Win32Monitor* monitor = s.monitors.empty() ? nullptr : &s.monitors[0];
+    for (const Win32Monitor& m : s.monitors)
+        if (centre.x >= m.monitor.left && centre.x < m.monitor.right && centre.y >= m.monitor.top &&
+            centre.y < m.monitor.bottom)
+            monitor = &m;
+    if (monitor) {
+        const RECT& work = monitor->work;
+        x = std::max(work.left, std::min(x, work.right - width));
+        y = std::max(work.top, std::min(y, work.bottom - height));
+    }
+    if (x == w->rect.left && y == w->rect.top) return;
+    w->rect = {x, y, x + width, y + height};
+    x11::OnGeometry(s, w);
+}
+
 bool HasOwnScreen(State& s, Window* w) {
     if (!w->parent) return true;
     Window* p = Find(s, w->parent);
@@ -731,7 +769,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
             break;
         }
         now = w->visible;
-        if (!w->parent && now && !was) PutOnTop(s, w);
+        if (!w->parent && now && !was) {
+            PutOnTop(s, w);
+            if (x11::Active() && !w->foreign) PlaceOnScreen(s, w);
+        }
         x11::OnShow(s, w);
     }
     if (now != was) {
@@ -789,6 +830,18 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
         old = reinterpret_cast<LONG_PTR>(w->proc);
         w->proc = reinterpret_cast<WNDPROC>(value);
         break;
+    case -8: { // GWLP_HWNDPARENT
+        // The owner of a top-level window: it stands over its owner and goes with it. A window
+        // inside a host's window owns it itself, never the host's window.
+        old = reinterpret_cast<LONG_PTR>(w->owner);
+        Window* owner = Find(s, reinterpret_cast<HWND>(value));
+        if (owner) owner = SurfaceWindow(s, owner);
+        if (owner == w) owner = nullptr;
+        w->owner = owner ? owner->handle : nullptr;
+        if (!w->parent && owner) PutOnTop(s, w);
+        x11::OnOwner(s, w);
+        break;
+    }
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -925,6 +978,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    x11::RefreshScreenOrigin(s, w);
     const POINT o = ScreenOrigin(s, w);
     *rect = {o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
     return TRUE;
@@ -994,6 +1048,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
     std::lock_guard<std::mutex> guard(s.lock);
     Window* w = Find(s, hwnd);
     if (!w || !point) return FALSE;
+    x11::RefreshScreenOrigin(s, w);
     const POINT o = ScreenOrigin(s, w);
     point->x += o.x;
     point->y += o.y;
@@ -1005,6 +1060,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* point) {
     std::lock_guard<std::mutex> guard(s.lock);
     Window* w = Find(s, hwnd);
     if (!w || !point) return FALSE;
+    x11::RefreshScreenOrigin(s, w);
     const POINT o = ScreenOrigin(s, w);
     point->x -= o.x;
     point->y -= o.y;
@@ -1034,7 +1090,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
 
 namespace win32 {
 
-Window* WindowAtLocked(State& s, POINT point) {
+Window* WindowAtLocked(State& s, POINT point, Window* within) {
     auto inside = [&](Window* w) {
         if (!w->visible || w->iconic) return false;
         const POINT o = ScreenOrigin(s, w);
@@ -1044,9 +1100,14 @@ Window* WindowAtLocked(State& s, POINT point) {
         return !w->region || RegionContains(w->region, x, y);
     };
     std::vector<HWND> tops;
-    for (auto& [id, w] : s.windows)
-        if (w->parent && HasOwnScreen(s, w.get())) tops.push_back(w->handle); // embedded in a foreign window
-    tops.insert(tops.end(), s.zorder.begin(), s.zorder.end());
+    if (within) {
+        tops.push_back(within->handle);
+    } else {
+        for (auto& [id, w] : s.windows)
+            if (w->parent && HasOwnScreen(s, w.get()))
+                tops.push_back(w->handle); // embedded in a foreign window
+        tops.insert(tops.end(), s.zorder.begin(), s.zorder.end());
+    }
     for (HWND top : tops) {
         Window* w = Find(s, top);
         if (!w || !inside(w)) continue;

@@ -63,6 +63,7 @@ struct Window {
     bool hostMaps = false;   // embedded in a foreign window: the host maps the X window
     bool embeddedX = false;  // its X window was made inside a foreign one
     bool parentGone = false; // the foreign window it was embedded in was destroyed
+    bool placed = false;     // shown on the X server once: placed inside the work area
 };
 
 struct Timer {
@@ -97,6 +98,10 @@ struct State {
     HWND foreground = nullptr;
     HWND capture = nullptr;
     HWND tracked = nullptr; // TME_LEAVE
+    // The surface (top-level or embedded window) the X server last reported the pointer over:
+    // the server knows which of our windows is in front, whatever our rectangles of host
+    // windows say.
+    HWND pointerSurface = nullptr;
     POINT cursor{0, 0};
     uint8_t keys[256] = {};
     std::vector<Win32Monitor> monitors;
@@ -135,8 +140,12 @@ void Notify(Queue* q);
 bool PostLocked(State& s, Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool input);
 // Under the lock: whether the window and all its ancestors are shown.
 bool VisibleLocked(State& s, Window* w);
-// Under the lock: the deepest visible window under a screen point, honouring z-order and regions.
-Window* WindowAtLocked(State& s, POINT point);
+// Under the lock: the deepest visible window under a screen point, honouring z-order and regions;
+// only inside the surface within when it is given.
+Window* WindowAtLocked(State& s, POINT point, Window* within = nullptr);
+
+// Without the lock: the pointer at a screen point over a surface, as the X server reports it.
+void InputPointerOver(HWND surface, int x, int y);
 
 // Painting surfaces, from the drawing part.
 HDC CreateWindowDC(HWND hwnd, const RECT* clip);

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "core/ZGlobalLock.h"
 #include "core/ZStaticInit.h"
 #include "core/ZTranslate.h"
 #include "gui/ZControl.h"
 #include "plugin/ZAudioPluginEditor.h"
+#include "shell/effect/ZMultiParameterUIHooks.h"
 #include "shell/effect/ZParameterSelector.h"
 
 ZLock& ZAudioEffectPluginToAudioPluginAdapter::ModulatorTargetsLock = ZLFO::TargetLock;
@@ -100,6 +102,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::Initialize(const ZString& product, 
         ownsEffectHost_ = true;
         defaultEditorSize[0] = editorWidth;
         defaultEditorSize[1] = editorHeight;
+        initialEditorSize[0] = editorWidth;
+        initialEditorSize[1] = editorHeight;
         productName = product;
         makerName = maker;
 
@@ -256,6 +260,21 @@ void ZAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
     processingState.editorOpen = open;
     // The "Set" progress window shows over the open editor, and over nothing once it closed.
     agcWindowOwner = open ? GetEditor() : nullptr;
-    // Unfinished: closing deletes the modulator, multiparameter and MIDI-settings windows once
-    // they exist.
+    if (open) return;
+    // The windows the editor opened go with it: the modulator and multiparameter editors and the
+    // MIDI settings window; a reopened editor finds none of them.
+    for (int32_t k = 0; k < ModulatorCount; ++k) {
+        ZControl* window = nullptr;
+        {
+            ZGlobalLocker lock;
+            OnModulatorEditorClosed(k);
+            window = modulatorEditorWindows[k];
+            modulatorEditorWindows[k] = nullptr;
+        }
+        delete window;
+    }
+    if (auto close = ZGetMultiParameterUIHooks().closeMultiParameterEditor)
+        for (int32_t k = 0; k < MultiParameterCount; ++k)
+            close(*this, k);
+    if (auto close = ZGetShellUIHooks().closeControllerEditor) close(*this);
 }

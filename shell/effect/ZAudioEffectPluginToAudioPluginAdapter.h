@@ -229,6 +229,8 @@ public:
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
     bool ApplyGainCorrection(const double& gain) override;
     void OnEditorDestroy() override;
+    // Closing also closes and deletes the windows the editor opened: the modulator and
+    // multiparameter editors and the MIDI settings window.
     void SetEditorOpen(bool open) override;
 
     // The effect's description, or null without an effect host.

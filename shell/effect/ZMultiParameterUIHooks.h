@@ -31,6 +31,8 @@ struct ZMultiParameterUIHooks {
                                  bool switchOn) = nullptr;
     // Opens the editor window of multiparameter k (replacing an earlier one of k).
     void (*openMultiParameterEditor)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
+    // Closes the open editor window of multiparameter k, if any, and deletes it.
+    void (*closeMultiParameterEditor)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
     // The open editor window of multiparameter k, if any, shows its bank indicators again.
     void (*multiParameterBankIndicators)(ZAudioEffectPluginToAudioPluginAdapter& shell, int32_t k) = nullptr;
     // The open editor window of multiparameter k, if any, shows the multiparameter again.

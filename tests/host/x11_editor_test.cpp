@@ -448,8 +448,9 @@ public:
 
 class X11Vst3Editor : public X11Editor {
 protected:
-    // The embedder's part: on the CreateNotify of a direct child, checks _XEMBED_INFO and the map
-    // state, then notifies, maps and sizes the child and gives it the focus.
+    // The embedder's part: on the CreateNotify of a direct child, checks _XEMBED_INFO (no mapping
+    // asked for: the view maps its window itself), then notifies, maps and sizes the child and
+    // gives it the focus.
     ::Window Embed(::Window container, int width, int height) {
         const auto end = Clock::now() + std::chrono::seconds(3);
         while (Clock::now() < end) {
@@ -471,9 +472,6 @@ protected:
                     EXPECT_EQ(reinterpret_cast<long*>(data)[1], 0);
                 }
                 if (data) XFree(data);
-                XWindowAttributes a{};
-                XGetWindowAttributes(host, child, &a);
-                EXPECT_EQ(a.map_state, IsUnmapped);
                 auto message = [&](long code, long detail, long data1) {
                     XEvent m{};
                     m.xclient.type = ClientMessage;
@@ -586,6 +584,44 @@ TEST_F(X11Vst3Editor, TheViewEmbedsThroughXEmbedAndRunsOnTheHostsLoop) {
     view->release();
     EXPECT_TRUE(frame.fds.empty());
     EXPECT_TRUE(frame.timers.empty());
+    XSync(host, False);
+    EXPECT_EQ(hostErrors, 0);
+}
+
+// A socket that follows _XEMBED_INFO's flags and so never maps its child: the view maps its own
+// window in attached, and it shows the editor.
+TEST_F(X11Vst3Editor, ASocketThatNeverMapsItsChildShowsTheView) {
+    const Picture golden = LoadGolden("editor_600x580.png");
+    host3::PluginInstance instance(Plugin().handle);
+    ASSERT_TRUE(instance.Ready());
+    HostFrame frame;
+    frame.display = host;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first view" : "second view");
+        const ::Window container = MakeContainer();
+        IPlugView* view = instance.controller->createView("editor");
+        ASSERT_NE(view, nullptr);
+        view->setFrame(&frame);
+        ViewRect size{};
+        view->getSize(&size);
+        if (size.right != 600 || size.bottom != 580) {
+            ViewRect wanted{0, 0, 600, 580};
+            view->onSize(&wanted);
+        }
+        ASSERT_EQ(view->attached(AsParent(container), "X11EmbedWindowID"), kResultOk);
+        const std::vector<::Window> children = Children(container);
+        ASSERT_EQ(children.size(), 1u);
+        auto viewable = [&] {
+            XWindowAttributes a{};
+            return XGetWindowAttributes(host, children[0], &a) && a.map_state == IsViewable;
+        };
+        EXPECT_TRUE(Until([&] { return viewable() && Shows(children[0], golden); }, [&] { frame.RunOnce(); }))
+            << lastDifference;
+        view->setFrame(nullptr);
+        EXPECT_EQ(view->removed(), kResultOk);
+        EXPECT_TRUE(Children(container).empty());
+        view->release();
+    }
     XSync(host, False);
     EXPECT_EQ(hostErrors, 0);
 }

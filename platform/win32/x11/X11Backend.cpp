@@ -115,6 +115,17 @@ void SetStates(Connection& c, Window* w) {
                     reinterpret_cast<unsigned char*>(states), n);
 }
 
+// A window manager places a window where we put it (it would pick a place of its own otherwise).
+void SetPlacementHints(Connection& c, Window* w) {
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | PSize;
+    hints.x = w->rect.left;
+    hints.y = w->rect.top;
+    hints.width = std::max<LONG>(1, w->rect.right - w->rect.left);
+    hints.height = std::max<LONG>(1, w->rect.bottom - w->rect.top);
+    XSetWMNormalHints(c.display, ::Window(w->xid), &hints);
+}
+
 // The window of ours an X window belongs to.
 Window* FindByX(State& s, ::Window xid) {
     for (auto& [id, w] : s.windows)
@@ -374,7 +385,28 @@ bool Receive(Connection& c, Atom target, std::string& data) {
     return ok;
 }
 
+// Under the lock: the surface's top-left corner is at (x, y) of the root now. A top-level
+// window takes it as its place; one embedded in a host's window moves the host's rectangle
+// under it.
+void PlaceSurface(State& s, Window* w, int x, int y) {
+    Window* parent = Find(s, w->parent);
+    RECT& r = parent && parent->foreign ? parent->rect : w->rect;
+    if (parent && !parent->foreign) return;
+    const LONG dx = x - (parent ? w->rect.left : 0) - r.left, dy = y - (parent ? w->rect.top : 0) - r.top;
+    r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 } // namespace
+
+void RefreshScreenOrigin(State& s, Window* w) {
+    Connection* c = Mine();
+    Window* surface = w ? SurfaceWindow(s, w) : nullptr;
+    if (!c || !surface || !surface->xid || surface->foreign || surface->parentGone) return;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (XTranslateCoordinates(c->display, ::Window(surface->xid), c->root, 0, 0, &x, &y, &child))
+        PlaceSurface(s, surface, x, y);
+}
 
 bool WarpPointer(int x, int y) {
     Connection* c = Mine();
@@ -529,6 +561,8 @@ void OnCreate(State& s, Window* w) {
                     reinterpret_cast<unsigned char*>(&version), 1);
     OnTitle(s, w);
     SetStates(*c, w);
+    SetPlacementHints(*c, w);
+    if (w->owner) OnOwner(s, w);
     if (w->visible) XMapWindow(c->display, xw);
     XFlush(c->display);
 }
@@ -567,6 +601,7 @@ void OnGeometry(State&, Window* w) {
         XFlush(c->display);
         return;
     }
+    if (!w->parent) SetPlacementHints(*c, w);
     XMoveResizeWindow(c->display, ::Window(w->xid), w->rect.left, w->rect.top,
                       unsigned(std::max<LONG>(1, w->rect.right - w->rect.left)),
                       unsigned(std::max<LONG>(1, w->rect.bottom - w->rect.top)));
@@ -640,6 +675,30 @@ void OnReparent(State& s, Window* w) {
     XFlush(c->display);
 }
 
+void OnOwner(State& s, Window* w) {
+    Connection* c = Mine();
+    if (!c || !w->xid || w->foreign) return;
+    Window* owner = Find(s, w->owner);
+    ::Window over = owner ? ::Window(SurfaceWindow(s, owner)->xid) : 0;
+    // The owner may sit inside a host's window: its top-level X window is the one to stand over.
+    while (over) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(c->display, over, &root, &parent, &children, &n)) {
+            over = 0;
+            break;
+        }
+        if (children) XFree(children);
+        if (parent == root) break;
+        over = parent;
+    }
+    if (over)
+        XSetTransientForHint(c->display, ::Window(w->xid), over);
+    else
+        XDeleteProperty(c->display, ::Window(w->xid), XA_WM_TRANSIENT_FOR);
+    XFlush(c->display);
+}
+
 void Present(State&, Window* w, const RECT& rect) {
     Connection* c = Mine();
     if (!c || !w->xid || w->screen.empty()) return;
@@ -681,11 +740,21 @@ void Pump() {
             Window* w = FindByX(s, e.xany.window);
             if (!w) continue;
             hwnd = w->handle;
+            // The server's own screen position: the host may have moved or reparented its
+            // window since we last looked. An event another program sent carries the root
+            // position it wrote: only its window position is taken.
             const POINT o = ScreenOrigin(s, w);
-            if (e.type == ButtonPress || e.type == ButtonRelease)
+            if (e.xany.send_event && (e.type == ButtonPress || e.type == ButtonRelease)) {
                 screen = {o.x + e.xbutton.x, o.y + e.xbutton.y};
-            else if (e.type == MotionNotify)
+            } else if (e.xany.send_event && e.type == MotionNotify) {
                 screen = {o.x + e.xmotion.x, o.y + e.xmotion.y};
+            } else if (e.type == ButtonPress || e.type == ButtonRelease) {
+                screen = {e.xbutton.x_root, e.xbutton.y_root};
+                PlaceSurface(s, w, e.xbutton.x_root - e.xbutton.x, e.xbutton.y_root - e.xbutton.y);
+            } else if (e.type == MotionNotify) {
+                screen = {e.xmotion.x_root, e.xmotion.y_root};
+                PlaceSurface(s, w, e.xmotion.x_root - e.xmotion.x, e.xmotion.y_root - e.xmotion.y);
+            }
         }
         switch (e.type) {
         case DestroyNotify: {
@@ -704,11 +773,11 @@ void Pump() {
             break;
         }
         case MotionNotify:
-            Win32InputMouseMove(screen.x, screen.y);
+            InputPointerOver(hwnd, screen.x, screen.y);
             break;
         case ButtonPress:
         case ButtonRelease: {
-            Win32InputMouseMove(screen.x, screen.y);
+            InputPointerOver(hwnd, screen.x, screen.y);
             const unsigned b = e.xbutton.button;
             if (b == Button4 || b == Button5) {
                 if (e.type == ButtonPress) Win32InputMouseWheel(b == Button4 ? WHEEL_DELTA : -WHEEL_DELTA);

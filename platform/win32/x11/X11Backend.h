@@ -28,6 +28,11 @@ void OnShow(State& s, Window* w);
 void OnGeometry(State& s, Window* w);
 void OnTitle(State& s, Window* w);
 void OnReparent(State& s, Window* w);
+// A top-level window's owner changed: a window manager keeps it over its owner's top-level X window.
+void OnOwner(State& s, Window* w);
+// Under the lock: a window's surface placed where the server shows it now (the host may have
+// moved or reparented its window since); nothing without an X window of this thread.
+void RefreshScreenOrigin(State& s, Window* w);
 // Copies a rectangle (client coordinates of the window) of its screen to X.
 void Present(State& s, Window* w, const RECT& rect);
 // Without the lock: reads every pending X event into the input layer.
