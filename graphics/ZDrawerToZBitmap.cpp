@@ -249,8 +249,13 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dest, ZBitmap& bitmap, int32_t sx, in
         Blit(
             target_, bitmap, alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
-                to.AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, from, sx, sy,
-                              sx + dest.right - dest.left, sy + dest.bottom - dest.top, alpha, true);
+                // Cut by the blit rule first: what is left lies inside the clip and the source,
+                // so the source rectangle cannot pass the int range.
+                ZRect d = dest;
+                ZPoint at{sx, sy};
+                if (target_->ClipBlit(d, bitmap, at)) return;
+                to.AlphaBlend(d.left, d.top, d.right, d.bottom, from, at.x, at.y, at.x + d.right - d.left,
+                              at.y + d.bottom - d.top, alpha, true);
             },
             [&](auto k, auto p) { target_->BitBlt<decltype(k)::value>(dest, bitmap, sx, sy, p); });
     });

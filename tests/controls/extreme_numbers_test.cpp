@@ -115,10 +115,10 @@ TEST_F(ExtremeNumbers, EveryControlReadsThemWithinRangeAndPaintsTwice) {
             ZWindow window(nullptr, ZString("w"), ZString("w"));
             ZXmlItem markup;
             ZXmlItem* top = markup.AddSubItem(ZString("top"));
-            ZXmlItem* item = top->AddSubItem(ZString(tag.c_str()));
+            ZXmlItem* item = top->AddSubItem(ZString::Copy8Bit(tag.c_str()));
             for (const char* name : Numeric)
                 item->SetAttribute(ZString(name), ZString(v));
-            item->SetAttribute(ZString("stml"), ZString(Stml(v).c_str()));
+            item->SetAttribute(ZString("stml"), ZString::Copy8Bit(Stml(v).c_str()));
             const auto start = std::chrono::steady_clock::now();
             try {
                 window.LoadFromXml(markup);

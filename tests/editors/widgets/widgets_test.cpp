@@ -426,7 +426,7 @@ TEST_F(WidgetsTest, HugeAndTinyNumbersStillGiveADirectionOfLengthOne) {
         EXPECT_NEAR(editor.GetVector().y, wy, 1e-3) << x << ";" << y;
         EXPECT_NEAR(std::hypot(editor.GetVector().x, editor.GetVector().y), 1.0, 1e-12);
         ZXmlItem item;
-        item.SetAttribute(ZString("value"), ZString((std::string(x) + ";" + y).c_str()));
+        item.SetAttribute(ZString("value"), ZString::Copy8Bit((std::string(x) + ";" + y).c_str()));
         editor.LoadFromXml(item);
         EXPECT_NEAR(editor.GetVector().x, wx, 1e-3);
         auto* painted = new ZVector2DEditor(window, ZString("p"));
