@@ -249,8 +249,13 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dest, ZBitmap& bitmap, int32_t sx, in
         Blit(
             target_, bitmap, alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
-                // Cut by the blit rule first: what is left lies inside the clip and the source,
-                // so the source rectangle cannot pass the int range.
+                // The whole source rectangle must lie inside the bitmap, as the system call
+                // asks (it refuses anything else); reckoned in 64 bits, so destinations near the
+                // int range are refused the same way instead of wrapping. Then only the part
+                // inside the clip is handed to the system.
+                const int64_t sx2 = int64_t(sx) + dest.right - dest.left,
+                              sy2 = int64_t(sy) + dest.bottom - dest.top;
+                if (sx < 0 || sy < 0 || sx2 >= bitmap.GetWidth() || sy2 >= bitmap.GetHeight()) return;
                 ZRect d = dest;
                 ZPoint at{sx, sy};
                 if (target_->ClipBlit(d, bitmap, at)) return;
