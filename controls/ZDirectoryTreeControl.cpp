@@ -101,7 +101,8 @@ ZDirectoryTreeDynamic::ZDirectoryTreeDynamic(const ZString& parentPath, bool sho
     // The search for a folder icon goes up to the browsing root, never above it.
     ZLoadFileIcon(full, &icon, 16, browsingRoot.IsEmpty() ? parentPath : browsingRoot);
     try {
-        if (ZFile::IsReadyDirectory(full)) font = ZReadDirectoryFont(full);
+        if (ZFile::IsReadyDirectory(full))
+            font = ZReadDirectoryFont(full, browsingRoot.IsEmpty() ? parentPath : browsingRoot);
     } catch (const ZException&) {
         font = -1;
     } catch (const std::exception&) {

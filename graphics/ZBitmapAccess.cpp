@@ -1,6 +1,7 @@
 // The pixel access that the primitives share: the blit clipping rule, bilinear samples, row
 // copies and solid fills.
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/ZBitmap.h"
@@ -8,30 +9,36 @@
 bool ZBitmap::ClipBlit(ZRect& dest, const ZBaseBitmap& source, ZPoint& srcPos) const {
     if (dest.right < dest.left || dest.bottom < dest.top) return true;
     const ZRect& c = clip_;
-    if (dest.left < c.left) {
-        srcPos.x += c.left - dest.left;
-        dest.left = c.left;
+    // In 64 bits throughout: destinations and source positions near the int range must not
+    // wrap into a valid rectangle.
+    int64_t left = dest.left, top = dest.top, right = dest.right, bottom = dest.bottom;
+    int64_t sx = srcPos.x, sy = srcPos.y;
+    if (left < c.left) {
+        sx += c.left - left;
+        left = c.left;
     }
-    if (dest.top < c.top) {
-        srcPos.y += c.top - dest.top;
-        dest.top = c.top;
+    if (top < c.top) {
+        sy += c.top - top;
+        top = c.top;
     }
-    if (srcPos.x < 0) {
-        dest.left -= srcPos.x;
-        srcPos.x = 0;
+    if (sx < 0) {
+        left -= sx;
+        sx = 0;
     }
-    if (srcPos.y < 0) {
-        dest.top -= srcPos.y;
-        srcPos.y = 0;
+    if (sy < 0) {
+        top -= sy;
+        sy = 0;
     }
-    if (dest.right > c.right) dest.right = c.right;
-    if (dest.bottom > c.bottom) dest.bottom = c.bottom;
-    // In 64 bits: a far-off source position must not wrap into a valid width.
-    if (int64_t(dest.right) + srcPos.x - dest.left >= source.GetWidth())
-        dest.right = int32_t(int64_t(source.GetWidth()) + dest.left - srcPos.x - 1);
-    if (int64_t(dest.bottom) + srcPos.y - dest.top >= source.GetHeight())
-        dest.bottom = int32_t(int64_t(source.GetHeight()) + dest.top - srcPos.y - 1);
-    return dest.right < dest.left || dest.bottom < dest.top;
+    if (right > c.right) right = c.right;
+    if (bottom > c.bottom) bottom = c.bottom;
+    if (right + sx - left >= source.GetWidth()) right = source.GetWidth() + left - sx - 1;
+    if (bottom + sy - top >= source.GetHeight()) bottom = source.GetHeight() + top - sy - 1;
+    // A rectangle left over lies inside the clip and the source and fits in 32 bits; an empty
+    // one is handed back kept to the int range.
+    auto fit = [](int64_t v) { return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); };
+    dest = ZRect{fit(left), fit(top), fit(right), fit(bottom)};
+    srcPos = ZPoint{fit(sx), fit(sy)};
+    return right < left || bottom < top;
 }
 
 ZColor ZBitmap::SampleBilinear(float x, float y) const {

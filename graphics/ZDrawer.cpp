@@ -83,8 +83,16 @@ void ZDrawer::PatBlt(const ZRect& dest, ZBitmap& bitmap, const ZRect& source, ui
     const int64_t w = int64_t(source.right) - source.left + 1;
     const int64_t h = int64_t(source.bottom) - source.top + 1;
     if (w <= 0 || h <= 0) return;
-    for (int64_t y = dest.top; y <= dest.bottom; y += h)
-        for (int64_t x = dest.left; x <= dest.right; x += w)
+    // Tiles wholly outside the clip are not visited: the first row and column start at the tile
+    // before the clip, so the tiles keep their places.
+    const ZRect clip = GetClipRect();
+    int64_t top = dest.top, left = dest.left;
+    if (clip.top > top) top += (clip.top - top) / h * h;
+    if (clip.left > left) left += (clip.left - left) / w * w;
+    const int64_t bottom = std::min<int64_t>(dest.bottom, clip.bottom),
+                  right = std::min<int64_t>(dest.right, clip.right);
+    for (int64_t y = top; y <= bottom; y += h)
+        for (int64_t x = left; x <= right; x += w)
             BitBlt(ZRect{int32_t(x), int32_t(y), int32_t(std::min<int64_t>(x + w - 1, dest.right)),
                          int32_t(std::min<int64_t>(y + h - 1, dest.bottom))},
                    bitmap, source.left, source.top, alpha, op);
@@ -270,7 +278,14 @@ void ZDrawer::FillGradient(int32_t left, int32_t top, int32_t right, int32_t bot
     const bool columns = direction == 1;
     const int64_t lines = columns ? int64_t(right) - left : int64_t(bottom) - top;
     const int64_t span = std::max<int64_t>(1, lines);
-    for (int64_t k = 0; k <= lines; ++k) {
+    // Only the lines inside the clip are filled (the colours still run over the whole span),
+    // so a rectangle far larger than the target costs no more than the target.
+    const ZRect clip = GetClipRect();
+    const int64_t first =
+        std::max<int64_t>(0, int64_t(columns ? clip.left : clip.top) - (columns ? left : top));
+    const int64_t last =
+        std::min<int64_t>(lines, int64_t(columns ? clip.right : clip.bottom) - (columns ? left : top));
+    for (int64_t k = first; k <= last; ++k) {
         const uint32_t w = uint8_t(k * 255 / span);
         const auto mix = [w](uint8_t x, uint8_t y) { return uint8_t((x * (255 - w) + y * w) >> 8); };
         const ZColor c(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a));

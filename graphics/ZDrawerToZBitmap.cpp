@@ -1,5 +1,6 @@
 #include "graphics/ZDrawerToZBitmap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <type_traits>
@@ -139,6 +140,28 @@ void Blit(ZBitmap* target, ZBitmap& source, uint8_t alpha, ZColorOp op, System&&
     ForOp(op, [&](auto k) { member(k, ZPixelOp<decltype(k)::value>(ZColor(0, 0, 0, alpha))); });
 }
 
+// A coordinate kept to the int range.
+int32_t Int(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// The part of a tiled destination that can reach the clip: whole tiles before the clip are
+// dropped (so the tiles keep their places), the rest is cut at the clip's far edges. rows and
+// columns say which axes repeat; an empty rectangle when nothing is left.
+ZRect TiledInClip(const ZRect& dest, const ZRect& clip, int64_t w, int64_t h, bool columns, bool rows) {
+    int64_t left = dest.left, top = dest.top, right = dest.right, bottom = dest.bottom;
+    if (columns && w > 0) {
+        if (clip.left > left) left += (clip.left - left) / w * w;
+        right = std::min<int64_t>(right, clip.right);
+    }
+    if (rows && h > 0) {
+        if (clip.top > top) top += (clip.top - top) / h * h;
+        bottom = std::min<int64_t>(bottom, clip.bottom);
+    }
+    if (right < left || bottom < top) return ZRect{0, 0, -1, -1};
+    return ZRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+}
+
 } // namespace
 
 ZDrawerToZBitmap::~ZDrawerToZBitmap() = default;
@@ -201,8 +224,12 @@ void ZDrawerToZBitmap::PatBlt(const ZRect& dest, ZBitmap& bitmap, const ZRect& s
         Blit(
             target_, bitmap, alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
-                to.AlphaBlendTiled(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
-                                   source.top, source.right, source.bottom, alpha, true);
+                const ZRect d =
+                    TiledInClip(dest, target_->GetClipRect(), int64_t(source.right) - source.left + 1,
+                                int64_t(source.bottom) - source.top + 1, true, true);
+                if (d.right < d.left) return;
+                to.AlphaBlendTiled(d.left, d.top, d.right, d.bottom, from, source.left, source.top,
+                                   source.right, source.bottom, alpha, true);
             },
             [&](auto k, auto p) {
                 target_->PatBlt<decltype(k)::value>(dest, bitmap, source, p, dest.left, dest.top);
@@ -222,8 +249,18 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dest, ZBitmap& bitmap, int32_t sx, in
         Blit(
             target_, bitmap, alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
-                to.AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, from, sx, sy,
-                              sx + dest.right - dest.left, sy + dest.bottom - dest.top, alpha, true);
+                // The whole source rectangle must lie inside the bitmap, as the system call
+                // asks (it refuses anything else); reckoned in 64 bits, so destinations near the
+                // int range are refused the same way instead of wrapping. Then only the part
+                // inside the clip is handed to the system.
+                const int64_t sx2 = int64_t(sx) + dest.right - dest.left,
+                              sy2 = int64_t(sy) + dest.bottom - dest.top;
+                if (sx < 0 || sy < 0 || sx2 >= bitmap.GetWidth() || sy2 >= bitmap.GetHeight()) return;
+                ZRect d = dest;
+                ZPoint at{sx, sy};
+                if (target_->ClipBlit(d, bitmap, at)) return;
+                to.AlphaBlend(d.left, d.top, d.right, d.bottom, from, at.x, at.y, at.x + d.right - d.left,
+                              at.y + d.bottom - d.top, alpha, true);
             },
             [&](auto k, auto p) { target_->BitBlt<decltype(k)::value>(dest, bitmap, sx, sy, p); });
     });
@@ -271,8 +308,11 @@ void ZDrawerToZBitmap::StretchBltH(const ZRect& dest, ZBitmap& bitmap, const ZRe
         Blit(
             target_, bitmap, alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
-                to.AlphaBlendTiledV(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
-                                    source.top, source.right, source.bottom, alpha, true);
+                const ZRect d = TiledInClip(dest, target_->GetClipRect(), 0,
+                                            int64_t(source.bottom) - source.top + 1, false, true);
+                if (d.right < d.left) return;
+                to.AlphaBlendTiledV(d.left, d.top, d.right, d.bottom, from, source.left, source.top,
+                                    source.right, source.bottom, alpha, true);
             },
             [&](auto k, auto p) {
                 target_->StretchBltH<decltype(k)::value>(dest, bitmap, float(source.left), source.top,
@@ -288,8 +328,11 @@ void ZDrawerToZBitmap::StretchBltV(const ZRect& dest, ZBitmap& bitmap, const ZRe
         Blit(
             target_, bitmap, alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
-                to.AlphaBlendTiledH(dest.left, dest.top, dest.right, dest.bottom, from, source.left,
-                                    source.top, source.right, source.bottom, alpha, true);
+                const ZRect d = TiledInClip(dest, target_->GetClipRect(),
+                                            int64_t(source.right) - source.left + 1, 0, true, false);
+                if (d.right < d.left) return;
+                to.AlphaBlendTiledH(d.left, d.top, d.right, d.bottom, from, source.left, source.top,
+                                    source.right, source.bottom, alpha, true);
             },
             [&](auto k, auto p) {
                 target_->StretchBltV<decltype(k)::value>(dest, bitmap, source.left, float(source.top),
@@ -399,7 +442,10 @@ void ZDrawerToZBitmap::Circle(int32_t x, int32_t y, int32_t radius, ZColor color
     Guarded("ZDrawerToZBitmap::Circle", [&] {
         Shape(
             target_, useGDI_, color, op, false,
-            [&](ZWin32DC& dc) { dc.Ellipse(x - radius, y - radius, x + radius, y + radius); },
+            [&](ZWin32DC& dc) {
+                dc.Ellipse(Int(int64_t(x) - radius), Int(int64_t(y) - radius), Int(int64_t(x) + radius),
+                           Int(int64_t(y) + radius));
+            },
             [&](auto k, auto p) {
                 target_->Circle<decltype(k)::value>(ZPoint{x, y}, radius, p);
             });
@@ -410,7 +456,10 @@ void ZDrawerToZBitmap::FillCircle(int32_t x, int32_t y, int32_t radius, ZColor c
     Guarded("ZDrawerToZBitmap::FillCircle", [&] {
         Shape(
             target_, useGDI_, color, op, true,
-            [&](ZWin32DC& dc) { dc.Ellipse(x - radius, y - radius, x + radius, y + radius); },
+            [&](ZWin32DC& dc) {
+                dc.Ellipse(Int(int64_t(x) - radius), Int(int64_t(y) - radius), Int(int64_t(x) + radius),
+                           Int(int64_t(y) + radius));
+            },
             [&](auto k, auto p) {
                 target_->FillCircle<decltype(k)::value>(ZPoint{x, y}, radius, p);
             });

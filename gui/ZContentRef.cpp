@@ -288,8 +288,12 @@ void ZContentRef::LoadFromXml(const ZXmlItem& item) {
     }
     if (has("font")) data.font = ZSTMLNames::FindStdFont(value("font"));
     if (has("alignment")) data.alignment = ZAlignment::Parse(value("alignment")).value;
-    if (has("borderx")) data.borderX = int16_t(ZString::ToInt64(value("borderx")));
-    if (has("bordery")) data.borderY = int16_t(ZString::ToInt64(value("bordery")));
-    if (has("spacebetweentextandbitmap"))
-        data.space = int32_t(ZString::ToInt64(value("spacebetweentextandbitmap")));
+    // Borders and the space are lengths: kept to +-ZSTMLSize::MaxLength as they are read.
+    auto length = [&](const char* name) {
+        return int32_t(
+            std::clamp<int64_t>(ZString::ToInt64(value(name)), -ZSTMLSize::MaxLength, ZSTMLSize::MaxLength));
+    };
+    if (has("borderx")) data.borderX = int16_t(length("borderx"));
+    if (has("bordery")) data.borderY = int16_t(length("bordery"));
+    if (has("spacebetweentextandbitmap")) data.space = length("spacebetweentextandbitmap");
 }

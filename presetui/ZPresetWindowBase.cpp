@@ -10,7 +10,9 @@
 #include "dialogs/ZFileDialog.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "gui/layout/ZLayout.h"
+#include "io/ZStdFileStream.h"
 #include "presets/ZPresetData.h"
+#include "presets/ZPresetManagerBase.h"
 
 namespace {
 
@@ -479,6 +481,13 @@ void ZPresetWindowBase::OnImportFolder() {
         ZFileDialog dialog(this, ZString("ExportPresets"), ZFileDialog::Open,
                            ZTranslate("Import preset directory"), PresetDirectoryFilters());
         if (dialog.ShowModal(this) != ModalOk) return;
+        // A presets file is outside input: one larger than the presets' data limit is refused
+        // before it is read.
+        {
+            ZStdFileStream file(dialog.GetSelectedPath(), ZStdFileStream::OpenRead);
+            if (file.GetSize() > ZPresetManagerBase::MaxDataBytes)
+                ZThrow(ZTranslate("The preset data is too large."), ZException::InvalidData);
+        }
         ZXmlItem loaded;
         loaded.LoadFromFile(dialog.GetSelectedPath());
         if (loaded.Name().IsEmpty()) ZThrow(ZTranslate("The XML does not contain any elements."));

@@ -282,6 +282,15 @@ void ZEdit::LoadState(ZXmlItem& item) {
         const ZString key("text");
         if (item.HasAttribute(key)) {
             text_ = item.GetAttribute(key, ZString());
+            // A state file is outside input: its text takes the way of a pasted one, control
+            // characters blanked on one line and the filter's refusals dropped.
+            if (!IsMultiLine()) {
+                ZString blanked;
+                for (int32_t i = 0; i < text_.GetLength(); ++i)
+                    blanked += text_.GetChar(i) < 32 ? u' ' : text_.GetChar(i);
+                text_ = blanked;
+            }
+            text_.Filter(*filter_);
             // A text saved under a larger limit, or written by hand, keeps to the limit.
             if (text_.GetLength() > maxLength_) text_ = text_.Mid(0, maxLength_);
             // The saved text may be shorter than where the cursor and the selection stood.

@@ -38,6 +38,12 @@ int64_t PlainFileSize(const ZString& path) {
     return int64_t(st.st_size);
 }
 
+// Whether the path itself is a symbolic link.
+bool IsLink(const ZString& path) {
+    struct stat st;
+    return lstat(ZFileSystemText(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // The width and height from a PNG file's header; false when it is no PNG.
 bool ReadPngSize(const ZString& path, uint32_t& width, uint32_t& height) {
     FILE* f = fopen(ZFileSystemText(path).c_str(), "rb");
@@ -57,8 +63,10 @@ bool ReadPngSize(const ZString& path, uint32_t& width, uint32_t& height) {
     return true;
 }
 
-// The folder's ".directoryicon" into icon; false when there is none that can be used.
+// The folder's ".directoryicon" into icon; false when there is none that can be used. A folder
+// that is a link may lead anywhere: its files are not read.
 bool LoadDirectoryIcon(const ZString& folder, ZBitmap* icon) {
+    if (IsLink(folder)) return false;
     const ZString candidate = ZFile::ResolveRelativePath(folder, ZString(".directoryicon"));
     if (PlainFileSize(candidate) < 0) return false;
     uint32_t width = 0, height = 0;
@@ -87,6 +95,27 @@ bool Inside(const ZString& path, const ZString& stop) {
     if (path.GetLength() <= stop.GetLength()) return false;
     if (ZString::Compare(path.Mid(0, stop.GetLength()), stop) != 0) return false;
     return Same(stop, ZString("/")) || path[stop.GetLength()] == u'/';
+}
+
+// Whether the path, or a folder on the way up to stop (stop itself excluded), is a link: such a
+// path leads out of the browsed tree. Without a stop only the path itself counts.
+bool ThroughLink(const ZString& path, const ZString& stop) {
+    if (IsLink(path)) return true;
+    if (!Inside(path, stop)) return false;
+    for (ZString dir = path; !Same(dir, stop);) {
+        const ZString up = ZFile::ExtractDirectory(dir);
+        if (up.IsEmpty() || Same(up, dir)) break;
+        dir = up;
+        if (!Same(dir, stop) && IsLink(dir)) return true;
+    }
+    return false;
+}
+
+ZString WithoutTrailingSlash(const ZString& folder) {
+    ZString out = folder;
+    while (out.GetLength() > 1 && out[out.GetLength() - 1] == u'/')
+        out = out.Mid(0, out.GetLength() - 1);
+    return out;
 }
 
 } // namespace
@@ -124,7 +153,8 @@ void ZLoadFileIcon(const ZString& path, ZBitmap* icon, int32_t size, const ZStri
     while (stopAt.GetLength() > 1 && stopAt[stopAt.GetLength() - 1] == u'/')
         stopAt = stopAt.Mid(0, stopAt.GetLength() - 1);
     const bool folder = ZFile::DirectoryExists(path);
-    if (folder && ZFile::IsReadyDirectory(path)) {
+    // Folder icons come from the browsed tree only, never through a link out of it.
+    if (folder && ZFile::IsReadyDirectory(path) && !ThroughLink(WithoutTrailingSlash(path), stopAt)) {
         if (LoadDirectoryIcon(path, icon)) return;
         if (Inside(path, stopAt))
             for (ZString dir = path; !Same(dir, stopAt);) {
@@ -148,7 +178,9 @@ void ZLoadFileIcon(const ZString& path, ZBitmap* icon, int32_t size, const ZStri
     DestroyIcon(info.hIcon);
 }
 
-int32_t ZReadDirectoryFont(const ZString& folder) {
+int32_t ZReadDirectoryFont(const ZString& folder, const ZString& stopAt) {
+    // Settings come from the browsed tree only, never through a link out of it.
+    if (ThroughLink(WithoutTrailingSlash(folder), WithoutTrailingSlash(stopAt))) return -1;
     const ZString settings = ZFile::ResolveRelativePath(folder, ZString(".dirsettings"));
     const int64_t bytes = PlainFileSize(settings);
     if (bytes < 0 || bytes > MaxSettingsBytes) return -1;

@@ -30,8 +30,9 @@ void ZSetDirectoryListingHook(std::function<void(const ZString&)> hook);
 void ZLoadFileIcon(const ZString& path, ZBitmap* icon, int32_t size, const ZString& stopAt = ZString());
 
 // The ZStdFont index that the folder's ".dirsettings" names in the root's "font" attribute
-// ("normal" for an empty or unknown name), or -1 without a readable settings file.
-int32_t ZReadDirectoryFont(const ZString& folder);
+// ("normal" for an empty or unknown name), or -1 without a readable settings file. A folder that
+// is a link, or lies below one inside stopAt, has none (it leads out of the browsed tree).
+int32_t ZReadDirectoryFont(const ZString& folder, const ZString& stopAt = ZString());
 
 class ZControl;
 class ZException;

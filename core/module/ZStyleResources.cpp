@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZFormat.h"
@@ -88,6 +89,60 @@ uint8_t* ReadBlock(ZStream& stream, int32_t count, bool sizeKnown) {
     ZThrow(message, ZException::InvalidData);
 }
 
+// The largest index a container's compressed index may inflate to. A real index names a few
+// hundred resources in some tens of kilobytes; the limit keeps a small file from making millions
+// of index elements (a few kilobytes of zlib data can inflate to hundreds of megabytes).
+constexpr size_t MaxIndexBytes = 1 << 20;
+
+[[noreturn]] void ThrowIndexTooLarge() {
+    ZString message = ZTranslate("Invalid file contents. ");
+    message += ZFormat(ZTranslate("The resource index is larger than {0} bytes."))
+                   .Arg(int64_t(MaxIndexBytes))
+                   .ToString();
+    ZThrow(message, ZException::InvalidData);
+}
+
+// Reads the index from its L bytes: zlib data inflated to at most MaxIndexBytes, or, when the
+// bytes are no zlib data (or inflate to no XML), the bytes themselves as plain XML.
+void LoadIndex(ZXmlItem& index, uint8_t* bytes, int32_t length) {
+    ZMemoryStream packed;
+    packed.Attach(bytes, length);
+    struct Detach {
+        ZMemoryStream& stream;
+        ~Detach() { stream.Clear(); }
+    } detach{packed};
+    std::vector<uint8_t> plain;
+    bool inflated = false, tooLarge = false;
+    try {
+        ZZLibStream zlib(&packed, false, 100);
+        uint8_t piece[16384];
+        for (;;) {
+            const int32_t got = zlib.Read(piece, int32_t(sizeof piece));
+            if (got <= 0) break;
+            if (plain.size() + size_t(got) > MaxIndexBytes) {
+                tooLarge = true;
+                break;
+            }
+            plain.insert(plain.end(), piece, piece + got);
+        }
+        inflated = !tooLarge;
+    } catch (const ZException&) {
+        // No zlib data: read below as plain XML.
+    }
+    if (tooLarge) ThrowIndexTooLarge();
+    if (inflated) {
+        ZMemoryStream text;
+        text.Attach(plain.data(), int32_t(plain.size()));
+        Detach again{text};
+        try {
+            if (index.LoadFromStream(text)) return;
+        } catch (const ZException&) {
+        }
+    }
+    packed.Seek(0, ZStream::FromStart);
+    index.LoadFromStream(packed);
+}
+
 // A decimal attribute value as a 64-bit number (the reader of every number of the index).
 int64_t DecimalValue(const ZString& text) {
     return ZString::ToInt64(text, 10);
@@ -155,11 +210,7 @@ void ZStyleResources::LoadFromMemoryStream(ZMemoryStream& stream) {
         uint32_t dataLength = ReadHeaderWord(stream);
 
         int32_t L = CheckedLength(stream, indexLength);
-        {
-            ZMemoryStream index;
-            index.Attach(stream.GetCurrentData(), L);
-            index_.LoadFromCompressedStream(index);
-        }
+        LoadIndex(index_, stream.GetCurrentData(), L);
         stream.Seek(L, ZStream::FromCurrent);
 
         int32_t D = CheckedLength(stream, dataLength);
@@ -184,16 +235,12 @@ void ZStyleResources::ReadResourceBlock(ZStream& stream) {
         int32_t L = CheckedLength(stream, indexLength);
         {
             uint8_t* bytes = ReadBlock(stream, L, RemainingBytes(stream) >= 0);
-            ZMemoryStream index;
-            index.Attach(bytes, L);
             try {
-                index_.LoadFromCompressedStream(index);
+                LoadIndex(index_, bytes, L);
             } catch (...) {
-                index.Clear();
                 std::free(bytes);
                 throw;
             }
-            index.Clear();
             std::free(bytes);
         }
 

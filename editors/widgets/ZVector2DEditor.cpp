@@ -1,5 +1,6 @@
 #include "editors/widgets/ZVector2DEditor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -55,11 +56,21 @@ void ReadReal(ZXmlItem& item, const char* key, double& value) {
 }
 
 void Normalise(ZVector2D& v) {
-    // hypot: squares of huge or tiny parts would overflow or vanish.
-    const double length = std::hypot(v.x, v.y);
-    if (length == 0 || !std::isfinite(length)) return;
-    v.x /= length;
-    v.y /= length;
+    // Scaled by the larger part first, so that even two parts near the largest double have a
+    // finite length (hypot alone overflows there); hypot then keeps tiny parts from vanishing.
+    const double m = std::max(std::fabs(v.x), std::fabs(v.y));
+    if (m == 0 || !std::isfinite(m)) return;
+    const double x = v.x / m, y = v.y / m;
+    const double length = std::hypot(x, y);
+    v.x = x / length;
+    v.y = y / length;
+}
+
+// A pixel coordinate of the painted arrow: a part that is no number stays at the centre, and
+// any other is kept far inside the int range.
+int32_t Coordinate(double at, int32_t centre) {
+    if (!std::isfinite(at)) return centre;
+    return int32_t(std::clamp(at, -1e9, 1e9));
 }
 } // namespace
 
@@ -130,9 +141,9 @@ void ZVector2DEditor::PaintContent(ZDrawerToZBitmap& drawer) {
     drawer.Circle(cx, cy, radius, faint, ZColorOp::Alphablend);
     const ZVector2D v = *vector_;
     drawer.MoveTo(ZPoint{cx, cy});
-    drawer.LineTo(
-        ZPoint{int32_t(cx + radius * v.x), int32_t(yAxisUp ? cy - radius * v.y : cy + radius * v.y)}, c,
-        ZColorOp::Alphablend);
+    drawer.LineTo(ZPoint{Coordinate(cx + radius * v.x, cx),
+                         Coordinate(yAxisUp ? cy - radius * v.y : cy + radius * v.y, cy)},
+                  c, ZColorOp::Alphablend);
 }
 
 void ZVector2DEditor::DescribeControl(ZXmlItem& item) {

@@ -3,7 +3,9 @@
 // fills cover spans with 255 and give the span ends a coverage from their distance to the
 // centre. Squares and products are 64-bit, real values single precision.
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/raster/ZPixelOp.h"
@@ -25,48 +27,87 @@ inline uint32_t OwnCoverage(int64_t dx, int64_t dy, int32_t r) {
     return uint32_t(255 * t);
 }
 
+// The ranges of columns x (from the arc's start) worth stepping: those whose points can fall
+// inside the clip. Every point of column x has one coordinate at +-x from a centre: the
+// horizontal one for the outer points, the vertical one for the side points. With the centres
+// left/right (lx, rx) and top/bottom (ty, by), at most four ranges of the clip's size.
+struct ZArcColumns {
+    int64_t lo[4], hi[4];
+    int32_t count = 0;
+
+    void Add(int64_t a, int64_t b) {
+        if (a <= b) {
+            lo[count] = a;
+            hi[count] = b;
+            ++count;
+        }
+    }
+    ZArcColumns(const ZRect& clip, int64_t lx, int64_t rx, int64_t ty, int64_t by) {
+        Add(clip.left - rx, clip.right - rx); // rx + x inside
+        Add(lx - clip.right, lx - clip.left); // lx - x inside
+        Add(clip.top - by, clip.bottom - by);
+        Add(ty - clip.bottom, ty - clip.top);
+    }
+    // The first column at or after x inside one of the ranges (or past when none).
+    int64_t Next(int64_t x, int64_t past) const {
+        int64_t best = past;
+        for (int32_t i = 0; i < count; ++i)
+            if (hi[i] >= x) best = std::min(best, std::max(lo[i], x));
+        return best;
+    }
+};
+
 // Steps the arc of radius r (r >= 1) and hands point(a, b, coverage) every offset from the
 // centre of its quadrant, in drawing order: per column the eight outer points, then the eight
-// inner ones; at the column where the octants meet only the points not yet plotted.
+// inner ones; at the column where the octants meet only the points not yet plotted. Only the
+// columns in the given ranges are stepped: each column's points depend on its x alone, so the
+// cost follows the clip, not the radius.
 template <class Point>
-void WalkArc(int32_t r, Point&& point) {
+void WalkArc(int32_t r, const ZArcColumns& columns, Point&& point) {
     const int64_t rr = int64_t(r) * r;
-    int64_t x = 1, Y = 0;
-    uint32_t c = 0;
-    auto column = [&]() {
+    auto rowOf = [&](int64_t x) {
         const float y = Root(double(rr - x * x));
-        Y = int64_t(double(y) + 1);
-        const float D = float(double(Y) - double(y));
-        c = uint32_t(255 - 255 * double(D));
+        return std::pair<int64_t, uint32_t>{
+            int64_t(double(y) + 1),
+            uint32_t(255 - 255 * double(float(double(int64_t(double(y) + 1)) - double(y))))};
     };
-    auto outer4 = [&](int64_t v, uint32_t cov) {
+    // The column where the octants meet: the first x with Y <= x + 1 (Y - x falls with x).
+    int64_t lo = 1, hi = r;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (rowOf(mid).first <= mid + 1)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const int64_t meet = lo;
+    auto outer4 = [&](int64_t x, int64_t v, uint32_t cov) {
         point(x, v, cov);
         point(x, -v, cov);
         point(-x, v, cov);
         point(-x, -v, cov);
     };
-    auto side4 = [&](int64_t v, uint32_t cov) {
+    auto side4 = [&](int64_t x, int64_t v, uint32_t cov) {
         point(v, x, cov);
         point(v, -x, cov);
         point(-v, x, cov);
         point(-v, -x, cov);
     };
-    column();
-    while (Y > x + 1) {
-        outer4(Y, c);
-        side4(Y, c);
-        outer4(Y - 1, 255 - c);
-        side4(Y - 1, 255 - c);
-        ++x;
-        column();
+    for (int64_t x = columns.Next(1, meet); x < meet; x = columns.Next(x + 1, meet)) {
+        const auto [Y, c] = rowOf(x);
+        outer4(x, Y, c);
+        side4(x, Y, c);
+        outer4(x, Y - 1, 255 - c);
+        side4(x, Y - 1, 255 - c);
     }
-    if (Y == x + 1) {
+    const auto [Y, c] = rowOf(meet);
+    if (Y == meet + 1) {
         // The other four inner points would be the same diagonal pixels.
-        outer4(Y, c);
-        side4(Y, c);
-        outer4(Y - 1, 255 - c);
+        outer4(meet, Y, c);
+        side4(meet, Y, c);
+        outer4(meet, Y - 1, 255 - c);
     } else {
-        outer4(Y, c); // Y == x: the side points are the same pixels
+        outer4(meet, Y, c); // Y == x: the side points are the same pixels
     }
 }
 
@@ -128,7 +169,8 @@ void ZBitmap::Circle(ZPoint centre, int32_t radius, ZPixelOp<Op> op) {
     plot(cx, cy - r, 255);
     plot(cx + r, cy, 255);
     plot(cx - r, cy, 255);
-    WalkArc(radius, [&](int64_t a, int64_t b, uint32_t c) { plot(cx + a, cy + b, c); });
+    WalkArc(radius, ZArcColumns(clip_, cx, cx, cy, cy),
+            [&](int64_t a, int64_t b, uint32_t c) { plot(cx + a, cy + b, c); });
 }
 
 template <ZColorOp Op>
@@ -184,7 +226,7 @@ void ZBitmap::RoundRectangle(ZRect rect, int32_t radius, ZPixelOp<Op> op) {
     plot(xR, top, 255);
     plot(right, yB, 255);
     plot(left, yB, 255);
-    WalkArc(r,
+    WalkArc(r, ZArcColumns(clip_, xL, xR, yT, yB),
             [&](int64_t a, int64_t b, uint32_t c) { plot((a > 0 ? xR : xL) + a, (b > 0 ? yB : yT) + b, c); });
 }
 
@@ -215,18 +257,22 @@ void ZBitmap::FillRoundRectangle(ZRect rect, int32_t radius, ZPixelOp<Op> op) {
         const float a2 = float(double(a) * double(a));
         const float v = float(double(r) * double(r) - double(a2));
         const int64_t W = v < 0 ? 0 : int64_t(double(Root(v)) + double(cornerSlack));
+        // Only the columns inside the clip are visited: dx from lo (or to hi) limited to the
+        // clip's columns about the corner's centre c.
+        const int64_t clipLeft = clip_.left, clipRight = clip_.right;
+        auto from = [&](int64_t c, int64_t lo) { return std::max(lo, clipLeft - c); };
+        auto to = [&](int64_t c, int64_t hi) { return std::min(hi, clipRight - c); };
         if (dy == -r || dy == r) {
-            for (int64_t dx = -W; dx <= -1; ++dx)
+            for (int64_t dx = from(xL, -W), end = to(xL, -1); dx <= end; ++dx)
                 plot(xL + dx, y, OwnCoverage(dx, dy, r));
-            for (int64_t dx = 0; dx <= W; ++dx)
+            for (int64_t dx = from(xR, 0), end = to(xR, W); dx <= end; ++dx)
                 plot(xR + dx, y, OwnCoverage(dx, dy, r));
             return;
         }
         plot(xL - W, y, OwnCoverage(-W, dy, r));
-        for (int64_t dx = -W + 1; dx <= -1; ++dx)
-            plot(xL + dx, y, 255);
-        for (int64_t dx = (-W + 1 > 0 ? -W + 1 : 0); dx <= W - 1; ++dx)
-            plot(xR + dx, y, 255);
+        if (-W + 1 <= -1) plot.Run(xL - W + 1, xL - 1, y);
+        const int64_t first = -W + 1 > 0 ? -W + 1 : 0;
+        if (first <= W - 1) plot.Run(xR + first, xR + W - 1, y);
         plot(xR + W, y, OwnCoverage(W, dy, r));
     };
     for (int64_t dy = -r > clipTop - yT ? -r : clipTop - yT; dy <= -1 && yT + dy <= clipBottom; ++dy)

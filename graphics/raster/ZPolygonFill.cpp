@@ -38,6 +38,30 @@ void ZBitmap::FillPolygonEdges(ZPolygonEdgeArray& table, ZPixelOp<Op> op) {
         active.Add(table[next++]);
     while (active.GetCount() > 0) {
         if (row > clip.bottom) break;
+        if (row < clip.top) {
+            // Rows above the clip are passed over in one step, up to the clip or the next edge
+            // that starts, so a vertex far above the target costs nothing.
+            int64_t to = clip.top;
+            if (next < total && table[next].y0 < to) to = table[next].y0;
+            if (to > row + 1) {
+                for (int32_t i = 0; i < active.GetCount();) {
+                    ZPolygonEdge& e = active[i];
+                    if (e.y1 < to) {
+                        active.RemoveAt(i);
+                        continue;
+                    }
+                    e.y = int32_t(to);
+                    e.x = int32_t(e.x0 + int64_t(e.x1 - int64_t(e.x0)) * (e.y - int64_t(e.y0)) /
+                                             (int64_t(e.y1) - e.y0));
+                    ++i;
+                }
+                row = to;
+                while (next < total && table[next].y0 == row)
+                    active.Add(table[next++]);
+                active.SortActive();
+                continue;
+            }
+        }
         if (row >= clip.top) {
             ZColor* line = pixels + row * width_;
             const ZPolygonEdge* e = active.GetItems();

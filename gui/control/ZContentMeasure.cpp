@@ -45,6 +45,12 @@ Parts PartsOf(const ZContentData& data, const ZContentRef& handle, ZDrawer& draw
     return parts;
 }
 
+// Sums of sizes and borders in 64 bits, kept to the int range: a content measured at the widest
+// width, or an image and a text of extreme sizes, never wrap around.
+int32_t Sum(int64_t value) {
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 bool CustomDrawn(const ZContentData& data) {
     return (data.flags & ZContentData::Custom) && data.customDraw;
 }
@@ -84,9 +90,9 @@ ZPoint ZContentData::Measure(const ZContentRef& handle, ZDrawer& drawer) const {
                 h = th;
             } else if (p.stacked) {
                 w = std::max(p.iw, tw);
-                h = p.ih + p.sp + th;
+                h = Sum(int64_t(p.ih) + p.sp + th);
             } else {
-                w = p.iw + p.sp + tw;
+                w = Sum(int64_t(p.iw) + p.sp + tw);
                 h = std::max(p.ih, th);
             }
         } else if (p.image) {
@@ -94,15 +100,15 @@ ZPoint ZContentData::Measure(const ZContentRef& handle, ZDrawer& drawer) const {
             h = p.ih;
         }
     }
-    if (w > 0) w += 2 * border.x;
-    h += 2 * border.y;
+    if (w > 0) w = Sum(w + 2 * int64_t(border.x));
+    h = Sum(h + 2 * int64_t(border.y));
     return {w, h};
 }
 
 int32_t ZContentData::GetWidthForHeight(const ZContentRef& handle, ZDrawer& drawer, int32_t height) const {
     if (CustomDrawn(*this)) return 0;
     ZPoint border = GetBorders(drawer);
-    int32_t a = height - 2 * border.y;
+    int32_t a = Sum(height - 2 * int64_t(border.y));
     int32_t w = 0;
     if (flags & Custom) {
         w = painter ? painter->GetWidthForHeight(handle, drawer, a) : 0;
@@ -118,18 +124,18 @@ int32_t ZContentData::GetWidthForHeight(const ZContentRef& handle, ZDrawer& draw
         else if (!p.image)
             w = textWidth(a);
         else if (p.stacked)
-            w = std::max(p.iw, textWidth(a - p.ih - p.sp));
+            w = std::max(p.iw, textWidth(Sum(int64_t(a) - p.ih - p.sp)));
         else
-            w = p.iw + p.sp + textWidth(a);
+            w = Sum(int64_t(p.iw) + p.sp + textWidth(a));
     }
-    return w + 2 * border.x;
+    return Sum(w + 2 * int64_t(border.x));
 }
 
 int32_t ZContentData::GetHeightForWidth(const ZContentRef& handle, ZDrawer& drawer, int32_t width,
                                         int32_t* widest) const {
     if (CustomDrawn(*this)) return 0;
     ZPoint border = GetBorders(drawer);
-    int32_t e = width - 2 * border.x;
+    int32_t e = Sum(width - 2 * int64_t(border.x));
     int32_t h = 0, out = 0;
     if (flags & Custom) {
         h = painter ? painter->GetHeightForWidth(handle, drawer, e, &out) : 0;
@@ -145,18 +151,18 @@ int32_t ZContentData::GetHeightForWidth(const ZContentRef& handle, ZDrawer& draw
             h = textHeight(e, line);
             out = line;
         } else if (p.text && p.stacked) {
-            h = p.ih + p.sp + textHeight(e, line);
+            h = Sum(int64_t(p.ih) + p.sp + textHeight(e, line));
             out = std::max(p.iw, line);
         } else if (p.text) {
-            h = std::max(p.ih, textHeight(e - p.iw - p.sp, line));
-            out = p.iw + p.sp + line;
+            h = std::max(p.ih, textHeight(Sum(int64_t(e) - p.iw - p.sp), line));
+            out = Sum(int64_t(p.iw) + p.sp + line);
         } else if (p.image) {
             h = p.ih;
             out = p.iw;
         }
     }
-    if (widest) *widest = out + 2 * border.x;
-    return h + 2 * border.y;
+    if (widest) *widest = Sum(out + 2 * int64_t(border.x));
+    return Sum(h + 2 * int64_t(border.y));
 }
 
 int32_t ZContentData::MinimalWidth(const ZContentRef& handle, ZDrawer& drawer) const {
@@ -171,12 +177,12 @@ int32_t ZContentData::MinimalWidth(const ZContentRef& handle, ZDrawer& drawer) c
         Parts p = PartsOf(*this, handle, drawer);
         if (p.text) {
             w = ZTextLayout::MeasureMinimalWidth(p.source, textFlags);
-            if (p.image) w = p.stacked ? std::max(p.iw, w) : w + p.iw + p.sp;
+            if (p.image) w = p.stacked ? std::max(p.iw, w) : Sum(int64_t(w) + p.iw + p.sp);
         } else if (p.image) {
             w = p.iw;
         }
     }
-    return w + 2 * border.x;
+    return Sum(w + 2 * int64_t(border.x));
 }
 
 int32_t ZContentData::MeasureHeight(const ZContentRef& handle, ZDrawer& drawer) const {
@@ -194,10 +200,10 @@ int32_t ZContentData::MeasureHeight(const ZContentRef& handle, ZDrawer& drawer) 
             ZTextLayout layout;
             layout.Begin(0, 0, 2147483645, 2147483645, &source, 0);
             h = layout.totalHeight;
-            if (p.image) h = p.stacked ? h + p.ih + p.sp : std::max(p.ih, h);
+            if (p.image) h = p.stacked ? Sum(int64_t(h) + p.ih + p.sp) : std::max(p.ih, h);
         } else if (p.image) {
             h = p.ih;
         }
     }
-    return h + 2 * border.y;
+    return Sum(h + 2 * int64_t(border.y));
 }

@@ -1,10 +1,12 @@
 // The common attributes every control reads from its markup item.
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/ZString.h"
 #include "gui/ZControl.h"
 #include "gui/control/ZCaptionButton.h"
+#include "gui/layout/ZLayout.h"
 #include "gui/stml/ZSTML.h"
 #include "io/ZXmlItem.h"
 
@@ -21,12 +23,29 @@ bool Read(ZXmlItem& item, const char* key, ZString& text) {
     return true;
 }
 
-bool ReadInt(ZXmlItem& item, const char* key, int32_t& value) {
+// A number kept to lo..hi as it is read (a flag or a choice: the int range).
+bool ReadInt(ZXmlItem& item, const char* key, int32_t& value, int64_t lo = INT32_MIN,
+             int64_t hi = INT32_MAX) {
     ZString text;
     if (!Read(item, key, text)) return false;
-    value = int32_t(ZString::ToInt64(text, 10));
+    value = int32_t(std::clamp<int64_t>(ZString::ToInt64(text, 10), lo, hi));
     return true;
 }
+
+// Positions, sizes and borders: to the order of the largest screens, so the layouts' sums of
+// them stay far inside the int range. Sizes and borders are never negative.
+constexpr int64_t MaxLength = ZLayout::MaxLength;
+
+bool ReadLength(ZXmlItem& item, const char* key, int32_t& value) {
+    return ReadInt(item, key, value, 0, MaxLength);
+}
+
+bool ReadPosition(ZXmlItem& item, const char* key, int32_t& value) {
+    return ReadInt(item, key, value, -MaxLength, MaxLength);
+}
+
+// Weights of the layouts' shares: a sum of many of them still fits the int range.
+constexpr int64_t MaxRatio = 1 << 20;
 
 bool ReadFlag(ZXmlItem& item, const char* key, bool& flag) {
     int32_t value = 0;
@@ -77,12 +96,12 @@ void ZControl::LoadFromXml(ZXmlItem& item) {
     if (ReadFlag(item, "enabled", flag)) SetEnabled(flag);
     ReadFlag(item, "tabstop", tabStop);
     if (Read(item, "font", text)) SetFont(FindName(MarkupNameFont, text));
-    ReadInt(item, "posx", posX);
-    ReadInt(item, "posy", posY);
-    ReadInt(item, "sizex", sizeX);
-    ReadInt(item, "sizey", sizeY);
-    ReadInt(item, "minclientsizex", minClientSizeX);
-    ReadInt(item, "minclientsizey", minClientSizeY);
+    ReadPosition(item, "posx", posX);
+    ReadPosition(item, "posy", posY);
+    ReadLength(item, "sizex", sizeX);
+    ReadLength(item, "sizey", sizeY);
+    ReadLength(item, "minclientsizex", minClientSizeX);
+    ReadLength(item, "minclientsizey", minClientSizeY);
     ReadFlag(item, "autodetectminimalsize", autoDetectMinimalSize);
     ReadFlag(item, "overlaycontrol", overlay);
     ReadFlag(item, "adaptsize", adaptSize);
@@ -91,10 +110,10 @@ void ZControl::LoadFromXml(ZXmlItem& item) {
     ReadFlag(item, "collapsable", collapsable);
     if (ReadFlag(item, "collapsed", flag)) SetCollapsed(flag);
     // A negative weight could cancel a positive one and leave a layout dividing by zero.
-    if (ReadInt(item, "layoutratiox", number)) layoutRatioX = number < 0 ? 0 : number;
-    if (ReadInt(item, "layoutratioy", number)) layoutRatioY = number < 0 ? 0 : number;
-    ReadInt(item, "layoutborderx", layoutBorderX);
-    ReadInt(item, "layoutbordery", layoutBorderY);
+    if (ReadInt(item, "layoutratiox", number, 0, MaxRatio)) layoutRatioX = number;
+    if (ReadInt(item, "layoutratioy", number, 0, MaxRatio)) layoutRatioY = number;
+    ReadLength(item, "layoutborderx", layoutBorderX);
+    ReadLength(item, "layoutbordery", layoutBorderY);
     number = 0;
     ReadInt(item, "clientlayout", number);
     if (number != 0 && GetParent()) GetParent()->SetOverlayControl(this);

@@ -109,7 +109,14 @@ ZBitmap* ZRenderer_ZBitmap::GetControlBitmap(ZControl* control) {
 void ZRenderer_ZBitmap::DrawControl(ZControl* control, const ZRect& rect) {
     if (control->controlType == ZControl::TypeEmpty) return;
     const ZRect own = control->GetRect();
-    const int32_t width = own.right - own.left + 1, height = own.bottom - own.top + 1;
+    int32_t width = own.right - own.left + 1, height = own.bottom - own.top + 1;
+    // Only what the control can show is cached: once placed, the cache ends where its visible
+    // part ends, so a child far larger than its window costs the window's size.
+    const ZRect& v = control->visibleRect;
+    if (!IsEmpty(v)) {
+        width = std::min(width, v.right + 1);
+        height = std::min(height, v.bottom + 1);
+    }
     if (width <= 0 || height <= 0) return;
     ZBitmap* cache = GetControlBitmap(control);
     if (cache && (cache->GetWidth() != width || cache->GetHeight() != height)) {

@@ -65,7 +65,7 @@ bool ZLayout::ReadInt(ZXmlItem& item, const char* name, int64_t& value) {
 bool ZLayout::ReadInt32(ZXmlItem& item, const char* name, int32_t& value) {
     int64_t v = 0;
     if (!ReadInt(item, name, v)) return false;
-    value = int32_t(v);
+    value = int32_t(std::clamp<int64_t>(v, -MaxLength, MaxLength));
     return true;
 }
 

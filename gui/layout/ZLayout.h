@@ -104,8 +104,15 @@ public:
 protected:
     // Reads a decimal attribute when present; false (value kept) when absent.
     static bool ReadInt(ZXmlItem& item, const char* name, int64_t& value);
+    // A length or count (spaces, borders, positions): kept to -MaxLength..MaxLength, so sums of
+    // a layout's items stay far inside the int range.
     static bool ReadInt32(ZXmlItem& item, const char* name, int32_t& value);
 
+public:
+    // The range of lengths read from markup: the order of the largest screens.
+    static constexpr int32_t MaxLength = 16384;
+
+protected:
     ZControl* owner_;
     std::vector<ZControl*> items_;
 };

@@ -1,5 +1,8 @@
 #include "gui/stml/ZSTML.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/ZException.h"
 #include "core/ZFormat.h"
 #include "core/ZTagTable.h"
@@ -16,7 +19,19 @@ bool Is(const ZString& a, const char* b) {
 }
 
 int32_t Decimal(const ZString& text) {
-    return int32_t(ZString::ToInt64(text));
+    return int32_t(std::clamp<int64_t>(ZString::ToInt64(text), INT32_MIN, INT32_MAX));
+}
+
+// A length from the markup, kept to 0..MaxLength; the limit on the largest keeps every sum of a
+// document's lengths far inside the int range.
+int32_t Length(const ZString& text, int64_t limit = ZSTMLSize::MaxLength) {
+    return int32_t(std::clamp<int64_t>(ZString::ToInt64(text), 0, limit));
+}
+
+// A number of an indicator: what no number is (NaN, infinite) leaves the default.
+double Finite(const ZString& text, double fallback) {
+    double value = ZString::ToDouble(text);
+    return std::isfinite(value) ? value : fallback;
 }
 
 uint8_t HexByte(const ZString& text) {
@@ -75,8 +90,8 @@ ZSTMLSize ZSTMLSize::Parse(const ZString& text) {
         size.metric = ZSTMLNames::FindMetric(text);
         return size;
     }
-    size.number = Decimal(text);
     size.kind = text.Find(u'%') >= 0 ? Percent : Pixels;
+    size.number = Length(text, size.kind == Percent ? MaxPercent : MaxLength);
     return size;
 }
 
@@ -154,11 +169,11 @@ void ZSTMLLine::ReadAttributes(const ZAttributeList& attributes) {
     for (const ZAttribute* attribute : attributes) {
         const ZString& name = attribute->name;
         if (Is(name, "size"))
-            size = Decimal(attribute->value);
+            size = Length(attribute->value);
         else if (Is(name, "hspace"))
-            hspace = Decimal(attribute->value);
+            hspace = Length(attribute->value);
         else if (Is(name, "vspace"))
-            vspace = Decimal(attribute->value);
+            vspace = Length(attribute->value);
         else if (Is(name, "color"))
             color = ZSTMLNames::FindStdColor(attribute->value);
         else if (Is(name, "alpha"))
@@ -195,13 +210,13 @@ void ZSTMLIndicator::ReadAttributes(const ZAttributeList& attributes) {
         else if (Is(name, "bordercolor"))
             bordercolor = ZColor::ParseHex(attribute->value);
         else if (Is(name, "value"))
-            value = ZString::ToDouble(attribute->value);
+            value = Finite(attribute->value, value);
         else if (Is(name, "min"))
-            min = ZString::ToDouble(attribute->value);
+            min = Finite(attribute->value, min);
         else if (Is(name, "max"))
-            max = ZString::ToDouble(attribute->value);
+            max = Finite(attribute->value, max);
         else if (Is(name, "middle"))
-            middle = ZString::ToDouble(attribute->value);
+            middle = Finite(attribute->value, middle);
         else
             ReadObjectAttribute(*attribute);
     }
@@ -280,9 +295,9 @@ void ZSTMLTableCell::ReadAttributes(const ZAttributeList& attributes) {
         else if (Is(name, "valign"))
             valign = ParsePlacement(text, "Top", "Bottom");
         else if (Is(name, "padding"))
-            padding = int16_t(Decimal(text));
+            padding = int16_t(Length(text));
         else if (Is(name, "border"))
-            border = int16_t(Decimal(text));
+            border = int16_t(Length(text));
         else if (Is(name, "autosize"))
             autosize = uint8_t(Decimal(text));
         else if (Is(name, "borderalpha"))
@@ -317,11 +332,11 @@ void ZSTMLTableRow::ReadAttributes(const ZAttributeList& attributes) {
         if (Is(name, "height"))
             rowHeight = ZSTMLSize::Parse(text);
         else if (Is(name, "padding"))
-            padding = int16_t(Decimal(text));
+            padding = int16_t(Length(text));
         else if (Is(name, "border"))
-            border = int16_t(Decimal(text));
+            border = int16_t(Length(text));
         else if (Is(name, "cellspaces"))
-            cellspaces = int16_t(Decimal(text));
+            cellspaces = int16_t(Length(text));
         else if (Is(name, "borderalpha"))
             borderalpha = HexByte(text);
     }

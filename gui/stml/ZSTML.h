@@ -42,8 +42,13 @@ struct ZSTMLSize {
     int32_t number = 0;
     int32_t metric = 0;
 
+    // The range of every length the markup gives (sizes, spaces, paddings, borders), read as
+    // it is written: larger numbers are this, negative ones 0. Percentages go up to 100.
+    static constexpr int32_t MaxLength = 16384;
+    static constexpr int32_t MaxPercent = 100;
+
     // Empty: 0 pixels; a first character that is no digit: a metric name (unknown = 0);
-    // otherwise a decimal number, in percent when the text holds a "%".
+    // otherwise a decimal number, in percent when the text holds a "%" (each kept to its range).
     static ZSTMLSize Parse(const ZString& text);
 };
 

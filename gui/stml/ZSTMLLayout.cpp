@@ -34,6 +34,20 @@ ZColor WithAlpha(ZColor c, int32_t scale) {
     return c;
 }
 
+// Sums and differences of lengths are taken in 64 bits and kept to the int range, so a document
+// measured at the widest width (2147483647) or drawn far outside its box never wraps around.
+int32_t Clamp32(int64_t value) {
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int32_t Plus(int32_t a, int64_t b) {
+    return Clamp32(int64_t(a) + b);
+}
+
+int32_t Middle(int32_t a, int32_t b) {
+    return int32_t((int64_t(a) + b) / 2);
+}
+
 ZFont* FontOf(ZSTMLContext& context, int32_t index) {
     return context.drawer->GetFont(index < 0 ? context.font : index);
 }
@@ -127,7 +141,7 @@ public:
                 word = 0;
                 continue;
             }
-            word += c.width;
+            word = Plus(word, c.width);
             widest = std::max(widest, word);
         }
         return widest;
@@ -146,7 +160,7 @@ private:
         for (; i < n; ++i) {
             const Char& c = chars_[size_t(i)];
             if (c.object) {
-                if (line.width + c.width > width) {
+                if (int64_t(line.width) + c.width > width) {
                     ended = true;
                     break;
                 }
@@ -176,7 +190,7 @@ private:
                 if (!blank) continue; // no width
                 ++line.blanks;
             }
-            if (line.width + c.width > width) {
+            if (int64_t(line.width) + c.width > width) {
                 ended = true;
                 break;
             }
@@ -201,7 +215,7 @@ private:
             const Char& c = chars_[size_t(i)];
             line.height = std::max(line.height, c.height);
             if (c.object) {
-                line.width += c.width;
+                line.width = Plus(line.width, c.width);
                 continue;
             }
             hasText = true;
@@ -214,7 +228,7 @@ private:
                 return Finish(line, hasText);
             }
             if (c.code == 32 || c.code == 9) ++line.blanks;
-            line.width += c.width;
+            line.width = Plus(line.width, c.width);
         }
         line.consumed = line.drawn = i - start;
         // A trailing blank is not drawn.
@@ -262,7 +276,7 @@ void ZSTMLFillShaded(ZDrawer& drawer, int32_t left, int32_t top, int32_t right, 
         second.g = uint8_t(color.g * shaded / m);
         second.b = uint8_t(color.b * shaded / m);
     }
-    int32_t split = (top + bottom) / 2;
+    int32_t split = Middle(top, bottom);
     drawer.FillRectangleGradient({left, top, right, split}, color, second, 2, Blend);
     drawer.FillRectangleGradient({left, split + 1, right, bottom}, second, color, 2, Blend);
 }
@@ -279,12 +293,16 @@ bool ZSTMLItem::DrawBackground(ZSTMLContext& context, int32_t left, int32_t top,
     } else {
         if (border > 0) {
             ZColor line = WithAlpha(text, borderAlpha);
-            for (int32_t k = 0; k < border; ++k)
-                context.drawer->Rectangle({left + k, top + k, right - k, bottom - k}, line, Blend);
-            left += border;
-            top += border;
-            right -= border;
-            bottom -= border;
+            // Rings past the middle of the box are empty: they are not drawn.
+            for (int32_t k = 0; k < border; ++k) {
+                ZRect ring{Plus(left, k), Plus(top, k), Plus(right, -k), Plus(bottom, -k)};
+                if (ring.right < ring.left || ring.bottom < ring.top) break;
+                context.drawer->Rectangle(ring, line, Blend);
+            }
+            left = Plus(left, border);
+            top = Plus(top, border);
+            right = Plus(right, -border);
+            bottom = Plus(bottom, -border);
         }
         if (fillalpha > 0) {
             background = WithAlpha(text, fillalpha);
@@ -304,7 +322,7 @@ bool ZSTMLItem::DrawBackground(ZSTMLContext& context, int32_t left, int32_t top,
 int32_t ZSTMLContainer::Layout(ZSTMLContext& context, int32_t width, int32_t availableHeight) {
     int32_t sum = 0;
     for (auto& item : items)
-        sum += item->Layout(context, width, availableHeight - sum);
+        sum = Plus(sum, item->Layout(context, width, Plus(availableHeight, -int64_t(sum))));
     height = std::min(sum, availableHeight);
     return height;
 }
@@ -314,7 +332,7 @@ int32_t ZSTMLContainer::GetHeightForWidth(ZSTMLContext& context, int32_t width, 
     widestUsed = 0;
     for (auto& item : items) {
         int32_t widest = 0;
-        sum += item->GetHeightForWidth(context, width, widest);
+        sum = Plus(sum, item->GetHeightForWidth(context, width, widest));
         widestUsed = std::max(widestUsed, widest);
     }
     return sum;
@@ -330,7 +348,7 @@ int32_t ZSTMLContainer::GetMinimalWidth(ZSTMLContext& context) {
 int32_t ZSTMLContainer::GetMinimalHeight(ZSTMLContext& context) {
     int32_t sum = 0;
     for (auto& item : items)
-        sum += item->GetMinimalHeight(context);
+        sum = Plus(sum, item->GetMinimalHeight(context));
     return sum;
 }
 
@@ -344,8 +362,8 @@ void ZSTMLContainer::DrawChildren(ZSTMLContext& context, int32_t left, int32_t t
                                   bool inverted) {
     int32_t y = top;
     for (auto& item : items) {
-        item->Draw(context, left, y, right, y + item->height - 1, inverted);
-        y += item->height;
+        item->Draw(context, left, y, right, Plus(y, int64_t(item->height) - 1), inverted);
+        y = Plus(y, item->height);
     }
 }
 
@@ -366,7 +384,7 @@ void ZSTMLContainer::DrawInRect(ZDrawer& drawer, int32_t left, int32_t top, int3
                                 bool inverted, int32_t font, ZColor color) {
     if (color.a == 0) color = drawer.GetColor(0);
     ZSTMLContext context = MakeContext(*this, drawer, font, color);
-    Layout(context, right - left + 1, bottom - top + 1);
+    Layout(context, Plus(right, 1 - int64_t(left)), Plus(bottom, 1 - int64_t(top)));
     Draw(context, left, top, right, bottom, inverted);
 }
 
@@ -410,7 +428,7 @@ int32_t ZSTMLParagraph::Layout(ZSTMLContext& context, int32_t width, int32_t ava
     LineBreaker breaker(context, *this);
     int32_t total = 0;
     for (const Line& line : breaker.BuildAll(width, (flags & SingleLine) != 0))
-        total += line.height;
+        total = Plus(total, line.height);
     height = total != 0 ? total : FirstRunLineHeight(context, *this);
     return height;
 }
@@ -420,7 +438,7 @@ int32_t ZSTMLParagraph::GetHeightForWidth(ZSTMLContext& context, int32_t width, 
     int32_t total = 0;
     widestUsed = 0;
     for (const Line& line : breaker.BuildAll(width, (flags & SingleLine) != 0)) {
-        total += line.height;
+        total = Plus(total, line.height);
         widestUsed = std::max(widestUsed, line.width);
     }
     return total != 0 ? total : FirstRunLineHeight(context, *this);
@@ -444,7 +462,7 @@ int32_t ZSTMLParagraph::GetMinimalHeight(ZSTMLContext& context) {
 
 void ZSTMLParagraph::Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
                           bool inverted) {
-    int32_t width = right - left + 1;
+    int32_t width = Plus(right, 1 - int64_t(left));
     LineBreaker breaker(context, *this);
     bool singleLine = (flags & SingleLine) != 0;
     std::vector<Line> lines = breaker.BuildAll(width, singleLine);
@@ -504,7 +522,7 @@ void ZSTMLParagraph::Draw(ZSTMLContext& context, int32_t left, int32_t top, int3
                 --blanksLeft;
             }
         }
-        y += line.height;
+        y = Plus(y, line.height);
         at += line.consumed;
     }
 }
@@ -544,7 +562,7 @@ namespace {
 int32_t ObjectExtent(ZSTMLContext& context, const ZSTMLSize& size, int32_t box, int32_t natural,
                      bool horizontal) {
     if (size.kind == ZSTMLSize::Percent && size.number != 0)
-        return std::max(natural, int32_t(int64_t(box) * size.number / 100));
+        return std::max(natural, Clamp32(int64_t(box) * size.number / 100));
     if (size.number == 0 && size.kind != ZSTMLSize::Metric) return natural;
     int32_t value = std::min(box, SizeValue(context, size, horizontal));
     return value < natural ? natural : value;
@@ -556,14 +574,20 @@ void ZSTMLObject::Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t
                        bool inverted) {
     int32_t nw = 0, nh = 0;
     GetNaturalSize(nw, nh, context);
-    int32_t boxW = right - left + 1, boxH = bottom - top + 1;
+    int32_t boxW = Plus(right, 1 - int64_t(left)), boxH = Plus(bottom, 1 - int64_t(top));
     int32_t w = ObjectExtent(context, width, boxW, nw, true);
     int32_t h = ObjectExtent(context, height, boxH, nh, false);
     int32_t x = left, y = top;
-    if (w < boxW) x = align == 2 ? right - w + 1 : align == 1 ? (left + right - w) / 2 : left;
-    if (h < boxH) y = valign == 2 ? bottom - h + 1 : valign == 1 ? (top + bottom - h) / 2 : top;
-    Paint(context, std::max(left, x), std::max(top, y), std::min(x + w - 1, right),
-          std::min(y + h - 1, bottom), inverted);
+    if (w < boxW)
+        x = align == 2   ? Plus(right, 1 - int64_t(w))
+            : align == 1 ? Clamp32((int64_t(left) + right - w) / 2)
+                         : left;
+    if (h < boxH)
+        y = valign == 2   ? Plus(bottom, 1 - int64_t(h))
+            : valign == 1 ? Clamp32((int64_t(top) + bottom - h) / 2)
+                          : top;
+    Paint(context, std::max(left, x), std::max(top, y), std::min(Plus(x, int64_t(w) - 1), right),
+          std::min(Plus(y, int64_t(h) - 1), bottom), inverted);
 }
 
 void ZSTMLLine::GetNaturalSize(int32_t& w, int32_t& h, ZSTMLContext& context) {
@@ -577,8 +601,9 @@ void ZSTMLLine::Paint(ZSTMLContext& context, int32_t left, int32_t top, int32_t 
     c.a = uint8_t(((c.a + 1) * alpha) >> 8);
     if (c.a == 0) return;
     if (inverted) c = Complement(c);
-    int32_t y = (top + bottom - size) / 2;
-    context.drawer->FillRectangle({left + hspace, y, right - hspace, y + size - 1}, c, Blend);
+    int32_t y = Clamp32((int64_t(top) + bottom - size) / 2);
+    context.drawer->FillRectangle(
+        {Plus(left, hspace), y, Plus(right, -int64_t(hspace)), Plus(y, int64_t(size) - 1)}, c, Blend);
 }
 
 void ZSTMLRectangle::Paint(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -595,7 +620,7 @@ void ZSTMLRectangle::Paint(ZSTMLContext& context, int32_t left, int32_t top, int
 
 void ZSTMLIndicator::Paint(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
                            bool inverted) {
-    int32_t d = right - left;
+    int32_t d = Plus(right, -int64_t(left));
     double range = max - min;
     // Where min = max there is no fraction to show: both stand at the left. A mark outside
     // min..max (or no number) stays at the nearer end, inside the box.
@@ -653,15 +678,15 @@ int32_t ZSTMLTableRow::MeasureFixedColumns(ZSTMLContext& context) {
         if (cell->autosize) {
             int32_t widest = 0;
             cell->GetHeightForWidth(context, 2147483647, widest);
-            cell->computedWidth = widest + 2 * g;
-            fixed += cell->computedWidth;
+            cell->computedWidth = Plus(widest, 2 * g);
+            fixed = Plus(fixed, cell->computedWidth);
         } else if (cell->width.kind != ZSTMLSize::Percent) {
-            cell->computedWidth = SizeValue(context, cell->width, true) + 2 * g;
-            fixed += cell->computedWidth;
+            cell->computedWidth = Plus(SizeValue(context, cell->width, true), 2 * g);
+            fixed = Plus(fixed, cell->computedWidth);
         } else if (cell->width.number == 0) {
             ++unset;
         } else {
-            percent += cell->width.number;
+            percent = Plus(percent, cell->width.number);
         }
     }
     // Percentages over 100 leave nothing: the unset cells get 0, never a negative share.
@@ -681,7 +706,7 @@ int32_t ZSTMLTableRow::ComputeColumnWidths(ZSTMLContext& context, int32_t innerW
     int32_t fixed = MeasureFixedColumns(context);
     for (auto& cell : cells)
         if (!cell->autosize && cell->width.kind == ZSTMLSize::Percent)
-            cell->computedWidth = int32_t(int64_t(innerWidth - fixed) * cell->width.number / 100);
+            cell->computedWidth = Clamp32((int64_t(innerWidth) - fixed) * cell->width.number / 100);
     return fixed;
 }
 
@@ -692,7 +717,7 @@ bool IsFixedCell(const ZSTMLTableCell& cell) {
 }
 
 int32_t CeilShare(int32_t width, int32_t share) {
-    return int32_t((int64_t(width) * 100 + share - 1) / share);
+    return Clamp32((int64_t(width) * 100 + share - 1) / share);
 }
 
 } // namespace
@@ -700,14 +725,15 @@ int32_t CeilShare(int32_t width, int32_t share) {
 int32_t ZSTMLTableRow::Layout(ZSTMLContext& context, int32_t width, int32_t availableHeight) {
     int32_t g = padding + border;
     int32_t n = GetCellCount();
-    ComputeColumnWidths(context, width - cellspaces * std::max(n - 1, 0) - 2 * g);
+    ComputeColumnWidths(context, Clamp32(int64_t(width) - int64_t(cellspaces) * std::max(n - 1, 0) - 2 * g));
     int32_t content = 0;
     for (auto& cell : cells)
-        content = std::max(content, cell->Layout(context, cell->computedWidth, availableHeight - 2 * g));
-    content += 2 * g;
+        content =
+            std::max(content, cell->Layout(context, cell->computedWidth, Plus(availableHeight, -2 * g)));
+    content = Plus(content, 2 * g);
     int32_t result = content;
     if (rowHeight.kind == ZSTMLSize::Percent && rowHeight.number != 0) {
-        result = std::max(content, int32_t(int64_t(availableHeight) * rowHeight.number / 100));
+        result = std::max(content, Clamp32(int64_t(availableHeight) * rowHeight.number / 100));
     } else if (IsFixed(rowHeight)) {
         int32_t value = std::min(availableHeight, SizeValue(context, rowHeight, false));
         result = value < content ? content : value;
@@ -723,31 +749,32 @@ int32_t ZSTMLTableRow::GetHeightForWidth(ZSTMLContext& context, int32_t width, i
     }
     int32_t g = padding + border;
     int32_t n = GetCellCount();
-    int32_t out = cellspaces * std::max(n - 1, 0) + 2 * g;
-    ComputeColumnWidths(context, width - out);
+    int32_t out = Clamp32(int64_t(cellspaces) * std::max(n - 1, 0) + 2 * g);
+    ComputeColumnWidths(context, Plus(width, -int64_t(out)));
     int32_t tallest = 0;
     int32_t percentWidest = 0;
     for (auto& cell : cells) {
         int32_t widest = 0;
         tallest = std::max(tallest, cell->GetHeightForWidth(context, cell->computedWidth, widest));
         if (IsFixedCell(*cell))
-            out += cell->computedWidth;
+            out = Plus(out, cell->computedWidth);
         else if (cell->width.number > 0)
             percentWidest = std::max(percentWidest, CeilShare(widest, cell->width.number));
     }
-    widestUsed = out + percentWidest;
-    return tallest + 2 * g;
+    widestUsed = Plus(out, percentWidest);
+    return Plus(tallest, 2 * g);
 }
 
 int32_t ZSTMLTableRow::GetMinimalWidth(ZSTMLContext& context) {
     int32_t g = padding + border;
     int32_t n = GetCellCount();
-    int32_t result = MeasureFixedColumns(context) + cellspaces * std::max(n - 1, 0) + 2 * g;
+    int32_t result =
+        Clamp32(int64_t(MeasureFixedColumns(context)) + int64_t(cellspaces) * std::max(n - 1, 0) + 2 * g);
     int32_t widest = 0;
     for (auto& cell : cells)
         if (!IsFixedCell(*cell) && cell->width.number > 0)
             widest = std::max(widest, CeilShare(cell->GetMinimalWidth(context), cell->width.number));
-    return result + widest;
+    return Plus(result, widest);
 }
 
 int32_t ZSTMLTableRow::GetMinimalHeight(ZSTMLContext& context) {
@@ -755,58 +782,59 @@ int32_t ZSTMLTableRow::GetMinimalHeight(ZSTMLContext& context) {
     int32_t tallest = 0;
     for (auto& cell : cells)
         tallest = std::max(tallest, cell->GetMinimalHeight(context));
-    return tallest + 2 * (padding + border);
+    return Plus(tallest, 2 * (padding + border));
 }
 
 void ZSTMLTableRow::Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
                          bool inverted) {
     bool contentInverted = DrawBackground(context, left, top, right, bottom, inverted, border, borderalpha);
     int32_t g = padding + border;
-    int32_t x = left + g;
-    ComputeColumnWidths(context, right - left + 1 - 2 * g);
+    int32_t x = Plus(left, g);
+    ComputeColumnWidths(context, Clamp32(int64_t(right) - left + 1 - 2 * g));
     for (auto& cell : cells) {
-        cell->Draw(context, x, top + g, x + cell->computedWidth - 1, bottom - g, contentInverted);
-        x += cell->computedWidth + cellspaces;
+        cell->Draw(context, x, Plus(top, g), Plus(x, int64_t(cell->computedWidth) - 1), Plus(bottom, -g),
+                   contentInverted);
+        x = Plus(x, int64_t(cell->computedWidth) + cellspaces);
     }
 }
 
 int32_t ZSTMLTableCell::Layout(ZSTMLContext& context, int32_t width, int32_t availableHeight) {
     int32_t h = padding + border;
-    ZSTMLContainer::Layout(context, width - 2 * h, availableHeight - 2 * h);
-    height += 2 * h;
+    ZSTMLContainer::Layout(context, Plus(width, -2 * h), Plus(availableHeight, -2 * h));
+    height = Plus(height, 2 * h);
     return height;
 }
 
 int32_t ZSTMLTableCell::GetHeightForWidth(ZSTMLContext& context, int32_t width, int32_t& widestUsed) {
     int32_t h = padding + border;
-    int32_t result = ZSTMLContainer::GetHeightForWidth(context, width - 2 * h, widestUsed);
-    widestUsed += 2 * h;
-    return result + 2 * h;
+    int32_t result = ZSTMLContainer::GetHeightForWidth(context, Plus(width, -2 * h), widestUsed);
+    widestUsed = Plus(widestUsed, 2 * h);
+    return Plus(result, 2 * h);
 }
 
 int32_t ZSTMLTableCell::GetMinimalWidth(ZSTMLContext& context) {
     int32_t result = ZSTMLContainer::GetMinimalWidth(context);
     if (width.kind != ZSTMLSize::Percent) result = std::max(result, SizeValue(context, width, true));
-    return result + 2 * padding + 2 * border;
+    return Plus(result, 2 * padding + 2 * border);
 }
 
 int32_t ZSTMLTableCell::GetMinimalHeight(ZSTMLContext& context) {
-    return ZSTMLContainer::GetMinimalHeight(context) + 2 * (padding + border);
+    return Plus(ZSTMLContainer::GetMinimalHeight(context), 2 * (padding + border));
 }
 
 void ZSTMLTableCell::Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
                           bool inverted) {
     bool contentInverted = DrawBackground(context, left, top, right, bottom, inverted, border, borderalpha);
     int32_t h = padding + border;
-    int32_t insetTop = top + h, insetBottom = bottom - h;
-    int32_t c = height - 2 * h - 1;
+    int32_t insetTop = Plus(top, h), insetBottom = Plus(bottom, -h);
+    int32_t c = Plus(height, -2 * h - 1);
     int32_t contentTop = insetTop;
     if (valign == 1) {
-        int32_t moved = (top + bottom) / 2 - c / 2;
+        int32_t moved = Plus(Middle(top, bottom), -int64_t(c / 2));
         if (moved > insetTop) contentTop = moved;
     } else if (valign == 2) {
-        int32_t moved = insetBottom - c;
+        int32_t moved = Plus(insetBottom, -int64_t(c));
         if (moved >= insetTop) contentTop = moved;
     }
-    DrawChildren(context, left + h, contentTop, right - h, contentInverted);
+    DrawChildren(context, Plus(left, h), contentTop, Plus(right, -h), contentInverted);
 }

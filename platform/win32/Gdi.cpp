@@ -340,16 +340,38 @@ BrushObject* BrushOf(Gdi& g, DCObject& dc) {
     return b && !b->null ? b : nullptr;
 }
 
+// The DC rows [top, bottom) and columns [left, right) that reach the surface: every drawing
+// call visits only these, so a shape or a destination far larger than the target costs no more
+// than the target.
+struct Visible {
+    int64_t left, top, right, bottom;
+};
+
+Visible VisibleOf(const Target& t) {
+    const DCObject& dc = *t.dc;
+    return {std::max<int64_t>(dc.bounds.left, -int64_t(dc.origin.x)),
+            std::max<int64_t>(dc.bounds.top, -int64_t(dc.origin.y)),
+            std::min<int64_t>(dc.bounds.right, int64_t(t.surface.width) - dc.origin.x),
+            std::min<int64_t>(dc.bounds.bottom, int64_t(t.surface.height) - dc.origin.y)};
+}
+
 // Draws a filled shape given by its row spans: the outline (pixels of the shape with a neighbour
-// outside it) in the pen's colour, the rest in the brush's.
+// outside it) in the pen's colour, the rest in the brush's. Only the visible rows are built (and
+// one more on each side, for the outline test), and only the visible columns visited.
 void DrawShape(Gdi& g, Target& t, int top, int bottom, const std::function<void(int, Region::Spans&)>& rows) {
     PenObject* pen = PenOf(g, *t.dc);
     BrushObject* brush = BrushOf(g, *t.dc);
     if (!pen && !brush) return;
-    Region shape = Region::FromRows(top, bottom, rows);
+    const Visible v = VisibleOf(t);
+    if (v.right <= v.left || v.bottom <= v.top) return;
+    const int from = int(std::max<int64_t>(top, v.top - 1)),
+              to = int(std::min<int64_t>(bottom, v.bottom + 1));
+    Region shape = Region::FromRows(from, to, rows);
     if (shape.IsEmpty()) return;
-    for (int y = shape.top; y < shape.Bottom(); ++y) {
-        for (const auto& [x0, x1] : *shape.Row(y)) {
+    for (int y = int(std::max<int64_t>(shape.top, v.top)); y < std::min<int64_t>(shape.Bottom(), v.bottom);
+         ++y) {
+        for (const auto& [a, b] : *shape.Row(y)) {
+            const int x0 = int(std::max<int64_t>(a, v.left)), x1 = int(std::min<int64_t>(b, v.right));
             for (int x = x0; x < x1; ++x) {
                 const bool edge = !shape.Contains(x - 1, y) || !shape.Contains(x + 1, y) ||
                                   !shape.Contains(x, y - 1) || !shape.Contains(x, y + 1);
@@ -728,9 +750,14 @@ bool Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
     if (!Open(g, dst, target)) return FALSE;
     uint32_t pattern = 0;
     if (BrushObject* b = BrushOf(g, *target.dc)) pattern = PixelOf(b->color);
+    // Only the rows and columns of the destination that reach the surface are visited.
+    const Visible v = VisibleOf(target);
+    const int64_t rowFrom = std::max<int64_t>(0, v.top - y), rowTo = std::min<int64_t>(height, v.bottom - y);
+    const int64_t colFrom = std::max<int64_t>(0, v.left - x), colTo = std::min<int64_t>(width, v.right - x);
+    if (rowFrom >= rowTo || colFrom >= colTo) return needSource && !ValidRect(sw, sh) ? FALSE : TRUE;
     if (!needSource) {
-        for (int row = 0; row < height; ++row)
-            ForSpans(target, y + row, x, x + width, [&](int a, int b, int tsy) {
+        for (int row = int(rowFrom); row < rowTo; ++row)
+            ForSpans(target, y + row, int(x + colFrom), int(x + colTo), [&](int a, int b, int tsy) {
                 for (int tx = a; tx < b; ++tx)
                     target.surface.Put(tx, tsy, Rop(0, target.surface.Get(tx, tsy), rop, pattern));
             });
@@ -763,18 +790,22 @@ bool Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
     }
     const bool same = width == sw && height == sh;
     const bool fast = source.bpp == 32 && target.surface.bpp == 32;
-    // The source column of every target column, once per call.
-    std::vector<int32_t> columns(static_cast<size_t>(width));
-    for (int col = 0; col < width; ++col)
-        columns[size_t(col)] =
-            sx + sorigin.x + (same ? col : int((int64_t(2 * col + 1) * sw) / (2 * int64_t(width))));
-    for (int row = 0; row < height; ++row) {
-        const int ry = same ? row : int((int64_t(2 * row + 1) * sh) / (2 * int64_t(height)));
-        const int py = sy + ry + sorigin.y;
+    // The source column of every visible target column, once per call (a source outside the
+    // int range is marked -1: it lies outside the bitmap).
+    std::vector<int32_t> columns(static_cast<size_t>(colTo - colFrom));
+    for (int64_t col = colFrom; col < colTo; ++col) {
+        const int64_t at = int64_t(sx) + sorigin.x + (same ? col : (2 * col + 1) * sw / (2 * int64_t(width)));
+        columns[size_t(col - colFrom)] = at < 0 || at > INT32_MAX ? -1 : int32_t(at);
+    }
+    for (int row = int(rowFrom); row < rowTo; ++row) {
+        const int64_t ry = same ? row : (int64_t(2) * row + 1) * sh / (2 * int64_t(height));
+        const int64_t py64 = int64_t(sy) + ry + sorigin.y;
+        if (py64 < 0 || py64 >= source.height) continue;
+        const int py = int(py64);
         if (py < 0 || py >= source.height) continue;
-        ForSpans(target, y + row, x, x + width, [&](int a, int b, int tsy) {
+        ForSpans(target, y + row, int(x + colFrom), int(x + colTo), [&](int a, int b, int tsy) {
             // Only the columns whose source lies inside the source bitmap.
-            const int first = a - target.dc->origin.x - x;
+            const int first = int(int64_t(a) - target.dc->origin.x - x - colFrom);
             while (a < b && (columns[size_t(first + (b - 1 - a))] < 0 ||
                              columns[size_t(first + (b - 1 - a))] >= source.width))
                 --b;
@@ -940,15 +971,20 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     BrushObject* brush = BrushOf(g, *t.dc);
     if (!pen) {
         // Without a pen the filled area is one pixel smaller on each axis.
-        if (brush)
-            for (int y = top; y < bottom - 1; ++y)
+        if (brush) {
+            const Visible v = VisibleOf(t);
+            for (int y = int(std::max<int64_t>(top, v.top));
+                 y < std::min<int64_t>(int64_t(bottom) - 1, v.bottom); ++y)
                 FillSpans(t, y, left, right - 1, PixelOf(brush->color));
+        }
         return TRUE;
     }
-    if (right - left < 1 || bottom - top < 1) return TRUE;
+    if (int64_t(right) - left < 1 || int64_t(bottom) - top < 1) return TRUE;
     const uint32_t p = PixelOf(pen->color);
-    const int w = std::min(pen->width, std::max(1, std::min(right - left, bottom - top) / 2));
-    for (int y = top; y < bottom; ++y) {
+    const int w = std::min(
+        pen->width, std::max(1, int(std::min<int64_t>(int64_t(right) - left, int64_t(bottom) - top) / 2)));
+    const Visible v = VisibleOf(t);
+    for (int y = int(std::max<int64_t>(top, v.top)); y < std::min<int64_t>(bottom, v.bottom); ++y) {
         if (y < top + w || y >= bottom - w) {
             FillSpans(t, y, left, right, p);
             continue;

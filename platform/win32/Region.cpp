@@ -142,9 +142,10 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
 }
 
 void EllipseSpans(const RECT& box, int32_t y, Region::Spans& out) {
-    const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+    // In doubles from the start: boxes may span nearly the whole int range.
+    const double rx = (double(box.right) - box.left) / 2.0, ry = (double(box.bottom) - box.top) / 2.0;
     if (rx <= 0 || ry <= 0 || y < box.top || y >= box.bottom) return;
-    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    const double cx = (double(box.left) + box.right) / 2.0, cy = (double(box.top) + box.bottom) / 2.0;
     const double dy = (y + 0.5 - cy) / ry;
     const double q = 1.0 - dy * dy;
     if (q < 0) return;
@@ -157,8 +158,8 @@ void EllipseSpans(const RECT& box, int32_t y, Region::Spans& out) {
 
 void RoundRectSpans(const RECT& box, int32_t width, int32_t height, int32_t y, Region::Spans& out) {
     if (y < box.top || y >= box.bottom || box.right <= box.left) return;
-    width = std::min<int32_t>(std::max(width, 0), box.right - box.left);
-    height = std::min<int32_t>(std::max(height, 0), box.bottom - box.top);
+    width = int32_t(std::min<int64_t>(std::max(width, 0), int64_t(box.right) - box.left));
+    height = int32_t(std::min<int64_t>(std::max(height, 0), int64_t(box.bottom) - box.top));
     if (width < 2 || height < 2) {
         out.emplace_back(box.left, box.right);
         return;

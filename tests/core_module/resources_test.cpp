@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -344,6 +345,56 @@ TEST(StyleResources, IndexThatIsNoXmlLeavesNoResources) {
     }
     EXPECT_EQ(resources.GetResourceCount(), 0);
     EXPECT_TRUE(resources.IsIndexEmpty());
+}
+
+// zlib data of the text, as the writer compresses an index.
+std::string Deflated(const std::string& text) {
+    ZMemoryStream packed;
+    {
+        ZZLibStream zlib(&packed, true, 100);
+        zlib.Write(text.data(), int32_t(text.size()));
+        zlib.Finish();
+        zlib.Close();
+    }
+    return std::string(reinterpret_cast<const char*>(packed.GetData()), size_t(packed.GetSize()));
+}
+
+// A compressed index inflates to at most 1 MiB: a file of a few kilobytes whose index would
+// inflate to millions of elements is refused quickly with the reader's own text and leaves the
+// container empty, while an index just under the limit still loads. The time bound guards
+// against runaway cost only (1 s, where refusing once took 1.5 s and 870 MB from 19.5 KB).
+TEST(StyleResources, CompressedIndexInflatesToAtMostTheLimit) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><solution><resources>";
+    const std::string tail = "<resource id=\"a\" offset=\"0\" size=\"2\"/></resources></solution>";
+    std::string filler;
+    for (size_t n = 0; head.size() + filler.size() + tail.size() + 4 <= (1u << 20); n++)
+        filler += "<b/>";
+    const std::string fits = head + filler + tail;
+    ASSERT_LE(fits.size(), 1u << 20);
+    std::string bomb = head;
+    for (int i = 0; i < 5000000; ++i)
+        bomb += "<b/>";
+    bomb += tail;
+    for (Loader loader : {Loader::Memory, Loader::Copy}) {
+        std::string good = Container(Deflated(fits), "ab");
+        ZStyleResources resources;
+        Load(resources, good, loader);
+        EXPECT_EQ(Ids(resources), std::vector<std::string>{"a"});
+
+        std::string bytes = Container(Deflated(bomb), "ab");
+        ASSERT_LT(bytes.size(), 100000u);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            Load(resources, bytes, loader);
+            ADD_FAILURE() << "an index inflating past the limit was read";
+        } catch (const ZException& e) {
+            EXPECT_EQ(Message(e), "Invalid file contents. The resource index is larger than 1048576 bytes.");
+            EXPECT_EQ(e.GetCode(), ZException::InvalidData);
+        }
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_EQ(resources.GetResourceCount(), 0);
+        EXPECT_TRUE(resources.IsIndexEmpty());
+    }
 }
 
 } // namespace

@@ -149,6 +149,8 @@ TEST_F(ExportImportTest, RefusedOrBadFilesChangeNothing) {
          "Invalid file contents. XML elements are nested too deeply."},
         {"damaged body", "<R><preset name=\"x\" compressed=\"1\">78ZZ</preset></R>", true,
          "Invalid file contents."},
+        {"a byte over 64 MiB", "<R><preset name=\"x\"/>" + std::string((64u << 20) - 24, ' ') + "</R>", true,
+         "The preset data is too large."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

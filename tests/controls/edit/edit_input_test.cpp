@@ -433,6 +433,20 @@ TEST_F(EditInput, AStateTextLongerThanTheLimitIsCut) {
     EXPECT_EQ(Str(e->GetText()), "abcde");
 }
 
+// A state text takes the way of a pasted one: on one line control characters become blanks,
+// and the edit's filter drops what it refuses.
+TEST_F(EditInput, AStateTextPassesTheFilterAndTheOneLineRule) {
+    ZEdit* integer = Make("", 200, 12);
+    integer->SetCharFilter(&ZCharFilter::IntegerFilter::Instance);
+    ZXmlItem state;
+    state.SetAttribute(ZString("text"), "a\nb\tc-12\r3");
+    integer->LoadState(state);
+    EXPECT_EQ(Str(integer->GetText()), "-123");
+    ZEdit* plain = Make("", 200, 12);
+    plain->LoadState(state);
+    EXPECT_EQ(Str(plain->GetText()), "a b c-12 3");
+}
+
 TEST_F(EditInput, StateAndMarkupRoundTrip) {
     ZEdit* e = Make("saved text", 200, 12);
     ZXmlItem state;

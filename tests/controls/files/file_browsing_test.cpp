@@ -231,6 +231,29 @@ TEST_F(FileBrowsing, DirectorySettingsFont) {
     fs::remove(data + "/f/.dirsettings");
     fs::create_symlink(base + "/outside.xml", data + "/f/.dirsettings");
     EXPECT_EQ(ZReadDirectoryFont(Z(data + "/f")), -1);
+
+    // A linked folder leads out of the tree: neither its settings nor its icon are read, nor
+    // those of folders below it, while the same folder reached without the link is.
+    const std::string outside = base + "/elsewhere";
+    fs::create_directories(outside + "/inner");
+    Touch(outside + "/.dirsettings", "<x font=\"bold\"/>");
+    Touch(outside + "/inner/.dirsettings", "<x font=\"bold\"/>");
+    WritePng(outside + "/.directoryicon", 20, 12);
+    fs::create_directory_symlink(outside, data + "/linked");
+    EXPECT_EQ(ZReadDirectoryFont(Z(outside)), ZStdFontBold);
+    EXPECT_EQ(ZReadDirectoryFont(Z(data + "/linked")), -1);
+    EXPECT_EQ(ZReadDirectoryFont(Z(data + "/linked/inner"), Z(data)), -1);
+    ZDirectoryTreeDynamic linked(Z(data), true, ZString("linked"), false, false);
+    EXPECT_EQ(linked.font, -1);
+    ZBitmap icon;
+    ZLoadFileIcon(Z(data + "/linked"), &icon, 16, Z(data));
+    EXPECT_EQ(icon.GetWidth(), 16) << "the shell's icon, not the linked folder's own";
+    ZBitmap below;
+    ZLoadFileIcon(Z(data + "/linked/inner"), &below, 16, Z(data));
+    EXPECT_EQ(below.GetWidth(), 16);
+    ZBitmap direct;
+    ZLoadFileIcon(Z(outside + "/inner"), &direct, 16, Z(outside));
+    EXPECT_EQ(direct.GetWidth(), 20);
 }
 
 TEST_F(FileBrowsing, DirectoryIconSearch) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "controls/ZButton.h"
 #include "controls/ZTracker.h"
@@ -409,6 +410,31 @@ TEST_F(WidgetsTest, HugeAndTinyNumbersStillGiveADirectionOfLengthOne) {
         editor.LoadFromXml(item);
         EXPECT_DOUBLE_EQ(editor.GetVector().x, 0.6) << text;
         EXPECT_DOUBLE_EQ(editor.GetVector().y, 0.8) << text;
+    }
+    // Parts near the largest double: their squares and hypot overflow, the direction does not.
+    // Markup and state alike, and the arrow is painted inside the int range.
+    const double h = std::sqrt(0.5);
+    for (const auto& [x, y, wx, wy] :
+         {std::tuple{"1.7e308", "1.7e308", h, h}, std::tuple{"-1.7e308", "1e308", -0.862, 0.507},
+          std::tuple{"1.7976931348623157e308", "-4.9e-324", 1.0, -0.0}}) {
+        ZVector2DEditor editor(nullptr, ZString("v"));
+        ZXmlItem state;
+        state.SetAttribute(ZString("x"), ZString(x));
+        state.SetAttribute(ZString("y"), ZString(y));
+        editor.LoadState(state);
+        EXPECT_NEAR(editor.GetVector().x, wx, 1e-3) << x << ";" << y;
+        EXPECT_NEAR(editor.GetVector().y, wy, 1e-3) << x << ";" << y;
+        EXPECT_NEAR(std::hypot(editor.GetVector().x, editor.GetVector().y), 1.0, 1e-12);
+        ZXmlItem item;
+        item.SetAttribute(ZString("value"), ZString::Copy8Bit((std::string(x) + ";" + y).c_str()));
+        editor.LoadFromXml(item);
+        EXPECT_NEAR(editor.GetVector().x, wx, 1e-3);
+        auto* painted = new ZVector2DEditor(window, ZString("p"));
+        painted->LoadState(state);
+        Put(*painted, 0, 0, 64, 64);
+        painted->contentRect = {0, 0, 63, 63};
+        FillRecorder drawer(painted, &style);
+        painted->PaintContent(drawer);
     }
 }
 

@@ -320,3 +320,24 @@ TEST(RendererGuards, ABorrowedDrawerGoesBackAndAWindowPaintsAgainAfterASuspensio
     EXPECT_TRUE(window.live);
     window.SetStyle(nullptr);
 }
+
+TEST_F(RendererPaint, ACacheHoldsOnlyWhatTheControlShows) {
+    // A child of 8000 x 8000 in a window of 200 x 100: once placed, its visible part is the
+    // window's, and its cache is no larger (it once took 256 MB).
+    ContentControl window(nullptr, ZString("window"));
+    window.SetStyle(&style);
+    ContentControl child(&window, ZString("child"));
+    Put(window, 0, 0, 200, 100, ZControl::TypeWindow);
+    Put(child, 0, 0, 8000, 8000, 4);
+    window.Place();
+    child.Place();
+    EXPECT_EQ(child.visibleRect, (ZRect{0, 0, 199, 99}));
+    style.fill = 0xFF0000FF;
+    renderer.DrawControl(&child, {0, 0, 7999, 7999});
+    ZBitmap* cache = ZRenderer_ZBitmap::GetControlBitmap(&child);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetWidth(), 200);
+    EXPECT_EQ(cache->GetHeight(), 100);
+    EXPECT_TRUE(AllAre(*cache, {0, 0, 199, 99}, 0xFF0000FF, 0));
+    window.SetStyle(nullptr);
+}

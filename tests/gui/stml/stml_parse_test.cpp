@@ -137,7 +137,7 @@ TEST(StmlParse, ObjectAndCellAttributes) {
     EXPECT_EQ(line->color, 2);
     EXPECT_EQ(line->alpha, 44);
     EXPECT_EQ(line->hspace, 1);
-    EXPECT_EQ(line->vspace, -3);
+    EXPECT_EQ(line->vspace, 0); // lengths are never negative
     EXPECT_EQ(line->width.kind, ZSTMLSize::Percent);
     EXPECT_EQ(line->width.number, 50);
     EXPECT_EQ(line->height.kind, ZSTMLSize::Pixels);
@@ -157,7 +157,7 @@ TEST(StmlParse, ObjectAndCellAttributes) {
     EXPECT_EQ(indicator->bordercolor.GetValue(), 0xFF000000u);
     auto* row = dynamic_cast<ZSTMLTableRow*>(document.GetItem(3));
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->border, -2);
+    EXPECT_EQ(row->border, 0);
     EXPECT_EQ(row->borderalpha, 0x7f);
     EXPECT_EQ(row->rowHeight.kind, ZSTMLSize::Metric);
     EXPECT_EQ(row->rowHeight.metric, 3);

@@ -1,0 +1,37 @@
+#pragma once
+// What every fuzz target shares: the input as a memory stream (attached, not copied) and the
+// rule that a reader's own ZException is its answer to bad input, never a finding.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/ZException.h"
+#include "io/ZMemoryStream.h"
+
+namespace fuzz {
+
+// A memory stream over the input for the scope; detached at its end so it frees nothing.
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) {
+        stream_.Attach(const_cast<uint8_t*>(data), int32_t(size));
+    }
+    ~Input() { stream_.Clear(); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    ZMemoryStream& operator*() { return stream_; }
+
+private:
+    ZMemoryStream stream_;
+};
+
+// Runs the reader; its ZException ends the run quietly.
+template <class F>
+void Quietly(F&& reader) {
+    try {
+        reader();
+    } catch (const ZException&) {
+    }
+}
+
+} // namespace fuzz
