@@ -131,10 +131,10 @@ TEST_F(RoadTest, SetupDataChecks) {
 }
 
 TEST_F(RoadTest, StartsInAndOutOfAnInstallation) {
-    // A bare program without "setup.dat": the corrupt-installer message, exit 0.
-    EXPECT_EQ(Start(Program("bare"), ""), 0);
+    // A bare program without "setup.dat": the corrupt-installer message, and a failed run.
+    EXPECT_EQ(Start(Program("bare"), ""), 255);
     EXPECT_EQ(transcript, (std::vector<std::string>{
-                              "error The installer is corrupt, please download it again.", "exit 0"}));
+                              "error The installer is corrupt, please download it again.", "exit 255"}));
 
     // An installation folder: no words open the uninstaller; "Update" opens the update manager,
     // which finds no server for this software.
