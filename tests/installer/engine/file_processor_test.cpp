@@ -232,7 +232,8 @@ TEST(FileProcessor, NamesThatLeaveTheirFolderAreRefused) {
             auto m = Catch([&] { e.Install(); });
             EXPECT_EQ(m.text, std::string("Invalid file name in the installation definition: ") + name + ".");
             EXPECT_EQ(m.code, 256);
-            EXPECT_EQ(Snapshot(e.dir / "d"), (Tree{{"e", "/"}}));
+            // The refused run takes back the folder it made.
+            EXPECT_FALSE(fs::exists(e.dir / "d"));
         }
     }
     // An uninstall deletes nothing outside its folder either, neither a file nor a folder.
@@ -279,6 +280,64 @@ TEST(FileProcessor, UninstallNeverFollowsLinks) {
     e.Uninstall();
     EXPECT_EQ(Snapshot(e.dir / "mine"), (Tree{{"f", "precious"}, {"g", "precious too"}}));
     EXPECT_FALSE(fs::exists(e.dir / "d"));
+}
+
+// A link at any step of a name, as one "file" name with slashes or as nested "dir" items: an
+// install refuses to write through it (and takes back what it made), an uninstall removes only
+// the link, and what the link points to stays untouched either way.
+TEST(FileProcessor, LinkedStepsInEveryPosition) {
+    const char* forms[] = {
+        "<file name=\"a/b/f\" op=\"create\" source=\"f\"/>",
+        "<dir name=\"a\" op=\"create\"><dir name=\"b\" op=\"create\"><file name=\"f\" op=\"create\" "
+        "source=\"f\"/></dir></dir>",
+    };
+    for (const char* form : forms) {
+        for (const std::string linked : {"a", "a/b", "a/b/f"}) {
+            for (bool uninstall : {false, true}) {
+                SCOPED_TRACE(std::string(form) + " " + linked + (uninstall ? " uninstall" : " install"));
+                Engine e;
+                Write(e.dir / "src/f", "new");
+                e.PackTemplate(std::string("<install><files enabled=\"1\" currentpath=\"@/d\">") + form +
+                               "</files></install>");
+                // The user's own things, which the link leads to, hold what the name would reach.
+                const fs::path target = e.dir / "mine";
+                if (linked == "a") Write(target / "b/f", "precious");
+                if (linked == "a/b") Write(target / "f", "precious");
+                if (linked == "a/b/f") Write(target / "file", "precious");
+                fs::create_directories((e.dir / "d" / linked).parent_path());
+                if (linked == "a/b/f")
+                    fs::create_symlink(target / "file", e.dir / "d" / linked);
+                else
+                    fs::create_directory_symlink(target, e.dir / "d" / linked);
+                const auto mine = Snapshot(target);
+                const auto before = Snapshot(e.dir / "d");
+                if (uninstall) {
+                    e.Uninstall();
+                    EXPECT_EQ(Snapshot(target), mine);
+                    // A link standing for an item of the definition goes itself; one in the middle
+                    // of a file's name is no item and stays.
+                    const bool item =
+                        linked == "a/b/f" || std::string(form).find("<dir") != std::string::npos;
+                    EXPECT_EQ(fs::exists(fs::symlink_status(e.dir / "d" / linked)), !item);
+                    continue;
+                }
+                auto m = Catch([&] { e.Install(); });
+                EXPECT_EQ(Snapshot(target), mine);
+                if (linked == "a/b/f") {
+                    // The last step is the file's own name: the new file takes the link's place.
+                    EXPECT_EQ(m.text, "no exception");
+                    EXPECT_EQ(Read(e.dir / "d/a/b/f"), "new");
+                    EXPECT_FALSE(fs::is_symlink(e.dir / "d/a/b/f"));
+                } else {
+                    // Nested items meet a linked "a" at the folder "b" below it.
+                    const bool nested = std::string(form).find("<dir") != std::string::npos;
+                    const fs::path refused = e.dir / (nested && linked == "a" ? "d/a/b" : "d/a/b/f");
+                    EXPECT_EQ(m.text, "The path " + refused.string() + " leads through a symbolic link.");
+                    EXPECT_EQ(Snapshot(e.dir / "d"), before);
+                }
+            }
+        }
+    }
 }
 
 TEST(FileProcessor, AFailedWriteKeepsTheOldFile) {
