@@ -2,6 +2,7 @@
 // program shows a real window, the unattended script installs through it, and the welcome page
 // looks as its golden picture.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,20 @@ struct Frame {
         return width == other.width && height == other.height && pixels == other.pixels;
     }
 };
+
+// The shown top-level windows.
+int CountShownWindows(Display* peer) {
+    ::Window root = DefaultRootWindow(peer), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(peer, root, &root, &parent, &children, &count)) return 0;
+    int shown = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        shown += XGetWindowAttributes(peer, children[i], &a) && a.map_state == IsViewable;
+    }
+    if (children) XFree(children);
+    return shown;
+}
 
 // The largest shown top-level window, read back from the server; empty when there is none.
 Frame ReadLargestWindow(Display* peer) {
@@ -189,6 +204,81 @@ TEST_F(X11SetupTest, TheProcessingPageShowsItsProgressOnTheScreen) {
         SaveFrame(frames.front(), std::string(folder) + "/processing-1.png");
         SaveFrame(frames[frames.size() / 2], std::string(folder) + "/processing-2.png");
         SaveFrame(frames.back(), std::string(folder) + "/processing-3.png");
+    }
+}
+
+// When the uninstall run is over, its window shows the run's last status and a full bar beside
+// the completion box: the window as the server holds it is no longer the one before the run.
+TEST_F(X11SetupTest, TheUninstallWindowShowsTheEndOfItsRunBesideTheBox) {
+    XvfbServer xvfb;
+    if (!xvfb.Ready()) GTEST_SKIP() << "Xvfb could not be started";
+    const std::string data = std::string(VANDREL_SOURCE_DIR) + "/installer/data/";
+    const std::string install =
+        "env -u DISPLAY VANDREL_INSTALLER_SCRIPT=" + Quote(data + "unattended-install.script") + " " +
+        Quote(VANDREL_SETUP) + " >" + Quote((Root() / "install.txt").string()) + " 2>&1";
+    ASSERT_EQ(ExitCode(std::system(install.c_str())), 0) << ReadFile(Root() / "install.txt");
+    const fs::path setup = Home() / ".local/lib/Orvanel/Vandrel/setup";
+    ASSERT_TRUE(fs::exists(setup));
+
+    // No answer for the completion box: it stays up until the test ends the program.
+    const fs::path script = Root() / "uninstall.script";
+    // The window as it was drawn before the run, "Preparing..." and an empty bar.
+    const fs::path shot = Root() / "before.png";
+    std::ofstream(script) << "expect uninstaller\nsnapshot " << shot.string() << "\nclick Uninstall\n";
+    const fs::path transcript = Root() / "transcript.txt";
+    const std::string command = "cd " + Quote(setup.parent_path().string()) +
+                                " && DISPLAY=" + xvfb.Display() +
+                                " VANDREL_INSTALLER_SCRIPT=" + Quote(script.string()) +
+                                " VANDREL_INSTALLER_TRANSCRIPT=" + Quote(transcript.string()) + " exec " +
+                                Quote(setup.string()) + " >" + Quote((Root() / "out.txt").string()) + " 2>&1";
+    Display* peer = XOpenDisplay(xvfb.Display());
+    ASSERT_NE(peer, nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Frame before, after;
+    int status = 0;
+    bool ended = false;
+    for (;;) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
+        if (CountShownWindows(peer) >= 2) {
+            // The box is up; the window behind it is the larger one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            after = ReadLargestWindow(peer);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    XCloseDisplay(peer);
+    const std::string log = ReadFile(transcript) + ReadFile(Root() / "out.txt");
+    ASSERT_FALSE(after.pixels.empty()) << "no completion box appeared\n" << log;
+    ZBitmap drawn;
+    ASSERT_TRUE(fs::exists(shot)) << log;
+    drawn.LoadPNGFile(sandbox::Z(shot.string()));
+    before.width = drawn.GetWidth();
+    before.height = drawn.GetHeight();
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            const ZColor c = drawn.GetRow(y)[x];
+            before.pixels.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    ASSERT_EQ(before.width, after.width);
+    int64_t differ = 0;
+    for (size_t p = 0; p < before.pixels.size(); ++p)
+        differ += before.pixels[p] != after.pixels[p];
+    EXPECT_GT(differ, 500) << "the window still shows what it showed before the run";
+    if (const char* folder = std::getenv("VANDREL_PROGRESS_SHOTS")) {
+        SaveFrame(before, std::string(folder) + "/uninstall-before.png");
+        SaveFrame(after, std::string(folder) + "/uninstall-after.png");
     }
 }
 
