@@ -340,6 +340,45 @@ TEST(FileProcessor, LinkedStepsInEveryPosition) {
     }
 }
 
+// What a failed install deleted or replaced before it failed comes back: the same files (by
+// inode), the removed empty folder, and no folder the run made stays.
+TEST(FileProcessor, AFailedRunTakesBackItsDeletionsAndReplacements) {
+    Engine e;
+    Write(e.dir / "src/a", "new a");
+    Write(e.dir / "src/z", Mixed(300000, 4));
+    e.PackTemplate("<install><files enabled=\"1\" currentpath=\"@/d\"><file name=\"a\" op=\"create\" "
+                   "source=\"a\"/><file name=\"old\" op=\"delete\"/><dir name=\"gone\" op=\"delete\"/>"
+                   "<dir name=\"made\" op=\"create\"/><file name=\"z\" op=\"create\" source=\"z\"/>"
+                   "</files></install>",
+                   0);
+    // The last file's stored bytes change by one bit: its digest fails after everything else ran.
+    {
+        std::string bytes = Read(e.dir / "lib.dat");
+        bytes[200] ^= 1;
+        Write(e.dir / "lib.dat", bytes);
+        e.library->GetFileStream().Open(e.dir.Z("lib.dat"), ZStdFileStream::OpenRead);
+        e.library->Open(&e.library->GetFileStream());
+    }
+    Write(e.dir / "d/a", "old a");
+    Write(e.dir / "d/old", "old file");
+    fs::create_directories(e.dir / "d/gone");
+    auto inode = [](const fs::path& p) {
+        struct stat info;
+        return ::lstat(p.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t a = inode(e.dir / "d/a"), old = inode(e.dir / "d/old");
+    const auto before = Snapshot(e.dir / "d");
+    auto m = Catch([&] { e.Install(); });
+    EXPECT_EQ(m.text, "Resource library file is corrupt.");
+    EXPECT_EQ(Snapshot(e.dir / "d"), before);
+    EXPECT_EQ(inode(e.dir / "d/a"), a);
+    EXPECT_EQ(inode(e.dir / "d/old"), old);
+    int entries = 0;
+    for (auto& entry : fs::directory_iterator(e.dir / "d"))
+        (void)entry, ++entries;
+    EXPECT_EQ(entries, 3) << "a, old and gone, nothing kept aside";
+}
+
 TEST(FileProcessor, AFailedWriteKeepsTheOldFile) {
     Engine e;
     Write(e.dir / "src/big", Mixed(3000000, 9));
