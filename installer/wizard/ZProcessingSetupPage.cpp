@@ -125,6 +125,7 @@ int32_t ZProcessingSetupPage::InstallThread::Thread() {
         errorText = ZString("Fatal exception occured. Please contact the developer.");
     }
     rollback.Undo();
+    page->GetSetupWindow()->rememberedPaths.Undo();
     errorText +=
         ZString(" ") +
         ZTranslate(ZString("The installation has been undone; nothing was changed on this computer."));

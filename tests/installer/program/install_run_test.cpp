@@ -266,15 +266,8 @@ TEST_F(InstallRunTest, AFailedRunLeavesTheComputerAsItWas) {
                   std::string::npos)
             << message;
         EXPECT_NE(message.find("The installation has been undone"), std::string::npos) << message;
-        // The directory page remembers the chosen folders before the run begins: that memory of
-        // the wizard's is no part of the installation.
-        auto after = Inventory(Root());
-        auto remembered = before;
-        for (auto* inventory : {&remembered, &after}) {
-            inventory->erase("home/.local/share/Orvanel/DefaultPaths.xml");
-            if (!before.count("home/.local/share/Orvanel")) inventory->erase("home/.local/share/Orvanel");
-        }
-        EXPECT_EQ(Differences(remembered, after), "");
+        // The folders the directory page remembered for this run go back with it too.
+        EXPECT_EQ(Differences(before, Inventory(Root())), "");
         EXPECT_FALSE(fs::exists(data));
         EXPECT_THROW(ZReadUninstallString(ZString("tool")), ZException);
     }
