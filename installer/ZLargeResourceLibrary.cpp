@@ -11,11 +11,24 @@
 #include "io/ZMD5Stream.h"
 #include "io/ZMemoryStream.h"
 #include "io/ZZLibStream.h"
+#include "io/sha256/ZSHA256Stream.h"
 
 namespace {
 
 [[noreturn]] void ThrowCorrupt() {
     ZThrow(ZTranslate("Resource library file is corrupt."));
+}
+
+// Inflates the whole index, refusing one that grows beyond the limit.
+void InflateIndex(ZStream& decompressor, ZMemoryStream& plain) {
+    char chunk[65536];
+    int64_t total = 0;
+    for (int32_t got; (got = decompressor.Read(chunk, int32_t(sizeof chunk))) > 0;) {
+        total += got;
+        if (total > ZLargeResourceLibrary::MaxIndexTextSize)
+            ZThrow(ZTranslate("The index of the resource library is too large."));
+        plain.Write(chunk, got);
+    }
 }
 
 [[noreturn]] void ThrowInvalidContent() {
@@ -32,7 +45,36 @@ int64_t RequiredNumber(const ZXmlItem& item, const char* name) {
     return value;
 }
 
+int HexDigit(char16_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The entry's "sha256", when it has one.
+bool EntryDigest(const ZXmlItem& item, uint8_t digest[32]) {
+    // The packer writes no empty digest: an empty one counts as none.
+    const ZString text = item.GetAttribute("sha256", ZString());
+    if (text.IsEmpty()) return false;
+    if (text.GetLength() != 64) ThrowCorrupt();
+    for (int32_t i = 0; i < 32; ++i) {
+        const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0) ThrowCorrupt();
+        digest[i] = uint8_t(high * 16 + low);
+    }
+    return true;
+}
+
 } // namespace
+
+ZLargeResourceLibraryStream::ZLargeResourceLibraryStream() = default;
+
+void ZLargeResourceLibraryStream::ExpectDigest(const uint8_t digest[32]) {
+    std::memcpy(expected_, digest, 32);
+    hash_ = std::make_unique<ZSHA256Stream>();
+    hashed_ = 0;
+}
 
 ZLargeResourceLibraryStream::~ZLargeResourceLibraryStream() {
     ReleaseStream(); // the decompressor reads from the duplicate: it goes first
@@ -40,8 +82,21 @@ ZLargeResourceLibraryStream::~ZLargeResourceLibraryStream() {
 }
 
 int32_t ZLargeResourceLibraryStream::Read(void* buffer, int32_t count) {
+    const int64_t before = position_;
     int32_t got = ZSizeStream::Read(buffer, count);
     if (got <= 0 && count > 0 && position_ < size_) ThrowInvalidContent();
+    // Only what follows on from the start counts; after a seek elsewhere the hash waits until
+    // reading comes back to where it stopped.
+    if (hash_ && got > 0 && before == hashed_) {
+        hash_->Write(buffer, got);
+        hashed_ += got;
+        if (hashed_ == size_) {
+            ZMemoryStream digest;
+            hash_->WriteDigest(digest);
+            hash_.reset();
+            if (std::memcmp(digest.GetData(), expected_, 32) != 0) ThrowCorrupt();
+        }
+    }
     return got;
 }
 
@@ -74,11 +129,11 @@ void ZLargeResourceLibrary::Open(ZStream* source) {
     if (flags & IndexCompressed) {
         if (bzip2_) {
             ZBZIPStream decompressor(&packed, false, 100);
-            ZCopyStream(decompressor, plain);
+            InflateIndex(decompressor, plain);
             decompressor.Close();
         } else {
             ZZLibStream decompressor(&packed, false, 100);
-            ZCopyStream(decompressor, plain);
+            InflateIndex(decompressor, plain);
             decompressor.Close();
         }
         index = &plain;
@@ -103,6 +158,8 @@ ZLargeResourceLibraryStream* ZLargeResourceLibrary::OpenFile(const ZXmlItem& ite
     if (start < 0 || size < 0) ThrowCorrupt();
     if (contentsCompressed_ ? start >= indexStart_ && size > 0 : size > indexStart_ - start) ThrowCorrupt();
 
+    uint8_t digest[32];
+    const bool checked = EntryDigest(item, digest);
     auto entry = std::make_unique<ZLargeResourceLibraryStream>();
     ZStream* base = source_;
     if (duplicate) {
@@ -114,9 +171,15 @@ ZLargeResourceLibraryStream* ZLargeResourceLibrary::OpenFile(const ZXmlItem& ite
     }
     if (size == 0) {
         // Nothing to read: the entry never touches its source.
+        if (checked) {
+            uint8_t empty[32];
+            ZSHA256Stream::Digest("", 0, empty);
+            if (std::memcmp(empty, digest, 32) != 0) ThrowCorrupt();
+        }
         entry->SetWindow(base, false, true, 0, 0);
         return entry.release();
     }
+    if (checked) entry->ExpectDigest(digest);
     base->Seek(start, ZStream::FromStart);
     if (contentsCompressed_) {
         ZStream* decompressor = bzip2_ ? static_cast<ZStream*>(new ZBZIPStream(base, false, 100))

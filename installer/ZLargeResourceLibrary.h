@@ -4,27 +4,37 @@
 // and the flags). Once opened, the library is the root item of the setup definition.
 
 #include <cstdint>
+#include <memory>
 
 #include "installer/ZSizeStream.h"
 #include "io/ZStdFileStream.h"
 #include "io/ZXmlItem.h"
 
+class ZSHA256Stream;
+
 // The stream of one file entry; owns its decompressor and, when opened with duplication, its
 // own file handle.
 class ZLargeResourceLibraryStream : public ZSizeStream {
 public:
-    ZLargeResourceLibraryStream() = default;
+    ZLargeResourceLibraryStream();
     ~ZLargeResourceLibraryStream() override;
 
     // As the window's, but an entry whose source ends before its size was delivered throws
-    // "Source compressed stream has invalid content." (code 256).
+    // "Source compressed stream has invalid content." (code 256), and the read that delivers
+    // the last byte of an entry with a digest throws "Resource library file is corrupt." when
+    // the content read from the start does not match it.
     int32_t Read(void* buffer, int32_t count) override;
 
     // Takes ownership of a file handle opened for this entry.
     void AdoptDuplicate(ZStream* file) { duplicate_ = file; }
+    // The SHA-256 the whole content must have.
+    void ExpectDigest(const uint8_t digest[32]);
 
 private:
     ZStream* duplicate_ = nullptr;
+    std::unique_ptr<ZSHA256Stream> hash_; // null without a digest to check
+    uint8_t expected_[32] = {};
+    int64_t hashed_ = 0; // bytes from the start that went into the hash
 };
 
 class ZLargeResourceLibrary : public ZXmlItem {
@@ -32,6 +42,8 @@ public:
     // Footer flags.
     enum : uint32_t { ContentsCompressed = 1, IndexCompressed = 2, Bzip2 = 4 };
     static constexpr int64_t MaxIndexSize = 2097152;
+    // The most a compressed index may grow to: a setup definition is a few kilobytes of XML.
+    static constexpr int64_t MaxIndexTextSize = 16777216;
     static constexpr int32_t FooterSize = 28;
 
     ZLargeResourceLibrary() = default;
@@ -44,7 +56,9 @@ public:
     // A new stream of one entry's decompressed content (the caller owns it). duplicate asks for
     // a file handle of its own, which only the library's own file stream can give ("Cannot
     // duplicate nonfile stream."). "filestart" and "filesize" must describe an entry before the
-    // index, else "Resource library file is corrupt.".
+    // index, else "Resource library file is corrupt.". An entry's "sha256" (64 hexadecimal
+    // digits, written by the packer) is checked as the stream is read; a malformed one is
+    // "Resource library file is corrupt." at once.
     ZLargeResourceLibraryStream* OpenFile(const ZXmlItem& item, bool duplicate);
 
     // The library's own file stream: open it on a library file and pass it to Open to allow

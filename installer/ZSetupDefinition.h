@@ -24,3 +24,12 @@ void ZCheckSetupName(const ZString& name);
 
 // True when the path names a symbolic link (not followed).
 bool ZSetupIsSymbolicLink(const ZString& path);
+
+// True when a step of path below the folder base, up to and including the folder that holds its
+// last step, is a symbolic link (base itself may be one): each step is opened from base down
+// without following links.
+bool ZSetupPathHasLinkedStep(const ZString& base, const ZString& path);
+// Removes the file (or link) or, with folder, the empty folder at path below base, opening every
+// step from base down without following links, so nothing outside base is ever touched; false
+// when it could not be removed, a linked step included.
+bool ZSetupRemoveBelow(const ZString& base, const ZString& path, bool folder);

@@ -1,6 +1,7 @@
 #include "installer/ZSetupFileProcessor.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "installer/ZLargeResourceLibrary.h"
 #include "installer/ZPresetMigration.h"
 #include "installer/ZSetupDefinition.h"
+#include "installer/ZSetupRollback.h"
 #include "io/ZStdFileStream.h"
 
 namespace {
@@ -74,10 +76,32 @@ void ZSetupFileProcessor::ShowItem(const char* pattern, const ZString& path) {
     if (!fileLabel_) return;
     ZString text = ZFormat(pattern).Arg(path).Arg(int64_t(filesDone_)).Arg(int64_t(totalFiles_)).ToString();
     fileLabel_->SetContent(ZContentRef(text, TextFont));
+    if (displayHook_) displayHook_();
 }
 
 void ZSetupFileProcessor::SetTotalBar(double maximum, double value) {
     if (totalBar_) totalBar_->SetRangeAndValue(0, maximum, value);
+    if (totalBar_ && displayHook_) displayHook_();
+}
+
+void ZSetupFileProcessor::Remove(const ZString& path, bool folder) {
+    // Below the entry's folder every step is opened without following links: a link in the
+    // middle of a name never leads the removal elsewhere.
+    if (entryFolder_.IsEmpty() || ZString::Compare(path, entryFolder_) == 0) {
+        TryRemove(path, folder, failures_);
+        return;
+    }
+    if (changes_) {
+        if (ZSetupPathHasLinkedStep(entryFolder_, path) || !changes_->RemoveKeeping(path)) ++failures_;
+        return;
+    }
+    if (!ZSetupRemoveBelow(entryFolder_, path, folder)) ++failures_;
+}
+
+void ZSetupFileProcessor::RefuseLinkedSteps(const ZString& path) const {
+    if (entryFolder_.IsEmpty() || !ZSetupPathHasLinkedStep(entryFolder_, path)) return;
+    ZThrow(ZFormat(ZTranslate("The path {0} leads through a symbolic link.")).Arg(path).ToString(),
+           ZException::InvalidData);
 }
 
 bool ZSetupFileProcessor::InsideEntry(const ZString& path) const {
@@ -97,6 +121,47 @@ void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library
     totalBar_ = totalBar;
     totalBytes_ = bytesDone_ = currentFileSize_ = currentFileDone_ = 0;
     totalFiles_ = filesDone_ = failures_ = 0;
+    if (uninstall) {
+        changes_ = nullptr;
+        Walk(root, uninstall);
+        RemoveCreatedFolders(root);
+        return;
+    }
+    ZSetupRollback own;
+    changes_ = rollback_ ? rollback_ : &own;
+    try {
+        Walk(root, uninstall);
+    } catch (...) {
+        changes_ = nullptr;
+        own.Undo();
+        throw;
+    }
+    changes_ = nullptr;
+    own.Commit();
+}
+
+void ZSetupFileProcessor::CreatePath(const ZString& path) {
+    if (changes_)
+        changes_->CreatePath(path);
+    else
+        ZFile::CreatePath(path);
+}
+
+void ZSetupFileProcessor::RemoveCreatedFolders(ZXmlItem& root) {
+    // Made outermost first: removed innermost first, each only when empty.
+    ZArray<ZXmlItem*> folders;
+    ZXmlItemIterator listed(&root, "createdpath");
+    while (ZXmlItem* folder = listed.Next())
+        folders.Add(folder);
+    for (int32_t i = folders.GetCount() - 1; i >= 0; --i) {
+        const ZString path = folders[i]->GetAttribute("path", ZString());
+        if (path.IsEmpty() || path[0] != '/' || ZSetupIsSymbolicLink(path)) continue;
+        const std::string name = SystemText(path);
+        ::rmdir(name.c_str());
+    }
+}
+
+void ZSetupFileProcessor::Walk(ZXmlItem& root, bool uninstall) {
 
     // Checking pass: count, and create the destination folders.
     if (statusLabel_) statusLabel_->SetContent(ZContentRef(ZString("Checking installation..."), TextFont));
@@ -120,7 +185,7 @@ void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library
         if (ZSetupFlag(*entry, "enabled", "0")) {
             if (!uninstall) {
                 const ZString path = entry->GetRequiredAttribute("currentpath");
-                if (ZSetupFlag(*entry, "createpath", "1")) ZFile::CreatePath(path);
+                if (ZSetupFlag(*entry, "createpath", "1")) CreatePath(path);
             }
             totalFiles_ += count;
             totalBytes_ += bytes;
@@ -130,7 +195,7 @@ void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library
             if (!ZSetupFlag(*copy, "enabled", "0")) continue;
             if (!uninstall) {
                 const ZString path = copy->GetRequiredAttribute("currentpath");
-                if (ZSetupFlag(*copy, "createpath", "1")) ZFile::CreatePath(path);
+                if (ZSetupFlag(*copy, "createpath", "1")) CreatePath(path);
             }
             if (ZSetupFlag(*copy, "windows", "1")) {
                 totalFiles_ += count;
@@ -141,6 +206,7 @@ void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library
 
     // Copying pass.
     if (statusLabel_) statusLabel_->SetContent(ZContentRef(ZString("Copying files..."), TextFont));
+    if (displayHook_) displayHook_();
     ZXmlItemIterator walk(&root, "files");
     while (ZXmlItem* entry = walk.Next()) {
         if (uninstall && !ZSetupFlag(*entry, "uninstall", "1")) continue;
@@ -152,7 +218,7 @@ void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library
             options.ignoreSubdirs = ZSetupFlag(*entry, "ignoresubdirs", "0") && path.Find(char16_t('.')) < 0;
             entryFolder_ = path;
             ProcessEntry(path, *entry, 1, options);
-            if (removeFolders) TryRemove(path, true, failures_);
+            if (removeFolders) Remove(path, true);
         }
         ZXmlItemIterator copies(entry, "copy");
         while (ZXmlItem* copy = copies.Next()) {
@@ -168,7 +234,7 @@ void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library
             }
             entryFolder_ = path;
             ProcessEntry(path, *entry, 1, options);
-            if (removeFolders) TryRemove(path, true, failures_);
+            if (removeFolders) Remove(path, true);
         }
     }
     entryFolder_ = ZString();
@@ -213,12 +279,13 @@ void ZSetupFileProcessor::ProcessEntry(const ZString& destination, ZXmlItem& ite
             options.ignoreSubdirs = 0;
             if (!options.uninstall && ZSetupWordIs(op, "create")) {
                 ShowItem("creating directory {0} ({1} of {2})", path);
-                ZFile::CreatePath(path);
+                RefuseLinkedSteps(path);
+                CreatePath(path);
             }
             const bool removing = options.uninstall || ZSetupWordIs(op, "delete");
             if (removing && ZSetupIsSymbolicLink(path)) {
                 // A linked folder is not ours to walk: only the link itself goes.
-                TryRemove(path, false, failures_);
+                Remove(path, false);
                 options.ignoreSubdirs = ignore;
                 continue;
             }
@@ -229,7 +296,7 @@ void ZSetupFileProcessor::ProcessEntry(const ZString& destination, ZXmlItem& ite
                     SetTotalBar(totalFiles_, filesDone_);
                 else
                     ShowItem("deleting directory {0} ({1} of {2})", path);
-                if (ZFile::DirectoryExists(path)) TryRemove(path, true, failures_);
+                if (ZFile::DirectoryExists(path)) Remove(path, true);
             }
             continue;
         }
@@ -241,16 +308,19 @@ void ZSetupFileProcessor::ProcessEntry(const ZString& destination, ZXmlItem& ite
                 ShowItem("deleting file {0} ({1} of {2})", path);
             ++filesDone_;
             if (rewritable == 0) continue;
-            if (ZFile::Exists(path)) TryRemove(path, false, failures_);
+            if (ZFile::Exists(path) || ZSetupIsSymbolicLink(path)) Remove(path, false);
             continue;
         }
 
         if (ZSetupWordIs(op, "create") || ZSetupWordIs(op, "update")) {
             ShowItem("creating file {0} ({1} of {2})", path);
-            ZFile::CreatePath(ZFile::ExtractDirectory(path));
+            RefuseLinkedSteps(path);
+            CreatePath(ZFile::ExtractDirectory(path));
             if (rewritable == 0 && ZFile::Exists(path)) {
-                if (path.FindNoCase("presets.") >= 0 && library_)
+                if (path.FindNoCase("presets.") >= 0 && library_) {
+                    if (changes_) changes_->KeepBeforeReplacing(path);
                     ZMergeInstalledPresetsFile(*library_, child, path);
+                }
                 continue;
             }
             WriteFile(path, child);
@@ -263,6 +333,8 @@ void ZSetupFileProcessor::WriteFile(const ZString& path, ZXmlItem& child) {
     // The new content goes to a temporary file beside the old one, which it replaces only once
     // complete: a program that has the old file open or mapped keeps it, and a full disk leaves
     // it whole.
+    const bool existed = ZFile::Exists(path) || ZSetupIsSymbolicLink(path);
+    if (existed && changes_) changes_->KeepBeforeReplacing(path);
     ZStdFileStream out;
     for (;;) {
         try {
@@ -282,8 +354,8 @@ void ZSetupFileProcessor::WriteFile(const ZString& path, ZXmlItem& child) {
     currentFileDone_ = 0;
     void* buffer = copyBuffer_.GetCurrentData();
     for (;;) {
-        SetTotalBar(double(totalBytes_), double(bytesDone_));
         if (fileBar_) fileBar_->SetRangeAndValue(0, double(currentFileSize_), double(currentFileDone_));
+        SetTotalBar(double(totalBytes_), double(bytesDone_));
         const int32_t got = source->Read(buffer, ChunkSize);
         if (got <= 0) break;
         out.Write(buffer, got);
@@ -291,6 +363,7 @@ void ZSetupFileProcessor::WriteFile(const ZString& path, ZXmlItem& child) {
         currentFileDone_ += got;
     }
     out.Close();
+    if (!existed && changes_) changes_->Created(path);
     ::chmod(SystemText(path).c_str(), ZSetupFlag(child, "executable", "0") ? 0755 : 0644);
     ++filesDone_;
 }

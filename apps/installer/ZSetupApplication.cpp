@@ -77,8 +77,16 @@ int32_t ZSetupApplication::Run() {
         } forget{this};
 
         if (!sfx.IsOpen() && ZFile::Exists(ZFile::ResolveRelativePath(folder, ZString("setup.state")))) {
+            int32_t result = 0;
             if (IsWord(arguments, "update")) {
-                ZRunUpdateInstaller();
+                // The update installer's failures (no server, an index that is not verified, no
+                // updates supported) say what went wrong in their own words.
+                try {
+                    ZRunUpdateInstaller();
+                } catch (const ZException& e) {
+                    ZErrorBox(ZContentRef(e.GetMessage(), 0));
+                    result = -1;
+                }
             } else if (arguments.GetCount() > 0 &&
                        (IsWord(arguments, "updatesetup") ||
                         ZString::CompareNoCase(ZFile::GetBaseName(ZFile::GetFileName(programPath)),
@@ -89,7 +97,7 @@ int32_t ZSetupApplication::Run() {
                 window.ShowModal(nullptr);
             }
             DestroyWindows();
-            return 0;
+            return result;
         }
 
         if (sfx.IsOpen()) {
@@ -122,7 +130,10 @@ int32_t ZSetupApplication::Run() {
             ZWebDownloader::Run(*source_);
         }
     } catch (const ZException&) {
+        // A refused installer is a failed run: whoever started it learns so from the exit code.
         ZErrorBox(ZContentRef(ZTranslate(ZString("The installer is corrupt, please download it again.")), 0));
+        DestroyWindows();
+        return -1;
     }
     DestroyWindows();
     return 0;

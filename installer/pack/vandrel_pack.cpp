@@ -8,7 +8,8 @@
 //       "filestart" and "filesize"; a "files" item with a "source" folder and no "file" or "dir"
 //       items of its own is first filled from that folder (folders as "dir" items, files as
 //       "file" items, both with op "create", in name order). Stored files with an execute bit
-//       get "executable" = "1". The "source" attributes do not reach the index.
+//       get "executable" = "1", and every stored item gets "sha256", the digest of its content.
+//       The "source" attributes do not reach the index.
 //   vandrel_pack setupdat FLAGS TEMPLATE SOURCE FOLDER
 //       The same into FOLDER/setup.dat, with FOLDER/setup.dat.md5 beside it.
 //   vandrel_pack payload EXECUTABLE LIBRARY OUTPUT
@@ -36,6 +37,7 @@
 #include "io/ZStdFileStream.h"
 #include "io/ZXmlItem.h"
 #include "io/ZZLibStream.h"
+#include "io/sha256/ZSHA256Stream.h"
 
 namespace {
 
@@ -150,6 +152,15 @@ void WriteLibrary(uint32_t flags, const ZString& templatePath, const ZString& so
         ZString path = ZFile::ResolveRelativePath(sourceRoot, item->GetAttribute());
         item->RemoveAttribute("source");
         ZStdFileStream in(path, ZStdFileStream::OpenRead);
+        {
+            ZSHA256Stream hash;
+            CopyAll(in, hash);
+            ZMemoryStream digest;
+            hash.WriteDigest(digest);
+            digest.Seek(0, ZStream::FromStart);
+            item->SetAttribute("sha256", ZString::ToLower(digest.ReadAllAsHex(false)));
+            in.Seek(0, ZStream::FromStart);
+        }
         item->SetAttribute("filestart", out.GetPosition());
         item->SetAttribute("filesize", in.GetSize());
         if (IsExecutable(path) && ZString::CompareNoCase(item->Name(), "file") == 0)

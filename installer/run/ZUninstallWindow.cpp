@@ -12,13 +12,14 @@
 #include "core/ZFile.h"
 #include "core/ZFormat.h"
 #include "core/ZTranslate.h"
+#include "dialogs/ZGuiThreadCall.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "dialogs/windows/ZDialogWindows.h"
 #include "gui/layout/ZLayout.h"
-#include "installer/update/ZWindowHeader.h"
 #include "installer/system/ZSetupLinks.h"
 #include "installer/system/ZUninstallEntry.h"
 #include "installer/update/ZUpdateRoads.h"
+#include "installer/update/ZWindowHeader.h"
 #include "io/ZWebForm.h"
 #include "shellui/ZWebFormToken.h"
 
@@ -91,7 +92,8 @@ void UninstallThread::Uninstall() {
     ZXmlItem& root = window->GetInstallationLog();
     adminRights = uint8_t(ZString::ToInt64(root.GetRequiredAttribute(ZString("adminrights"))) != 0);
     window->GetInfo()->SetContent(ZContentRef(ZTranslate(ZString("Removing files...")), StatusFlags));
-
+    window->PostDisplayRefresh();
+    processor.SetDisplayHook([w = window] { w->PostDisplayRefresh(); });
     processor.Process(root, nullptr, nullptr, nullptr, nullptr, window->GetProgress(), true);
 
     UninstallLinkHost host(window->GetMainPath(), adminRights != 0);
@@ -130,8 +132,11 @@ void UninstallThread::Uninstall() {
         if (ZFile::DirectoryExists(main)) ZFile::RemoveDirectory(main);
     } catch (const ZException&) {
     }
+    // The folders the installation made around the main folder, now that it is gone.
+    ZSetupFileProcessor::RemoveCreatedFolders(root);
 
     window->GetInfo()->SetContent(ZContentRef(ZTranslate(ZString("Done.")), StatusFlags));
+    window->PostDisplayRefresh();
 }
 
 // ---- the window ----------------------------------------------------------------------------
@@ -216,9 +221,21 @@ ZUninstallWindow::ZUninstallWindow(ZControl* parent)
 }
 
 ZUninstallWindow::~ZUninstallWindow() {
+    *alive_ = false;
     thread_.OnThreadEndEvent.RemoveTarget(this);
     thread_.OnThreadEndEvent.CancelPending();
     thread_.WaitForEnd(-1);
+}
+
+void ZUninstallWindow::PostDisplayRefresh() {
+    if (refreshPending_.exchange(true)) return;
+    std::shared_ptr<bool> alive = alive_;
+    ZPostGuiCall([this, alive] {
+        if (!*alive) return;
+        refreshPending_ = false;
+        if (info_) info_->Invalidate();
+        if (progress_) progress_->Invalidate();
+    });
 }
 
 void ZUninstallWindow::Gap() {
@@ -309,6 +326,8 @@ void ZUninstallWindow::OnFinished(ZOnThreadNotifyParams*) {
         thread_.WaitForEnd(-1);
         running_ = false;
         progress_->SetRangeAndValue(0, 1, 1);
+        // The last status the run set is on the screen beside the box that follows.
+        info_->Invalidate();
         if (!thread_.errorText.IsEmpty()) {
             ZErrorBox(ZContentRef(ZFormat(ZTranslate(ZString("Uninstallation has not been completed: {0}")))
                                       .Arg(thread_.errorText)

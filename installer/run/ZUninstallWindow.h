@@ -4,7 +4,9 @@
 // installation that "setup.state" in the current folder records on its own thread while it
 // shows the progress. "Update" switches to the update manager instead; "Cancel" ends with 2.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/ZString.h"
 #include "core/ZThread.h"
@@ -74,6 +76,8 @@ public:
     ZProgressBar* GetProgress() const { return progress_; }
     UninstallThread& GetThread() { return thread_; }
     bool IsRunning() const { return running_; }
+    // From the uninstall thread: the GUI thread repaints the status and the bar soon.
+    void PostDisplayRefresh();
 
 private:
     void OnUninstall(ZOnClickParams* params);
@@ -94,5 +98,7 @@ private:
     ZXmlItem state_;
     UninstallThread thread_;
     bool running_ = false;
+    std::atomic<bool> refreshPending_{false};
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool loadFailed_ = false;
 };

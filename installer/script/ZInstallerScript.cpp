@@ -134,7 +134,36 @@ void ZInstallerScript::Start() {
         if (step.name.empty()) Fail(step, "\"" + step.word + "\" needs a name");
         steps_.push_back(step);
     }
+    if (!steps_.empty()) {
+        lastTry_ = NowMS();
+        stepLine_ = steps_.front().line;
+        watch_ = std::thread([this] { Watch(); });
+    }
     Queue();
+}
+
+ZInstallerScript::~ZInstallerScript() {
+    stopWatch_ = true;
+    if (watch_.joinable()) watch_.join();
+}
+
+void ZInstallerScript::Watch() {
+    while (!stopWatch_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int32_t line = stepLine_;
+        if (line == 0 || NowMS() - lastTry_ <= ExpectLimitMS) continue;
+        std::string boxes;
+        for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown()) {
+            const std::string text = OneLine(Text(shown.message));
+            Transcribe(std::string(KindName(shown.kind)) + " " + text);
+            boxes += (boxes.empty() ? "" : "; ") + std::string(KindName(shown.kind)) + " \"" + text + "\"";
+        }
+        std::fprintf(stderr, "script line %d: no step could run within 30 s%s\n", line,
+                     boxes.empty() ? "" : (" (shown: " + boxes + ")").c_str());
+        std::fflush(stderr);
+        Transcribe("exit 3");
+        std::_Exit(3);
+    }
 }
 
 void ZInstallerScript::Queue() {
@@ -142,12 +171,17 @@ void ZInstallerScript::Queue() {
 }
 
 void ZInstallerScript::RunNext() {
+    lastTry_ = NowMS();
     NoteActiveWindow();
     FlushBoxes();
-    if (next_ >= steps_.size()) return;
+    if (next_ >= steps_.size()) {
+        stepLine_ = 0;
+        return;
+    }
     if (Run(steps_[next_])) {
         ++next_;
         expectStart_ = -1;
+        stepLine_ = next_ < steps_.size() ? steps_[next_].line : 0;
     } else {
         ZThread::Sleep(20);
     }
@@ -204,6 +238,7 @@ bool ZInstallerScript::Run(const Step& step) {
 }
 
 void ZInstallerScript::Fail(const Step& step, const std::string& reason) {
+    stepLine_ = 0;
     std::fprintf(stderr, "script line %d: %s\n", step.line, reason.c_str());
     std::fflush(stderr);
     Finish(3);
@@ -228,6 +263,7 @@ void ZInstallerScript::FlushBoxes() {
 
 void ZInstallerScript::Transcribe(const std::string& line) {
     if (transcript_.empty()) return;
+    std::lock_guard<std::mutex> hold(transcriptLock_);
     std::ofstream(transcript_, std::ios::app) << line << "\n";
 }
 

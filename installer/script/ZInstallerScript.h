@@ -10,12 +10,17 @@
 //                                                        name
 //   snapshot FILE                                        the active window as a PNG
 // Empty lines and lines starting with "#" are skipped. A failed step ends the program with 3
-// and "script line N: reason" on standard error. When VANDREL_INSTALLER_TRANSCRIPT names a file,
-// it receives one line per window that became active and per box shown (with its text), and the
-// exit code.
+// and "script line N: reason" on standard error. While steps are left, a run in which no step
+// could be tried for the limit of an "expect" (a box that no answer and no step ends holds the
+// program in its own loop) fails the same way, the boxes shown in the transcript. When
+// VANDREL_INSTALLER_TRANSCRIPT names a file, it receives one line per window that became active and per box
+// shown (with its text), and the exit code.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ZControl;
@@ -24,6 +29,12 @@ class ZInstallerScript {
 public:
     // The maximum time of one "expect", in milliseconds.
     static constexpr int32_t ExpectLimitMS = 30000;
+
+    ZInstallerScript() = default;
+    // Stops the watch over the steps.
+    ~ZInstallerScript();
+    ZInstallerScript(const ZInstallerScript&) = delete;
+    ZInstallerScript& operator=(const ZInstallerScript&) = delete;
 
     // Reads the script (when one is set) and queues its first step.
     void Start();
@@ -48,6 +59,8 @@ private:
     void NoteActiveWindow();
     void Transcribe(const std::string& line);
     void FlushBoxes();
+    // The watch: ends a run whose steps have not been tried for the limit.
+    void Watch();
 
     std::vector<std::string> lines_;
     std::vector<Step> steps_;
@@ -55,6 +68,11 @@ private:
     int64_t expectStart_ = -1;
     std::string transcript_;
     std::string lastWindow_;
+    std::mutex transcriptLock_;
+    std::atomic<int64_t> lastTry_{0};  // when a step was last tried
+    std::atomic<int32_t> stepLine_{0}; // the line of the step due, 0 when none is left
+    std::atomic<bool> stopWatch_{false};
+    std::thread watch_;
 };
 
 // The control of the active top-level window, or null.

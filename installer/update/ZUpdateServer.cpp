@@ -43,7 +43,7 @@ void SplitHost(const ZString& text, ZString& host, uint16_t& port) {
 ZString ConnectionText() {
     return ZTranslate(ZString("Could not connect to the update server. The computer probably does not have "
                               "internet access. Please check")) +
-           ZString(ZWebSiteAddress) + ZTranslate(ZString(" for potential updates."));
+           ZString(" ") + ZString(ZWebSiteAddress) + ZTranslate(ZString(" for potential updates."));
 }
 
 } // namespace

@@ -148,6 +148,68 @@ int64_t Number(ZXmlItem& item, const char* name) {
     return ZString::ToInt64(item.GetAttribute(ZString(name), ZString("0")), 10);
 }
 
+// The signed index as the mirrors give it, kept beside the resume state: the resume state is
+// the downloader's own notes and proves nothing, the signature does.
+const char* const SignedIndexName = "index.signed";
+const char* const SignatureName = "index.signed.sig";
+
+bool LoadVerifiedIndex(const std::string& bytes, const std::string& signature, ZXmlItem& index) {
+    if (!ZCodeSignature::Verify(bytes.data(), int64_t(bytes.size()), signature.data(),
+                                int64_t(signature.size())))
+        return false;
+    ZMemoryStream stream;
+    stream.Write(bytes.data(), int32_t(bytes.size()));
+    stream.Seek(0, 0);
+    index.LoadFromCompressedStream(stream);
+    return true;
+}
+
+std::string ReadSmallFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes;
+    char chunk[65536];
+    while (in && int64_t(bytes.size()) <= ZUpdateServer::MaxIndexSize) {
+        in.read(chunk, sizeof chunk);
+        bytes.append(chunk, size_t(in.gcount()));
+    }
+    return bytes;
+}
+
+// Fetches the index and its signature from the first mirror that gives a verified pair, and
+// keeps both in the folder.
+void FetchSignedIndex(const std::vector<Mirror>& mirrors, const fs::path& folder, ZXmlItem& index) {
+    bool answered = false;
+    for (const Mirror& mirror : mirrors) {
+        try {
+            const std::string bytes = Fetch(mirror, ZString("INDEX.ZIP"), 10, ZUpdateServer::MaxIndexSize);
+            answered = true;
+            const std::string signature =
+                Fetch(mirror, ZString("INDEX.ZIP.sig"), 10, ZUpdateServer::MaxIndexSize);
+            if (!LoadVerifiedIndex(bytes, signature, index)) continue;
+            std::ofstream(folder / SignedIndexName, std::ios::binary | std::ios::trunc) << bytes;
+            std::ofstream(folder / SignatureName, std::ios::binary | std::ios::trunc) << signature;
+            return;
+        } catch (const ZException&) {
+        }
+    }
+    ZThrow(ZTranslate(ZString(answered ? "The download index could not be verified."
+                                       : "Could not connect to any download server. Please check "
+                                         "your internet connection.")));
+}
+
+// The signed index for the check of the program to start: the kept copy when its signature
+// holds, else fetched and verified again.
+void SignedIndex(const std::vector<Mirror>& mirrors, const fs::path& folder, ZXmlItem& index) {
+    try {
+        if (LoadVerifiedIndex(ReadSmallFile(folder / SignedIndexName), ReadSmallFile(folder / SignatureName),
+                              index))
+            return;
+    } catch (const ZException&) {
+    }
+    index.ClearContent();
+    FetchSignedIndex(mirrors, folder, index);
+}
+
 void Download(ZStream& source, const fs::path& folder) {
     ZXmlItem definition;
     source.Seek(0, 0);
@@ -180,30 +242,7 @@ void Download(ZStream& source, const fs::path& folder) {
             }
         }
         if (!loaded) {
-            bool answered = false;
-            for (const Mirror& mirror : mirrors) {
-                try {
-                    const std::string bytes =
-                        Fetch(mirror, ZString("INDEX.ZIP"), 10, ZUpdateServer::MaxIndexSize);
-                    answered = true;
-                    const std::string signature =
-                        Fetch(mirror, ZString("INDEX.ZIP.sig"), 10, ZUpdateServer::MaxIndexSize);
-                    if (!ZCodeSignature::Verify(bytes.data(), int64_t(bytes.size()), signature.data(),
-                                                int64_t(signature.size())))
-                        continue;
-                    ZMemoryStream stream;
-                    stream.Write(bytes.data(), int32_t(bytes.size()));
-                    stream.Seek(0, 0);
-                    index.LoadFromCompressedStream(stream);
-                    loaded = true;
-                    break;
-                } catch (const ZException&) {
-                }
-            }
-            if (!loaded)
-                ZThrow(ZTranslate(ZString(answered ? "The download index could not be verified."
-                                                   : "Could not connect to any download server. Please check "
-                                                     "your internet connection.")));
+            FetchSignedIndex(mirrors, folder, index);
             SaveState(index, statePath);
         }
         for (int32_t i = 0; i < index.GetSubItemCount(); ++i) {
@@ -352,11 +391,14 @@ void Download(ZStream& source, const fs::path& folder) {
                             0),
                 nullptr, true))
             return;
+        // The program started is checked against the signed index, never against the resume state.
+        ZXmlItem signedIndex;
+        SignedIndex(mirrors, folder, signedIndex);
         bool verified = false;
         ZString md5, digest;
         if (!FileDigests(setup, md5, digest)) digest = ZString();
-        for (int32_t i = 0; i < index.GetSubItemCount() && !verified; ++i) {
-            ZXmlItem& file = *index.GetSubItemAt(i);
+        for (int32_t i = 0; i < signedIndex.GetSubItemCount() && !verified; ++i) {
+            ZXmlItem& file = *signedIndex.GetSubItemAt(i);
             if (ZString::CompareNoCase(file.GetName(), ZString("File")) == 0 &&
                 Below(folder, file.GetText()) == setup &&
                 ZString::CompareNoCase(digest, file.GetRequiredAttribute(ZString("sha256"))) == 0)

@@ -207,8 +207,19 @@ bool ZDirectorySetupPage::OnNext() {
     if (!writable) return true;
     try {
         const ZString file = GetDefaultPathsFile();
-        ZFile::CreatePath(ZFile::ExtractDirectory(file));
-        document.SaveToFile(file, false, ZString("utf-8"));
+        // The first save of the wizard is noted, so that a failed install can take it back.
+        ZSetupWindow& window = *GetSetupWindow();
+        if (window.rememberedPathsNoted) {
+            ZFile::CreatePath(ZFile::ExtractDirectory(file));
+            document.SaveToFile(file, false, ZString("utf-8"));
+        } else {
+            window.rememberedPaths.CreatePath(ZFile::ExtractDirectory(file));
+            const bool existed = ZFile::Exists(file);
+            if (existed) window.rememberedPaths.KeepBeforeReplacing(file);
+            document.SaveToFile(file, false, ZString("utf-8"));
+            if (!existed) window.rememberedPaths.Created(file);
+            window.rememberedPathsNoted = true;
+        }
     } catch (const ZException&) {
         // Not remembering the folders never stops the installation.
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <vector>
 
 #include "controls/ZProgressBar.h"
 #include "controls/ZStatic.h"
@@ -48,15 +49,57 @@ private:
 
 // Writes the running program without its payload to path, executable. The file stream
 // replaces path only once the copy is complete, so a failed copy never leaves a cut program.
-void WriteSetupProgram(const ZString& path) {
+void WriteSetupProgram(const ZString& path, ZSetupRollback& rollback) {
+    const bool existed = ZFile::Exists(path);
+    if (existed) rollback.KeepBeforeReplacing(path);
     ZSfx self;
     std::unique_ptr<ZStream> source(self.OpenExecutablePart());
     ZStdFileStream out;
     out.Open(path, ZStdFileStream::OpenWrite | ZStdFileStream::OpenCreate);
     ZCopyStream(*source, out);
     out.Close();
+    if (!existed) rollback.Created(path);
     const ZBuffer name = path.ToUTF8(true);
     ::chmod(reinterpret_cast<const char*>(name.GetData()), 0755);
+}
+
+// Saves the installation log; a first save notes the file in the run's record.
+void SaveLog(ZXmlItem& root, const ZString& path, ZSetupRollback& rollback, bool& noted) {
+    if (!noted) {
+        const bool existed = ZFile::Exists(path);
+        if (existed) rollback.KeepBeforeReplacing(path);
+        root.SaveToFile(path, false, ZString("utf-8"));
+        if (!existed) rollback.Created(path);
+        noted = true;
+        return;
+    }
+    root.SaveToFile(path, false, ZString("utf-8"));
+}
+
+// The folders this installation made, for the uninstall to remove where it leaves them empty:
+// those an earlier installation into the same place made and this run found, then this run's.
+void NoteCreatedFolders(ZXmlItem& root, const ZString& logPath, const std::vector<ZString>& made) {
+    std::vector<ZString> folders;
+    if (ZFile::Exists(logPath)) {
+        try {
+            ZXmlItem previous;
+            previous.LoadFromFile(logPath);
+            ZXmlItemIterator listed(&previous, ZString("createdpath"));
+            while (ZXmlItem* folder = listed.Next())
+                folders.push_back(folder->GetAttribute(ZString("path"), ZString()));
+        } catch (const ZException&) {
+        }
+    }
+    folders.insert(folders.end(), made.begin(), made.end());
+    root.RemoveSubItems(ZString("createdpath"));
+    for (const ZString& folder : folders) {
+        bool known = false;
+        ZXmlItemIterator listed(&root, ZString("createdpath"));
+        while (ZXmlItem* item = listed.Next())
+            known = known || ZString::Compare(item->GetAttribute(ZString("path"), ZString()), folder) == 0;
+        if (!known && !folder.IsEmpty())
+            root.AddSubItem(ZString("createdpath"))->SetAttribute(ZString("path"), folder);
+    }
 }
 
 } // namespace
@@ -72,6 +115,8 @@ int32_t ZProcessingSetupPage::InstallThread::Thread() {
     errorText = ZString();
     try {
         Install();
+        rollback.Commit();
+        return 0;
     } catch (const ZException& e) {
         errorText = e.GetMessage();
     } catch (...) {
@@ -79,6 +124,11 @@ int32_t ZProcessingSetupPage::InstallThread::Thread() {
         ZReportSystemException("ZProcessingSetupPage::InstallThread::Run");
         errorText = ZString("Fatal exception occured. Please contact the developer.");
     }
+    rollback.Undo();
+    page->GetSetupWindow()->rememberedPaths.Undo();
+    errorText +=
+        ZString(" ") +
+        ZTranslate(ZString("The installation has been undone; nothing was changed on this computer."));
     return 0;
 }
 
@@ -101,6 +151,8 @@ void ZProcessingSetupPage::InstallThread::Install() {
     }
 
     ZSetupFileProcessor processor;
+    processor.SetRollback(&rollback);
+    processor.SetDisplayHook([p = page] { p->PostDisplayRefresh(); });
     processor.Process(root, &root, page->GetInfo(), page->GetFileInfo(), page->GetFileProgress(),
                       page->GetTotalProgress(), false);
 
@@ -109,23 +161,50 @@ void ZProcessingSetupPage::InstallThread::Install() {
         ZFile::ResolveRelativePath(mainPath, ZString("setup") + ZString(ZExecutableExtension));
     window.installedSetupPath = setupPath;
     // Without "directory" items the main folder is the default one, which may not exist yet.
-    ZFile::CreatePath(mainPath);
-    WriteSetupProgram(setupPath);
+    rollback.CreatePath(mainPath);
+    WriteSetupProgram(setupPath, rollback);
 
     // The log is saved as soon as "setup" exists, so an installation that fails later can still
     // be uninstalled; it is saved again complete at the end.
     root.SetAttribute(ZString("mainpath"), mainPath);
     root.SetAttribute(ZString("adminrights"), ZString::FromInt64(adminRights, 10));
     const ZString logPath = ZFile::ResolveRelativePath(mainPath, ZString("setup.state"));
-    root.SaveToFile(logPath, false, ZString("utf-8"));
+    // The shortcuts' folder is made here when it is missing, so that it counts as this
+    // installation's own.
+    const ZString linkFolder = ZFile::GetSystemFolder(adminRights ? 9 : 10);
+    rollback.CreatePath(linkFolder);
+    NoteCreatedFolders(root, logPath, rollback.GetCreatedFolders());
+    bool logNoted = false;
+    SaveLog(root, logPath, rollback, logNoted);
 
-    ZWriteUninstallEntry(root, setupPath);
-
-    page->GetInfo()->SetContent(ZContentRef(ZString("Creating shortcuts..."), StatusFont));
+    // An entry and shortcuts of an earlier installation are rewritten in place; a new one goes
+    // again when the run fails after it was made.
+    bool newEntry = false;
+    try {
+        ZReadUninstallString(ZUninstallKeyName(root));
+    } catch (const ZException&) {
+        newEntry = true;
+    }
     InstallLinkHost host(window, mainPath, adminRights != 0);
-    ZCreateSetupLinks(host, ZFile::GetSystemFolder(adminRights ? 9 : 10), root);
-
-    root.SaveToFile(logPath, false, ZString("utf-8"));
+    try {
+        ZWriteUninstallEntry(root, setupPath);
+        page->GetInfo()->SetContent(ZContentRef(ZString("Creating shortcuts..."), StatusFont));
+        page->PostDisplayRefresh();
+        ZCreateSetupLinks(host, linkFolder, root);
+        SaveLog(root, logPath, rollback, logNoted);
+    } catch (...) {
+        if (newEntry) {
+            try {
+                ZRemoveSetupLinks(host, linkFolder, root);
+            } catch (const ZException&) {
+            }
+            try {
+                ZDeleteUninstallEntry(root);
+            } catch (const ZException&) {
+            }
+        }
+        throw;
+    }
 }
 
 // ---- the page ------------------------------------------------------------------------------
@@ -208,7 +287,12 @@ bool ZProcessingSetupPage::OnEnter(int32_t) {
         if (first) mainPath_ = path;
         first = false;
         window.AddPathMacro(directory->GetRequiredAttribute(ZString("id")), path);
-        ZFile::CreatePath(path);
+        try {
+            thread_.rollback.CreatePath(path);
+        } catch (...) {
+            thread_.rollback.Undo();
+            throw;
+        }
     }
     // The thread starts from the modal loop: the worker takes the window's lock, which a
     // window destroyed before it ever ran would hold while it waits for the worker. The run
@@ -229,6 +313,19 @@ bool ZProcessingSetupPage::OnEnter(int32_t) {
         thread_.Start();
     });
     return false;
+}
+
+void ZProcessingSetupPage::PostDisplayRefresh() {
+    if (refreshPending_.exchange(true)) return;
+    std::shared_ptr<bool> alive = alive_;
+    ZPostGuiCall([this, alive] {
+        if (!*alive) return;
+        refreshPending_ = false;
+        for (ZControl* display :
+             {static_cast<ZControl*>(info_), static_cast<ZControl*>(fileInfo_),
+              static_cast<ZControl*>(totalProgress_), static_cast<ZControl*>(fileProgress_)})
+            display->Invalidate();
+    });
 }
 
 void ZProcessingSetupPage::OnFinish() {

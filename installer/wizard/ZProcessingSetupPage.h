@@ -6,11 +6,13 @@
 // "< Previous" disabled, no "Exit"); when the thread ends it moves on to the success page, or
 // shows the error and moves to the error page.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "core/ZString.h"
 #include "core/ZThread.h"
+#include "installer/ZSetupRollback.h"
 #include "installer/wizard/ZSetupPage.h"
 
 class ZProgressBar;
@@ -31,6 +33,8 @@ public:
         ZProcessingSetupPage* page = nullptr;
         int32_t adminRights = 0;
         ZString errorText;
+        // Every change of the run, the page's folders included: a run that fails is undone.
+        ZSetupRollback rollback;
 
     protected:
         int32_t Thread() override;
@@ -54,6 +58,10 @@ public:
     // The thread-end event's handler, on the GUI thread.
     void OnInstallFinished(ZOnThreadNotifyParams* params);
 
+    // From the install thread: the GUI thread repaints the four displays soon (one pending call
+    // at a time), so what the thread set reaches the screen while it works.
+    void PostDisplayRefresh();
+
     const ZString& GetMainPath() const { return mainPath_; }
     InstallThread& GetInstallThread() { return thread_; }
     ZStatic* GetInfo() const { return info_; }
@@ -67,6 +75,7 @@ private:
 
     InstallThread thread_;
     bool running_ = false;
+    std::atomic<bool> refreshPending_{false};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     ZString mainPath_;
     ZStatic* info_ = nullptr;

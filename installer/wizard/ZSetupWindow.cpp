@@ -122,6 +122,7 @@ ZSetupWindow::~ZSetupWindow() {
     // An install run reads this window's definition and macros: it ends before they go.
     for (ZSetupPage* page : pages_)
         if (auto* processing = dynamic_cast<ZProcessingSetupPage*>(page)) processing->StopRun();
+    rememberedPaths.Commit();
 }
 
 void ZSetupWindow::AddPage(ZSetupPage* page) {

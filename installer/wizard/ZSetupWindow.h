@@ -11,6 +11,7 @@
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
 #include "gui/ZControl.h"
+#include "installer/ZSetupRollback.h"
 #include "installer/system/ZSetupPathMacros.h"
 
 class ZButton;
@@ -58,6 +59,10 @@ public:
     int32_t setupValue = 1;     // the configuration's "setup"
     int32_t administratorRights = 0;
     int32_t x64 = 0; // the configuration's "x64"
+    // The remembered folders the directory page wrote: an install run that fails takes them back
+    // with its own changes; otherwise they stay.
+    ZSetupRollback rememberedPaths;
+    bool rememberedPathsNoted = false;
 
 private:
     void OnPreviousButton(ZOnClickParams* params);

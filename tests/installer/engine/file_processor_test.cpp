@@ -232,7 +232,8 @@ TEST(FileProcessor, NamesThatLeaveTheirFolderAreRefused) {
             auto m = Catch([&] { e.Install(); });
             EXPECT_EQ(m.text, std::string("Invalid file name in the installation definition: ") + name + ".");
             EXPECT_EQ(m.code, 256);
-            EXPECT_EQ(Snapshot(e.dir / "d"), (Tree{{"e", "/"}}));
+            // The refused run takes back the folder it made.
+            EXPECT_FALSE(fs::exists(e.dir / "d"));
         }
     }
     // An uninstall deletes nothing outside its folder either, neither a file nor a folder.
@@ -279,6 +280,103 @@ TEST(FileProcessor, UninstallNeverFollowsLinks) {
     e.Uninstall();
     EXPECT_EQ(Snapshot(e.dir / "mine"), (Tree{{"f", "precious"}, {"g", "precious too"}}));
     EXPECT_FALSE(fs::exists(e.dir / "d"));
+}
+
+// A link at any step of a name, as one "file" name with slashes or as nested "dir" items: an
+// install refuses to write through it (and takes back what it made), an uninstall removes only
+// the link, and what the link points to stays untouched either way.
+TEST(FileProcessor, LinkedStepsInEveryPosition) {
+    const char* forms[] = {
+        "<file name=\"a/b/f\" op=\"create\" source=\"f\"/>",
+        "<dir name=\"a\" op=\"create\"><dir name=\"b\" op=\"create\"><file name=\"f\" op=\"create\" "
+        "source=\"f\"/></dir></dir>",
+    };
+    for (const char* form : forms) {
+        for (const std::string linked : {"a", "a/b", "a/b/f"}) {
+            for (bool uninstall : {false, true}) {
+                SCOPED_TRACE(std::string(form) + " " + linked + (uninstall ? " uninstall" : " install"));
+                Engine e;
+                Write(e.dir / "src/f", "new");
+                e.PackTemplate(std::string("<install><files enabled=\"1\" currentpath=\"@/d\">") + form +
+                               "</files></install>");
+                // The user's own things, which the link leads to, hold what the name would reach.
+                const fs::path target = e.dir / "mine";
+                if (linked == "a") Write(target / "b/f", "precious");
+                if (linked == "a/b") Write(target / "f", "precious");
+                if (linked == "a/b/f") Write(target / "file", "precious");
+                fs::create_directories((e.dir / "d" / linked).parent_path());
+                if (linked == "a/b/f")
+                    fs::create_symlink(target / "file", e.dir / "d" / linked);
+                else
+                    fs::create_directory_symlink(target, e.dir / "d" / linked);
+                const auto mine = Snapshot(target);
+                const auto before = Snapshot(e.dir / "d");
+                if (uninstall) {
+                    e.Uninstall();
+                    EXPECT_EQ(Snapshot(target), mine);
+                    // A link standing for an item of the definition goes itself; one in the middle
+                    // of a file's name is no item and stays.
+                    const bool item =
+                        linked == "a/b/f" || std::string(form).find("<dir") != std::string::npos;
+                    EXPECT_EQ(fs::exists(fs::symlink_status(e.dir / "d" / linked)), !item);
+                    continue;
+                }
+                auto m = Catch([&] { e.Install(); });
+                EXPECT_EQ(Snapshot(target), mine);
+                if (linked == "a/b/f") {
+                    // The last step is the file's own name: the new file takes the link's place.
+                    EXPECT_EQ(m.text, "no exception");
+                    EXPECT_EQ(Read(e.dir / "d/a/b/f"), "new");
+                    EXPECT_FALSE(fs::is_symlink(e.dir / "d/a/b/f"));
+                } else {
+                    // Nested items meet a linked "a" at the folder "b" below it.
+                    const bool nested = std::string(form).find("<dir") != std::string::npos;
+                    const fs::path refused = e.dir / (nested && linked == "a" ? "d/a/b" : "d/a/b/f");
+                    EXPECT_EQ(m.text, "The path " + refused.string() + " leads through a symbolic link.");
+                    EXPECT_EQ(Snapshot(e.dir / "d"), before);
+                }
+            }
+        }
+    }
+}
+
+// What a failed install deleted or replaced before it failed comes back: the same files (by
+// inode), the removed empty folder, and no folder the run made stays.
+TEST(FileProcessor, AFailedRunTakesBackItsDeletionsAndReplacements) {
+    Engine e;
+    Write(e.dir / "src/a", "new a");
+    Write(e.dir / "src/z", Mixed(300000, 4));
+    e.PackTemplate("<install><files enabled=\"1\" currentpath=\"@/d\"><file name=\"a\" op=\"create\" "
+                   "source=\"a\"/><file name=\"old\" op=\"delete\"/><dir name=\"gone\" op=\"delete\"/>"
+                   "<dir name=\"made\" op=\"create\"/><file name=\"z\" op=\"create\" source=\"z\"/>"
+                   "</files></install>",
+                   0);
+    // The last file's stored bytes change by one bit: its digest fails after everything else ran.
+    {
+        std::string bytes = Read(e.dir / "lib.dat");
+        bytes[200] ^= 1;
+        Write(e.dir / "lib.dat", bytes);
+        e.library->GetFileStream().Open(e.dir.Z("lib.dat"), ZStdFileStream::OpenRead);
+        e.library->Open(&e.library->GetFileStream());
+    }
+    Write(e.dir / "d/a", "old a");
+    Write(e.dir / "d/old", "old file");
+    fs::create_directories(e.dir / "d/gone");
+    auto inode = [](const fs::path& p) {
+        struct stat info;
+        return ::lstat(p.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t a = inode(e.dir / "d/a"), old = inode(e.dir / "d/old");
+    const auto before = Snapshot(e.dir / "d");
+    auto m = Catch([&] { e.Install(); });
+    EXPECT_EQ(m.text, "Resource library file is corrupt.");
+    EXPECT_EQ(Snapshot(e.dir / "d"), before);
+    EXPECT_EQ(inode(e.dir / "d/a"), a);
+    EXPECT_EQ(inode(e.dir / "d/old"), old);
+    int entries = 0;
+    for (auto& entry : fs::directory_iterator(e.dir / "d"))
+        (void)entry, ++entries;
+    EXPECT_EQ(entries, 3) << "a, old and gone, nothing kept aside";
 }
 
 TEST(FileProcessor, AFailedWriteKeepsTheOldFile) {

@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "core/ZException.h"
+#include "installer/ZBZIPStream.h"
 #include "installer/ZLargeResourceLibrary.h"
 #include "installer/ZLittleEndian.h"
 #include "installer/ZSfx.h"
 #include "io/ZMemoryStream.h"
+#include "io/ZZLibStream.h"
 #include "tests/installer/engine/TestTree.h"
 
 using namespace testtree;
@@ -163,6 +165,51 @@ TEST(Library, DamagedIndexAndFooter) {
         Message m = open(c.bytes);
         EXPECT_EQ(m.text, c.message);
         EXPECT_EQ(m.code, c.code);
+    }
+}
+
+// A tiny compressed index that inflates far beyond any definition is refused while it inflates;
+// one of exactly the limit is read whole and then fails its digest.
+TEST(Library, CompressedIndexInflatesOnlyToItsLimit) {
+    auto compressed = [](int64_t size, bool bzip2) {
+        ZMemoryStream out;
+        const std::string block(1 << 20, ' ');
+        auto feed = [&](ZStream& packer) {
+            for (int64_t left = size; left > 0; left -= int64_t(block.size()))
+                packer.Write(block.data(), int32_t(std::min<int64_t>(left, int64_t(block.size()))));
+        };
+        if (bzip2) {
+            ZBZIPStream packer(&out, true, 100);
+            feed(packer);
+            packer.Finish();
+            packer.Close();
+        } else {
+            ZZLibStream packer(&out, true, 100);
+            feed(packer);
+            packer.Finish();
+            packer.Close();
+        }
+        return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetSize()));
+    };
+    const int64_t limit = ZLargeResourceLibrary::MaxIndexTextSize;
+    for (bool bzip2 : {false, true}) {
+        SCOPED_TRACE(bzip2 ? "bzip2" : "zlib");
+        const uint32_t flags =
+            ZLargeResourceLibrary::IndexCompressed | (bzip2 ? ZLargeResourceLibrary::Bzip2 : 0);
+        for (auto [size, message] :
+             {std::pair<int64_t, const char*>{limit + 1, "The index of the resource library is too large."},
+              {limit, "Resource library file is corrupt."},
+              {limit * 4, "The index of the resource library is too large."}}) {
+            SCOPED_TRACE(size);
+            const std::string index = compressed(size, bzip2);
+            CountingStream source(std::string(16, '\0') + index + std::string(16, '\0') +
+                                  Footer(int64_t(index.size()), flags).substr(16));
+            Message m = Catch([&] {
+                ZLargeResourceLibrary library;
+                library.Open(&source);
+            });
+            EXPECT_EQ(m.text, message);
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 // The processing page and its install run through the wizard, in the installer sandbox: the
 // folders, the files, "setup", the uninstall entry, the links and the installation log.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -13,6 +17,7 @@
 #include "core/ZFile.h"
 #include "installer/system/ZUninstallEntry.h"
 #include "installer/wizard/ZProcessingSetupPage.h"
+#include "tests/installer/program/ProgramKit.h"
 #include "tests/installer/wizard/WizardFixture.h"
 
 namespace {
@@ -135,6 +140,137 @@ TEST_F(InstallRunTest, FolderAtAFileShowsTheErrorThenTheErrorPage) {
     EXPECT_EQ(shown[1].kind, ZDialogScript::ErrorBox);
     EXPECT_NE(Text(shown[1].message).find("a.txt"), std::string::npos) << Text(shown[1].message);
     EXPECT_TRUE(window.installedSetupPath.IsEmpty()) << "the run stopped before \"setup\"";
+}
+
+// Every entry below root as it stands: kind, permissions, inode and content (or link target),
+// empty folders included.
+std::map<std::string, std::string> Inventory(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        struct stat info;
+        if (lstat(it->path().c_str(), &info) != 0) continue;
+        std::string entry = std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " ";
+        if (S_ISLNK(info.st_mode))
+            entry += "-> " + fs::read_symlink(it->path()).string();
+        else if (S_ISREG(info.st_mode))
+            entry += std::to_string(std::hash<std::string>()(ReadFile(it->path())));
+        out[fs::relative(it->path(), root).string()] = entry;
+    }
+    return out;
+}
+
+// What changed between two inventories, one line per entry.
+std::string Differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after) {
+    std::string out;
+    for (const auto& [path, entry] : before) {
+        auto found = after.find(path);
+        if (found == after.end())
+            out += "gone: " + path + "\n";
+        else if (found->second != entry)
+            out += "changed: " + path + " (" + entry + " -> " + found->second + ")\n";
+    }
+    for (const auto& [path, entry] : after)
+        if (!before.count(path)) out += "new: " + path + "\n";
+    return out;
+}
+
+// A run that fails while writing puts everything back: the files it replaced (the same files,
+// by inode), the folders it made, "setup", the log, the entry and the links.
+TEST_F(InstallRunTest, AFailedRunLeavesTheComputerAsItWas) {
+    struct Case {
+        const char* name;
+        int flags;
+        bool diskFull;
+    };
+    for (const Case& c : {Case{"bit flip, compressed", 7, false}, Case{"bit flip, stored", 0, false},
+                          Case{"disk full", 7, true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path work = Root() / c.name;
+        const fs::path main = work / "main";
+        const fs::path data = work / "data";
+        std::string xml = "<install name='Tool' installationname='tool'><configuration id='all' name='All' "
+                          "setup='0'>All.</configuration>"
+                          "<directory id='main' name='Main' windows='0' path='" +
+                          main.string() + "'/><directory id='extra' name='Extra' windows='0' path='" +
+                          data.string() +
+                          "'/>"
+                          "<files enabled='1' required='1' destination='{main}'><file name='a.txt' "
+                          "op='create' source='a.txt'/></files>"
+                          "<files enabled='1' required='1' destination='{extra}/deep/er'><file name='b.bin' "
+                          "op='create' source='b.bin'/></files>"
+                          "<shortcutdirectory name='Orvanel'><shortcut name='Tool site' "
+                          "destination='http://www.orvanel.invalid/tool'/></shortcutdirectory></install>";
+        for (char& ch : xml)
+            if (ch == '\'') ch = '"';
+        std::string big;
+        for (int i = 0; i < (3 << 19); ++i)
+            big += char((uint32_t(i) * 7919u) >> 5);
+        programkit::WriteFile(work / "src/a.txt", "new alpha");
+        programkit::WriteFile(work / "src/b.bin", big);
+        programkit::WriteFile(work / "template.xml", xml);
+        const fs::path lib = work / "lib.dat";
+        const std::string command = std::string("'") + VANDREL_PACK + "' library " + std::to_string(c.flags) +
+                                    " '" + (work / "template.xml").string() + "' '" +
+                                    (work / "src").string() + "' '" + lib.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        if (!c.diskFull) {
+            // One bit inside the second file's stored content.
+            ZLargeResourceLibrary probe;
+            probe.GetFileStream().Open(sandbox::Z(lib.string()), ZStdFileStream::OpenRead);
+            probe.Open(&probe.GetFileStream());
+            int64_t start = -1;
+            ZXmlItemWalker walker;
+            walker.Begin(&probe);
+            for (ZXmlItem* item = walker.Next(); item; item = walker.Next())
+                if (Text(item->GetAttribute(ZString("name"), ZString())) == "b.bin")
+                    start = ZString::ToInt64(item->GetAttribute(ZString("filestart"), ZString()));
+            ASSERT_GE(start, 0);
+            std::string bytes = ReadFile(lib);
+            bytes[size_t(start) + 1000] ^= 0x10;
+            programkit::WriteFile(lib, bytes);
+        }
+        ZLargeResourceLibrary library;
+        library.GetFileStream().Open(sandbox::Z(lib.string()), ZStdFileStream::OpenRead);
+        library.Open(&library.GetFileStream());
+
+        // An earlier file the run replaces, and one of the user's beside it.
+        programkit::WriteFile(main / "a.txt", "old alpha");
+        programkit::WriteFile(main / "notes.txt", "mine");
+        const auto before = Inventory(Root());
+
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (c.diskFull) {
+            // No file may grow past 512 KiB: the second file cannot be written.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 1 << 19;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        ZDialogScript::AnswerBox(1);
+        {
+            ZSetupWindow window(library);
+            EXPECT_EQ(Run(window, {"Exit"}), 2);
+            EXPECT_EQ(transcript, (std::vector<std::string>{"onerror:E"}));
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        transcript.clear();
+        std::vector<ZDialogScript::Shown> shown = ZDialogScript::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string message = Text(shown[0].message);
+        // The stored content is found out by its digest, the compressed one by its decompressor.
+        EXPECT_NE(message.find(c.diskFull     ? "Probably disk full."
+                               : c.flags == 0 ? "Resource library file is corrupt."
+                                              : "Source compressed stream has invalid content."),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("The installation has been undone"), std::string::npos) << message;
+        // The folders the directory page remembered for this run go back with it too.
+        EXPECT_EQ(Differences(before, Inventory(Root())), "");
+        EXPECT_FALSE(fs::exists(data));
+        EXPECT_THROW(ZReadUninstallString(ZString("tool")), ZException);
+    }
 }
 
 TEST_F(InstallRunTest, AWizardDestroyedDuringItsRunWaitsForItWithoutDeadlock) {

@@ -131,10 +131,10 @@ TEST_F(RoadTest, SetupDataChecks) {
 }
 
 TEST_F(RoadTest, StartsInAndOutOfAnInstallation) {
-    // A bare program without "setup.dat": the corrupt-installer message, exit 0.
-    EXPECT_EQ(Start(Program("bare"), ""), 0);
+    // A bare program without "setup.dat": the corrupt-installer message, and a failed run.
+    EXPECT_EQ(Start(Program("bare"), ""), 255);
     EXPECT_EQ(transcript, (std::vector<std::string>{
-                              "error The installer is corrupt, please download it again.", "exit 0"}));
+                              "error The installer is corrupt, please download it again.", "exit 255"}));
 
     // An installation folder: no words open the uninstaller; "Update" opens the update manager,
     // which finds no server for this software.
@@ -167,6 +167,31 @@ TEST_F(RoadTest, StartsInAndOutOfAnInstallation) {
     EXPECT_EQ(Start(Root() / "inst/withpayload", "", EndWizard), 0);
     EXPECT_TRUE(Shown("window ZSetupWindow onsuccess"));
     EXPECT_FALSE(Shown("window uninstaller"));
+}
+
+// An unattended run whose install fails: the error box that no step answers ends the run within
+// the script's limit, with the box's text in the transcript and a failed exit.
+TEST_F(RoadTest, AnUnattendedRunEndsAtAnErrorBox) {
+    const fs::path inst = Root() / "target";
+    fs::create_directories(inst / "a.txt/inside");
+    WriteFile(Root() / "src/a.txt", "alpha");
+    SetupData(Root() / "app",
+              "<install name='Tool'><configuration id='all' name='All' setup='0'>All.</configuration>"
+              "<directory id='main' name='Main' windows='0' path='" +
+                  inst.string() +
+                  "'/><files enabled='1' required='1' destination='{main}'><file name='a.txt' "
+                  "op='create' source='a.txt'/></files></install>");
+    const fs::path program = Program("app");
+    // "No" to the rewrite question ends the install; its error box then waits for a user.
+    EXPECT_EQ(Start(program, "", "answer no\nexpect onsuccess\nclick Exit\n"), 3);
+    ASSERT_GE(transcript.size(), 2u);
+    EXPECT_TRUE(ShownStarting("question Could not rewrite file " + (inst / "a.txt").string()));
+    EXPECT_TRUE(ShownStarting("error File \"" + (inst / "a.txt").string()))
+        << ReadFile(Root() / "stdout.txt");
+    EXPECT_EQ(transcript.back(), "exit 3");
+    EXPECT_NE(ReadFile(Root() / "stdout.txt").find("script line 2: no step could run within 30 s"),
+              std::string::npos)
+        << ReadFile(Root() / "stdout.txt");
 }
 
 TEST_F(RoadTest, PackageWithoutInstallationSaysSo) {

@@ -26,6 +26,14 @@ std::set<std::string> Files(const fs::path& root) {
     return files;
 }
 
+std::set<std::string> Folders(const fs::path& root) {
+    std::set<std::string> folders;
+    for (auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_directory() && !entry.is_symlink())
+            folders.insert(fs::relative(entry.path(), root).string());
+    return folders;
+}
+
 class VandrelSetupTest : public sandbox::InstallerSandbox {
 protected:
     int Run(const fs::path& program, const char* script) {
@@ -41,6 +49,7 @@ protected:
 
 TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletely) {
     const std::set<std::string> before = Files(Root());
+    const std::set<std::string> foldersBefore = Folders(Root());
     const fs::path setup = Root() / "download/Vandrel-setup";
     fs::create_directories(setup.parent_path());
     fs::copy_file(VANDREL_SETUP, setup);
@@ -109,6 +118,28 @@ TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletel
         return all;
     }();
     EXPECT_FALSE(fs::exists(main));
+
+    // Nor a folder: the bundle goes whole, and so does every folder the installation made around
+    // the files (folders counted, empty or not). What stays is the download, the registry's folder
+    // and the remembered folders' folder.
+    std::set<std::string> folders = Folders(Root());
+    for (const std::string& name : {"download", "home/.config/Orvanel", "home/.local/share/Orvanel"})
+        folders.erase(name);
+    for (const std::string& name : foldersBefore)
+        folders.erase(name);
+    int empty = 0;
+    for (auto& entry : fs::recursive_directory_iterator(Root()))
+        if (entry.is_directory() && fs::is_empty(entry.path()) &&
+            !foldersBefore.count(fs::relative(entry.path(), Root()).string()))
+            ++empty;
+    EXPECT_EQ(empty, 0) << "empty folders left by the installation";
+    EXPECT_TRUE(folders.empty()) << [&] {
+        std::string all;
+        for (const std::string& name : folders)
+            all += name + "\n";
+        return all;
+    }();
+    EXPECT_FALSE(fs::exists(Home() / ".vst3/Vandrel.vst3"));
 }
 
 } // namespace

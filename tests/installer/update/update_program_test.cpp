@@ -71,7 +71,7 @@ protected:
 
     // Starts the program in its folder without a display, with the script's lines and the test
     // key trusted; the pid.
-    pid_t Spawn(const fs::path& program, const std::string& script) {
+    pid_t Spawn(const fs::path& program, const std::string& script, const std::string& word = std::string()) {
         WriteFile(Root() / "run.script", script);
         fs::remove(Root() / "transcript.txt");
         std::vector<std::string> environment;
@@ -86,7 +86,8 @@ protected:
         envp.push_back(nullptr);
         const std::string path = program.string(), folder = program.parent_path().string(),
                           output = (Root() / "stdout.txt").string();
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>(path.c_str()),
+                        word.empty() ? nullptr : const_cast<char*>(word.c_str()), nullptr};
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(folder.c_str()) != 0) _exit(126);
@@ -245,6 +246,127 @@ TEST_F(UpdateProgramTest, TheDownloaderResumesAfterItWasKilledAndStartsOnlyTheVe
     EXPECT_TRUE(requests.empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(marker));
+}
+
+// "setup update" says why the update index was refused, in the index's own words, and ends as a
+// failed run.
+TEST_F(UpdateProgramTest, SetupUpdateShowsWhyTheIndexWasRefused) {
+    const std::string index =
+        "<index><update name='One' time='2030-01-01 00:00:00' size='1' filename='one.bin' "
+        "sha256='" +
+        std::string(64, 'a') + "'>First</update></index>";
+    uint8_t otherPublic[crypto_sign_PUBLICKEYBYTES], otherSecret[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(otherPublic, otherSecret);
+    std::string otherKey(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(otherKey.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(index.data()), index.size(), otherSecret);
+    std::string flipped = Sign(index);
+    flipped[10] ^= 1;
+    const std::string unverified =
+        "error The update information could not be verified. Please try again later.";
+    struct Case {
+        const char* what;
+        std::string signature;
+        bool server;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no server", "", false,
+         "error Could not connect to the update server. The computer probably does not have internet access. "
+         "Please check http://www.orvanel.invalid for potential updates."},
+        {"a signature that does not match", flipped, true, unverified},
+        {"a signature cut to 63 bytes", Sign(index).substr(0, 63), true, unverified},
+        {"another key's signature", otherKey, true, unverified},
+    };
+    const fs::path inst = Root() / "inst";
+    fs::create_directories(inst);
+    fs::copy_file(VANDREL_TEST_INSTALLER, inst / "setup");
+    fs::permissions(inst / "setup", fs::perms(0755));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string signature = c.signature;
+        nettest::RawServer server(
+            [&](int fd, int) {
+                const std::string path = nettest::RequestPath(nettest::ReadRequest(fd));
+                nettest::SendAll(fd, path.find("op=getindexsignature") != std::string::npos
+                                         ? nettest::Reply(200, signature)
+                                         : nettest::Reply(200, Q(index)));
+                return true;
+            },
+            16, 1500);
+        const int port = c.server ? server.Port() : 1;
+        WriteFile(inst / "setup.state",
+                  Q("<?xml version='1.0' encoding='utf-8'?>\n<install name='Tool' mainpath='" +
+                    inst.string() +
+                    "' adminrights='0' time='2024-01-01 00:00:00' "
+                    "updateaddress='127.0.0.1:" +
+                    std::to_string(port) + "/upd'/>\n"));
+        EXPECT_EQ(Wait(Spawn(inst / "setup", "answer ok\n", "update")), 255);
+        EXPECT_EQ(Transcript(), (std::vector<std::string>{c.message, "exit 255"}));
+    }
+}
+
+// A resume state written by hand, marking a program of its own finished with that program's own
+// digest, starts nothing: the program is checked against the signed index, which the mirrors
+// give again; without a mirror nothing is started either.
+TEST_F(UpdateProgramTest, AForgedResumeStateStartsNothing) {
+    const fs::path marker = Root() / "started.txt";
+    const std::string real = "#!/bin/sh\necho real\n";
+    const std::string forged = "#!/bin/sh\npwd > '" + marker.string() + "'\n";
+    const std::string index =
+        Q("<INDEX Size='" + std::to_string(real.size()) + "'><File ID='s' md5='" + Md5(real) + "' sha256='" +
+          Sha256(real) + "'>Tool-setup<Part md5='" + Md5(real) + "'>1</Part></File></INDEX>");
+    std::mutex lock;
+    std::vector<std::string> requests;
+    nettest::RawServer mirror(
+        [&](int fd, int) {
+            const std::string path = nettest::RequestPath(nettest::ReadRequest(fd));
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                requests.push_back(path);
+            }
+            nettest::SendAll(fd, path == "/tool/INDEX.ZIP"       ? nettest::Reply(200, index)
+                                 : path == "/tool/INDEX.ZIP.sig" ? nettest::Reply(200, Sign(index))
+                                                                 : nettest::Reply(404, ""));
+            return true;
+        },
+        16, 1500);
+    for (bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "mirror answers" : "no mirror");
+        const std::string folderName = reachable ? "forged" : "offline";
+        const int port = reachable ? mirror.Port() : 1;
+        const fs::path program =
+            WithPayload(VANDREL_TEST_INSTALLER, folderName,
+                        Q("<download ID='tool'><Mirror>http://127.0.0.1:" + std::to_string(port) +
+                          "/</Mirror></download>"));
+        const fs::path folder = program.string() + ".download";
+        WriteFile(folder / "Tool-setup", forged);
+        {
+            const std::string xml =
+                Q("<INDEX Size='" + std::to_string(forged.size()) + "' Downloaded='" +
+                  std::to_string(forged.size()) + "'><File ID='s' md5='" + Md5(forged) + "' sha256='" +
+                  Sha256(forged) + "' Finished='1'>Tool-setup</File></INDEX>");
+            ZMemoryStream in;
+            in.Write(xml.data(), int32_t(xml.size()));
+            in.Seek(0, 0);
+            ZXmlItem forgedState;
+            forgedState.LoadFromStream(in);
+            forgedState.SaveCompressedToFile(Z((folder / "downloader.dat").string()), ZString("utf-8"));
+        }
+        EXPECT_EQ(Wait(Spawn(program, "answer yes\nanswer ok\n")), 0);
+        const std::string refusal =
+            reachable ? "error The downloaded installer could not be verified and has not been started."
+                      : "error Could not connect to any download server. Please check your "
+                        "internet connection.";
+        EXPECT_EQ(Transcript(), (std::vector<std::string>{
+                                    "question The software has successfuly been downloaded. Do you want to "
+                                    "run the installer now?",
+                                    refusal, "exit 0"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(fs::exists(marker));
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(requests, (std::vector<std::string>{"/tool/INDEX.ZIP", "/tool/INDEX.ZIP.sig"}));
 }
 
 TEST_F(UpdateProgramTest, APackageInstallerFindsTheInstallationThroughItsEntryInstallsAndRefreshesSetup) {
