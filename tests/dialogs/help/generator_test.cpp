@@ -346,6 +346,10 @@ TEST_F(GeneratorTest, TheFoldersComeFromTheGlobalConfiguration) {
     const std::string data = Str(ZModuleInstance->GetDataPath());
     EXPECT_EQ(Str(ZGetDocumentationIncludeFolder()), data + "/DocumentationIncludes");
     EXPECT_EQ(Str(ZGetSnapshotFolder()), data + "/Snapshots");
+    ASSERT_FALSE(fs::exists(data + "/Snapshots"));
+    ZSaveWindowSnapshot(window);
+    EXPECT_TRUE(fs::exists(data + "/Snapshots/Vandrel00.png")) << "the default folder is made on first use";
+    EXPECT_TRUE(ZDialogScript::TakeShown().empty());
 
     const fs::path includes = folder / "mine" / "includes", chosen = folder / "mine" / "documents";
     const fs::path snapshots = folder / "mine" / "snapshots";
