@@ -1,8 +1,6 @@
-// The tags of the standard controls, in the loader's registration order.
-//
-// Unfinished: "coloreditor", "colorselectbutton" (controls/),
-// "grapheditor", "signalgeneratoreditor" and "vector2deditor" (editors/) join here with their
-// classes' constructors.
+// The tags of the standard controls, in the loader's registration order. The editors' tags
+// ("grapheditor", "signalgeneratoreditor", "vector2deditor") register with their classes in
+// editors/, wherever that library is linked in.
 
 #include "controls/ZControlMarkupTags.h"
 

@@ -226,8 +226,12 @@ void ZFileListBox::RenameCurrent(ZOnClickParams*) {
         // Nothing typed is no name, also when the filter's extension would follow it.
         const bool typedNothing = name.IsEmpty();
         if (filters && filters->CountExtensions() == 1) {
-            name += ".";
-            name += filters->GetFirstExtension();
+            // A name typed with the extension keeps it once.
+            ZString suffix(".");
+            suffix += filters->GetFirstExtension();
+            const int32_t n = suffix.GetLength();
+            if (name.GetLength() < n || ZString::CompareNoCase(name.Mid(name.GetLength() - n), suffix) != 0)
+                name += suffix;
         }
         const ZString to = ZFile::ResolveRelativePath(folder, name);
         // One name in this folder: anything else would move the file elsewhere.

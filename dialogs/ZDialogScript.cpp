@@ -172,6 +172,13 @@ std::vector<ZDialogScript::FileDialogShown> ZDialogScript::TakeFileDialogs() {
     return result;
 }
 
+int32_t ZDialogScript::TakeQueuedFileAnswer(const FileDialogShown& shown, ZString& path) {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    if (s.fileAnswers.empty()) return 0;
+    return TakeFileAnswer(shown, path) ? 1 : 2;
+}
+
 bool ZDialogScript::TakeFileAnswer(const FileDialogShown& shown, ZString& path) {
     Script& s = TheScript();
     std::lock_guard<std::recursive_mutex> hold(s.lock);

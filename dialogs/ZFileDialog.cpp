@@ -75,15 +75,7 @@ void ZFileDialog::SetFileName(const ZString& fileName, bool fixed) {
     fileNameFixed = fixed;
 }
 
-int32_t ZFileDialog::ShowModal(ZControl* owner) {
-    if (Window window = TheWindow.load()) {
-        ZString chosen;
-        const int32_t result = window(*this, owner, chosen);
-        if (result >= 0) {
-            if (result == ModalOk) path_ = chosen;
-            return result == ModalOk ? ModalOk : ModalCancel;
-        }
-    }
+ZDialogScript::FileDialogShown ZFileDialog::DescribeForScript() const {
     ZDialogScript::FileDialogShown shown;
     shown.name = name;
     shown.caption = caption;
@@ -97,8 +89,20 @@ int32_t ZFileDialog::ShowModal(ZControl* owner) {
             }
             shown.filters.emplace_back(f->GetDescription(), extensions);
         }
+    return shown;
+}
+
+int32_t ZFileDialog::ShowModal(ZControl* owner) {
+    if (Window window = TheWindow.load()) {
+        ZString chosen;
+        const int32_t result = window(*this, owner, chosen);
+        if (result >= 0) {
+            if (result == ModalOk) path_ = chosen;
+            return result == ModalOk ? ModalOk : ModalCancel;
+        }
+    }
     ZString path;
-    if (!ZDialogScript::TakeFileAnswer(shown, path)) return ModalCancel;
+    if (!ZDialogScript::TakeFileAnswer(DescribeForScript(), path)) return ModalCancel;
     path_ = path;
     return ModalOk;
 }

@@ -14,6 +14,7 @@
 
 #include "core/ZFileFilter.h"
 #include "core/ZString.h"
+#include "dialogs/ZDialogScript.h"
 #include "gui/ZControl.h"
 
 class ZFileDialog : public ZControl {
@@ -34,6 +35,8 @@ public:
     // alone for a filter without extensions.
     static ZString GetFilterText(const ZFileFilter& filter);
     static void SetWindow(Window window);
+    // The dialog as the script records it: name, caption, mode and filters.
+    ZDialogScript::FileDialogShown DescribeForScript() const;
 
     // The dialog "name" (its window state file "{name}.winstate") over the caller's filters
     // (borrowed; null or empty: every file) below rootPath ("" for the whole file system).

@@ -183,10 +183,13 @@ void ZPresetWindowBase::SelectPreset(ZXmlItem* preset) {
     folders->SetSelectedItem(node, false);
     if (node) folders->EnsureVisible(node);
     Actualise();
+    // The listed rows only: a preset the list leaves out (one without a name) takes no row. A
+    // preset not listed gives no valid row, and the list keeps the row Actualise left current.
     int32_t row = 0;
-    for (ZXmlItem* sub : folder->GetSubItems()) {
-        if (sub == preset) break;
-        if (ZIsPresetItem(*sub)) ++row;
+    while (row < list->GetItemCount()) {
+        const ZListBoxItem* item = list->GetItem(row);
+        if (item->userData.kind == ZItemUserData::Borrowed && item->userData.data == preset) break;
+        ++row;
     }
     list->SetSelected(row, false);
 }

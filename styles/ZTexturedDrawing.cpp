@@ -494,11 +494,13 @@ ZColor ZTexturedStyle::FadeByState(ZColor color, uint8_t state) const {
 
 void ZTexturedStyle::DrawTreeLines(ZControl* c, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,
                                    int32_t y2) {
-    // Unfinished: the two-colour line primitive of the raster; until it is reachable through the
-    // drawer the line is drawn in the first colour.
-    const ZColor line = FadeByState(treeLineColor, DrawerState(drawer, c));
-    drawer.MoveTo({x1, y1});
-    drawer.LineTo({x2, y2}, line, ZColorOp::Alphablend);
+    // A dotted line: the pixels alternate between the line colour and the same at half its alpha.
+    ZBitmap* target = drawer.GetTarget();
+    if (!target || (x1 == x2 && y1 == y2)) return;
+    const ZColor even = FadeByState(treeLineColor, DrawerState(drawer, c));
+    ZColor odd = even;
+    odd.a = uint8_t((uint32_t(even.a) + 1) / 2);
+    target->CheckerLine(x1, y1, x2, y2, even, odd);
 }
 
 void ZTexturedStyle::DrawTabSetItem(ZControl* c, ZDrawerToZBitmap& drawer, int32_t x1, int32_t y1, int32_t x2,

@@ -4,6 +4,8 @@
 #include "controls/ZColorSelectButton.h"
 #include "controls/ZTracker.h"
 #include "controls/edit/ZEdit.h"
+#include "core/ZException.h"
+#include "core/ZFile.h"
 #include "core/ZTranslate.h"
 #include "gui/control/ZCaptionButton.h"
 #include "gui/control/ZPanel.h"
@@ -11,6 +13,8 @@
 #include "gui/layout/ZLayoutGrid.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
+#include "presets/ZPresetDocument.h"
+#include "presets/ZPresetManagerBase.h"
 #include "values/ZValueUnits.h"
 
 ZAreasListBox::ZAreasListBox(ZControl* parent, ZFrequencyAreasGraph& graph)
@@ -57,12 +61,31 @@ ZCheckBox* AddFlagBox(ZControl* panel, const char* name, const char* title, cons
     return box;
 }
 
+// The areas presets were kept under the manager name "ZAreasGraph" before. A file of that name
+// is merged into the current one (presets whose names are there already are skipped) and then
+// removed; a file that cannot be read or merged stays for the next opening.
+void TakeFormerPresets(ZPresetManagerBase& presets) {
+    const ZString former =
+        ZFile::ResolveRelativePath(ZFile::GetSystemFolder(1), ZString("ZAreasGraphpresets.xml"));
+    if (!ZFile::Exists(former)) return;
+    try {
+        ZXmlItem source;
+        source.LoadFromFile(former);
+        if (source.Name().IsEmpty()) return;
+        ZPresetFile target(presets.GetPresetsFileName(), presets.GetRootName());
+        if (ZMergePresetItems(target.GetRoot(), source, 0) > 0) target.Save(false);
+        ZFile::Delete(former);
+    } catch (const ZException&) {
+    }
+}
+
 } // namespace
 
 Editor::Editor(ZControl* owner, const ZString& name, ZAreasGraphT& areas)
     : ZWindow(owner, name, ZTranslate("Area settings")), graph(areas) {
-    presets.name = ZString("ZAreasGraph");
+    presets.name = ZString("TorvaneAreasEditor");
     presets.SetOwner(this);
+    TakeFormerPresets(presets);
     presets.changeEvent.AddHandler(this, &Editor::OnPartChanged);
     {
         ZSynchronizerGuard guard(&graph.items.lock);

@@ -199,17 +199,22 @@ char16_t ZKeyboardControl::CharacterFor(char16_t c) {
 }
 
 void ZKeyboardControl::SendToTarget(int32_t type, int32_t key, char16_t character) {
-    if (!target) return;
+    if (!target && !receiver) return;
     ZSystemEvent event;
     event.type = type;
     event.key = key;
     event.character = character;
     event.state = GetMouseKeysState();
     if (type == ZSystemEvent::KeyDown && key == KeyTab) event.state |= Ctrl;
-    const ZPoint p = target->GetCursorPosition();
+    const ZPoint p = (target ? static_cast<ZControl*>(target) : receiver)->GetCursorPosition();
     event.x = p.x;
     event.y = p.y;
-    target->OnEvent(event);
+    // The receiver first, then the target, each with the key as it was sent.
+    if (receiver) {
+        ZSystemEvent copy = event;
+        receiver->OnEvent(copy);
+    }
+    if (target) target->OnEvent(event);
 }
 
 void ZKeyboardControl::OnCharacterKey(ZOnClickParams* params) {

@@ -51,6 +51,8 @@ public:
     bool autoCaps = true;
     bool capsLock = false;
     ZEdit* target = nullptr; // not owned
+    // Offered every key first, before the target (not owned; null: none).
+    ZControl* receiver = nullptr;
 
 private:
     ZButton* AddKey(ZControl* parent, const ZString& name, const ZContentRef& content, int32_t code,

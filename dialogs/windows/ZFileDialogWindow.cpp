@@ -12,8 +12,10 @@
 #include "core/ZFile.h"
 #include "core/ZFormat.h"
 #include "core/ZTranslate.h"
+#include "dialogs/ZDialogScript.h"
 #include "dialogs/ZFileDialog.h"
 #include "dialogs/ZMessageBoxes.h"
+#include "dialogs/windows/ZDialogPlayback.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayout.h"
@@ -59,6 +61,24 @@ int32_t ShowFileDialogWindow(ZFileDialog& dialog, ZControl* owner, ZString& path
                              dialog.options);
     if (dialog.pathPreset) window.SetPath(dialog.presetPath, dialog.pathFixed);
     if (dialog.fileNamePreset) window.SetFileName(dialog.presetFileName, dialog.fileNameFixed);
+    // A scripted answer is given through the window as its user would give it: its folder
+    // chosen, the file selected (or its name typed), then OK; or Cancel.
+    ZString answer;
+    if (const int32_t scripted = ZDialogScript::TakeQueuedFileAnswer(dialog.DescribeForScript(), answer)) {
+        ZShowForAnswer(window, 0);
+        if (scripted == 1) {
+            window.SetPath(ZFile::GetRelativePath(ZFile::ExtractDirectory(answer), window.GetRootPath()),
+                           false);
+            const ZString name = ZFile::GetFileName(answer);
+            if (dialog.save)
+                ZTypeAnswer(*window.fileNameEdit, name);
+            else
+                window.SetFileName(name, false);
+            ZClickAnswer(*window.ok);
+        } else {
+            ZClickAnswer(*window.cancel);
+        }
+    }
     const int32_t result = window.ShowModal(owner);
     if (result == ZControl::ModalOk) path = window.GetSelectedPath();
     return result;

@@ -85,7 +85,6 @@ private:
     void OnFileActivated(ZOnNotifyParams*);
 };
 
-// Lets ZFileDialog show this window when a display is up.
-// Unfinished: ZInstallDialogWindows (dialogs/windows/ZDialogWindows.cpp) is to call it with the
-// other dialog windows; until then the caller that installs the windows calls it too.
+// Lets ZFileDialog show this window when a display is up (ZInstallDialogWindows calls it with
+// the other dialog windows).
 void ZInstallFileDialogWindow();

@@ -1,7 +1,5 @@
-// Placing a control tree and the sizes it derives from its children.
-//
-// Unfinished: the layouts add the plastic aspect size, the minimal-size rules of every layout kind
-// and the adapted sizes.
+// Placing a control tree and the sizes it derives from its children (the layouts add the plastic
+// aspect size, the minimal-size rules of each layout kind and the adapted sizes).
 
 #include <algorithm>
 

@@ -281,9 +281,8 @@ void ZControl::SetOwner(ZControl* control) {
 
 bool ZControl::OnCloseRequest() {
     if (!confirmClose) return true;
-    // Unfinished: the content's text layout flags (24: vertically centred, one line) come with
-    // the content records.
-    const ZContentRef message(ZTranslate(ZString("Are you sure you want to close the application?")), 0);
+    // One line, vertically centred (text flags 24).
+    const ZContentRef message(ZTranslate(ZString("Are you sure you want to close the application?")), 24);
     return ZAskQuestion(message, GetWindow(), true);
 }
 

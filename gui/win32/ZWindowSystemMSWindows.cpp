@@ -401,7 +401,7 @@ void ZWindowSystemMSWindows::WakeGuiThread() {
 void ZWindowSystemMSWindows::DrawDragFrame(ZControl*, int32_t x, int32_t y, int32_t width, int32_t height,
                                            bool) {
     HDC dc = GetDC(nullptr);
-    if (!dc) ZThrow(ZString("Could create device context for a window."), 0);
+    if (!dc) ZThrow(ZString("Could not create device context for a window."), 0);
     bool failed = false;
     for (int32_t i = 0; i < 4 && !failed; ++i) {
         RECT r{x + i, y + i, x + width - i, y + height - i};

@@ -223,14 +223,19 @@ bool ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection(const double& g
     return ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::ApplyGainCorrection", false, [&] {
         ZPluginDescription* d = GetEffectDescription();
         if (!d) return false;
-        for (ZPluginParameterInfo& p : d->parameters) {
+        for (size_t i = 0; i < d->parameters.size(); ++i) {
+            ZPluginParameterInfo& p = d->parameters[i];
             if (!p.HasFlag(OutputGainFlag)) continue;
             // A gain of 0 gives the minimum; a negative or undefined gain changes nothing.
             if (p.kind == ZPluginParameterInfo::KindReal && gain >= 0.0 && !std::isnan(gain)) {
                 p.v.real.value += 20.0 * std::log10(gain);
                 p.Clamp();
+                // Reported as the effect reports its own changes: the open editor's panel only
+                // posts its refresh, which the GUI thread runs.
+                ZServiceParams params;
+                params.pairs[0] = {1, intptr_t(i)};
+                effectHost->HandleEffectMessage(3, &params);
             }
-            // Unfinished: refreshes the editor control once the editor management lands.
             return true;
         }
         return false;

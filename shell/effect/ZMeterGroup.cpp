@@ -9,6 +9,16 @@ bool ZMeterInvalidator::IsActive() const {
     return ZGlobalWindows != nullptr && control != nullptr;
 }
 
+void ZMeterInvalidator::Attach(void* aControl) {
+    control = aControl;
+    repaint_.SetControl(static_cast<ZControl*>(aControl));
+}
+
+void ZMeterInvalidator::Detach() {
+    control = nullptr;
+    repaint_.SetControl(nullptr);
+}
+
 void ZMeterGroup::SetCount(int32_t count) {
     channelCount = count;
     firstShown = std::clamp<int32_t>(firstShown, 0, std::max<int32_t>(0, count - MaxShown));

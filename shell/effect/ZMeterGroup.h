@@ -3,13 +3,13 @@
 // per-channel values, each showing a window of at most eight consecutive channels.
 //
 // The peak-meter controls (analyzer/meters/) implement the small interface below; the shell links
-// no controls and talks to its meters only through it.
-//
-// Unfinished: the repaint scheduler comes with the window system; until then the group's
-// invalidator only records that it is attached and how often it was asked to repaint.
+// no controls and talks to its meters only through it. The group's control (the panel that holds
+// the meters) is repainted through the invalidator thread, so the audio thread only marks it.
 
 #include <atomic>
 #include <cstdint>
+
+#include "gui/events/ZControlInvalidator.h"
 
 class ZMeterGroup;
 
@@ -41,17 +41,24 @@ public:
     virtual void SetGroup(ZMeterGroup* group) = 0;
 };
 
-// Repaints the group's control from any thread.
+// Repaints the group's control from any thread: a request marks the whole control, and the
+// invalidator thread has the GUI thread repaint it.
 class ZMeterInvalidator {
 public:
     // Active while the window system exists and a control is attached.
     bool IsActive() const;
-    void Attach(void* aControl) { control = aControl; }
-    void Detach() { control = nullptr; }
-    void InvalidateAll() { invalidations.fetch_add(1, std::memory_order_relaxed); }
+    void Attach(void* aControl);
+    void Detach();
+    void InvalidateAll() {
+        invalidations.fetch_add(1, std::memory_order_relaxed);
+        repaint_.InvalidateAll();
+    }
 
     void* control = nullptr;
     std::atomic<int32_t> invalidations{0}; // bumped from the audio and the GUI thread
+
+private:
+    ZControlInvalidator repaint_{nullptr};
 };
 
 class ZMeterGroup {

@@ -2,9 +2,8 @@
 // What the multiparameters and the MIDI controllers ask of the shell's user interface: the
 // parameter selector, the MIDI settings window, error boxes and the multiparameter buttons. The
 // model decides what they show; the user interface fills the hooks (tests answer them). A hook
-// that is not set does nothing; the selector then answers -1 (cancelled).
-//
-// Unfinished: the effect shell's user interface installs these when its windows exist.
+// that is not set does nothing; the selector then answers -1 (cancelled). The effect shell's
+// user interface installs them (editors/hooks, shellui/controllers, shellui/multiparameters).
 
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZLiveControls.h"
+#include "plugin/ZAudioPluginEditor.h"
 #include "presets/ZPresetBatch.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 
@@ -60,9 +61,8 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::ProcessAllPresets() {
         ShellGainCorrection plugin(*this);
         ZPresetBatchProcessor batch(presetManager, plugin);
         batch.sleep = gainCorrectionSleep;
-        // Unfinished: the editor control becomes the context and the windows' parent once the
-        // editor management lands.
-        return batch.Run(nullptr);
+        // The editor is the context of every load and replace and the windows' parent.
+        return batch.Run(GetEditor());
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("ZAudioEffectPluginToAudioPluginAdapter::ProcessAllPresets"));

@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "io/ZXmlItem.h"
+#include "plugin/ZAudioPluginEditor.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
 
 bool ZAudioEffectPluginToAudioPluginAdapter::GetPresetName(ZXmlItem& item, ZContentRef& content, ZControl*) {
@@ -33,6 +34,6 @@ void ZAudioEffectPluginToAudioPluginAdapter::LoadPresetByStep(int32_t step) {
         PostPresetStep(step);
         return;
     }
-    // Unfinished: the editor control becomes the context once the editor management lands.
-    presetManager.LoadPresetByOffset(nullptr, step);
+    // The open editor is the context (and the parent of an error); a closed one shows nothing.
+    presetManager.LoadPresetByOffset(editorOpen ? static_cast<ZControl*>(GetEditor()) : nullptr, step);
 }

@@ -96,7 +96,6 @@ void ZAudioEffectPluginToAudioPluginAdapter::InitProcessingGUI() {
 void ZAudioEffectPluginToAudioPluginAdapter::ResetMeters() {
     for (ZLevelMeterInterface* m : meterGroup.meters)
         if (m) m->Reset();
-    // Unfinished: refreshes the group's control once the meter controls exist.
     meterGroup.invalidator.InvalidateAll();
 }
 
@@ -256,6 +255,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::PostProcess(float**, float**, int32
 
 void ZAudioEffectPluginToAudioPluginAdapter::ProcessUpdate() {
     try {
+        // The editor's periodic refresh: the meters show the levels the blocks fed since the last.
+        meterGroup.Update();
         if (HasEditorControl()) SendToEffect(106);
     } catch (const ZException&) {
     } catch (...) {

@@ -316,7 +316,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreActivePresets(ZStoreArchive& a
 
 void ZAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading() {
     Part("ZAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading", [&] {
-        // Unfinished: the editor control is refreshed here once the editor management lands.
+        // The editor itself was refreshed by the base's Store just before (a second refresh would
+        // lay the whole editor out again for nothing); the active-preset view follows the load.
         ActualiseActivePresetsAfterLoading();
     });
 }

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "bitmap_test_support.h"
+#include "core/ZList.h"
 #include "core/ZMemory.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZNamedBitmap.h"
 #include "graphics/ZSysBitmap.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WindowEmulation.h"
@@ -246,4 +248,25 @@ TEST(ZSysBitmap, LoadFromIconClearsAlphaUnderTheMaskAndDeletesItsBitmaps) {
     EXPECT_EQ(Win32GetGdiObjectCount(), objects);
     DestroyIcon(icon);
     DestroyIcon(maskOnly);
+}
+
+// A bitmap list owns its named records: removing one, or clearing the list, gives back the
+// pixels and the system bitmap with it.
+TEST(ZSysBitmap, ANamedBitmapGoesWithItsRecord) {
+    const int32_t objects = Win32GetGdiObjectCount();
+    ZList<ZNamedBitmap> list;
+    for (const char* name : {"knob", "fader"}) {
+        auto* record = new ZNamedBitmap;
+        record->name = ZString(name);
+        record->fileName = ZString(name) + ZString(".png");
+        record->bitmap.SetSize(4, 4, true);
+        list.Add(record);
+    }
+    EXPECT_EQ(Win32GetGdiObjectCount(), objects + 2);
+    list.RemoveAt(0);
+    EXPECT_EQ(Win32GetGdiObjectCount(), objects + 1);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(ZString::Compare(list[0]->name, ZString("fader")), 0);
+    list.Clear();
+    EXPECT_EQ(Win32GetGdiObjectCount(), objects);
 }

@@ -10,6 +10,7 @@
 #include "gui/events/ZControlInvalidator.h"
 #include "gui/win32/ZCursor.h"
 #include "gui/win32/ZWindowProc.h"
+#include "platform/win32/GdiLog.h"
 #include "platform/win32/WinGdi.h"
 #include "tests/gui/WindowKit.h"
 
@@ -213,6 +214,17 @@ TEST_F(PaintTest, TheDragFrameDrawnTwiceRestoresTheDesktop) {
     ws->DrawDragFrame(nullptr, 100, 100, 50, 30, true);
     EXPECT_EQ(GetPixel(desktop, 100, 100), before);
     EXPECT_EQ(GetPixel(desktop, 103, 103), inside);
+
+    // Without a screen context the frame is refused with the system's text, the desktop untouched.
+    Win32GdiFailNext("GetDC", 1);
+    try {
+        ws->DrawDragFrame(nullptr, 100, 100, 50, 30, true);
+        ADD_FAILURE() << "no exception";
+    } catch (const ZException& e) {
+        EXPECT_EQ(Ascii(e.GetMessage()), "Could not create device context for a window.");
+    }
+    Win32GdiFailNone();
+    EXPECT_EQ(GetPixel(desktop, 100, 100), before);
     ReleaseDC(nullptr, desktop);
 }
 

@@ -208,6 +208,12 @@ TEST_F(ShowTest, APopUpIsNotEndedByDeactivationWhileItIsShown) {
     EXPECT_EQ(popup.Count(ZSystemEvent::Activation) >= 1, true);
 }
 
+int32_t AskedTextFlags = -1;
+bool AskNotingTheFlags(const ZContentRef& message, ZControl* parent, bool defaultYes) {
+    AskedTextFlags = message.GetTextFlags();
+    return ZQuestionBox(message, parent, defaultYes);
+}
+
 TEST_F(ShowTest, ConfirmingTheCloseWithNoLeavesTheWindowOpen) {
     RecWindow w(nullptr, ZString("Main"), ZString("Main"));
     w.closeOnEscape = true;
@@ -216,9 +222,11 @@ TEST_F(ShowTest, ConfirmingTheCloseWithNoLeavesTheWindowOpen) {
     w.ActivateWindow();
     Drain();
     ZDialogScript::AnswerQuestion(false);
+    ZSetQuestionHook(&AskNotingTheFlags);
     Key(VK_ESCAPE);
     Drain();
     EXPECT_TRUE(w.IsVisible());
+    EXPECT_EQ(AskedTextFlags, 24) << "one line, vertically centred";
     const auto shown = ZDialogScript::TakeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ZDialogScript::QuestionBox);

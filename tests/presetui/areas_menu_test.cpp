@@ -44,7 +44,8 @@ TEST_F(AreasPresetMenu, AChosenPresetLoadsTheAreasAndCloseDoesNothing) {
     preset.SetName("preset");
     preset.SetAttribute("name", "Wide");
     stored.Store(ZStoreArchive(ZStoreArchive::Save, &preset));
-    WritePresets("<ZAreasGraphpresets>" + Compact(preset) + "</ZAreasGraphpresets>", "ZAreasGraph");
+    WritePresets("<TorvaneAreasEditorpresets>" + Compact(preset) + "</TorvaneAreasEditorpresets>",
+                 "TorvaneAreasEditor");
     ZFrequencyAreasGraph::Editor editor(nullptr, ZString("TorvaneAreasEditor"), graph);
     answer = -1;
     editor.ShowPresetMenu();
@@ -55,6 +56,36 @@ TEST_F(AreasPresetMenu, AChosenPresetLoadsTheAreasAndCloseDoesNothing) {
     editor.ShowPresetMenu();
     EXPECT_EQ(graph.rowHeight, 33);
     EXPECT_FALSE(editor.IsVisible()) << "only Edit shows the editor";
+}
+
+// The presets kept under the former file name join the current file once, the names the current
+// file has already staying as they are; an unreadable former file is left alone.
+TEST_F(AreasPresetMenu, PresetsOfTheFormerFileNameAreTakenOver) {
+    auto names = [&] {
+        ZXmlItem root;
+        ReadPresets(root, "TorvaneAreasEditor");
+        std::string out = Str(root.Name());
+        for (ZXmlItem* p : root.GetSubItems())
+            out += " " + Str(p->GetAttribute(ZString("name"), ZString()));
+        return out;
+    };
+    WritePresets("<ZAreasGraphpresets><preset name=\"Old\"/><preset name=\"Both\"/></ZAreasGraphpresets>",
+                 "ZAreasGraph");
+    { ZFrequencyAreasGraph::Editor editor(nullptr, ZString("TorvaneAreasEditor"), graph); }
+    EXPECT_EQ(names(), "TorvaneAreasEditorpresets Old Both");
+    EXPECT_FALSE(fs::exists(PresetsPath("ZAreasGraph")));
+
+    // Both files (an older version ran again): only the presets the current file lacks are added.
+    WritePresets("<ZAreasGraphpresets><preset name=\"both\"/><preset name=\"Late\"/></ZAreasGraphpresets>",
+                 "ZAreasGraph");
+    { ZFrequencyAreasGraph::Editor editor(nullptr, ZString("TorvaneAreasEditor"), graph); }
+    EXPECT_EQ(names(), "TorvaneAreasEditorpresets Old Both Late");
+    EXPECT_FALSE(fs::exists(PresetsPath("ZAreasGraph")));
+
+    WriteFile(PresetsPath("ZAreasGraph"), "<ZAreasGraphpresets><preset name=");
+    { ZFrequencyAreasGraph::Editor editor(nullptr, ZString("TorvaneAreasEditor"), graph); }
+    EXPECT_EQ(names(), "TorvaneAreasEditorpresets Old Both Late");
+    EXPECT_TRUE(fs::exists(PresetsPath("ZAreasGraph"))) << "kept for a later try";
 }
 
 } // namespace

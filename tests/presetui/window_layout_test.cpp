@@ -227,6 +227,8 @@ TEST_F(PresetWindowTest, TheCurrentPresetIsShownAtOpeningAndAfterTheFirstStateLo
         {8, {"A", "Deep"}, 1}, // nested: its folder and row
         {1, {}, 1},            // directly in the root
         {10, {"B"}, -1},       // a preset the list leaves out: its folder, no row of its own
+        {11, {"B"}, 1},        // listed as unnamed, after the left-out one
+        {12, {"B"}, 2},        // after a left-out preset: its listed row, not its place in the folder
         {-1, {"B"}, 2},        // none: the restored folder and row stay
         {13, {"B"}, 2},        // beyond the presets: the same
     };

@@ -422,6 +422,33 @@ TEST(TexturedDrawing, ExpanderTabsMenuBarSplitterAndPressedButton) {
     EXPECT_EQ(Rect(r), "6,7,11,12");
 }
 
+// Tree lines are dotted: along the line the pixels alternate between the line colour and the
+// same at half its alpha, by the parity of x + y, horizontally as well as vertically.
+TEST(TexturedDrawing, TreeLinesAlternateFullAndHalfAlpha) {
+    Style st;
+    Stated<> tree;
+    tree.controlType = ZControlTypeTreecontrol;
+    st.style.treeLineColor = ZColor(200, 100, 50, 255);
+    RecordingDrawer d;
+    st.style.DrawTreeLines(&tree, d, 10, 50, 15, 50);
+    st.style.DrawTreeLines(&tree, d, 20, 40, 20, 44);
+    st.style.DrawTreeLines(&tree, d, 30, 30, 30, 30); // no length: nothing
+    auto red = [&](int32_t x, int32_t y) { return int(d.target_.GetRow(y)[x].r); };
+    for (const ZPoint p :
+         {ZPoint{10, 50}, ZPoint{11, 50}, ZPoint{15, 50}, ZPoint{20, 40}, ZPoint{20, 41}, ZPoint{20, 44}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        // Blended over black: about 200 at the full alpha, about half at (255 + 1) / 2.
+        if ((p.x + p.y) % 2 == 0) {
+            EXPECT_NEAR(red(p.x, p.y), 200, 1);
+        } else {
+            EXPECT_NEAR(red(p.x, p.y), 100, 1);
+        }
+    }
+    EXPECT_EQ(red(16, 50), 0);
+    EXPECT_EQ(red(20, 45), 0);
+    EXPECT_EQ(red(30, 30), 0);
+}
+
 TEST(TexturedDrawing, CaptionTextBox) {
     const ZRect full{0, 0, 199, 19};
     // Room for a centred 40-pixel text in the whole bar: centred in it.

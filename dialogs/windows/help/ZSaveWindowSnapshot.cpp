@@ -37,14 +37,26 @@ void ZSetSnapshotFolder(const ZString& folder) {
     Folder = folder;
 }
 
-ZString ZGetSnapshotFolder() {
+namespace {
+
+// The folder, and whether it is the default one in the data folder.
+ZString SnapshotFolder(bool& isDefault) {
+    isDefault = false;
     {
         std::lock_guard<std::mutex> hold(FolderLock);
         if (!Folder.IsEmpty()) return Folder;
     }
     const ZString configured = ZReadHelpFolderSetting("SnapshotFolder");
     if (!configured.IsEmpty()) return configured;
+    isDefault = true;
     return ZFile::ResolveRelativePath(ZModule::GetDataPath(ProductName()), ZString("Snapshots"));
+}
+
+} // namespace
+
+ZString ZGetSnapshotFolder() {
+    bool isDefault;
+    return SnapshotFolder(isDefault);
 }
 
 void ZSaveWindowSnapshot(ZControl* window) {
@@ -59,7 +71,10 @@ void ZSaveWindowSnapshot(ZControl* window) {
             throw ZException(ZString(), ZString("The window could not be captured."), 0);
         ZString base = ProductName();
         base.ReplaceNoCase(ZString("Orvanel "), ZString());
-        const ZString folder = ZGetSnapshotFolder();
+        bool isDefault;
+        const ZString folder = SnapshotFolder(isDefault);
+        // The default folder is ours to make on the first snapshot; a chosen one must exist.
+        if (isDefault) ZFile::CreatePath(folder);
         ZString path;
         for (int32_t n = 0; n < 100; ++n) {
             path = folder + ZString("/") + base + (n < 10 ? ZString("0") : ZString()) +

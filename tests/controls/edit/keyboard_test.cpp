@@ -124,6 +124,43 @@ TEST_F(Keyboard, SpecialKeysEditTheTarget) {
     EXPECT_EQ(Str(multi->GetText()), "\tb\n");
 }
 
+// A control that notes the keys it is offered and what the target edit held at that moment.
+class KeyReceiver : public ZControl {
+public:
+    KeyReceiver(ZControl* parent, ZEdit* edit) : ZControl(parent, ZString("receiver")), edit_(edit) {}
+    int32_t OnEvent(ZSystemEvent& event) override {
+        seen.push_back(std::to_string(event.type) + ":" + std::to_string(event.key) + ":" +
+                       std::string(1, char(event.character)) + ":" + (edit_ ? Str(edit_->GetText()) : ""));
+        return 0;
+    }
+    std::vector<std::string> seen;
+
+private:
+    ZEdit* edit_;
+};
+
+TEST_F(Keyboard, TheReceiverHearsEveryKeyBeforeTheTarget) {
+    ZEdit* edit = Make("", 200, 20, false);
+    ZKeyboardControl k(window, ZString("Keyboard"), nullptr, true);
+    KeyReceiver receiver(window, edit);
+    k.target = edit;
+    k.receiver = &receiver;
+    k.SetCapsMode(ZKeyboardControl::NoCaps);
+    Press(k, "A");
+    Press(k, "BackSpace");
+    EXPECT_EQ(Str(edit->GetText()), "");
+    const std::string bs = "8"; // the Backspace key's code
+    EXPECT_EQ(receiver.seen,
+              (std::vector<std::string>{"15:0:a:", "13:" + bs + ":" + std::string(1, '\0') + ":a",
+                                        "14:" + bs + ":" + std::string(1, '\0') + ":"}))
+        << "each before the edit took it";
+    // Without a target the receiver still hears the keys.
+    k.target = nullptr;
+    receiver.seen.clear();
+    Press(k, "B");
+    EXPECT_EQ(receiver.seen, (std::vector<std::string>{"15:0:b:"}));
+}
+
 TEST_F(Keyboard, TheKeyIconsAreMasksOfTheirOwn) {
     for (const uint8_t* data : {ZEnterKeyIcon, ZBackspaceKeyIcon, ZKeyboardButtonIcon}) {
         ZAlphaMask mask;

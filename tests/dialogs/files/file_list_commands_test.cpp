@@ -59,6 +59,20 @@ TEST_F(FileListCommands, RenamingWithOneExtensionAddsItAndKeepsTheFileCurrent) {
     EXPECT_TRUE(Exists("data/a.aif"));
     EXPECT_EQ(Rows(), "a.aif mix.wav other.wav");
     EXPECT_EQ(list->currentItem, 0);
+
+    // One extension again, typed as well: it is not doubled, in any case of letters.
+    Make({"wav"});
+    list->SetSelected(0, false);
+    ZDialogScript::AnswerTextPrompt(ZString("take1.wav"));
+    list->RenameCurrent();
+    EXPECT_TRUE(Exists("data/take1.wav"));
+    EXPECT_FALSE(Exists("data/take1.wav.wav"));
+    EXPECT_EQ(Rows(), "other take1");
+    list->SetSelected(0, false);
+    ZDialogScript::AnswerTextPrompt(ZString("Take2.WAV"));
+    list->RenameCurrent();
+    EXPECT_TRUE(Exists("data/Take2.WAV"));
+    EXPECT_EQ(Text(list->GetCurrentFileName()), "Take2.WAV");
 }
 
 TEST_F(FileListCommands, FailedOrRefusedRenamesKeepTheList) {

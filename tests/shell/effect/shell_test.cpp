@@ -262,14 +262,22 @@ TEST(Shell, GainCorrectionMovesTheOutputGain) {
         {0.0, 0.0, -24.0},  // silence: the minimum
         {5.0, -1.0, 5.0},   // no level: unchanged
     };
+    // The open editor hears each change as a report of the gain's index.
+    static std::vector<int32_t> reported;
+    reported.clear();
+    rig.shell.effectHost->InstallEditorHooks(nullptr,
+                                             [](ZPluginHost*, int32_t index) { reported.push_back(index); });
     for (const Case& c : cases) {
         gain.v.real.value = c.start;
         EXPECT_TRUE(rig.shell.ApplyGainCorrection(c.factor));
         EXPECT_DOUBLE_EQ(gain.v.real.value, c.expected) << c.factor;
     }
+    EXPECT_EQ(reported, (std::vector<int32_t>{0, 0, 0, 0})) << "no report for the unchanged gain";
     gain.flags &= ~ZAudioEffectPluginToAudioPluginAdapter::OutputGainFlag;
     EXPECT_FALSE(rig.shell.ApplyGainCorrection(2.0));
     EXPECT_EQ(gain.v.real.value, 5.0);
+    EXPECT_EQ(reported.size(), 4u);
+    rig.shell.effectHost->InstallEditorHooks(nullptr, nullptr);
 }
 
 TEST(Shell, ModulatorHelpersAreExact) {

@@ -1,2 +1,3 @@
 vandrel_style_file_test(shellui_morph_morph_golden_test LINKS styles)
 vandrel_style_file_test(shellui_morph_pad_x11_test X11 LINKS styles)
+vandrel_style_file_test(shellui_morph_meters_x11_test X11 LINKS styles)

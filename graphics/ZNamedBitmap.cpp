@@ -1,0 +1,5 @@
+#include "graphics/ZNamedBitmap.h"
+
+ZNamedBitmap::~ZNamedBitmap() {
+    bitmap.Release();
+}
