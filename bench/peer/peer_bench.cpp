@@ -10,6 +10,11 @@
 // (plug-in / peer) and the median of the slices' ratios. Without the peer the rows say so and
 // measure the plug-in alone.
 //
+// Beside them, in the same slices, the bare cascade: the plug-in's own section stage with the same
+// bell sections on the same stereo audio and blocks, nothing else ("cascade_cpu_per_s"), and the
+// whole road as a multiple of it ("road_per_cascade"; rows with bands only). The split of the road
+// into its stages comes from tools/road-split.sh, which samples this program.
+//
 //   VANDREL_PLUGIN=FILE   measures another build of the plug-in
 //   VANDREL_PEER=FILE     takes the peer from FILE instead of searching /usr/lib/vst
 
@@ -24,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "equalizer/engine/TorvaneSectionStage.h"
 #include "tests/host/HostLibrary.h"
 #include "tests/host/Vst2HostKit.h"
 
@@ -184,6 +190,31 @@ struct Audio {
     }
 };
 
+// The plug-in's section stage alone with the first `bands` bell sections, serial, stereo.
+struct BareCascade {
+    TorvaneSectionStage stage;
+    TorvaneChannelState states[2];
+    int bands = -1;
+    void Configure(int count) {
+        if (bands == count) return;
+        bands = count;
+        for (int b = 0; b < count; ++b)
+            stage.sections[b].Design(ZAudioFilters::Peak, BandDb[b], BandHz[b], Rate, BandQ);
+        stage.activeSections = count;
+        stage.parallelMode = TorvaneSectionStage::Serial;
+    }
+};
+
+void RunCascade(BareCascade& cascade, Audio& audio, int block, int from, int blocks) {
+    for (int k = 0; k < blocks; ++k) {
+        const int at = (from + k * block) % Frames;
+        const float* inputs[2] = {audio.in[0].data() + at, audio.in[1].data() + at};
+        float* outputs[2] = {audio.out[0].data(), audio.out[1].data()};
+        cascade.stage.ProcessChannels(cascade.states, inputs, outputs, 2, block);
+    }
+    benchmark::DoNotOptimize(audio.out[0][0]);
+}
+
 // `blocks` blocks of `block` frames from frame `from` of the one second of audio (wrapping).
 void Run(Instance& in, Audio& audio, int block, int from, int blocks) {
     AEffect* e = in.effect;
@@ -215,6 +246,7 @@ void Prepare(Instance& in, Audio& audio, int bands, int block) {
 struct Setup {
     Audio audio;
     Instance plugin, peer;
+    BareCascade cascade;
     std::string peerNote;
 
     Setup() {
@@ -264,7 +296,8 @@ void BM_HostCpu(benchmark::State& state) {
     // slices' ratios.
     const int perSlice = std::max(1, Frames / 10 / block);
     const int slices = std::max(1, BlocksPerSecond(block) / perSlice);
-    double own = 0, other = 0;
+    s.cascade.Configure(bands);
+    double own = 0, other = 0, bare = 0;
     int64_t runs = 0;
     std::vector<double> ratios;
     for (auto _ : state) {
@@ -280,12 +313,21 @@ void BM_HostCpu(benchmark::State& state) {
             }
             own += t[0];
             other += t[1];
+            if (bands > 0) {
+                const double t0 = ThreadSeconds();
+                RunCascade(s.cascade, s.audio, block, from, perSlice);
+                bare += ThreadSeconds() - t0;
+            }
             if (withPeer && t[1] > 0) ratios.push_back(t[0] / t[1]);
         }
         ++runs;
     }
     const double audioSeconds = double(runs) * slices * perSlice * block / Rate;
     state.counters["plugin_cpu_per_s"] = own / audioSeconds;
+    if (bands > 0) {
+        state.counters["cascade_cpu_per_s"] = bare / audioSeconds;
+        state.counters["road_per_cascade"] = bare > 0 ? own / bare : 0;
+    }
     if (withPeer) {
         state.counters["peer_cpu_per_s"] = other / audioSeconds;
         state.counters["ratio"] = other > 0 ? own / other : 0;

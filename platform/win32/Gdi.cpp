@@ -8,6 +8,10 @@
 #include <optional>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/win32/GdiLog.h"
 #include "platform/win32/Region.h"
 #include "platform/win32/WinGdi.h"
@@ -739,6 +743,94 @@ bool UsesSource(DWORD rop) {
     return rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND || rop == SRCINVERT;
 }
 
+// The blends of AlphaBlend on 32-bit rows, n pixels: the source pixel of target pixel i is
+// srow[map[i]]. Every channel follows the integer formula of the call; the SSE2 forms compute
+// the same values two pixels at a time (v / 255 for v <= 65534 is (v + 1 + (v >> 8)) >> 8).
+enum class BlendKind { Premultiplied, PremultipliedScaled, Constant };
+
+inline uint32_t BlendPixel(BlendKind kind, uint32_t sp, uint32_t dp, uint32_t t) {
+    uint32_t out = 0;
+    switch (kind) {
+    case BlendKind::Premultiplied: {
+        // (c 255 + 127) / 255 = c: the source as it is.
+        const uint32_t keep = 255 - (sp >> 24);
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t v = ((sp >> shift) & 255) + (((dp >> shift) & 255) * keep + 127) / 255;
+            out |= (v > 255 ? 255 : v) << shift;
+        }
+        break;
+    }
+    case BlendKind::PremultipliedScaled: {
+        const uint32_t alpha = ((sp >> 24) * t + 127) / 255;
+        const uint32_t keep = 255 - alpha;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t c = (((sp >> shift) & 255) * t + 127) / 255;
+            const uint32_t v = c + (((dp >> shift) & 255) * keep + 127) / 255;
+            out |= (v > 255 ? 255 : v) << shift;
+        }
+        break;
+    }
+    case BlendKind::Constant:
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= ((((sp >> shift) & 255) * t + ((dp >> shift) & 255) * (255 - t) + 127) / 255) << shift;
+        break;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+inline __m128i Divide255(__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+
+// Each pixel's alpha lane (channel 3) in all four of its lanes.
+inline __m128i AlphaLanes(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+inline __m128i BlendPair(BlendKind kind, __m128i s, __m128i d, __m128i t) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(127);
+    s = _mm_unpacklo_epi8(s, zero);
+    d = _mm_unpacklo_epi8(d, zero);
+    __m128i out;
+    switch (kind) {
+    case BlendKind::Premultiplied: {
+        const __m128i keep = _mm_sub_epi16(full, AlphaLanes(s));
+        out = _mm_add_epi16(s, Divide255(_mm_add_epi16(_mm_mullo_epi16(d, keep), half)));
+        break;
+    }
+    case BlendKind::PremultipliedScaled: {
+        const __m128i c = Divide255(_mm_add_epi16(_mm_mullo_epi16(s, t), half));
+        const __m128i keep = _mm_sub_epi16(full, AlphaLanes(c));
+        out = _mm_add_epi16(c, Divide255(_mm_add_epi16(_mm_mullo_epi16(d, keep), half)));
+        break;
+    }
+    default:
+        out = Divide255(_mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(s, t), _mm_mullo_epi16(d, _mm_sub_epi16(full, t))), half));
+        break;
+    }
+    // Sums above 255 saturate as the formula's limit does.
+    return _mm_packus_epi16(out, zero);
+}
+#endif
+
+void BlendRow(BlendKind kind, const uint32_t* srow, const int32_t* map, uint32_t* drow, int n, uint32_t t,
+              bool contiguous) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i tt = _mm_set1_epi16(int16_t(t));
+    for (; i + 2 <= n; i += 2) {
+        const __m128i s = contiguous ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(srow + map[i]))
+                                     : _mm_set_epi32(0, 0, int(srow[map[i + 1]]), int(srow[map[i]]));
+        const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(drow + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(drow + i), BlendPair(kind, s, d, tt));
+    }
+#endif
+    for (; i < n; ++i)
+        drow[i] = BlendPixel(kind, srow[map[i]], drow[i], t);
+}
+
 // Copies with a mapping from target to source coordinates (nearest pixel).
 bool Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
               DWORD rop, const BLENDFUNCTION* blend) {
@@ -828,47 +920,11 @@ bool Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
                             drow[i] = srow[map[i]];
                     return;
                 }
-                if (blend && (blend->AlphaFormat & AC_SRC_ALPHA) && blend->SourceConstantAlpha == 255) {
-                    // (c 255 + 127) / 255 = c: the source as it is.
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t sp = srow[map[i]], dp = drow[i];
-                        const uint32_t keep = 255 - (sp >> 24);
-                        uint32_t out = 0;
-                        for (int shift = 0; shift < 32; shift += 8) {
-                            const uint32_t v =
-                                ((sp >> shift) & 255) + (((dp >> shift) & 255) * keep + 127) / 255;
-                            out |= (v > 255 ? 255 : v) << shift;
-                        }
-                        drow[i] = out;
-                    }
-                    return;
-                }
-                if (blend && (blend->AlphaFormat & AC_SRC_ALPHA)) {
-                    const uint32_t t = blend->SourceConstantAlpha;
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t sp = srow[map[i]], dp = drow[i];
-                        const uint32_t alpha = ((sp >> 24) * t + 127) / 255;
-                        const uint32_t keep = 255 - alpha;
-                        uint32_t out = 0;
-                        for (int shift = 0; shift < 32; shift += 8) {
-                            const uint32_t c = (((sp >> shift) & 255) * t + 127) / 255;
-                            const uint32_t v = c + (((dp >> shift) & 255) * keep + 127) / 255;
-                            out |= (v > 255 ? 255 : v) << shift;
-                        }
-                        drow[i] = out;
-                    }
-                    return;
-                }
                 if (blend) {
-                    const uint32_t t = blend->SourceConstantAlpha, keep = 255 - t;
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t sp = srow[map[i]], dp = drow[i];
-                        uint32_t out = 0;
-                        for (int shift = 0; shift < 32; shift += 8)
-                            out |= ((((sp >> shift) & 255) * t + ((dp >> shift) & 255) * keep + 127) / 255)
-                                   << shift;
-                        drow[i] = out;
-                    }
+                    const BlendKind kind = !(blend->AlphaFormat & AC_SRC_ALPHA) ? BlendKind::Constant
+                                           : blend->SourceConstantAlpha == 255 ? BlendKind::Premultiplied
+                                                                               : BlendKind::PremultipliedScaled;
+                    BlendRow(kind, srow, map, drow, n, blend->SourceConstantAlpha, same);
                     return;
                 }
                 for (int i = 0; i < n; ++i)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,6 +59,57 @@ TEST(GdiTest, AlphaBlendFollowsTheIntegerFormula) {
             (((s >> 16) & 255) * 200 + 127) / 255 + (((d >> 16) & 255) * (255 - ap) + 127) / 255;
         ASSERT_EQ((dst.At(v, 0) >> 16) & 255, std::min<uint32_t>(255, r)) << v;
     }
+}
+
+// The formula of every blend, pixel by pixel, for rows copied as they are and stretched: the
+// rows run two pixels at a time where the processor allows, odd ends one at a time.
+TEST(GdiTest, AlphaBlendRowsFollowTheFormulaAtEveryPixel) {
+    auto expected = [](uint32_t s, uint32_t d, uint32_t t, bool sourceAlpha) {
+        uint32_t out = 0;
+        const uint32_t alpha = ((s >> 24) * t + 127) / 255;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t c = (s >> shift) & 255, e = (d >> shift) & 255;
+            const uint32_t v = sourceAlpha ? (c * t + 127) / 255 + (e * (255 - alpha) + 127) / 255
+                                           : (c * t + e * (255 - t) + 127) / 255;
+            out |= std::min<uint32_t>(255, v) << shift;
+        }
+        return out;
+    };
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const int sourceWidths[] = {9, 4}; // 9 to 9 as it is, 4 stretched to 9
+    for (const BYTE format : {BYTE(AC_SRC_ALPHA), BYTE(0)})
+        for (const BYTE constant : {BYTE(255), BYTE(0), BYTE(1), BYTE(128), BYTE(254)})
+            for (const int sw : sourceWidths) {
+                Canvas src(sw, 3), dst(9, 3);
+                for (int i = 0; i < sw * 3; ++i) {
+                    uint32_t v = next();
+                    if (format) {
+                        // Premultiplied: no channel above its alpha.
+                        const uint32_t a = v >> 24;
+                        v = a << 24 | std::min(a, (v >> 16) & 255) << 16 | std::min(a, (v >> 8) & 255) << 8 |
+                            std::min(a, v & 255);
+                    }
+                    src.bits[i] = v;
+                }
+                // Extreme pixels among the random ones: opaque and clear, white and black.
+                src.At(0, 0) = 0xFFFFFFFF;
+                src.At(1, 0) = 0;
+                for (int i = 0; i < 27; ++i)
+                    dst.bits[i] = next();
+                dst.At(2, 1) = 0xFFFFFFFF;
+                const std::vector<uint32_t> before(dst.bits, dst.bits + 27);
+                BLENDFUNCTION blend{AC_SRC_OVER, 0, constant, format};
+                ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, 9, 3, src.dc, 0, 0, sw, 3, blend));
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 9; ++x) {
+                        const int sx = sw == 9 ? x : int((2 * x + 1) * sw / 18);
+                        ASSERT_EQ(dst.At(x, y),
+                                  expected(src.At(sx, y), before[size_t(y * 9 + x)], constant, format != 0))
+                            << "format " << int(format) << " constant " << int(constant) << " width " << sw
+                            << " at " << x << "," << y;
+                    }
+            }
 }
 
 TEST(GdiTest, AlphaBlendRejectsASourceOutsideItsBitmap) {
