@@ -287,10 +287,13 @@ void ZTexturedStyle::PaintDial(ZDrawer& drawer, ZControl* c, const ZTexturedDial
                                int32_t h, double value, uint8_t state) {
     double cx, cy, rx, ry;
     if (&e == &rotator) {
-        const int32_t hvb = e.valueButton.states[ZTexturedNormal].draw.height;
+        // The dial stands above the value button's strip, and above the rotator's value text when
+        // it shows one, never under it.
+        int32_t hvb = e.valueButton.states[ZTexturedNormal].draw.height;
+        if (auto* r = dynamic_cast<ZRotator*>(c)) hvb = std::max(hvb, r->GetValueStripHeight(drawer));
         cx = w / 2;
         cy = (h - hvb) / 2;
-        const ZPoint fitted = FitDialImage(e.image, w, h);
+        const ZPoint fitted = FitDialImage(e.image, w, std::max(h - hvb, 1));
         const int32_t cxi = int32_t(cx), cyi = int32_t(cy);
         PaintElement(drawer, e.image,
                      ZRect{cxi - fitted.x / 2, cyi - fitted.y / 2, cxi + fitted.x / 2, cyi + fitted.y / 2},

@@ -10,7 +10,10 @@
 
 #include "controls/ZBorrowedDrawer.h"
 #include "controls/ZControlContent.h"
+#include "controls/ZRotator.h"
 #include "controls/ZTracker.h"
+#include "graphics/ZBitmap.h"
+#include "gui/control/ZRenderer.h"
 #include "tests/equalizer/EngineTestText.h"
 #include "tests/styles/StyledWindowKit.h"
 #include "values/ZValueUnits.h"
@@ -88,6 +91,48 @@ TEST(TrackerValueArea, ATrackerWithoutAValueKeepsThePicturesMinimalButton) {
     int32_t bw = 0, bh = 0;
     style.ZBaseStyle::GetMinimalSize(&t, bw, bh);
     EXPECT_EQ(mw, bw);
+}
+
+} // namespace
+
+namespace {
+
+// A rotator that shows its value keeps the dial above the text: its layout gives it the dial's
+// height and the text's, and the dial's picture stays in the rows above the text.
+TEST(RotatorValueStrip, TheDialStandsAboveItsValueText) {
+    static double percent = 0.5;
+    ZTexturedStyle style;
+    styledwindow::LoadGenerated(style, "Silver.zrf");
+    ZRotator r(nullptr, ZString("r"), new ZValuePercents(ZBoundValue<double>(&percent), 0, 1), true);
+    r.SetStyle(&style);
+    r.sizeX = r.sizeY = 0;
+    r.ComputeLayoutSize();
+    r.ComputeClientRect();
+    const ZPoint dial = style.GetDefaultSize(&r);
+    int32_t strip;
+    {
+        ZBorrowedDrawer borrowed(&r);
+        strip = r.GetValueStripHeight(borrowed.Get());
+    }
+    ASSERT_GT(strip, 0);
+    EXPECT_GE(r.sizeY, dial.y + strip);
+
+    // The dial alone, drawn on a plain ground: nothing of it in the text's rows.
+    ZBitmap picture(r.sizeX, r.sizeY);
+    const ZColor ground(0x10, 0x20, 0x30, 0xFF);
+    picture.Fill(ground);
+    {
+        ZDrawerUsingStyle drawer(&r, &style, &picture);
+        drawer.SetClipRect({0, 0, r.sizeX - 1, r.sizeY - 1});
+        r.Paint(drawer);
+    }
+    // (The dial's rectangle is inclusive of its last row, which meets the text's top border.)
+    int32_t inStrip = 0, above = 0;
+    for (int32_t y = 0; y < r.sizeY; ++y)
+        for (int32_t x = 0; x < r.sizeX; ++x)
+            (y > r.sizeY - strip ? inStrip : above) += !(picture.GetRow(y)[x] == ground);
+    EXPECT_GT(above, 0);
+    EXPECT_EQ(inStrip, 0);
 }
 
 } // namespace
