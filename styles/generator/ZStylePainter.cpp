@@ -195,16 +195,16 @@ void CheckMark(ZBitmap& b, const ZStyleLook& l, int32_t size, int32_t kind, bool
     Blank(b, size, size);
     ZDrawerToZBitmap d(&b);
     const int32_t c = size / 2;
-    if (kind == 0) {
-        if (radio) {
-            d.FillCircle(c, c, c - 1, l.well, Blend);
-            d.Circle(c, c, c - 1, l.frame, Blend);
-        } else {
-            d.FillRectangle({1, 1, size - 2, size - 2}, l.well, Copy);
-            d.Rectangle({1, 1, size - 2, size - 2}, l.frame, Blend);
-        }
-        return;
+    // Every state shows the box (or the circle), so checked and unchecked choices line up; the
+    // mark stands inside it.
+    if (radio) {
+        d.FillCircle(c, c, c - 1, l.well, Blend);
+        d.Circle(c, c, c - 1, l.frame, Blend);
+    } else {
+        d.FillRectangle({1, 1, size - 2, size - 2}, l.well, Copy);
+        d.Rectangle({1, 1, size - 2, size - 2}, l.frame, Blend);
     }
+    if (kind == 0) return;
     const ZColor mark = kind == 2 ? Mix(l.accent, l.light, 0.55) : l.accent;
     if (radio) {
         d.FillCircle(c, c, std::max(2, c / 2), mark, Blend);

@@ -62,4 +62,39 @@ TEST(TextRoom, AProgressBarIsAsTallAsItsPercentage) {
     }
 }
 
+// A checked or grayed check box and radio button show the same box (circle) as an unchecked one,
+// with the mark inside it: the choices of a group line up whatever their state.
+TEST(TextRoom, CheckMarksStandInsideTheirBoxes) {
+    for (const char* file : {"Default.zrf", "Silver.zrf"}) {
+        ZTexturedStyle style;
+        styledwindow::LoadGenerated(style, file);
+        for (ZTexturedCheckElements* e : {&style.checkBox, &style.radioButton}) {
+            ZTexturedState& off = e->off.states[ZTexturedNormal];
+            ASSERT_FALSE(off.images.empty()) << file;
+            ZBitmap& box = off.images[0]->bitmap;
+            for (ZTexturedElement* marked : {&e->on, &e->grayed}) {
+                ZTexturedState& state = marked->states[ZTexturedNormal];
+                ASSERT_FALSE(state.images.empty()) << file;
+                ZBitmap& picture = state.images[0]->bitmap;
+                ASSERT_EQ(picture.GetWidth(), box.GetWidth());
+                // The frame's pixels (the box's opaque outer ring) are the same; inside, the mark.
+                int32_t frame = 0, same = 0, inside = 0;
+                for (int32_t y = 0; y < box.GetHeight(); ++y)
+                    for (int32_t x = 0; x < box.GetWidth(); ++x) {
+                        const bool edge =
+                            x <= 1 || y <= 1 || x >= box.GetWidth() - 2 || y >= box.GetHeight() - 2;
+                        if (edge && box.GetRow(y)[x].a > 128) {
+                            ++frame;
+                            same += box.GetRow(y)[x] == picture.GetRow(y)[x];
+                        }
+                        if (!edge) inside += !(box.GetRow(y)[x] == picture.GetRow(y)[x]);
+                    }
+                EXPECT_GT(frame, 0) << file;
+                EXPECT_EQ(same, frame) << file;
+                EXPECT_GT(inside, 0) << file << ": the mark";
+            }
+        }
+    }
+}
+
 } // namespace
