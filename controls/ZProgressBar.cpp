@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ZBorrowedDrawer.h"
+#include "controls/ZControlContent.h"
 #include "controls/ZMarkupNumbers.h"
 #include "core/ZFormat.h"
 #include "graphics/ZDrawerToZBitmap.h"
@@ -101,6 +103,15 @@ double ZProgressBar::GetMaximum() const {
 double ZProgressBar::GetValue() const {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     return value_;
+}
+
+void ZProgressBar::GetContentSize(int32_t& width, int32_t& height) {
+    ZWindowLock window(this, false);
+    ZBorrowedDrawer borrowed(this);
+    const ZContentRef text(ZString("100%"), 25);
+    const ZPoint size = ZContentNaturalSize(text, borrowed.Get());
+    width = size.x;
+    height = size.y;
 }
 
 void ZProgressBar::PaintContent(ZDrawerToZBitmap& drawer) {

@@ -36,6 +36,8 @@ public:
 
     // The percentage, rounded half up, with "%", centred over the bar the style drew.
     void PaintContent(ZDrawerToZBitmap& drawer) override;
+    // The room of its widest text, "100%", so that the percentage is never cut.
+    void GetContentSize(int32_t& width, int32_t& height) override;
     // "mmin", "mmax" and "value" as reals; a bound or value that is not a finite number is not
     // taken.
     void LoadFromXml(ZXmlItem& item) override;

@@ -16,6 +16,13 @@ public:
     void DescribeControl(ZXmlItem& item) override;
     bool HasDescription() override { return true; }
 
+    // The value's text stands in a strip below the dial: as wide as the wider of the two, as tall
+    // as the style's dial and the text together.
+    void GetContentSize(int32_t& width, int32_t& height) override;
+    void PaintContent(ZDrawerToZBitmap& drawer) override;
+    // The height of the strip below the dial that the value's text takes (0 without a text).
+    int32_t GetValueStripHeight(ZDrawer& drawer);
+
     // The value's position from 0 to 1 the style's dial shows, kept by Actualise.
     double value = 0;
 

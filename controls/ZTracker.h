@@ -25,6 +25,11 @@ public:
 
     // The point (control coordinates) lies in the style's typed-entry area.
     bool IsInEntryArea(int32_t x, int32_t y);
+    // The width of the widest text the value (an interval: "low .. high") shows anywhere in its
+    // range, measured with the drawer in the control's content font: every step of a stepped
+    // value, else the ends, evenly spread positions between them and the value as it stands.
+    // Kept until the value or the font changes.
+    int32_t GetWidestValueTextWidth(ZDrawer& drawer);
 
     // What the style's picture shows, kept by Actualise: the value's position from 0 to 1 (an
     // interval shows [value, secondValue]) and whether the value button is shown.
@@ -40,4 +45,12 @@ private:
     // The style's position of a column, not clamped.
     double PositionAt(int32_t x);
     bool TypingAsked(const ZSystemEvent& event, int32_t x, int32_t y);
+
+    struct WidestText {
+        const ZValue* value = nullptr;
+        const ZValue* maxValue = nullptr;
+        const void* font = nullptr;
+        int32_t width = 0;
+    };
+    WidestText widest_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ZBorrowedDrawer.h"
 #include "controls/ZCheckBox.h"
 #include "controls/ZKnob.h"
 #include "controls/ZProgressBar.h"
@@ -218,17 +219,43 @@ void ZTexturedStyle::PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* c, con
 
 // --- Value controls ---
 
-bool ZTexturedStyle::ShowsValueButton(ZControl* control, int32_t width) const {
+int32_t ZTexturedStyle::TrackerValueWidth(ZControl* control, ZDrawer* drawer) const {
+    const int32_t minimal = tracker.valueButton.GetMinimalSize().x;
+    auto* t = dynamic_cast<ZTracker*>(control);
+    if (!t || !t->GetValue()) return minimal;
+    int32_t text;
+    if (drawer) {
+        text = t->GetWidestValueTextWidth(*drawer);
+    } else {
+        ZBorrowedDrawer borrowed(control);
+        text = t->GetWidestValueTextWidth(borrowed.Get());
+    }
+    // The value button's picture is at least its minimal width; its text never stands cut.
+    return std::max(minimal, text + 2 * TrackerValuePadding);
+}
+
+bool ZTexturedStyle::ShowsValueButton(ZControl* control, int32_t width, ZDrawer* drawer) const {
     auto* t = dynamic_cast<ZTracker*>(control);
     if (!t || !t->showsValueButton || tracker.enableValueButton == 0) return false;
-    const int32_t bw = tracker.valueButton.GetMinimalSize().x;
-    return double(width) >= 1.3 * bw;
+    return double(width) >= 1.3 * TrackerValueWidth(control, drawer);
+}
+
+void ZTexturedStyle::GetMinimalSize(ZControl* control, int32_t& width, int32_t& height) {
+    ZBaseStyle::GetMinimalSize(control, width, height);
+    auto* t = dynamic_cast<ZTracker*>(control);
+    if (control->controlType != ZControlTypeTracker || !t || !t->showsValueButton ||
+        tracker.enableValueButton == 0)
+        return;
+    // A tracker that shows its value keeps its whole track beside the value's widest text.
+    const int32_t bw = TrackerValueWidth(control, nullptr);
+    const int32_t track = std::max(width, 0);
+    width = std::max({width, bw + 1 + track, int32_t(std::ceil(1.3 * bw))});
 }
 
 void ZTexturedStyle::PaintTracker(ZDrawer& drawer, ZControl* c, const ZTexturedValueElement& e, ZRect rect,
                                   double first, double last, uint8_t state) {
-    if (&e == &tracker && ShowsValueButton(c, rect.right - rect.left + 1)) {
-        const int32_t bw = e.valueButton.GetMinimalSize().x;
+    if (&e == &tracker && ShowsValueButton(c, rect.right - rect.left + 1, &drawer)) {
+        const int32_t bw = TrackerValueWidth(c, &drawer);
         PaintElement(drawer, e.valueButton, ZRect{rect.right - bw, rect.top, rect.right, rect.bottom}, state,
                      false);
         rect.right = rect.right - bw - 1;
@@ -260,10 +287,13 @@ void ZTexturedStyle::PaintDial(ZDrawer& drawer, ZControl* c, const ZTexturedDial
                                int32_t h, double value, uint8_t state) {
     double cx, cy, rx, ry;
     if (&e == &rotator) {
-        const int32_t hvb = e.valueButton.states[ZTexturedNormal].draw.height;
+        // The dial stands above the value button's strip, and above the rotator's value text when
+        // it shows one, never under it.
+        int32_t hvb = e.valueButton.states[ZTexturedNormal].draw.height;
+        if (auto* r = dynamic_cast<ZRotator*>(c)) hvb = std::max(hvb, r->GetValueStripHeight(drawer));
         cx = w / 2;
         cy = (h - hvb) / 2;
-        const ZPoint fitted = FitDialImage(e.image, w, h);
+        const ZPoint fitted = FitDialImage(e.image, w, std::max(h - hvb, 1));
         const int32_t cxi = int32_t(cx), cyi = int32_t(cy);
         PaintElement(drawer, e.image,
                      ZRect{cxi - fitted.x / 2, cyi - fitted.y / 2, cxi + fitted.x / 2, cyi + fitted.y / 2},
@@ -304,7 +334,7 @@ ZPoint ZTexturedStyle::DialSelectorAt(const ZTexturedDialElement& e, int32_t cx,
 
 double ZTexturedStyle::TrackerPositionToValue(ZControl* control, int32_t x) {
     int32_t w = GetEffectiveSize(control).x;
-    if (ShowsValueButton(control, w)) w -= tracker.valueButton.GetMinimalSize().x + 1;
+    if (ShowsValueButton(control, w)) w -= TrackerValueWidth(control, nullptr) + 1;
     const int32_t b = tracker.borderSize;
     // A track with no width left has no position on it.
     if (w - 2 * b <= 0) return 0;
@@ -317,7 +347,7 @@ ZRect& ZTexturedStyle::GetTrackerButtonRect(ZRect& rect, ZControl* control) {
         rect = ZRect{0, 0, -1, -1};
         return rect;
     }
-    const int32_t bw = tracker.valueButton.GetMinimalSize().x;
+    const int32_t bw = TrackerValueWidth(control, nullptr);
     rect = ZRect{std::max(size.x - bw, 0), 0, size.x - 1, size.y - 1};
     return rect;
 }

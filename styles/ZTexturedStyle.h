@@ -194,6 +194,9 @@ public:
     void GetClientRect(ZControl* control, ZRect& content, ZRect& client) override;
     // Width 0 (kept) and the caption variant's height plus the vertical border, else both borders.
     void GetCollapsedSize(ZControl* control, int32_t& width, int32_t& height) override;
+    // A tracker showing its value is at least as wide as its value button and the style's
+    // minimal track beside it.
+    void GetMinimalSize(ZControl* control, int32_t& width, int32_t& height) override;
     // The caption variant a control type draws for a caption type (a switcher takes the edit's);
     // null when the type has none or the caption type is not 1 to 3.
     const ZTexturedCaption* GetCaptionVariant(int32_t controlType, int32_t captionType) const;
@@ -315,8 +318,12 @@ private:
     void PaintCaptionText(ZDrawerToZBitmap& drawer, ZControl* control, const ZTexturedCaption& caption,
                           int32_t w, uint8_t state);
     void LayOutCaption(ZControl* control, ControlCaptionInstance& instance);
+    // The width of a tracker's value button: its picture's minimal width, widened to the value's
+    // widest text with a padding on both sides (measured with the drawer, or one borrowed).
+    int32_t TrackerValueWidth(ZControl* control, ZDrawer* drawer) const;
+    static constexpr int32_t TrackerValuePadding = 3;
     // The tracker shows its value button at this width.
-    bool ShowsValueButton(ZControl* control, int32_t width) const;
+    bool ShowsValueButton(ZControl* control, int32_t width, ZDrawer* drawer = nullptr) const;
     void PaintTracker(ZDrawer& drawer, ZControl* control, const ZTexturedValueElement& element, ZRect rect,
                       double first, double last, uint8_t state);
     void PaintDial(ZDrawer& drawer, ZControl* control, const ZTexturedDialElement& element, int32_t w,

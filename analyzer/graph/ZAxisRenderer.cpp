@@ -79,7 +79,12 @@ void ZAxisRendererList::LayoutLabels(ZDrawer& drawer, const ZRect& axis, bool ho
     std::vector<Label*> hidden;
     for (int32_t i = lastTried; i >= firstTried; --i) {
         Label* label = labels[i];
-        const int32_t start = pixelOf(label) - label->size / 2;
+        int32_t start = pixelOf(label) - label->size / 2;
+        // A label whose place is on the axis but near one of its ends moves inward so that it
+        // stands whole; labels beyond the ends stay where they are, outside the view.
+        const int32_t at = pixelOf(label);
+        if (at >= int32_t(axisStart) && at <= int32_t(axisEnd))
+            start = std::max(int32_t(axisStart), std::min(start, int32_t(axisEnd) - label->size));
         const int32_t end = start + label->size;
         if (start >= lower && end <= upper) {
             label->rect.left = start;

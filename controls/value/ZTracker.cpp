@@ -1,6 +1,7 @@
 #include "controls/ZTracker.h"
 
 #include "controls/ZControlDescription.h"
+#include "graphics/ZDrawer.h"
 #include "gui/control/ZStyle.h"
 #include "values/ZValue.h"
 
@@ -28,6 +29,53 @@ void ZTracker::OnShown() {
 double ZTracker::PositionAt(int32_t x) {
     ZStyle* style = GetStyle();
     return style ? style->TrackerPositionToValue(this, x) : 0;
+}
+
+namespace {
+
+// The text of the value at the sampled position that measures widest in the record's font.
+ZString WidestSample(const ZValue& v, ZContentData& probe, const ZContentRef& handle, ZDrawer& drawer) {
+    ZString best;
+    int32_t bestWidth = -1;
+    auto consider = [&](const ZContentRef& shown) {
+        const ZContentData* data = shown.Get();
+        if (!data) return;
+        probe.text = data->text;
+        const int32_t width = probe.Measure(handle, drawer).x;
+        if (width > bestWidth) {
+            bestWidth = width;
+            best = data->text;
+        }
+    };
+    const int32_t steps = v.GetStepCount();
+    if (steps > 0 && steps <= 200) {
+        for (int32_t i = 0; i < steps; ++i)
+            consider(v.GetStepContent(i));
+    } else {
+        constexpr int32_t samples = 40;
+        for (int32_t i = 0; i <= samples; ++i)
+            consider(v.GetDisplayContentAt01(double(i) / samples));
+    }
+    consider(v.GetDisplayContent());
+    return best;
+}
+
+} // namespace
+
+int32_t ZTracker::GetWidestValueTextWidth(ZDrawer& drawer) {
+    ZValue* v = GetValue();
+    if (!v) return 0;
+    ZValue* m = GetMaxValue();
+    ZContentRef handle = GetContent();
+    ZContentData& probe = handle.Detach();
+    // The control's font stands for the style's fonts: a new style or size gives new fonts.
+    const void* font = drawer.GetFont(probe.font >= 0 ? probe.font : fontIndex);
+    if (widest_.value == v && widest_.maxValue == m && widest_.font == font) return widest_.width;
+    ZString text = WidestSample(*v, probe, handle, drawer);
+    if (m) text = text + " .. " + WidestSample(*m, probe, handle, drawer);
+    probe.text = text;
+    widest_ = {v, m, font, probe.Measure(handle, drawer).x};
+    return widest_.width;
 }
 
 bool ZTracker::IsInEntryArea(int32_t x, int32_t y) {

@@ -81,6 +81,8 @@ ZColorEditor::ZColorEditor(ZControl* parent, const ZString& name) : ZPanel(paren
             auto* box = new ZCheckBox(this, ZString("label"), ZContentRef(text, 24));
             box->radio = true;
             box->layoutRatioX = 0;
+            // The three choices of one group stand in one column, their circles one above another.
+            box->placement = ZControl::PlaceLeft;
             box->GetSystemData().Set(ModeTag, ZTagTable<16>::Plain, intptr_t(i - 4));
             modeGroup.Add(box);
             box->onChange.AddHandler(this, &ZColorEditor::OnModeChanged);

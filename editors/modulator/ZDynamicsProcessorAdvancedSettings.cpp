@@ -137,6 +137,8 @@ ZDynamicsProcessorAdvancedSettings::ZDynamicsProcessorAdvancedSettings(
     eq->minClientSizeX = eqEditor->minClientSizeX;
     eq->minClientSizeY = eqEditor->minClientSizeY;
     sideChain->equalizer.AttachGraphs(*eqEditor);
+    eqEditor->leftAxis = &eqGainAxis;
+    eqEditor->bottomAxis = &eqFrequencyAxis;
     {
         ZSynchronizerGuard guard(sideChain->equalizer.updateLock);
         sideChain->equalizer.graphEditor = eqEditor;

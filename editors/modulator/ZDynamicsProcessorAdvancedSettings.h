@@ -4,8 +4,10 @@
 // drawable custom shapes, and the side-chain equalizer. Every control edits the settings in place
 // and the window's change notification follows every edit.
 
+#include "analyzer/graph/ZAxisRenderer.h"
 #include "analyzer/graphs/ZEnvelopeGraph.h"
 #include "controls/ZButtonBars.h"
+#include "equalizer/engine/TorvaneBase.h"
 #include "gui/ZWindow.h"
 #include "shell/modulation/ZDynamicsProcessorFollower.h"
 
@@ -38,6 +40,10 @@ public:
     ZEnvelopeGraph releaseGraph;
     ZControl* sideChainPanel = nullptr;
     ZGraphEditor* eqEditor = nullptr;
+    // The equalizer's labels as the main editor shows them: whole numbers of dB in steps of 6 and
+    // the usual frequencies from 20 Hz to 20 kHz.
+    ZAxisRendererVolumedBValues eqGainAxis{TorvaneBase::MinGain, TorvaneBase::MaxGain, 6, true};
+    ZAxisRendererFrequencyLog eqFrequencyAxis{TorvaneBase::MinPosition, TorvaneBase::MaxPosition};
 
 private:
     void OnModeChanged(ZOnNotifyParams* params);

@@ -125,7 +125,9 @@ public:
                  {"Disabledalpha", "180"}},
                 {{"normal", &background, {}, {}}});
         const char* keys[3] = {"smallcaption", "normalcaption", "largecaption"};
-        const int32_t heights[3] = {14, 20, 26};
+        // Each strip is as tall as a caption button with text in it (the normal font's line and
+        // the content borders), and as the caption's own font: nothing in it stands cut.
+        const int32_t heights[3] = {19, 21, 26};
         const char* fonts[3] = {"small", "bold", "large1"};
         for (int32_t i = 0; i < 3; ++i) {
             ZBitmap bar, inactive;

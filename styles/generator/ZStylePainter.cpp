@@ -195,16 +195,16 @@ void CheckMark(ZBitmap& b, const ZStyleLook& l, int32_t size, int32_t kind, bool
     Blank(b, size, size);
     ZDrawerToZBitmap d(&b);
     const int32_t c = size / 2;
-    if (kind == 0) {
-        if (radio) {
-            d.FillCircle(c, c, c - 1, l.well, Blend);
-            d.Circle(c, c, c - 1, l.frame, Blend);
-        } else {
-            d.FillRectangle({1, 1, size - 2, size - 2}, l.well, Copy);
-            d.Rectangle({1, 1, size - 2, size - 2}, l.frame, Blend);
-        }
-        return;
+    // Every state shows the box (or the circle), so checked and unchecked choices line up; the
+    // mark stands inside it.
+    if (radio) {
+        d.FillCircle(c, c, c - 1, l.well, Blend);
+        d.Circle(c, c, c - 1, l.frame, Blend);
+    } else {
+        d.FillRectangle({1, 1, size - 2, size - 2}, l.well, Copy);
+        d.Rectangle({1, 1, size - 2, size - 2}, l.frame, Blend);
     }
+    if (kind == 0) return;
     const ZColor mark = kind == 2 ? Mix(l.accent, l.light, 0.55) : l.accent;
     if (radio) {
         d.FillCircle(c, c, std::max(2, c / 2), mark, Blend);
@@ -219,6 +219,17 @@ void CheckMark(ZBitmap& b, const ZStyleLook& l, int32_t size, int32_t kind, bool
 }
 
 void Dial(ZBitmap& b, const ZStyleLook& l, int32_t size, int32_t part) {
+    if (part == 1) {
+        // The pointer is a dot that the style puts on the dial at the value's angle: a picture of
+        // its own size, so that it stands where the value points whatever the angle.
+        const int32_t dot = std::max(5, size / 6);
+        Blank(b, dot, dot);
+        ZDrawerToZBitmap d(&b);
+        const int32_t m = dot / 2;
+        d.FillCircle(m, m, m, l.accent, Blend);
+        d.Circle(m, m, m, Mix(l.accent, l.frame, 0.5), Blend);
+        return;
+    }
     Blank(b, size, size);
     ZDrawerToZBitmap d(&b);
     const int32_t c = size / 2, r = size / 2 - 1;
@@ -226,8 +237,6 @@ void Dial(ZBitmap& b, const ZStyleLook& l, int32_t size, int32_t part) {
         for (int32_t i = r; i > 0; --i)
             d.FillCircle(c, c, i, Mix(l.faceBottom, l.faceTop, double(r - i) / r), Blend);
         d.Circle(c, c, r, l.frame, Blend);
-    } else if (part == 1) {
-        Line(d, c, c - r + 3, c, c - r / 3, l.accent, 2);
     } else {
         d.Circle(c, c, r, Alpha(l.accent, 200), Blend);
         d.Circle(c, c, r - 1, Alpha(l.accent, 110), Blend);

@@ -241,3 +241,30 @@ TEST(AxisLayout, WithoutAFontLabelsTakeNoRoom) {
 }
 
 } // namespace
+
+namespace {
+
+// A label whose place lies on the axis but within half its size of an end (a zoomed view that
+// ends on a label, a range whose end is no label of its own) moves inward and stands whole, on
+// both kinds of axis; one beyond the ends stays outside.
+TEST(AxisLayout, LabelsNearTheEndsStandWhole) {
+    ListFixture f({{0.25, "aaaaa"}, {0.5, "bbbbb"}, {0.98, "ccccc"}});
+    // Visible 0.25..1 on 0..300: 0.25 lands on the start, 0.98 eight pixels from the end.
+    for (const bool horizontal : {true, false}) {
+        const ZRect axis = horizontal ? ZRect{0, 0, 300, 10} : ZRect{0, 0, 60, 300};
+        const Layout layout = LayOut(f.list, axis, horizontal, 0.25, 1);
+        ASSERT_EQ(PositionsOf(layout), (std::vector<double>{0.25, 0.5, 0.98})) << horizontal;
+        for (const auto* label : layout.labels) {
+            const int32_t a = horizontal ? label->rect.left : label->rect.top;
+            const int32_t b = horizontal ? label->rect.right : label->rect.bottom;
+            EXPECT_GE(a, 0) << horizontal << " " << label->position;
+            EXPECT_LE(b, 300) << horizontal << " " << label->position;
+        }
+    }
+    // Visible 0.3..1: 0.25 lies beyond the start and is not pulled into the view.
+    const Layout outside = LayOut(f.list, ZRect{0, 0, 300, 10}, true, 0.3, 1);
+    for (const auto* label : outside.labels)
+        if (label->position == 0.25) EXPECT_LT(label->rect.left, 0);
+}
+
+} // namespace

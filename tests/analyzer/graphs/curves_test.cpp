@@ -282,6 +282,9 @@ TEST(AnalyzerCurves, TheEditorsHintNamesFrequencyNoteAndLevel) {
 
 TEST(AnalyzerCurves, SineThroughTheAnalyzerPeaksAtOneKilohertz) {
     EditorFixture f(1000, 400);
+    // The picture's labels in a real face, so that a cut or overlapping label shows in it.
+    fonttest::LoadDejaVu(f.style.font, 10);
+    f.Resize(1000, 400);
     FedAnalyzer fed;
     fed.Feed("sine_1k.wav");
     const ZValueToColor<5> gradient = StartingGradient();

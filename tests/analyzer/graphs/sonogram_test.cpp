@@ -295,6 +295,9 @@ TEST(Sonogram, FramesFromTheAudioThreadMeetPaintsOnTheGuiThread) {
 
 TEST(Sonogram, PinkNoiseHistoryPicture) {
     SonogramFixture s;
+    // The picture's labels in a real face, so that a cut or overlapping label shows in it.
+    fonttest::LoadDejaVu(s.f.style.font, 10);
+    s.SetAreaHeight(200);
     FedAnalyzer fed(1024);
     Sonogram sonogram;
     s.Prepare(sonogram);
