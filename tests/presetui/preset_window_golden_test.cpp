@@ -12,6 +12,7 @@
 #include "tests/gui/StyleFile.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
+#include "tests/main/TempPattern.h"
 #include "tests/presetui/PresetWindowSupport.h"
 
 namespace {
@@ -21,7 +22,8 @@ using namespace presetuitest;
 class PresetWindowGolden : public GuiTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vandrel-presetui-golden-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-presetui-golden-XXXXXX");
+        char* pattern = patternPattern.data();
         data = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         ZDialogScript::Reset();

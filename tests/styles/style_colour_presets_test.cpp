@@ -15,6 +15,7 @@
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/GuiTestKit.h"
 #include "tests/gui/WindowKit.h"
+#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleKit.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,8 @@ void Parse(ZXmlItem& item, const std::string& xml) {
 class StyleColourPresets : public GuiTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/style_colour_presets_XXXXXX";
+        std::string namePattern = TempPattern("style_colour_presets_XXXXXX");
+        char* name = namePattern.data();
         folder = mkdtemp(name);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
         fs::create_directories(folder / "styles");

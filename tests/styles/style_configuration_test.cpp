@@ -19,6 +19,7 @@
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/GuiTestKit.h"
 #include "tests/gui/WindowKit.h"
+#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleFilesKit.h"
 #include "tests/styles/StyleKit.h"
 #include "values/ZValue.h"
@@ -48,7 +49,8 @@ std::string Hex(ZColor c) {
 class StyleConfigurationTest : public GuiTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/style_configuration_XXXXXX";
+        std::string namePattern = TempPattern("style_configuration_XXXXXX");
+        char* name = namePattern.data();
         folder = mkdtemp(name);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
         setenv("XDG_DATA_DIRS", (folder / "common").c_str(), 1);

@@ -9,6 +9,7 @@
 #include "io/ZXmlItem.h"
 #include "styles/ZStyleConfiguration.h"
 #include "styles/ZTexturedStyle.h"
+#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleFilesKit.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(StylePresetPreview, FourColoursSideBySideAMissingOneBlack) {
-    char name[] = "/tmp/style_preview_XXXXXX";
+    std::string namePattern = TempPattern("style_preview_XXXXXX");
+    char* name = namePattern.data();
     const fs::path folder = mkdtemp(name);
     setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
     fs::create_directories(folder / "styles");

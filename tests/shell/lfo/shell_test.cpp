@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/ZRandomState.h"
+#include "tests/main/TempPattern.h"
 #include "tests/shell/effect/ShellFixture.h"
 #include "tests/shell/lfo/LFOFixture.h"
 #include "tests/shell/targets/TargetTestPlugin.h"
@@ -216,7 +217,8 @@ TEST(LFOShell, TheModulatorsSwitchRestoresWhenTurnedOffOnly) {
 }
 
 TEST(LFOShell, TagOneBlendsTheModulatorSetPresets) {
-    char folder[] = "/tmp/vandrel-lfoset-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-lfoset-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
     {

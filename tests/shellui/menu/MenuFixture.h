@@ -25,6 +25,7 @@
 #include "shellui/controllers/ZControllerEditors.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/io/net_test_server.h"
+#include "tests/main/TempPattern.h"
 #include "tests/plugin/editor/EditorKit.h"
 #include "tests/shell/effect/StateFixture.h"
 
@@ -111,7 +112,8 @@ protected:
         savedContents_ = ZGetMakerUIHooks().createEditorContents;
         ZGetMakerUIHooks().createEditorContents = &CountContents;
 
-        char pattern[] = "/tmp/vandrel-menu-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-menu-XXXXXX");
+        char* pattern = patternPattern.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch = pattern;
         fs::create_directories(scratch / "bin");
