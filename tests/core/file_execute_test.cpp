@@ -19,7 +19,7 @@
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZStringList.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 

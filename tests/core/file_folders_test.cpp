@@ -17,7 +17,7 @@
 #include "core/ZFile.h"
 #include "core/ZFileFilter.h"
 #include "core/ZStringList.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 

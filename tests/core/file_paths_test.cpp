@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/ZFile.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "core/module/ZModule.h"
 #include "core/module/ZWindowsModule.h"
 #include "io/ZStdFileStream.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

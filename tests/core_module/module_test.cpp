@@ -19,7 +19,7 @@
 #include "core/module/ZLibrary.h"
 #include "core/module/ZModule.h"
 #include "core/module/ZWindowsModule.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

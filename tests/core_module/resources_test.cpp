@@ -12,7 +12,7 @@
 #include "io/ZMemoryStream.h"
 #include "io/ZStdFileStream.h"
 #include "io/ZZLibStream.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

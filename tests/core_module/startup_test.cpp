@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

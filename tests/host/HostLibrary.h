@@ -2,7 +2,7 @@
 // Loading the built plug-in as a host does: dlopen of the file, entry points by dlsym. Its data
 // folders go to a temporary folder made once per process and removed at exit.
 
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>

@@ -116,30 +116,33 @@ void RemoveHome(const fs::path& root) {
     fs::remove_all(root, ignored);
 }
 
-// Ends the program when one test runs past its deadline, naming the test.
-class Watchdog : public ::testing::EmptyTestEventListener {
+// Ends the program when one test runs past its deadline, naming the test. Never destroyed: a child
+// a test forked that leaves through exit() must not join a thread it does not have.
+class Watchdog {
 public:
-    explicit Watchdog(int seconds) : seconds_(seconds), thread_([this] { Watch(); }) {}
-    ~Watchdog() override {
+    explicit Watchdog(int seconds) : seconds_(seconds), owner_(getpid()), thread_([this] { Watch(); }) {}
+
+    void Start(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        name_ = name;
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
+        running_ = true;
+        changed_.notify_all();
+    }
+    void End() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = false;
+        changed_.notify_all();
+    }
+    // Ends the thread; only the process that started it does.
+    void Stop() {
+        if (getpid() != owner_) return;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ended_ = true;
         }
         changed_.notify_all();
         thread_.join();
-    }
-
-    void OnTestStart(const ::testing::TestInfo& info) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        name_ = std::string(info.test_suite_name()) + "." + info.name();
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
-        running_ = true;
-        changed_.notify_all();
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_ = false;
-        changed_.notify_all();
     }
 
 private:
@@ -163,6 +166,7 @@ private:
     }
 
     const int seconds_;
+    const pid_t owner_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string name_;
@@ -170,6 +174,19 @@ private:
     bool running_ = false;
     bool ended_ = false;
     std::thread thread_;
+};
+
+// What GoogleTest owns (and deletes at exit, in a forked child too): only the forwarding.
+class WatchdogListener : public ::testing::EmptyTestEventListener {
+public:
+    explicit WatchdogListener(Watchdog& dog) : dog_(dog) {}
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        dog_.Start(std::string(info.test_suite_name()) + "." + info.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { dog_.End(); }
+
+private:
+    Watchdog& dog_;
 };
 
 } // namespace
@@ -205,15 +222,15 @@ int main(int argc, char** argv) {
     if (!MakeHome(root)) return 1;
     const pid_t self = getpid();
 
-    int result;
-    {
-        Watchdog* dog = watchdog > 0 ? new Watchdog(watchdog) : nullptr;
-        if (dog) ::testing::UnitTest::GetInstance()->listeners().Append(dog);
-        result = RUN_ALL_TESTS();
-        if (dog) delete ::testing::UnitTest::GetInstance()->listeners().Release(dog);
-    }
+    Watchdog* dog = watchdog > 0 ? new Watchdog(watchdog) : nullptr;
+    if (dog) ::testing::UnitTest::GetInstance()->listeners().Append(new WatchdogListener(*dog));
+    int result = RUN_ALL_TESTS();
     // A child a test forked that came back this far leaves the home to its parent.
     if (getpid() != self) return result;
+    if (dog) {
+        dog->Stop();
+        delete dog;
+    }
 
     const std::set<std::string> after = Survey(watched, program);
     std::vector<std::string> escaped;

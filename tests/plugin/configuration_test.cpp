@@ -15,8 +15,8 @@
 #include "io/ZStoreArchive.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginConfiguration.h"
-#include "tests/main/TempPattern.h"
 #include "tests/plugin/ParamTestSupport.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

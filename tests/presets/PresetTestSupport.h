@@ -25,7 +25,7 @@
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 #include "presets/ZPresetManagerT.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace presettest {
 

@@ -12,8 +12,8 @@
 #include "tests/gui/StyleFile.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
-#include "tests/main/TempPattern.h"
 #include "tests/presetui/PresetWindowSupport.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "tests/gui/StyledX11Fixture.h"
 #include "tests/gui/X11PixelsDiffering.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

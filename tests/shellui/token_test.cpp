@@ -15,7 +15,7 @@
 #include "core/ZClock.h"
 #include "core/ZDateTime.h"
 #include "shellui/ZWebFormToken.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "io/ZStdFileStream.h"
 #include "io/ZXmlItem.h"
 #include "styles/ZBaseStyle.h"
-#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

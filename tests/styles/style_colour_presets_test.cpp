@@ -15,8 +15,8 @@
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/GuiTestKit.h"
 #include "tests/gui/WindowKit.h"
-#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 using namespace stylekit;

@@ -19,9 +19,9 @@
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/GuiTestKit.h"
 #include "tests/gui/WindowKit.h"
-#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleFilesKit.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 #include "values/ZValue.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 
 #include "core/ZStringList.h"
 #include "styles/ZBaseStyle.h"
-#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

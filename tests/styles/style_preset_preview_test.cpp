@@ -9,8 +9,8 @@
 #include "io/ZXmlItem.h"
 #include "styles/ZStyleConfiguration.h"
 #include "styles/ZTexturedStyle.h"
-#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleFilesKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 

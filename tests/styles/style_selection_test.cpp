@@ -18,8 +18,8 @@
 #include "io/ZXmlItem.h"
 #include "shell/effect/ZMakerStyle.h"
 #include "styles/ZTexturedStyle.h"
-#include "tests/main/TempPattern.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "tests/analyzer/advanced/AdvancedKit.h"
 #include "tests/analyzer/advanced/RecordingAnalyzer.h"
 #include "tests/controls/ControlWindowKit.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

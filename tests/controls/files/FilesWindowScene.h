@@ -12,7 +12,7 @@
 #include "controls/ZDirectoryTreeControl.h"
 #include "controls/ZFileListBox.h"
 #include "tests/controls/list/ListKit.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 struct FilesWindowScene {
     explicit FilesWindowScene(ZStyle& style) : window(nullptr, ZString("Files"), ZString("Files")) {

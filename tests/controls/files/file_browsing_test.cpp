@@ -23,8 +23,8 @@
 #include "io/ZXmlItem.h"
 #include "platform/win32/Shell.h"
 #include "tests/gui/WindowKit.h"
-#include "tests/main/TempPattern.h"
-#include "tests/main/Unprivileged.h"
+#include "tests/support/TempPattern.h"
+#include "tests/support/Unprivileged.h"
 #include "values/ZEnumNames.h"
 
 namespace fs = std::filesystem;

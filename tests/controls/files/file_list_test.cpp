@@ -12,7 +12,7 @@
 #include "core/ZFileFilter.h"
 #include "io/ZXmlItem.h"
 #include "tests/controls/list/ListKit.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include "graphics/ZBitmap.h"
 #include "gui/control/ZRenderer.h"
 #include "tests/controls/value/SilverKit.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 #include "presets/ZPresetTree.h"
 #include "presetui/ZPresetWindow.h"
 #include "tests/controls/ControlWindowKit.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 #include "values/ZEnumNames.h"
 
 namespace fs = std::filesystem;

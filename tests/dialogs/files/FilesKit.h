@@ -16,7 +16,7 @@
 
 #include "dialogs/ZDialogScript.h"
 #include "tests/controls/list/ListKit.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 class FilesTest : public ListTest {
 protected:

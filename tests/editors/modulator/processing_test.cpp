@@ -4,7 +4,7 @@
 // them may deadlock against the blocks (a watchdog ends the program if they do).
 
 #include "tests/editors/modulator/ModulatorEditorFixture.h"
-#include "tests/main/StallWatchdog.h"
+#include "tests/support/StallWatchdog.h"
 
 #include "controls/ZListBoxT.h"
 

@@ -5,7 +5,7 @@
 
 #include "tests/editors/multi/HalvingRig.h"
 #include "tests/editors/multi/MultiEditorFixture.h"
-#include "tests/main/StallWatchdog.h"
+#include "tests/support/StallWatchdog.h"
 
 #include <algorithm>
 #include <atomic>

@@ -21,7 +21,7 @@
 #include "io/ZXmlItem.h"
 #include "plugin/ZAudioPlugin.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "plugin/ZAudioPluginVSTAdapter.h"
 #include "tests/gui/support/GoldenPicture.h"
 #include "tests/host/EditorStyles.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

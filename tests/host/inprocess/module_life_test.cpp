@@ -23,7 +23,7 @@
 #include "plugin/ZAudioPluginVSTAdapter.h"
 #include "plugin/ZPluginInstances.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

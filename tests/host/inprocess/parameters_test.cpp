@@ -18,7 +18,7 @@
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
 #include "plugin/ZAudioPlugin.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 

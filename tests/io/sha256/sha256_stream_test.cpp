@@ -16,7 +16,7 @@
 
 #include "io/ZStdFileStream.h"
 #include "io/sha256/ZSHA256Stream.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 extern char** environ;
 

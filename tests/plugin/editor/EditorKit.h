@@ -17,7 +17,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginEditor.h"
 #include "tests/gui/WindowKit.h"
-#include "tests/main/TempPattern.h"
+#include "tests/support/TempPattern.h"
 
 namespace editortest {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "core/ZRandomState.h"
-#include "tests/main/TempPattern.h"
 #include "tests/shell/effect/ShellFixture.h"
 #include "tests/shell/lfo/LFOFixture.h"
 #include "tests/shell/targets/TargetTestPlugin.h"
+#include "tests/support/TempPattern.h"
 
 using shelltest::EffectSetup;
 using shelltest::ShellRig;

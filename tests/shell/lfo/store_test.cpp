@@ -9,8 +9,8 @@
 #include "core/ZRandomState.h"
 #include "io/ZClipboard.h"
 #include "io/ZXmlClipboard.h"
-#include "tests/main/TempPattern.h"
 #include "tests/shell/lfo/LFOFixture.h"
+#include "tests/support/TempPattern.h"
 
 using namespace lfotest;
 

@@ -25,9 +25,9 @@
 #include "shellui/controllers/ZControllerEditors.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/io/net_test_server.h"
-#include "tests/main/TempPattern.h"
 #include "tests/plugin/editor/EditorKit.h"
 #include "tests/shell/effect/StateFixture.h"
+#include "tests/support/TempPattern.h"
 
 namespace menutest {
 
