@@ -63,3 +63,5 @@ add_test(NAME TargetIncludes.OnlyLinkedTargets
                  ${_vandrel_target_list} ${PROJECT_SOURCE_DIR})
 add_test(NAME TargetIncludes.CheckerFindsViolations
          COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/check_target_includes.py --self-test)
+set_tests_properties(TargetIncludes.OnlyLinkedTargets TargetIncludes.CheckerFindsViolations
+                     PROPERTIES TIMEOUT ${VANDREL_TEST_TIMEOUT})

@@ -41,11 +41,27 @@ function(vandrel_library name)
     endif()
 endfunction()
 
-# vandrel_tests(PREFIX LINKS ...): one GoogleTest program per .cpp in the current
-# folder (PREFIX_<file stem>), registered with CTest. Any *.cmake file in the folder
-# is included too, for tests that are not GoogleTest programs (generator checks).
+# The deadline of each test in seconds. CTest ends a test that runs longer; a test program's
+# watchdog (tests/main/TestMain.cpp) names the stuck test a little before that. Generous, since
+# a loaded machine runs the tests many times slower than an idle one, and more so under the
+# sanitizers. A folder's vandrel_tests(... TIMEOUT n) gives its programs another one.
+if(VANDREL_SANITIZE OR VANDREL_TSAN)
+    set(VANDREL_TEST_TIMEOUT 1200 CACHE STRING "Deadline of each test in seconds")
+else()
+    set(VANDREL_TEST_TIMEOUT 600 CACHE STRING "Deadline of each test in seconds")
+endif()
+
+# vandrel_tests(PREFIX [TIMEOUT SECONDS] LINKS ...): one GoogleTest program per .cpp in the
+# current folder (PREFIX_<file stem>), registered with CTest, each test with a deadline. Any
+# *.cmake file in the folder is included too, for tests that are not GoogleTest programs
+# (generator checks).
 function(vandrel_tests prefix)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${VANDREL_TEST_TIMEOUT})
+    endif()
+    # The watchdog ends the test first, so that its message names the test.
+    math(EXPR watchdog "${ARG_TIMEOUT} * 9 / 10")
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(src ${sources})
         get_filename_component(stem ${src} NAME_WE)
@@ -59,10 +75,11 @@ function(vandrel_tests prefix)
             endif()
         endif()
         add_executable(${exe} ${src})
-        target_link_libraries(${exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+        target_link_libraries(${exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock vandrel_test_main)
         target_compile_definitions(${exe} PRIVATE VANDREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-        gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-                             PROPERTIES ENVIRONMENT "VANDREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 EXTRA_ARGS --watchdog=${watchdog}
+                             PROPERTIES ENVIRONMENT "VANDREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                        TIMEOUT ${ARG_TIMEOUT})
     endforeach()
     file(GLOB extras CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
     foreach(extra ${extras})

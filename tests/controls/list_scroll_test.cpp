@@ -69,7 +69,9 @@ TEST(ListScrolling, SetFirstVisiblePastTheEndShowsTheLastPage) {
     struct Case {
         int32_t columns, index, expected;
     };
-    for (const Case& c : {Case{1, 50, 7}, Case{1, 4, 4}, Case{1, -3, 0}, Case{3, 50, 3}, Case{3, 2, 0}}) {
+    // The last page starts at 7 (one column) and 3 (three): exactly there, and one past it.
+    for (const Case& c : {Case{1, 50, 7}, Case{1, 4, 4}, Case{1, -3, 0}, Case{1, 7, 7}, Case{1, 8, 7},
+                          Case{3, 50, 3}, Case{3, 2, 0}, Case{3, 3, 3}, Case{3, 6, 3}}) {
         List list(nullptr, ZString("list"));
         Fill(list, 10, 70, 20, c.columns);
         list.UpdateScrollBar();
@@ -77,6 +79,49 @@ TEST(ListScrolling, SetFirstVisiblePastTheEndShowsTheLastPage) {
         EXPECT_EQ(list.firstVisible, c.expected) << c.columns << " " << c.index;
         EXPECT_EQ(list.scrollBar->GetPosition(), c.expected) << c.columns << " " << c.index;
     }
+}
+
+// Scrolling to an item shows it whole with the least movement, the last one too.
+TEST(ListScrolling, ScrollingToAnItemShowsItWhole) {
+    struct Case {
+        int32_t itemHeight, from, item, first;
+    } cases[] = {
+        {20, 0, 9, 7}, {20, 0, 3, 1}, {20, 0, 2, 0}, {20, 5, 0, 0},
+        {20, 5, 4, 4}, {0, 0, 9, 7},  {0, 0, 3, 1},  {0, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.itemHeight << ": " << c.from << " to " << c.item);
+        List list(nullptr, ZString("list"));
+        Fill(list, 10, 70, c.itemHeight, 1);
+        list.UpdateScrollBar();
+        list.SetFirstVisible(c.from);
+        list.ScrollToItem(c.item);
+        EXPECT_EQ(list.firstVisible, c.first);
+        EXPECT_GE(c.item, list.firstVisible);
+        EXPECT_LT(c.item, list.firstVisible + list.fullyVisibleCount) << "shown whole";
+    }
+    // A taller last row of measured items: the view moves on until it fits.
+    List tall(nullptr, ZString("tall"));
+    Fill(tall, 10, 70, 0, 1);
+    (*tall.items)[9]->height = 40;
+    tall.UpdateScrollBar();
+    tall.ScrollToItem(9);
+    EXPECT_EQ(tall.firstVisible, 8);
+    EXPECT_LT(9, tall.firstVisible + tall.fullyVisibleCount);
+}
+
+// The item under a point of a list in three columns of 33 pixels: a point left of the first or
+// right of the last column is in that column.
+TEST(ListScrolling, APointBesideTheColumnsIsInTheNearestColumn) {
+    List list(nullptr, ZString("list"));
+    Fill(list, 10, 70, 20, 3);
+    list.columnWidth = 33;
+    list.UpdateScrollBar();
+    const struct {
+        int32_t x, y, item;
+    } points[] = {{0, 25, 3}, {32, 25, 3}, {33, 25, 4}, {98, 25, 5}, {200, 25, 5}, {-40, 25, 3}, {-40, 5, 0}};
+    for (const auto& p : points)
+        EXPECT_EQ(list.ItemAt(p.x, p.y), p.item) << p.x << "," << p.y;
 }
 
 TEST(ListScrolling, MeasuredItemsScrolledToTheEndFillTheViewBackwards) {

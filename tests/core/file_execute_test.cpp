@@ -19,6 +19,7 @@
 #include "core/ZException.h"
 #include "core/ZFile.h"
 #include "core/ZStringList.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +82,8 @@ bool WaitForChildren() {
 class FileExecute : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vandrel-execute-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-execute-XXXXXX");
+        char* pattern = patternPattern.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
         fs::create_directories(root / "bin");

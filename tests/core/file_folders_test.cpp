@@ -17,6 +17,7 @@
 #include "core/ZFile.h"
 #include "core/ZFileFilter.h"
 #include "core/ZStringList.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +63,8 @@ std::string MessageOf(F call) {
 class FileFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vandrel-folders-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-folders-XXXXXX");
+        char* pattern = patternPattern.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ZFile.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ TEST(FilePaths, Table) {
 TEST(FilePaths, CombineRelativeWithCurrentDirectory) {
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    char folder[] = "/tmp/vandrel-paths-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-paths-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
 
     ASSERT_EQ(chdir(folder), 0);

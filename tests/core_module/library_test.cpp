@@ -19,6 +19,7 @@
 #include "core/module/ZModule.h"
 #include "core/module/ZWindowsModule.h"
 #include "io/ZStdFileStream.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ std::string Utf8(const ZString& text) {
 class LibraryTest : public testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vandrel-library-XXXXXX";
+        std::string folderPattern = TempPattern("vandrel-library-XXXXXX");
+        char* folder = folderPattern.data();
         ASSERT_NE(mkdtemp(folder), nullptr);
         root_ = folder;
         setenv("HOME", root_.c_str(), 1);

@@ -19,6 +19,7 @@
 #include "core/module/ZLibrary.h"
 #include "core/module/ZModule.h"
 #include "core/module/ZWindowsModule.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ bool IsFolder(const std::string& path) {
 class ModuleTest : public testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vandrel-module-XXXXXX";
+        std::string folderPattern = TempPattern("vandrel-module-XXXXXX");
+        char* folder = folderPattern.data();
         ASSERT_NE(mkdtemp(folder), nullptr);
         root_ = folder;
         setenv("HOME", root_.c_str(), 1);

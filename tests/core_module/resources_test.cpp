@@ -13,6 +13,7 @@
 #include "io/ZMemoryStream.h"
 #include "io/ZStdFileStream.h"
 #include "io/ZZLibStream.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ TEST(StyleResources, WrittenContainerReadsBackThroughBothLoaders) {
     }
 
     // And from a file.
-    char folder[] = "/tmp/vandrel-resources-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-resources-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::string path = std::string(folder) + "/style.zrf";
     {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/TempPattern.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,8 @@ struct ChildResult {
 // so that the library's exit functions run. The child is killed after ten seconds.
 template <class Body>
 ChildResult RunChild(Body body) {
-    char temporary[] = "/tmp/vandrel-startup-XXXXXX";
+    std::string temporaryPattern = TempPattern("vandrel-startup-XXXXXX");
+    char* temporary = temporaryPattern.data();
     if (!mkdtemp(temporary)) return ChildResult();
     const std::string folder = temporary;
     const std::string log = folder + "/log";

@@ -54,8 +54,10 @@ protected:
         }
     }
     // folder: the golden folder below the source tree, e.g. "tests/editors/color/golden".
-    static void ExpectGolden(ZBitmap& shown, const std::string& folder, const std::string& name) {
-        ExpectGoldenPicture(shown, std::string(VANDREL_SOURCE_DIR) + "/" + folder + "/" + name, name);
+    static void ExpectGolden(ZBitmap& shown, const std::string& folder, const std::string& name,
+                             int32_t tolerated = 0) {
+        ExpectGoldenPicture(shown, std::string(VANDREL_SOURCE_DIR) + "/" + folder + "/" + name, name,
+                            tolerated);
     }
 
     ZTexturedStyle style;

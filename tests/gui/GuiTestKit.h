@@ -89,8 +89,10 @@ protected:
         Win32ClearIdleSteps();
     }
     // Dispatches what is queued and runs the deferred calls, as a host's loop would, until the
-    // condition holds or two seconds passed.
-    bool PumpUntil(const std::function<bool()>& done, int32_t ms = 2000) {
+    // condition holds or ms passed. Without ms the deadline is a generous minute: the repaint
+    // thread runs at the lowest priority, which a loaded machine may leave waiting for seconds,
+    // and a condition that never comes still fails rather than hangs.
+    bool PumpUntil(const std::function<bool()>& done, int32_t ms = 60000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             MSG m;

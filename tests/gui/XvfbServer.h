@@ -33,7 +33,9 @@ public:
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        // Waits for the display number or for the end of the pipe (the server could not start),
+        // however slowly a loaded machine starts it; the test's watchdog bounds the wait.
+        while (poll(&p, 1, -1) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
             number.push_back(c);
         close(fds[0]);
         if (!number.empty()) display_ = ":" + number;

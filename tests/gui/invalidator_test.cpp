@@ -77,7 +77,7 @@ TEST_F(InvalidatorTest, ADestroyedInvalidatorsQueuedCallNeverRuns) {
     control.sizeY = 10;
     auto* invalidator = new ZControlInvalidator(&control);
     invalidator->InvalidateAll();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); // generous: see PumpUntil
     auto pending = [&] {
         ZGlobalLocker lock; // the pending lists are guarded by the global lock
         return invalidator->notifyEvent.GetPendingCount();

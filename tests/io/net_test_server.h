@@ -1,7 +1,10 @@
 #pragma once
 // A small TCP server on 127.0.0.1 for the network tests: a thread that accepts a bounded
 // number of connections on a port chosen by the system and runs a scripted handler for each.
-// Every wait is bounded in time, so a failing client cannot hang a test.
+// The server waits for its connections until they came or Stop() ends the wait, not for a time,
+// so that a slow client on a loaded machine is still served; once it took all its connections it
+// refuses further ones, so that a client asking more than a test allows fails at once instead of
+// waiting for an answer.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -67,8 +70,9 @@ inline void Reset(int fd) {
 }
 
 // Reads a request: the header up to the blank line and, when it names a Content-Length, the
-// body. Gives up after ms without data.
-inline std::string ReadRequest(int fd, int ms = 3000) {
+// body. Gives up after ms without data: by default a generous minute, since a client sends its
+// request as soon as it connected and only a stuck one keeps a test waiting this long.
+inline std::string ReadRequest(int fd, int ms = 60000) {
     std::string data;
     char chunk[4096];
     size_t wanted = std::string::npos;
@@ -96,8 +100,10 @@ public:
     // afterwards unless the handler returns false (it closed or reset it itself).
     using Handler = std::function<bool(int fd, int index)>;
 
-    explicit RawServer(Handler handler, int connections = 1, int acceptMS = 5000)
+    // Waits for each connection until Stop(), or at most acceptMS when that is given.
+    explicit RawServer(Handler handler, int connections = 1, int acceptMS = -1)
         : handler_(std::move(handler)) {
+        if (::pipe(stop_) != 0) stop_[0] = stop_[1] = -1;
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
@@ -112,7 +118,11 @@ public:
         port_ = ntohs(where.sin_port);
         thread_ = std::thread([this, connections, acceptMS] {
             for (int i = 0; i < connections; ++i) {
-                if (!WaitReadable(listener_, acceptMS)) break;
+                // A connection made before Stop() is still served: the client may be done with it
+                // before this thread took it.
+                pollfd entries[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+                if (::poll(entries, stop_[0] >= 0 ? 2 : 1, acceptMS) <= 0 || !(entries[0].revents & POLLIN))
+                    break;
                 int fd = ::accept(listener_, nullptr, nullptr);
                 if (fd < 0) break;
                 {
@@ -121,15 +131,21 @@ public:
                 }
                 if (handler_(fd, i)) ::close(fd);
             }
+            // Connections past the last are refused, the ones still queued reset.
+            ::shutdown(listener_, SHUT_RDWR);
         });
     }
     ~RawServer() { Stop(); }
 
-    // Waits for the thread (bounded by its own accept time-out).
+    // Ends the wait for connections not made (stop the server once the client is done) and
+    // waits for the thread.
     void Stop() {
+        if (stop_[1] >= 0) (void)!::write(stop_[1], "x", 1);
         if (thread_.joinable()) thread_.join();
         if (listener_ >= 0) ::close(listener_);
         listener_ = -1;
+        for (int& fd : stop_)
+            if (fd >= 0) ::close(fd), fd = -1;
     }
     uint16_t Port() const { return port_; }
     int Accepted() {
@@ -149,6 +165,7 @@ public:
 private:
     Handler handler_;
     int listener_ = -1;
+    int stop_[2] = {-1, -1};
     uint16_t port_ = 0;
     std::thread thread_;
     std::mutex lock_;

@@ -16,6 +16,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginConfiguration.h"
 #include "tests/plugin/ParamTestSupport.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ bool WorkArea1920(ZRect& area) {
 class Configuration : public testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vandrel-config-XXXXXX";
+        std::string folderPattern = TempPattern("vandrel-config-XXXXXX");
+        char* folder = folderPattern.data();
         ASSERT_NE(mkdtemp(folder), nullptr);
         root_ = folder;
         setenv("XDG_DATA_HOME", root_.c_str(), 1);

@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.0 server on 127.0.0.1 for the exchange tests: a thread accepts up to a given
 // number of connections on a port the system picks, reads each request with its form body, hands
-// the decoded form to a handler and writes the handler's status and body. Every wait is bounded.
+// the decoded form to a handler and writes the handler's status and body. Its waits end with the
+// event they wait for or with Stop(), never with a time, so a loaded machine cannot make a client
+// miss the server (a test that never ends is ended by the test program's watchdog).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -50,8 +52,9 @@ class ExchangeServer {
 public:
     using Handler = std::function<Reply(const Request&, int index)>;
 
-    // Waits at most acceptMS for each connection.
-    ExchangeServer(Handler handler, int connections, int acceptMS = 5000) : handler_(std::move(handler)) {
+    // Waits for each connection until Stop(), or at most acceptMS when that is given.
+    ExchangeServer(Handler handler, int connections, int acceptMS = -1) : handler_(std::move(handler)) {
+        if (::pipe(stop_) != 0) stop_[0] = stop_[1] = -1;
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -65,8 +68,7 @@ public:
         port_ = ntohs(where.sin_port);
         thread_ = std::thread([this, connections, acceptMS] {
             for (int i = 0; i < connections; ++i) {
-                pollfd entry{listener_, POLLIN, 0};
-                if (::poll(&entry, 1, acceptMS) <= 0) break;
+                if (!Wait(listener_, acceptMS)) break;
                 int fd = ::accept(listener_, nullptr, nullptr);
                 if (fd < 0) break;
                 Serve(fd, i);
@@ -76,10 +78,15 @@ public:
     }
     ~ExchangeServer() { Stop(); }
 
+    // Ends the waits for connections not made (the requests a test makes are answered before
+    // it stops the server) and the thread.
     void Stop() {
+        if (stop_[1] >= 0) (void)!::write(stop_[1], "x", 1);
         if (thread_.joinable()) thread_.join();
         if (listener_ >= 0) ::close(listener_);
         listener_ = -1;
+        for (int& fd : stop_)
+            if (fd >= 0) ::close(fd), fd = -1;
     }
     uint16_t Port() const { return port_; }
     std::string Address() const {
@@ -91,6 +98,14 @@ public:
     }
 
 private:
+    // True once fd is readable (also after Stop(): what a client sent before is still taken);
+    // false when Stop() came and nothing is there, or the time ran out.
+    bool Wait(int fd, int ms) {
+        pollfd entries[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        if (::poll(entries, stop_[0] >= 0 ? 2 : 1, ms) <= 0) return false;
+        return entries[0].revents & (POLLIN | POLLHUP | POLLERR);
+    }
+
     void Serve(int fd, int index) {
         std::string data;
         size_t wanted = std::string::npos;
@@ -114,8 +129,7 @@ private:
                 }
             }
             if (wanted != std::string::npos && data.size() >= wanted) break;
-            pollfd entry{fd, POLLIN, 0};
-            if (::poll(&entry, 1, 5000) <= 0) break;
+            if (!Wait(fd, -1)) break;
             ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
             if (n <= 0) break;
             data.append(chunk, size_t(n));
@@ -153,6 +167,7 @@ private:
 
     Handler handler_;
     int listener_ = -1;
+    int stop_[2] = {-1, -1};
     uint16_t port_ = 0;
     std::thread thread_;
     std::mutex lock_;

@@ -25,6 +25,7 @@
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 #include "presets/ZPresetManagerT.h"
+#include "tests/support/TempPattern.h"
 
 namespace presettest {
 
@@ -172,7 +173,8 @@ public:
 class PresetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vandrel-presets-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-presets-XXXXXX");
+        char* pattern = patternPattern.data();
         data_ = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", data_.c_str(), 1);
         ZDialogScript::Reset();

@@ -229,7 +229,7 @@ TEST_F(PresetExchange, OwnPresetsAreSentOnceUnlessNamedLikeADefault) {
     EXPECT_EQ(Str(root.GetSubItemAt(5)->GetAttribute("ExchangeIndex", "")), "2");
 
     // The next round has nothing to send.
-    ExchangeServer again(Answers(Doc("<presets><preset name=\"R\" ExchangeIndex=\"1\"/></presets>")), 2, 300);
+    ExchangeServer again(Answers(Doc("<presets><preset name=\"R\" ExchangeIndex=\"1\"/></presets>")), 2);
     EXPECT_EQ(Exchange(again), 0);
     again.Stop();
     EXPECT_EQ(again.Requests().size(), 1u);
@@ -319,11 +319,10 @@ TEST_F(PresetExchange, NamelessReceivedPresetEndsTheExchangeWithNothingSaved) {
 TEST_F(PresetExchange, UnreadableFileStopsBeforeAnyNetworkAccess) {
     WritePresets("<Vandrelpresets><preset");
     const std::string before = ReadFile(PresetsPath());
-    ExchangeServer server(Answers(Doc("<presets><preset name=\"R\" ExchangeIndex=\"0\"/></presets>")), 1,
-                          300);
+    ExchangeServer server(Answers(Doc("<presets><preset name=\"R\" ExchangeIndex=\"0\"/></presets>")), 1);
     EXPECT_NE(Failure(server), "Could not access the preset exchange server.");
     EXPECT_EQ(ReadFile(PresetsPath()), before);
-    server.Stop(); // waits out its accept time-out
+    server.Stop();
     EXPECT_TRUE(server.Requests().empty());
 }
 
@@ -441,7 +440,7 @@ TEST_F(PresetExchange, OpeningTheWindowExchangesWhenDue) {
         EXPECT_EQ(Str(document->GetRoot().GetSubItemAt(0)->GetAttribute("compressed", "")), "1");
     }
     // Just exchanged: not due again, and without an address never.
-    ExchangeServer idle(Answers(Reply{}), 1, 300);
+    ExchangeServer idle(Answers(Reply{}), 1);
     m_.presets.exchangeAddress = Z(idle.Address());
     m_.presets.OpenWindowDocument(nullptr);
     m_.presets.exchangeAddress = ZString();

@@ -224,7 +224,7 @@ TEST_F(PresetOpening, TheWindowExchangesOnOpeningOnlyWhenDueAndShowsWhatArrived)
         WritePresets(root + "><preset name=\"Mine\" compressed=\"1\">" +
                      Hex(Deflate("<preset name=\"Mine\" ExchangeIndex=\"0\"/>")) +
                      "</preset></Vandrelpresets>");
-        ExchangeServer server(Answers(), 1, c.receives ? 5000 : 200);
+        ExchangeServer server(Answers(), 1);
         managed.presets.exchangeAddress = c.address ? Z(server.Address()) : ZString();
         window = std::make_unique<Window>(managed.presets, nullptr);
         server.Stop();

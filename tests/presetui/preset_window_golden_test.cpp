@@ -13,6 +13,7 @@
 #include "tests/gui/WindowKit.h"
 #include "tests/gui/support/GoldenPicture.h"
 #include "tests/presetui/PresetWindowSupport.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ using namespace presetuitest;
 class PresetWindowGolden : public GuiTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vandrel-presetui-golden-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-presetui-golden-XXXXXX");
+        char* pattern = patternPattern.data();
         data = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         ZDialogScript::Reset();

@@ -6,6 +6,7 @@
 
 #include "tests/gui/StyledX11Fixture.h"
 #include "tests/gui/X11PixelsDiffering.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ protected:
     void SetUp() override {
         StyledX11Fixture::SetUp();
         if (IsSkipped()) return;
-        char pattern[] = "/tmp/vandrel-presetui-x11-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-presetui-x11-XXXXXX");
+        char* pattern = patternPattern.data();
         data = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         ZDialogScript::Reset();

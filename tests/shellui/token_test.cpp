@@ -15,6 +15,7 @@
 #include "core/ZClock.h"
 #include "core/ZDateTime.h"
 #include "shellui/ZWebFormToken.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST(WebFormToken, TheYearIsTheUTCYearWhateverTheLocalTime) {
 
 TEST(WebFormToken, TheFactorIsASettingOfTheConfiguration) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/vandrel-token-XXXXXX";
+    std::string patternPattern = TempPattern("vandrel-token-XXXXXX");
+    char* pattern = patternPattern.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path folder = pattern;
     const ZString where = ZString::Copy8Bit(pattern);

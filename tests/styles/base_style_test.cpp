@@ -15,6 +15,7 @@
 #include "io/ZXmlItem.h"
 #include "styles/ZBaseStyle.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -205,7 +206,8 @@ TEST(BaseStyle, LoadResourcesKeepsOldOnDamage) {
         Word(0) + Word(0xFFFFFFF0u) + Word(0) + "<style/>",
         Word(0) + Word(8) + Word(0xFFFFFFFFu) + "<style/>",
     };
-    char path[] = "/tmp/vandrel_style_XXXXXX";
+    std::string pathPattern = TempPattern("vandrel_style_XXXXXX");
+    char* path = pathPattern.data();
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);

@@ -16,6 +16,7 @@
 #include "tests/gui/GuiTestKit.h"
 #include "tests/gui/WindowKit.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 using namespace stylekit;
@@ -36,7 +37,8 @@ void Parse(ZXmlItem& item, const std::string& xml) {
 class StyleColourPresets : public GuiTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/style_colour_presets_XXXXXX";
+        std::string namePattern = TempPattern("style_colour_presets_XXXXXX");
+        char* name = namePattern.data();
         folder = mkdtemp(name);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
         fs::create_directories(folder / "styles");

@@ -24,6 +24,7 @@
 #include "tests/gui/WindowKit.h"
 #include "tests/styles/StyleFilesKit.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 #include "values/ZValue.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +52,8 @@ std::string Hex(ZColor c) {
 class StyleConfigurationTest : public GuiTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/style_configuration_XXXXXX";
+        std::string namePattern = TempPattern("style_configuration_XXXXXX");
+        char* name = namePattern.data();
         folder = mkdtemp(name);
         setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
         setenv("XDG_DATA_DIRS", (folder / "common").c_str(), 1);

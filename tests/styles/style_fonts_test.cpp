@@ -11,6 +11,7 @@
 #include "core/ZStringList.h"
 #include "styles/ZBaseStyle.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_F(StyleFonts, Errors) {
 
 // Embedded fonts never scan the installed fonts; the first face lookup scans them once.
 TEST_F(StyleFonts, TheScanRunsOnceAndNeverForEmbeddedFonts) {
-    char name[] = "/tmp/style_fonts_XXXXXX";
+    std::string namePattern = TempPattern("style_fonts_XXXXXX");
+    char* name = namePattern.data();
     const std::string folder = mkdtemp(name);
     // The bold file: the regular one is listed as "DejaVu Sans Book".
     const std::string bytes = FileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");

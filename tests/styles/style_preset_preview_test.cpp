@@ -10,13 +10,15 @@
 #include "styles/ZStyleConfiguration.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/styles/StyleFilesKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(StylePresetPreview, FourColoursSideBySideAMissingOneBlack) {
-    char name[] = "/tmp/style_preview_XXXXXX";
+    std::string namePattern = TempPattern("style_preview_XXXXXX");
+    char* name = namePattern.data();
     const fs::path folder = mkdtemp(name);
     setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
     fs::create_directories(folder / "styles");

@@ -19,6 +19,7 @@
 #include "shell/effect/ZMakerStyle.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/styles/StyleKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ std::string Read(const fs::path& path) {
 // A fresh folder for the user's and the common data, and the current folder, for one test.
 struct Folders {
     Folders() {
-        char name[] = "/tmp/style_selection_XXXXXX";
+        std::string namePattern = TempPattern("style_selection_XXXXXX");
+        char* name = namePattern.data();
         root = mkdtemp(name);
         setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
         setenv("XDG_DATA_DIRS", (root / "common").c_str(), 1);

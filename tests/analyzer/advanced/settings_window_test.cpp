@@ -22,6 +22,7 @@
 #include "tests/analyzer/advanced/AdvancedKit.h"
 #include "tests/analyzer/advanced/RecordingAnalyzer.h"
 #include "tests/controls/ControlWindowKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -444,7 +445,8 @@ namespace {
 class AdvancedSettingsPresets : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vandrel-prefilter-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-prefilter-XXXXXX");
+        char* pattern = patternPattern.data();
         data_ = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", data_.c_str(), 1);
     }

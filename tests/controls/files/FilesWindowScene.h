@@ -12,10 +12,12 @@
 #include "controls/ZDirectoryTreeControl.h"
 #include "controls/ZFileListBox.h"
 #include "tests/controls/list/ListKit.h"
+#include "tests/support/TempPattern.h"
 
 struct FilesWindowScene {
     explicit FilesWindowScene(ZStyle& style) : window(nullptr, ZString("Files"), ZString("Files")) {
-        char pattern[] = "/tmp/vandrel-fileswindow-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-fileswindow-XXXXXX");
+        char* pattern = patternPattern.data();
         if (mkdtemp(pattern)) base = pattern;
         std::filesystem::create_directories(base + "/Drums/Kicks");
         std::filesystem::create_directories(base + "/Keys");

@@ -23,6 +23,8 @@
 #include "io/ZXmlItem.h"
 #include "platform/win32/Shell.h"
 #include "tests/gui/WindowKit.h"
+#include "tests/support/TempPattern.h"
+#include "tests/support/Unprivileged.h"
 #include "values/ZEnumNames.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +38,8 @@ ZString Z(const std::string& text) {
 class FileBrowsing : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vandrel-files-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-files-XXXXXX");
+        char* pattern = patternPattern.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         base = pattern;
         data = base + "/data";
@@ -195,11 +198,25 @@ TEST_F(FileBrowsing, UnreadableAndMissingFoldersRaise) {
             0u)
             << Ascii(e.GetMessage());
     }
+    fs::create_directories(data + "/open");
     chmod((data + "/locked").c_str(), 0);
     ZFileListBox list(nullptr, ZString("files"), true, false);
-    // The superuser reads every folder; anyone else is refused.
-    if (access((data + "/locked").c_str(), R_OK) != 0)
-        EXPECT_THROW(list.ReadDirectory(Z(data + "/locked"), nullptr), ZException);
+    // A folder of mode 000 raises; its readable sibling does not (so the refusal is the mode's).
+    const int held = RunUnprivileged(data + "/locked", [&] {
+        try {
+            list.ReadDirectory(Z(data + "/open"), nullptr);
+        } catch (const ZException&) {
+            return false;
+        }
+        try {
+            list.ReadDirectory(Z(data + "/locked"), nullptr);
+        } catch (const ZException&) {
+            return true;
+        }
+        return false;
+    });
+    if (held < 0) GTEST_SKIP() << "run as the superuser without a user \"nobody\": mode 000 not checked";
+    EXPECT_EQ(held, 1) << "the readable folder listed and the locked one raised";
 }
 
 TEST_F(FileBrowsing, DirectorySettingsFont) {

@@ -12,6 +12,7 @@
 #include "core/ZFileFilter.h"
 #include "io/ZXmlItem.h"
 #include "tests/controls/list/ListKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,8 @@ ZString Z(const std::string& text) {
 struct FileList : ListTest {
     void SetUp() override {
         ListTest::SetUp();
-        char pattern[] = "/tmp/vandrel-filelist-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-filelist-XXXXXX");
+        char* pattern = patternPattern.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         base = pattern;
         for (const char* name : {"song.wav", "Beat.wav", "notes.txt"})

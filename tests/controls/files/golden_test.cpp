@@ -14,6 +14,7 @@
 #include "graphics/ZBitmap.h"
 #include "gui/control/ZRenderer.h"
 #include "tests/controls/value/SilverKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +38,8 @@ void DrawInto(ZBitmap& sheet, ZControl& c, ZStyle& style, int32_t x, int32_t y, 
 }
 
 TEST(FileBrowsingPictures, DirectoryTreeWithIconsAndABoldFolderBesideAFileList) {
-    char pattern[] = "/tmp/vandrel-golden-XXXXXX";
+    std::string patternPattern = TempPattern("vandrel-golden-XXXXXX");
+    char* pattern = patternPattern.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string base = pattern;
     fs::create_directories(base + "/Drums/Kicks");

@@ -15,6 +15,7 @@
 #include "presets/ZPresetTree.h"
 #include "presetui/ZPresetWindow.h"
 #include "tests/controls/ControlWindowKit.h"
+#include "tests/support/TempPattern.h"
 #include "values/ZEnumNames.h"
 
 namespace fs = std::filesystem;
@@ -107,7 +108,8 @@ TEST_F(TreeInstances, ThePresetWindowBuildsAndSelectsItsFolderTree) {
 }
 
 TEST_F(TreeInstances, DirectoryTreeOverRealFolders) {
-    char pattern[] = "/tmp/vandrel-tree-XXXXXX";
+    std::string patternPattern = TempPattern("vandrel-tree-XXXXXX");
+    char* pattern = patternPattern.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string base = pattern;
     int listings = 0;

@@ -79,6 +79,55 @@ TEST_F(TrackerTest, OperationsGoThroughTheValueAndPostOnlyRealChanges) {
     EXPECT_EQ(Value().GetValue(), 1000) << "clamped by the value";
 }
 
+// A value that takes whatever it is handed, unchecked, and records it: what the control hands
+// it is then what it sees, not what a careful value makes of it.
+class RawValue : public StepsValue {
+public:
+    RawValue(double position, int32_t count) : StepsValue(Numbered(count)), position(position) {}
+    double Get01() const override { return position; }
+    bool Set01(double x) override {
+        given.push_back(x);
+        const bool changed = x != position;
+        position = x;
+        return changed;
+    }
+    bool SetToDefault() override {
+        ++defaults;
+        position = 0.5;
+        return true;
+    }
+    double position;
+    std::vector<double> given;
+    int32_t defaults = 0;
+};
+
+TEST_F(TrackerTest, TheBaseHandsTheValueOnlyWhatItCanTake) {
+    auto* raw = new RawValue(0.5, 5);
+    ZControlValue c(nullptr, ZString("c"), raw, true);
+    raw->given.clear();
+    // Positions beyond either end are the end.
+    c.Set01(1.5);
+    c.Set01(-2);
+    c.Set01(1);
+    EXPECT_EQ(raw->given, (std::vector<double>{1.0, 0.0, 1.0}));
+
+    // An interval: the maximum below the value is exchanged when shown, both reset together.
+    auto* low = new RawValue(0.7, 5);
+    auto* high = new RawValue(0.2, 5);
+    ZControlValue interval(nullptr, ZString("i"), low, true, high, true);
+    EXPECT_EQ(low->position, 0.2);
+    EXPECT_EQ(high->position, 0.7);
+    high->given.clear();
+    interval.Actualise(); // in order now: nothing moves
+    EXPECT_TRUE(high->given.empty());
+    high->position = low->position; // equal is in order too
+    interval.Actualise();
+    EXPECT_TRUE(high->given.empty());
+    interval.ResetToDefault();
+    EXPECT_EQ(low->defaults, 1);
+    EXPECT_EQ(high->defaults, 1) << "the maximum goes back with the value";
+}
+
 TEST_F(TrackerTest, WithoutAValueNothingEditsAndTheTextIsEmpty) {
     Make(nullptr);
     EXPECT_EQ(ContentText(*tracker), "");

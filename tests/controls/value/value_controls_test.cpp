@@ -64,6 +64,18 @@ TEST_F(ValueControls, KnobAndRotatorDragInStepsResetAndTypeOnRelease) {
     Send(*knob, Mouse(ZSystemEvent::RightButtonDown, 10, 30));
     EXPECT_EQ(IndexOf(*knob), 7);
     EXPECT_EQ(changes.Take(), 5);
+    // Outside a drag Escape and Backspace restore nothing and are passed on; the arrows step.
+    EXPECT_EQ(Send(*knob, Key(ZSystemEvent::KeyDown, KeyEscape)), 0);
+    EXPECT_EQ(Send(*knob, Key(ZSystemEvent::KeyDown, KeyBack)), 0);
+    EXPECT_EQ(IndexOf(*knob), 7);
+    Send(*knob, Key(ZSystemEvent::KeyDown, KeyDown));
+    EXPECT_EQ(IndexOf(*knob), 6);
+    Send(*knob, Key(ZSystemEvent::KeyDown, KeyLeft));
+    EXPECT_EQ(IndexOf(*knob), 5);
+    Send(*knob, Key(ZSystemEvent::KeyDown, KeyRight));
+    Send(*knob, Key(ZSystemEvent::KeyDown, KeyUp));
+    EXPECT_EQ(IndexOf(*knob), 7);
+    EXPECT_EQ(changes.Take(), 4);
 
     // On the texts right of the dial a click types the value and does not move it.
     ZDialogScript::AnswerTextPrompt(ZString("12"));
@@ -170,6 +182,12 @@ TEST_F(ValueControls, TheSwitcherStepsWithItsButtonsKeysAndWheelAndOpensItsMenu)
     EXPECT_EQ(IndexOf(*switcher), 4);
     Send(*switcher, Key(ZSystemEvent::KeyDown, KeyUp)); // at the top: no change
     EXPECT_EQ(changes.Take(), 5);
+    EXPECT_EQ(Send(*switcher, Key(ZSystemEvent::KeyDown, KeyDown)), 1);
+    EXPECT_EQ(IndexOf(*switcher), 3) << "Down steps down";
+    EXPECT_EQ(Send(*switcher, Key(ZSystemEvent::KeyUp, KeyDown)), 1);
+    Send(*switcher, Key(ZSystemEvent::KeyDown, KeyUp));
+    EXPECT_EQ(IndexOf(*switcher), 4);
+    changes.Take();
     // Enter's menu: tests/controls/value/values_menu_test.cpp.
     EXPECT_EQ(Send(*switcher, Key(ZSystemEvent::KeyUp, KeyEnter)), 1);
     switcher->OnDown();

@@ -16,13 +16,15 @@
 
 #include "dialogs/ZDialogScript.h"
 #include "tests/controls/list/ListKit.h"
+#include "tests/support/TempPattern.h"
 
 class FilesTest : public ListTest {
 protected:
     void SetUp() override {
         ListTest::SetUp();
         ZDialogScript::Reset();
-        char pattern[] = "/tmp/vandrel-select-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-select-XXXXXX");
+        char* pattern = patternPattern.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         base = pattern;
         for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR"}) {

@@ -24,14 +24,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The window clock stands still while the dialogs are shot: the file name's caret blinks on a
+// timer, and a machine slow enough to let the timer come due would shoot it hidden.
+uint32_t StillClock() {
+    return 100000;
+}
+
 class FileDialogGolden : public GuiTest {
 protected:
     void SetUp() override {
+        Win32SetClockHook(&StillClock);
         Win32ResetInput();
         Win32ResetMonitors();
         Win32SetIdleLimitMS(2000);
-        char pattern[] = "/tmp/vandrel-dialogpicture-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "vandrel-dialogpicture-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         base = pattern;
         for (const char* folder : {"site/docs/api", "site/images", "site/styles"})
             fs::create_directories(base + "/" + folder);
@@ -41,6 +48,7 @@ protected:
     }
     void TearDown() override {
         GuiTest::TearDown();
+        Win32SetClockHook(nullptr);
         fs::remove_all(base);
     }
     void Look(const char* file) {

@@ -47,8 +47,8 @@ class EnvelopeEditors : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        char pattern[] = "/tmp/vandrel-envelope-XXXXXX";
-        data_ = mkdtemp(pattern);
+        std::string pattern = (fs::temp_directory_path() / "vandrel-envelope-XXXXXX").string();
+        data_ = mkdtemp(pattern.data());
         setenv("XDG_DATA_HOME", data_.c_str(), 1);
         host = new ZWindow(nullptr, ZString("Host"), ZString("Host"));
     }

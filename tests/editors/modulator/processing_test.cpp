@@ -4,6 +4,7 @@
 // them may deadlock against the blocks (a watchdog ends the program if they do).
 
 #include "tests/editors/modulator/ModulatorEditorFixture.h"
+#include "tests/support/StallWatchdog.h"
 
 #include "controls/ZListBoxT.h"
 
@@ -24,16 +25,7 @@ TEST_F(ModulatorEditorTest, CommandsAgainstTheAudioThreadNeverDeadlock) {
     m.ApplyEnableSwitch();
     ZModulatorEditor& e = Open();
 
-    std::atomic<bool> done{false};
-    std::thread watchdog([&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!done) {
-            std::fprintf(stderr, "the modulator editor's commands deadlocked against the audio thread\n");
-            std::_Exit(3);
-        }
-    });
+    StallWatchdog watchdog("the modulator editor's commands deadlocked against the audio thread");
     std::atomic<bool> stop{false};
     std::atomic<int32_t> blocks{0};
     std::thread audio([&] {
@@ -46,6 +38,7 @@ TEST_F(ModulatorEditorTest, CommandsAgainstTheAudioThreadNeverDeadlock) {
     });
     e.OnCopy();
     for (int32_t i = 0; i < 60; ++i) {
+        watchdog.Step();
         SelectorAnswer = Other(i % 5);
         e.OnAddParameter();
         e.OnChooseParameter();
@@ -60,8 +53,6 @@ TEST_F(ModulatorEditorTest, CommandsAgainstTheAudioThreadNeverDeadlock) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     stop = true;
     audio.join();
-    done = true;
-    watchdog.join();
     EXPECT_GE(m.rows.GetCount(), 1);
     EXPECT_TRUE(m.enabled) << "the running flag is restored after each change";
 }

@@ -5,6 +5,7 @@
 
 #include "tests/editors/multi/HalvingRig.h"
 #include "tests/editors/multi/MultiEditorFixture.h"
+#include "tests/support/StallWatchdog.h"
 
 #include <algorithm>
 #include <atomic>
@@ -196,19 +197,11 @@ TEST_F(Processing, CommandsAgainstTheAudioThreadNeverDeadlock) {
     ZGetMultiParameterUIHooks().selectParameter = [](ZAudioEffectPluginToAudioPluginAdapter&, int32_t) {
         return chosen;
     };
-    std::atomic<bool> done{false};
-    std::thread watchdog([&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!done) {
-            std::fprintf(stderr, "the editor's commands deadlocked against the audio thread\n");
-            std::_Exit(3);
-        }
-    });
+    StallWatchdog watchdog("the editor's commands deadlocked against the audio thread");
     rig.Start();
     e.OnCopy();
     for (int32_t i = 0; i < 150; ++i) {
+        watchdog.Step();
         rig.WriteValue(1, i % 2 ? 1.0 : 0.0);
         e.SortBanks(i % 2 == 0);
         e.OnReverseBanks();
@@ -222,8 +215,6 @@ TEST_F(Processing, CommandsAgainstTheAudioThreadNeverDeadlock) {
         if (i % 10 == 5) e.RandomBank(i % 4);
     }
     rig.Stop();
-    done = true;
-    watchdog.join();
     EXPECT_GE(mp.rows.GetCount(), 1);
     EXPECT_GT(rig.blocks, 0);
 }

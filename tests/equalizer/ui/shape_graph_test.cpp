@@ -1,7 +1,9 @@
 // The equalizer's response curve and auto-listen graph over a real engine, and the editor side of
 // the band adapter: the band controls' refresh and states by the band types.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "controls/ZButton.h"
 #include "equalizer/engine/TorvaneBandImages.h"
@@ -220,11 +222,17 @@ TEST(BandTexts, QTextsByType) {
         band.q = c.x;
         EXPECT_EQ(Utf8(value.FormatValue()), c.text) << c.x;
     }
-    for (int32_t type = 0; type < 9; ++type) {
-        if (!ZFilterTypeHasPercentQ(type)) continue;
+    // The types whose Q is a percentage show and take it as one; the others (the engine's band
+    // types among them) as a number.
+    const std::vector<int32_t> percent = {12, 13, 15, 17, 19, 21};
+    for (int32_t type = 0; type < 22; ++type) {
+        SCOPED_TRACE(type);
+        const bool isPercent = std::find(percent.begin(), percent.end(), type) != percent.end();
+        EXPECT_EQ(ZFilterTypeHasPercentQ(type), isPercent);
+        if (!isPercent) continue;
         band.type = type;
         band.q = 0.005;
-        EXPECT_EQ(Utf8(value.FormatValue()), Utf8(ZFormatPercent(0.005))) << type;
+        EXPECT_EQ(Utf8(value.FormatValue()), Utf8(ZFormatPercent(0.005)));
         EXPECT_TRUE(value.ParseText(ZString("50")));
         EXPECT_DOUBLE_EQ(band.q, 0.5) << "typed as a percentage";
     }

@@ -95,6 +95,35 @@ TEST_F(InputDispatchTest, AReleaseCountsOnlyOnTheControlItWasPressedOnAndInsideI
     Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
     Mouse(ZSystemEvent::LeftButtonUp, 23, 33);
     EXPECT_EQ(clicksA.clicks.size(), 2u);
+    // Its edges: the content's first and last column and row count, one pixel past them not.
+    const struct {
+        int32_t x, y;
+        bool counts;
+    } edges[] = {
+        {22, 34, true}, {29, 34, true}, {21, 34, false}, {30, 34, false},
+        {25, 32, true}, {25, 37, true}, {25, 31, false}, {25, 38, false},
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(testing::Message() << e.x << "," << e.y);
+        const size_t before = clicksA.clicks.size();
+        Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
+        Mouse(ZSystemEvent::LeftButtonUp, e.x, e.y);
+        EXPECT_EQ(clicksA.clicks.size(), before + (e.counts ? 1 : 0));
+    }
+}
+
+// A child that takes no focus takes no mouse input either: the press goes to its parent.
+TEST_F(InputDispatchTest, ThePressOnAChildThatTakesNoFocusGoesToTheParent) {
+    a->focusable = false;
+    Mouse(ZSystemEvent::LeftButtonDown, 25, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonDown), 0);
+    EXPECT_EQ(window->Count(ZSystemEvent::LeftButtonDown), 1);
+    Mouse(ZSystemEvent::LeftButtonUp, 25, 35);
+    EXPECT_EQ(a->Count(ZSystemEvent::LeftButtonUp), 0);
+    // Its sibling still takes its own.
+    Mouse(ZSystemEvent::LeftButtonDown, 85, 35);
+    EXPECT_EQ(b->Count(ZSystemEvent::LeftButtonDown), 1);
+    Mouse(ZSystemEvent::LeftButtonUp, 85, 35);
 }
 
 TEST_F(InputDispatchTest, ThePressOnADisabledChildGoesToTheParent) {

@@ -42,7 +42,8 @@ TEST_F(PlacementTest, ACellAlignsOrFillsTheControl) {
         {ZControl::PlaceRight, 0, 0, 89, 20}, // ends one pixel before the cell's right edge
         {0, 0, 0, 50, 20},                    // centred, truncating
         {ZControl::PlaceLeft, 0, 3, 13, 20},
-        {0, 100, 2, 12, 96}, // a ratio fills the cell minus the borders
+        {ZControl::PlaceRight, 0, 3, 86, 20}, // the border on the right as on the left
+        {0, 100, 2, 12, 96},                  // a ratio fills the cell minus the borders
     };
     for (const auto& c : cases) {
         ZControl child(&w, ZString("c"));
@@ -56,6 +57,28 @@ TEST_F(PlacementTest, ACellAlignsOrFillsTheControl) {
         EXPECT_EQ(child.posX, c.x) << int(c.placement) << " " << c.ratio;
         EXPECT_EQ(child.sizeX, c.width) << int(c.placement) << " " << c.ratio;
         EXPECT_EQ(child.posY, 6); // centred vertically: (20 - 8) / 2
+    }
+
+    // The same vertically: the border at the top and at the bottom.
+    const struct {
+        uint8_t placement;
+        int32_t border, y;
+    } rows[] = {
+        {ZControl::PlaceTop, 0, 0},
+        {ZControl::PlaceTop, 2, 2},
+        {ZControl::PlaceBottom, 0, 11}, // ends one pixel before the cell's bottom edge
+        {ZControl::PlaceBottom, 2, 9},
+    };
+    for (const auto& c : rows) {
+        ZControl child(&w, ZString("r"));
+        child.sizeX = 20;
+        child.sizeY = 8;
+        child.placement = c.placement;
+        child.layoutRatioX = child.layoutRatioY = 0;
+        child.layoutBorderY = c.border;
+        child.PlaceInCell(cell);
+        EXPECT_EQ(child.posY, c.y) << int(c.placement) << " " << c.border;
+        EXPECT_EQ(child.sizeY, 8);
     }
 
     // A plastic control fills both axes; a collapsed one keeps its height, its width is set.

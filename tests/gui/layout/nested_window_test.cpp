@@ -90,7 +90,15 @@ TEST(NestedWindow, MeasuredAndPlacedRectangleByRectangle) {
         EXPECT_EQ(CellOf(n.first), p.first) << p.width;
         EXPECT_EQ(CellOf(n.second), p.second) << p.width;
         EXPECT_EQ(n.window.clientRect, p.left) << p.width;
-        // Unfinished: the overlay control's cell (the panel's client rectangle less its borders,
-        // (2, 1, width - 3, 16)) comes with the control core's placement.
+        // The overlay control at the top left of the panel's client rectangle less its borders
+        // (2, 1): its own 40 x 16, since it has no ratio to stretch by.
+        EXPECT_EQ(CellOf(n.overlay), (ZRect{2, 1, 41, 16})) << p.width;
+    }
+    // With ratios it fills that rectangle, (2, 1, width - 3, 16), at each width again.
+    n.overlay->layoutRatioX = n.overlay->layoutRatioY = 100;
+    for (int32_t width : {100, 140}) {
+        n.window.SetSize(width, 80);
+        n.window.PlaceTree();
+        EXPECT_EQ(CellOf(n.overlay), (ZRect{2, 1, width - 3, 16})) << width;
     }
 }

@@ -18,8 +18,10 @@
 // golden: the PNG's full path; name: the file this run's picture is saved as in the test's
 // temporary folder (behind the process id, since test programs run side by side and two goldens
 // of one name, such as two editors' "editor_window.png", must not read back each other's picture),
-// for a look when the comparison fails.
-inline void ExpectGoldenPicture(ZBitmap& picture, const std::string& golden, const std::string& name) {
+// for a look when the comparison fails. tolerated: how many pixels may differ; 0 but where the
+// test says why its picture's purpose allows a few.
+inline void ExpectGoldenPicture(ZBitmap& picture, const std::string& golden, const std::string& name,
+                                int32_t tolerated = 0) {
     if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
         picture.SavePNGFile(ZString::Copy8Bit(golden.c_str()));
         GTEST_SKIP() << "golden image written to " << golden;
@@ -35,6 +37,7 @@ inline void ExpectGoldenPicture(ZBitmap& picture, const std::string& golden, con
     for (int32_t y = 0; y < picture.GetHeight(); ++y)
         for (int32_t x = 0; x < picture.GetWidth(); ++x)
             differing += !(expected.GetRow(y)[x] == mine.GetRow(y)[x]);
-    EXPECT_EQ(differing, 0) << "pixels differ from " << golden << " (this run's picture: " << saved << ")";
+    EXPECT_LE(differing, tolerated) << "pixels differ from " << golden << " (this run's picture: " << saved
+                                    << ")";
     if (differing == 0) std::remove(saved.c_str());
 }

@@ -21,6 +21,7 @@
 #include "io/ZXmlItem.h"
 #include "plugin/ZAudioPlugin.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ struct Step {
 class ChangeRoad : public testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vandrel-changes-XXXXXX";
+        std::string folderPattern = TempPattern("vandrel-changes-XXXXXX");
+        char* folder = folderPattern.data();
         ASSERT_NE(mkdtemp(folder), nullptr);
         root_ = folder;
         setenv("XDG_DATA_HOME", root_.c_str(), 1);

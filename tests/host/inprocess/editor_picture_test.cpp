@@ -25,6 +25,7 @@
 #include "plugin/ZAudioPluginVSTAdapter.h"
 #include "tests/gui/support/GoldenPicture.h"
 #include "tests/host/EditorStyles.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ std::string Golden(const char* name) {
 
 TEST(EditorPicture, TheEditorAtItsDefaultSizeAndResized) {
     unsetenv("DISPLAY");
-    char folder[] = "/tmp/vandrel-picture-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-picture-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
     ASSERT_TRUE(InstallEditorStyles(folder));

@@ -23,6 +23,7 @@
 #include "plugin/ZAudioPluginVSTAdapter.h"
 #include "plugin/ZPluginInstances.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ intptr_t RefusingInterface(intptr_t, int32_t, ZServiceParams*) {
 class ModuleLife : public testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vandrel-life-XXXXXX";
+        std::string folderPattern = TempPattern("vandrel-life-XXXXXX");
+        char* folder = folderPattern.data();
         ASSERT_NE(mkdtemp(folder), nullptr);
         root_ = folder;
         setenv("XDG_DATA_HOME", root_.c_str(), 1);

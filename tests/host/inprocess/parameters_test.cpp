@@ -18,6 +18,7 @@
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
 #include "plugin/ZAudioPlugin.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ std::string Text(const ZString& s) {
 const std::string GoldenPath = std::string(VANDREL_SOURCE_DIR) + "/tests/host/data/parameters.golden";
 
 TEST(PluginParameters, ListMatchesTheCommittedOne) {
-    char folder[] = "/tmp/vandrel-parameters-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-parameters-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
     ZAudioPlugin* plugin = ZCreateOrvanelPlugin();

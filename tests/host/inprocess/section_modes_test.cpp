@@ -13,6 +13,7 @@
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
 #include "plugin/ZAudioPlugin.h"
+#include "tests/support/TempPattern.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ Rendered Render(int mode, int channels, bool scalar) {
 }
 
 TEST(SectionModes, EveryChannelModeOfTheProductMatchesTheScalarRoad) {
-    char folder[] = "/tmp/vandrel-section-modes-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-section-modes-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
     struct Case {

@@ -8,6 +8,9 @@ plugin=$3
 input=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The plug-in's data, its configuration and everything else it may write stay in the folder.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+mkdir -p "$HOME"
 XDG_DATA_HOME="$work" "$tool" "$format" "$plugin" "$input" "$work/out.wav"
 [[ -s "$work/out.wav" ]] || { echo "no output" >&2; exit 1; }
 # 58-byte header, then 11025 stereo frames of 4-byte floats.

@@ -183,7 +183,7 @@ TEST_F(UpdateProgramTest, TheDownloaderResumesAfterItWasKilledAndStartsOnlyTheVe
                 nettest::SendAll(fd, found != replies.end() ? found->second : nettest::Reply(404, ""));
                 return true;
             },
-            16, 1500);
+            16);
     };
     auto a = mirror(), b = mirror();
     const std::string definition =
@@ -227,7 +227,9 @@ TEST_F(UpdateProgramTest, TheDownloaderResumesAfterItWasKilledAndStartsOnlyTheVe
         requests.clear();
     }
     EXPECT_EQ(ReadFile(folder / "docs/data.bin"), data);
-    for (int i = 0; i < 250 && ReadFile(marker).empty(); ++i)
+    // The installer is a process the program does not wait for: a generous deadline for its mark.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFile(marker).empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(ReadFile(marker), folder.string() + "\n") << "started in the download folder";
 

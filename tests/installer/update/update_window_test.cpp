@@ -219,7 +219,7 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
             }
             return true;
         },
-        3, 2000);
+        3);
     WriteState("mainpath='" + main_.string() + "' time='2024-01-01 00:00:00' updateaddress='" + Address() +
                "'");
     ZDialogScript::AnswerQuestion(true);

@@ -68,7 +68,7 @@ protected:
                                                                       : found->second);
                 return true;
             },
-            connections, 1500);
+            connections);
     }
     // A mirror whose answer for each request path comes from the function; logged with the label.
     std::unique_ptr<nettest::RawServer> Scripted(const std::string& label,
@@ -84,7 +84,7 @@ protected:
                 nettest::SendAll(fd, answer(path));
                 return true;
             },
-            connections, 1500);
+            connections);
     }
     // The signed index of one file "data.bin" (ID "f") cut into the parts, and its replies.
     std::map<std::string, std::string> OneFile(const std::vector<std::string>& parts,
@@ -189,7 +189,10 @@ TEST_F(WebDownloaderTest, DownloadsVerifiedPartsPastABrokenMirrorAndStartsOnlyAV
             EXPECT_EQ(messages,
                       (std::vector<std::string>{"The software has successfuly been downloaded. Do you want "
                                                 "to run the installer now?"}));
-            for (int i = 0; i < 100 && !fs::exists(marker); ++i)
+            // The installer runs as a process of its own that the downloader does not wait for: a
+            // generous deadline for its mark, which a loaded machine may take seconds to write.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!fs::exists(marker) && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_TRUE(fs::exists(marker)) << "the verified installer was started";
         } else {

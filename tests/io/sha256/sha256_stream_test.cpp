@@ -16,6 +16,7 @@
 
 #include "io/ZStdFileStream.h"
 #include "io/sha256/ZSHA256Stream.h"
+#include "tests/support/TempPattern.h"
 
 extern char** environ;
 
@@ -95,7 +96,8 @@ TEST(SHA256Stream, WritesSplitAtTheBlockLimits) {
 }
 
 TEST(SHA256Stream, FilesAgreeWithSha256sum) {
-    char folder[] = "/tmp/vandrel-sha256-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-sha256-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     for (size_t size : {size_t(0), size_t(64), size_t(1000003)}) {
         std::string path = std::string(folder) + "/data" + std::to_string(size);

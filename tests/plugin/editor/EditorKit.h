@@ -17,6 +17,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginEditor.h"
 #include "tests/gui/WindowKit.h"
+#include "tests/support/TempPattern.h"
 
 namespace editortest {
 
@@ -72,7 +73,8 @@ public:
 class EditorTest : public WindowTest {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/vandrel-editor-XXXXXX";
+        std::string folderPattern = TempPattern("vandrel-editor-XXXXXX");
+        char* folder = folderPattern.data();
         ASSERT_NE(mkdtemp(folder), nullptr);
         data_ = folder;
         setenv("XDG_DATA_HOME", data_.c_str(), 1);

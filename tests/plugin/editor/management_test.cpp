@@ -153,8 +153,12 @@ TEST_F(Management, PreparingForTheHostSetsTheWindowUpForEmbedding) {
     ZControl* e = plugin.GetEditor();
     e->moveToScreenCenter = e->autoSaveState = e->closeOnEscape = true;
     EXPECT_FALSE(plugin.editorPrepared);
+    EXPECT_EQ(plugin.content->GetNextInRing(), nullptr);
     plugin.PrepareEditorForHost();
     EXPECT_TRUE(plugin.editorPrepared);
+    // The window and its content in one tab ring, before the host ever shows it.
+    EXPECT_EQ(e->GetNextInRing(), plugin.content);
+    EXPECT_EQ(plugin.content->GetNextInRing(), e);
     EXPECT_FALSE(e->moveToScreenCenter);
     EXPECT_FALSE(e->autoSaveState);
     EXPECT_FALSE(e->closeOnEscape);

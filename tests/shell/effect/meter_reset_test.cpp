@@ -19,7 +19,7 @@ struct CountingMeter : ZLevelMeterInterface {
     int32_t resets = 0, clears = 0;
 };
 
-TEST(MeterReset, AClickResetsTheGroupOnceRepaintedCtrlOnlyTheItem) {
+TEST(MeterReset, AClickClearsTheMaximaOfTheGroupOnceRepaintedCtrlOnlyOfTheItem) {
     struct Case {
         const char* what;
         bool ctrl, grouped;
@@ -42,13 +42,16 @@ TEST(MeterReset, AClickResetsTheGroupOnceRepaintedCtrlOnlyTheItem) {
             EXPECT_EQ(meter.resets, 0) << c.what;
         EXPECT_EQ(group.invalidator.invalidations.load(), c.repaints) << c.what;
     }
-    // Absent meters are skipped.
+    // Absent meters are skipped, by a click as by the processing set-up's reset of the levels.
     CountingMeter only;
     ZMeterGroup group;
     group.meters[ZMeterGroup::SideChain] = &only;
+    ZMeterGroup::ResetFromClick(nullptr, &group, false);
+    EXPECT_EQ(only.clears, 1);
+    EXPECT_EQ(only.resets, 0);
     group.ResetAll();
     EXPECT_EQ(only.resets, 1);
-    EXPECT_EQ(group.invalidator.invalidations.load(), 1);
+    EXPECT_EQ(group.invalidator.invalidations.load(), 2);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/shell/effect/ShellFixture.h"
 #include "tests/shell/lfo/LFOFixture.h"
 #include "tests/shell/targets/TargetTestPlugin.h"
+#include "tests/support/TempPattern.h"
 
 using shelltest::EffectSetup;
 using shelltest::ShellRig;
@@ -216,7 +217,8 @@ TEST(LFOShell, TheModulatorsSwitchRestoresWhenTurnedOffOnly) {
 }
 
 TEST(LFOShell, TagOneBlendsTheModulatorSetPresets) {
-    char folder[] = "/tmp/vandrel-lfoset-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-lfoset-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
     {

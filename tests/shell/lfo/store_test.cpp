@@ -10,6 +10,7 @@
 #include "io/ZClipboard.h"
 #include "io/ZXmlClipboard.h"
 #include "tests/shell/lfo/LFOFixture.h"
+#include "tests/support/TempPattern.h"
 
 using namespace lfotest;
 
@@ -392,7 +393,8 @@ TEST(LFOStore, ShiftRandomUndoesTheLastRandomOnce) {
 }
 
 TEST(LFOStore, RandomButtonBlendsPresetsAndShiftUndoes) {
-    char folder[] = "/tmp/vandrel-lfo-XXXXXX";
+    std::string folderPattern = TempPattern("vandrel-lfo-XXXXXX");
+    char* folder = folderPattern.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
     TestHooks hooks;

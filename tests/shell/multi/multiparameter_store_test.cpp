@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -579,4 +580,51 @@ TEST(MultiParameterStore, DefaultNamesAndWhatAStateKeeps) {
     g.shell.StoreSettings(fresh, false);
     for (int32_t k = 0; k < 4; ++k)
         EXPECT_EQ(Utf8(g.shell.multiParameters[k].name), "MultiParameter " + std::to_string(k + 1));
+}
+
+// The row and bank commands at their limits: a bank just past the last element, the only row,
+// the parameter at index 0.
+TEST(MultiParameterStore, RowAndBankCommandsAtTheirLimits) {
+    MultiShell f;
+    ZMultiParameter& mp = f.shell.multiParameters[0];
+    ZMultiParameter::Row& a = f.Target(0, 0, "A");
+    constexpr int32_t count = ZMultiParameter::Row::BankValueCount;
+    for (int32_t k = 0; k < count; ++k)
+        a.bankValues[k] = 0.25f;
+    f.shell.SetParameter(f.Index("A"), 0.75, false);
+    // A bank outside the elements writes nothing at all, not even the bytes after the last.
+    for (int32_t bank : {-1, count, count + 1}) {
+        SCOPED_TRACE(bank);
+        unsigned char before[sizeof(ZMultiParameter::Row)];
+        std::memcpy(before, static_cast<const void*>(&a), sizeof before);
+        mp.StoreBankColumn(bank);
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&a), sizeof before), 0);
+        EXPECT_TRUE(a.interpolate);
+    }
+    mp.StoreBankColumn(count - 1); // the last element is a bank like the others
+    EXPECT_EQ(a.bankValues[count - 1], 0.75f);
+    EXPECT_EQ(a.bankValues[count - 2], 0.25f);
+
+    // The only row is never removed nor disabled; of two, the first goes and the second moves up.
+    EXPECT_FALSE(mp.RemoveRow(0));
+    ASSERT_EQ(mp.rows.GetCount(), 1);
+    EXPECT_TRUE(a.parameterEnabled);
+    EXPECT_EQ(Utf8(a.parameterName), "A");
+    f.Target(0, 1, "B");
+    EXPECT_TRUE(mp.RemoveRow(0));
+    ASSERT_EQ(mp.rows.GetCount(), 1);
+    EXPECT_EQ(Utf8(mp.rows[0]->parameterName), "B");
+    EXPECT_FALSE(mp.RemoveRow(1)) << "past the last row";
+
+    // A row on the parameter at index 0 is as valid as any other.
+    ASSERT_TRUE(f.shell.IsParameterModulatable(0));
+    const std::string first = Utf8(f.shell.GetParameterID(0));
+    ZMultiParameter::Row& zero = f.Target(0, 0, first.c_str());
+    f.Target(0, 1, "C");
+    ASSERT_EQ(zero.parameterIndex, 0);
+    mp.RemoveInvalidParameters();
+    ASSERT_EQ(mp.rows.GetCount(), 2);
+    EXPECT_TRUE(mp.rows[0]->parameterEnabled);
+    EXPECT_EQ(Utf8(mp.rows[0]->parameterName), first);
+    EXPECT_EQ(Utf8(mp.rows[1]->parameterName), "C");
 }

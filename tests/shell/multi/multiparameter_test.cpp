@@ -36,6 +36,8 @@ TEST(MultiParameter, ModesWriteTheirTargets) {
         {"last bank at 1.0, interpolated", ZMultiParameterModeBanks, 4, true, 1.0, 0.4},
         {"0.5 rounds up to bank 2", ZMultiParameterModeBanks, 4, false, 0.5, 0.3},
         {"0.5 blends banks 1 and 2", ZMultiParameterModeBanks, 4, true, 0.5, 0.25},
+        {"0.25 weighs bank 1 three times bank 0", ZMultiParameterModeBanks, 4, true, 0.25, 0.175},
+        {"0.25 nearest is bank 1", ZMultiParameterModeBanks, 4, false, 0.25, 0.2},
         {"one bank: always bank 0", ZMultiParameterModeBanks, 1, true, 0.7, 0.1},
         {"a value above 1 is limited first", ZMultiParameterModeBanks, 4, true, 7.0, 0.4},
         {"a value below 0 is limited first", ZMultiParameterModeBanks, 4, false, -3.0, 0.1},
@@ -237,6 +239,31 @@ TEST(MultiParameter, SwitchReversesHalfway) {
     EXPECT_FALSE(mp.inTransition);
     EXPECT_EQ(mp.position, 0.0);
     EXPECT_EQ(f.effect.Value(2), 0.0);
+}
+
+// The host's value turns a switch on from exactly 0.5, and a trigger fires from there.
+TEST(MultiParameter, SwitchAndTriggerTurnAtExactlyAHalf) {
+    const struct {
+        int32_t mode;
+        double value;
+        bool moves;
+    } cases[] = {
+        {ZMultiParameterModeSwitch, 0.5, true},
+        {ZMultiParameterModeSwitch, 0.49999, false},
+        {ZMultiParameterModeTrigger, 0.5, true},
+        {ZMultiParameterModeTrigger, 0.49999, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.value);
+        MultiShell f;
+        ZMultiParameter& mp = f.shell.multiParameters[0];
+        f.Target(0, 0, "A");
+        mp.mode = c.mode;
+        mp.value.v.real.value = c.value;
+        EXPECT_EQ(mp.SyncSwitch(), c.moves);
+        EXPECT_EQ(mp.inTransition, c.moves);
+        if (c.moves) EXPECT_EQ(mp.direction, 1);
+    }
 }
 
 TEST(MultiParameter, GlideLastsSwitchTimeTimesRate) {

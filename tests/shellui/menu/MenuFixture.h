@@ -27,6 +27,7 @@
 #include "tests/io/net_test_server.h"
 #include "tests/plugin/editor/EditorKit.h"
 #include "tests/shell/effect/StateFixture.h"
+#include "tests/support/TempPattern.h"
 
 namespace menutest {
 
@@ -111,7 +112,8 @@ protected:
         savedContents_ = ZGetMakerUIHooks().createEditorContents;
         ZGetMakerUIHooks().createEditorContents = &CountContents;
 
-        char pattern[] = "/tmp/vandrel-menu-XXXXXX";
+        std::string patternPattern = TempPattern("vandrel-menu-XXXXXX");
+        char* pattern = patternPattern.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch = pattern;
         fs::create_directories(scratch / "bin");

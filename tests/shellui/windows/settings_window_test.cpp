@@ -259,7 +259,7 @@ TEST_F(SettingsWindowTest, ExchangeNowReportsWhatArrivedOrTheFailure) {
                 doc += "</presets>";
                 return Reply{200, Deflate(doc)};
             },
-            2, 300);
+            2);
         Write(PluginFile(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Configuration "
                             "OnlinePresetExchangeHost=\"127.0.0.1:" +
                                 std::to_string(server.Port()) + "\"/>\n");

@@ -1,0 +1,248 @@
+// The main of every test program. Before any test runs it gives the program a home of its own:
+// a fresh temporary folder that HOME, the XDG folders and TMPDIR all point into, inherited by
+// every child the tests start. After the tests it fails the program when something was written
+// into the real home's folders the product uses, and it removes the temporary folder. A
+// watchdog ends a test that does not finish within its deadline and names it, so that a stuck
+// test never holds up the suite.
+//
+//   --watchdog=SECONDS  the deadline of each test (0: no watchdog); the default is 600.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folders of a home, relative to the temporary root, and the variables that name them.
+constexpr const char* Folders[][2] = {
+    {"HOME", "home"},
+    {"XDG_CONFIG_HOME", "home/.config"},
+    {"XDG_DATA_HOME", "home/.local/share"},
+    {"XDG_CACHE_HOME", "home/.cache"},
+    {"XDG_DATA_DIRS", "shared"},
+    {"XDG_DOCUMENTS_DIR", "home/Documents"},
+    {"XDG_DESKTOP_DIR", "home/Desktop"},
+    {"TMPDIR", "tmp"},
+};
+
+// Set in the environment once a program made its home, so that a death test's child (the same
+// program, started again) stays in its parent's home.
+constexpr const char* RootVariable = "VANDREL_TEST_ROOT";
+
+std::string RealHome() {
+    struct passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
+}
+
+// Where the product and its installer write in a home: the company's data and configuration
+// folders, the plug-in folders, the desktop and the documents.
+std::vector<fs::path> WatchedFolders(const std::string& home) {
+    if (home.empty()) return {};
+    const fs::path h(home);
+    return {h / ".local/share/Orvanel",
+            h / ".config/Orvanel",
+            h / ".cache/Orvanel",
+            h / ".vst",
+            h / ".vst3",
+            h / "Desktop",
+            h / "Documents"};
+}
+
+// Every path below the folders (a folder that does not exist is a path too, so that its creation
+// shows), with its modification time for the entries the program's own name marks.
+std::set<std::string> Survey(const std::vector<fs::path>& folders, const std::string& program) {
+    std::set<std::string> paths;
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        if (!fs::exists(folder, error)) {
+            paths.insert(folder.string() + " (absent)");
+            continue;
+        }
+        paths.insert(folder.string());
+        int budget = 20000; // a crowded real home must not make every test slow
+        for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied,
+                                                        error);
+             !error && it != fs::recursive_directory_iterator() && budget-- > 0; it.increment(error)) {
+            std::string entry = it->path().string();
+            if (entry.find(program) != std::string::npos) {
+                std::error_code timeError;
+                auto time = fs::last_write_time(it->path(), timeError);
+                entry += " @" + std::to_string(time.time_since_epoch().count());
+            }
+            paths.insert(entry);
+        }
+    }
+    return paths;
+}
+
+bool MakeHome(fs::path& root) {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vandrel-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "test main: cannot make a temporary home in %s: %s\n", pattern.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    root = fs::canonical(pattern);
+    for (const auto& [name, relative] : Folders) {
+        fs::create_directories(root / relative);
+        setenv(name, (root / relative).c_str(), 1);
+    }
+    setenv(RootVariable, root.c_str(), 1);
+    return true;
+}
+
+void RemoveHome(const fs::path& root) {
+    std::error_code ignored;
+    // Read-only files and folders a test left must not stop the clean-up.
+    for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        if (!it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root, ignored);
+}
+
+// Ends the program when one test runs past its deadline, naming the test. Never destroyed: a child
+// a test forked that leaves through exit() must not join a thread it does not have.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds) : seconds_(seconds), owner_(getpid()), thread_([this] { Watch(); }) {}
+
+    void Start(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        name_ = name;
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
+        running_ = true;
+        changed_.notify_all();
+    }
+    void End() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = false;
+        changed_.notify_all();
+    }
+    // Ends the thread; only the process that started it does.
+    void Stop() {
+        if (getpid() != owner_) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!ended_) {
+            if (!running_) {
+                changed_.wait(lock);
+                continue;
+            }
+            auto deadline = deadline_;
+            if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && running_ && !ended_ &&
+                deadline == deadline_) {
+                std::fprintf(stderr, "\nwatchdog: %s did not finish within %d s; the program is ended\n",
+                             name_.c_str(), seconds_);
+                std::fflush(stderr);
+                std::fflush(stdout);
+                _exit(3);
+            }
+        }
+    }
+
+    const int seconds_;
+    const pid_t owner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string name_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool running_ = false;
+    bool ended_ = false;
+    std::thread thread_;
+};
+
+// What GoogleTest owns (and deletes at exit, in a forked child too): only the forwarding.
+class WatchdogListener : public ::testing::EmptyTestEventListener {
+public:
+    explicit WatchdogListener(Watchdog& dog) : dog_(dog) {}
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        dog_.Start(std::string(info.test_suite_name()) + "." + info.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { dog_.End(); }
+
+private:
+    Watchdog& dog_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int watchdog = 600;
+    bool child = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strncmp(argv[i], "--watchdog=", 11) == 0)
+            watchdog = std::atoi(argv[i] + 11);
+        else
+            args.push_back(argv[i]);
+        child = child || std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0;
+    }
+    args.push_back(nullptr);
+    int count = int(args.size()) - 1;
+    ::testing::InitGoogleTest(&count, args.data());
+
+    // A death test's child runs in its parent's home; its parent checks and cleans up.
+    if (child && getenv(RootVariable)) return RUN_ALL_TESTS();
+
+    const std::string program = fs::path(argv[0]).filename().string();
+    const std::string realHome = RealHome();
+    std::vector<fs::path> watched = WatchedFolders(realHome);
+    // Where HOME pointed before the program made its own, if that was not the real home.
+    if (const char* inherited = getenv("HOME"); inherited && *inherited && realHome != inherited)
+        for (const fs::path& folder : WatchedFolders(inherited))
+            watched.push_back(folder);
+    const std::set<std::string> before = Survey(watched, program);
+
+    fs::path root;
+    if (!MakeHome(root)) return 1;
+    const pid_t self = getpid();
+
+    Watchdog* dog = watchdog > 0 ? new Watchdog(watchdog) : nullptr;
+    if (dog) ::testing::UnitTest::GetInstance()->listeners().Append(new WatchdogListener(*dog));
+    int result = RUN_ALL_TESTS();
+    // A child a test forked that came back this far leaves the home to its parent.
+    if (getpid() != self) return result;
+    if (dog) {
+        dog->Stop();
+        delete dog;
+    }
+
+    const std::set<std::string> after = Survey(watched, program);
+    std::vector<std::string> escaped;
+    for (const std::string& path : after)
+        if (!before.count(path)) escaped.push_back(path);
+    if (!escaped.empty()) {
+        std::fprintf(stderr, "\ntest main: the tests wrote outside their temporary home (%s):\n",
+                     root.c_str());
+        for (const std::string& path : escaped)
+            std::fprintf(stderr, "  %s\n", path.c_str());
+        result = 1;
+    }
+    RemoveHome(root);
+    return result;
+}
