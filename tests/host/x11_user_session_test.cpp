@@ -111,6 +111,10 @@ public:
             setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
             setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
             setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+            // Its themes and its default configuration come from the system's folders, which the
+            // suite's own XDG_DATA_DIRS would hide.
+            setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
+            setenv("XDG_CONFIG_DIRS", "/etc/xdg", 1);
             int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
