@@ -325,6 +325,8 @@ void ZGraphEditor::PaintValueHint(ZDrawer& drawer, const ZString& text, ZColor c
     ZColor background, textColor;
     HintColors(color, drawer.GetColor(1), background, textColor);
     DrawValueHint(drawer, font, textColor, background, text, box);
+    shownHint_ = text;
+    shownHintBox_ = box;
 }
 
 void ZGraphEditor::PaintGridLines(ZDrawer& drawer, const ZAxisRenderer::Layout& layout, bool vertical,
@@ -477,6 +479,7 @@ void ZGraphEditor::PaintContent(ZDrawerToZBitmap& drawer) {
     valueHint_ = ZString();
     valueHintColor_ = ZColor();
     valueHintAtPoint_ = false;
+    shownHint_ = ZString();
     bool onTop = false;
     for (auto it = graphs_.rbegin(); it != graphs_.rend(); ++it) {
         ZGraph* g = *it;

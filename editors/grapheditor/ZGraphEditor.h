@@ -117,6 +117,10 @@ public:
     void SetValueHint(const ZString& text, ZColor color = ZColor());
     void SetValueHint(const ZString& text, ZPoint point, ZColor color = ZColor());
     const ZString& GetValueHint() const { return valueHint_; }
+    // What the last painting drew as the hint (a graph's or the coordinates under the pointer)
+    // and its box; empty when it drew none.
+    const ZString& GetShownHint() const { return shownHint_; }
+    const ZRect& GetShownHintBox() const { return shownHintBox_; }
     // Draws a hint box with the text next to the hint's point or the mouse pointer.
     void PaintValueHint(ZDrawer& drawer, const ZString& text, ZColor color);
     void DrawMouseHint(ZDrawer& drawer, const ZString& text, ZColor color) {
@@ -203,6 +207,8 @@ private:
     ZColor valueHintColor_;
     ZPoint valueHintPoint_{0, 0};
     bool valueHintAtPoint_ = false;
+    ZString shownHint_;
+    ZRect shownHintBox_{};
     // The mouse position of the last mouse event (control coordinates), where hints go.
     ZPoint mouse_{0, 0};
     bool mouseInside_ = false;

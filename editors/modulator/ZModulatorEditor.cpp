@@ -360,6 +360,15 @@ void ZModulatorEditor::RefreshParameterList(bool rebuild) {
     value_->Point(&row->value.v.real.value);
     maxValue_->Point(&row->maxValue.v.real.value);
     depth_->Point(&row->range.v.real.value);
+    // The knobs report to the host the parameter of the row they now edit (none for a row the
+    // host does not see).
+    auto link = [&](ZControl* c, ZPluginParameterInfo& d) {
+        if (c && shell)
+            shell->LinkSendAutomation(c, dynamic_cast<ZAudioPlugin::AutomationAdapter*>(d.customParameter));
+    };
+    link(valueControl, row->value);
+    link(maxValueControl, row->maxValue);
+    link(depthControl, row->range);
     rangeModeShadow_ = row->rangeMode;
     invertBox->flag = &row->invert;
     useFirstRangeBox->flag = &row->useFirstRange;

@@ -189,6 +189,7 @@ int32_t TorvaneBase::ZAutoListenGraph::OnMouse(ZGraphEditor& editor, ZSystemEven
         return 1;
     }
     case ZSystemEvent::LeftButtonUp:
+    case ZSystemEvent::MouseLeave: // no release follows a leave
         if (!owner->pointListening) return 0;
         owner->pointListening = 0;
         owner->Update();
@@ -265,6 +266,9 @@ void TorvaneBase::AttachGraphs(ZGraphEditor& editor) {
     editor.fullY[1] = MaxGain;
     editor.SetXFormatter(&ZGraphEditor::LogFrequencyText);
     editor.SetYFormatter(&ZGraphEditor::DecibelText);
+    // The band graph's hint shows the point being edited while it is dragged; a readout of the
+    // pointer's position would stay beside it once the drag ended, with other values.
+    editor.editorFlags &= ~uint32_t(ZGraphEditor::FlagCoordinates);
     ApplyDisplayMode();
     editor.SetHelp(ZTranslate(
         "<name>Equalizer shape graph</name> defines the frequency response. You can use it to edit each eq "

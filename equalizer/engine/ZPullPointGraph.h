@@ -252,6 +252,11 @@ int32_t ZPullPointGraph<L>::OnMouse(ZGraphEditor& editor, ZSystemEvent& event) {
         if (rightIndex < 0) rightIndex = HitWidth(x, y, false);
         result = rightIndex >= 0;
         break;
+    case ZSystemEvent::MouseLeave:
+        // The editor only hears a leave when it does not hold the pointer: the release will not
+        // come, so the drag ends here as the release would end it.
+        if (!TestFlag(FlagDraggingPoint | FlagDraggingWidth)) break;
+        [[fallthrough]];
     case ZSystemEvent::LeftButtonUp: {
         const bool dragging = TestFlag(FlagDraggingPoint | FlagDraggingWidth);
         if (selection && *selection >= 0) {
@@ -431,11 +436,14 @@ void ZPullPointGraph<L>::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
                                   25, ZColor(255, 255, 255, uint8_t(pointAlpha)), ZColorOp::Alphablend);
         }
     }
+    // The hint sits beside the point being edited, wherever the pointer is (a Ctrl drag moves
+    // the point slower than the pointer).
+    auto at = [&](const Point& p) { return ZPoint{round(PixelX(p.x)), round(PixelY(p.y))}; };
     if (TestFlag(FlagDraggingPoint) && dragIndex >= 0 && dragIndex < points.GetCount()) {
         const Point& p = *points[dragIndex];
-        editor.SetValueHint(editor.FormatPoint(p.x, p.y));
+        editor.SetValueHint(editor.FormatPoint(p.x, p.y), at(p));
     } else if (TestFlag(FlagDraggingWidth) && widthIndex >= 0 && widthIndex < points.GetCount() &&
                widthText) {
-        editor.SetValueHint(ZString("Q\n") + widthText(*points[widthIndex]));
+        editor.SetValueHint(ZString("Q\n") + widthText(*points[widthIndex]), at(*points[widthIndex]));
     }
 }

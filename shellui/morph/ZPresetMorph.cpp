@@ -8,6 +8,7 @@
 #include "dialogs/ZMessageBoxes.h"
 #include "gui/ZContentRef.h"
 #include "gui/stml/ZSTML.h"
+#include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginEditor.h"
 #include "shell/effect/ZMakerUIHooks.h"
 #include "shellui/morph/ZABCDEditor.h"
@@ -80,9 +81,10 @@ void ZOrvanelAudioEffectPlugin::OnPresetMorph() {
                 if (auto hook = ZGetMakerUIHooks().showPresetSlot) hook(*this, 4);
             }
         } else {
+            // The host received every blended value; it hears each one the restore takes back,
+            // once, and nothing the drag left alone.
+            ZEditorChangeReport report(*this);
             pad->RestoreSnapshot();
-            // The host received every blended value; it hears the restored ones too.
-            SendAllParametersToHost();
         }
     } catch (const ZException&) {
     } catch (...) {

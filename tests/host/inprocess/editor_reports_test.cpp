@@ -23,18 +23,26 @@
 #include "controls/value/ZControlValue.h"
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
+#include "editors/grapheditor/ZGraphEditor.h"
+#include "editors/hooks/ZEditorHooks.h"
+#include "editors/modulator/ZModulatorEditor.h"
 #include "equalizer/engine/TorvaneBase.h"
 #include "equalizer/torvane/TorvaneAudioEffectPlugin.h"
 #include "gui/ZControl.h"
+#include "gui/ZWindows.h"
 #include "gui/control/ZCaptionButton.h"
+#include "gui/control/ZRenderer.h"
+#include "platform/win32/WindowEmulation.h"
 #include "plugin/ZAudioPluginEditor.h"
 #include "plugin/ZAudioPluginVST3Adapter.h"
 #include "plugin/ZAudioPluginVSTAdapter.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/morph/ZABCDEditor.h"
 #include "tests/host/EditorStyles.h"
 #include "tests/host/Vst3HostKit.h"
 
 namespace {
+constexpr uint8_t EqCtrl = 1u << 4;
 
 std::string Text(const ZString& s) {
     std::string r;
@@ -140,6 +148,57 @@ void ClickButton(Instance& i, const char* name) {
     auto* b = dynamic_cast<ZButton*>(i.Control(name));
     ASSERT_NE(b, nullptr) << name;
     b->Click(1, 1);
+}
+
+// A value control of modulator 1's window, the window opened as its button opens it.
+ZControlValue* ModulatorValue(Instance& i, const char* name) {
+    if (!ZFindModulatorEditor(*i.shell, 0)) i.shell->OpenModulatorEditor(0);
+    ZModulatorEditor* window = ZFindModulatorEditor(*i.shell, 0);
+    if (!window) {
+        ADD_FAILURE() << "no modulator window";
+        return nullptr;
+    }
+    // The first value control of that name (a panel may carry the name too).
+    std::function<ZControlValue*(ZControl*)> find = [&](ZControl* at) -> ZControlValue* {
+        if (auto* v = dynamic_cast<ZControlValue*>(at); v && Text(at->GetName()) == name) return v;
+        for (ZControl* child : at->GetChildren())
+            if (ZControlValue* found = find(child)) return found;
+        return nullptr;
+    };
+    ZControlValue* c = find(window);
+    if (!c) ADD_FAILURE() << "no " << name << " in the modulator window";
+    return c;
+}
+
+// The Morph command as the user runs it: the pad's handle moved to (x, y) (and on to (1 - x, y)
+// with a second move), then OK or Cancel.
+// A question on OK (keep slots A to D by moving to E) is answered No.
+void Morph(Instance& i, double x, double y, bool ok, bool secondMove = false) {
+    Win32AddIdleStep([=, &i] {
+        // The pad among the top-level windows: the list is walked by taking its entries aside
+        // and putting them back in their order.
+        ZWindows* root = ZGlobalWindows.load();
+        std::vector<ZControl*> aside;
+        ZOrvanelAudioEffectPlugin::ABCDEditor* pad = nullptr;
+        while (ZControl* w = root->GetFirstWindow()) {
+            root->RemoveWindow(w);
+            aside.push_back(w);
+            if (!pad) pad = dynamic_cast<ZOrvanelAudioEffectPlugin::ABCDEditor*>(w);
+        }
+        for (ZControl* w : aside)
+            root->AddWindow(w);
+        ASSERT_NE(pad, nullptr);
+        pad->x = x;
+        pad->y = y;
+        pad->ApplyMorph();
+        if (secondMove) {
+            pad->x = 1 - x;
+            pad->ApplyMorph();
+        }
+        pad->EndModal(ok ? ZControl::ModalOk : ZControl::ModalCancel);
+    });
+    i.shell->OnPresetMorph();
+    Win32ClearIdleSteps();
 }
 
 struct Action {
@@ -256,6 +315,26 @@ TEST_P(EditorReports, EveryEditorActionReportsWhatItChangedOnce) {
              ClickCaption(i, "random");
          }},
         {"paste", [](Instance& i) { ClickButton(i, "paste"); }},
+        {"modulator depth knob dragged",
+         [](Instance& i) {
+             if (auto* c = ModulatorValue(i, "Depth")) c->Set01(0.35);
+         }},
+        {"modulator depth knob wheeled",
+         [](Instance& i) {
+             if (auto* c = ModulatorValue(i, "Depth")) c->StepBy(-3);
+         }},
+        {"modulator depth knob reset",
+         [](Instance& i) {
+             if (auto* c = ModulatorValue(i, "Depth")) c->ResetToDefault();
+         }},
+        {"modulator value knob",
+         [](Instance& i) {
+             if (auto* c = ModulatorValue(i, "Value")) c->Set01(0.8);
+         }},
+        {"modulator frequency",
+         [](Instance& i) {
+             if (auto* c = ModulatorValue(i, "Frequency")) c->StepBy(4);
+         }},
     };
     for (const Action& a : actions)
         ExpectReportsMatchChanges(i, a);
@@ -265,6 +344,41 @@ INSTANTIATE_TEST_SUITE_P(Formats, EditorReports, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Vst3" : "Vst2";
                          });
+
+// A morph that is cancelled takes every blended parameter back, and the host hears each of
+// them return to its value, once; nothing the morph left alone is sent.
+TEST_P(EditorReports, ACancelledMorphReportsEachParameterItTakesBack) {
+    Instance i(GetParam());
+    ASSERT_NE(i.shell, nullptr);
+    // Slots that differ: B random, A as it is.
+    auto* slots = dynamic_cast<ZSelector*>(i.Control("presets"));
+    ASSERT_NE(slots, nullptr);
+    slots->SetSelected(1, true);
+    Settle();
+    ClickCaption(i, "random");
+    Settle();
+    slots->SetSelected(0, true);
+    Settle();
+    const std::vector<double> before = i.Values();
+    reports.clear();
+    Morph(i, 0.7, 0.2, false, true);
+    Settle();
+    const std::vector<double> after = i.Values();
+    std::map<int32_t, std::vector<double>> heard;
+    for (auto [g, v] : reports)
+        heard[g].push_back(v);
+    EXPECT_GT(heard.size(), 50u) << "the morph blended little";
+    for (size_t g = 0; g < before.size(); ++g) {
+        SCOPED_TRACE(Text(i.plugin->GetParameterID(int32_t(g))));
+        EXPECT_NEAR(after[g], before[g], 1e-6) << "not taken back";
+        const auto it = heard.find(int32_t(g));
+        if (it == heard.end()) continue;
+        // Each move's value, then the value taken back, last and once.
+        ASSERT_GE(it->second.size(), 2u);
+        EXPECT_NEAR(it->second.back(), before[g], 1e-6);
+        EXPECT_LE(it->second.size(), 3u);
+    }
+}
 
 // Random, then Shift+Random: every parameter Random moved is back where it was, and the host
 // heard each move and each return.
@@ -419,4 +533,123 @@ TEST_P(EditorReports, TheResponseCurveFollowsTheBandsWithoutAudio) {
     i.Value("gain4")->Set01((-9.0 + 24) / 48);
     Settle();
     EXPECT_NEAR(curveAt(3), -9.0, 1.0);
+}
+
+namespace {
+
+// The equalizer's graph in the open product editor, driven as the window hands it the mouse.
+struct HintProbe {
+    Instance& i;
+    TorvaneBase& engine;
+    ZGraphEditor& graph;
+    explicit HintProbe(Instance& i)
+        : i(i), engine(dynamic_cast<TorvaneAudioEffectPlugin&>(*i.shell->effect).engine),
+          graph(*engine.graphEditor) {}
+    // Pointer positions in the graph editor's coordinates.
+    int32_t Mouse(int32_t type, int32_t x, int32_t y, uint8_t state = 0) {
+        ZSystemEvent e;
+        e.type = type;
+        e.x = x + graph.windowPosX;
+        e.y = y + graph.windowPosY;
+        e.state = state;
+        return graph.OnEvent(e);
+    }
+    // The hint the editor draws now.
+    std::string Hint() {
+        ZBitmap bitmap(std::max(graph.sizeX, 1), std::max(graph.sizeY, 1));
+        ZDrawerUsingStyle drawer(&graph, graph.GetStyle(), &bitmap);
+        graph.PaintContent(drawer);
+        return Text(graph.GetShownHint());
+    }
+    TorvaneBase::BandPoint& Band(int32_t b) { return engine.GetBand(b); }
+    int32_t Col(int32_t b) { return int32_t(std::lround(engine.bandGraph.PixelX(Band(b).x))); }
+    int32_t Row(int32_t b) { return int32_t(std::lround(engine.bandGraph.PixelY(Band(b).y))); }
+    std::string BandText(int32_t b) { return Text(graph.FormatPoint(Band(b).x, Band(b).y)); }
+};
+
+} // namespace
+
+// The equalizer graph's value hint shows the band being dragged, beside it, and goes with the
+// drag: at the release, when the pointer leaves the editor, when the editor closes; a Ctrl drag
+// and a resize during the drag keep it on the band's own values.
+TEST_P(EditorReports, TheValueHintNeverOutlivesItsDrag) {
+    Instance i(GetParam());
+    ASSERT_NE(i.shell, nullptr);
+    if (!dynamic_cast<TorvaneAudioEffectPlugin&>(*i.shell->effect).engine.GetBand(3).enabled)
+        ClickButton(i, "enable4");
+    Settle();
+    struct Case {
+        const char* name;
+        uint8_t state;
+        int32_t dx, dy;
+        std::function<void(HintProbe&)> during; // while the button is held
+        std::function<void(HintProbe&)> end;    // what ends the drag
+    };
+    auto release = [](HintProbe& h) { h.Mouse(ZSystemEvent::LeftButtonUp, h.Col(3), h.Row(3)); };
+    const Case cases[] = {
+        {"released", 0, 30, -10, nullptr, release},
+        {"Ctrl drag", EqCtrl, 200, 40, nullptr, release},
+        {"resized while dragging", 0, -40, 15,
+         [](HintProbe& h) {
+             h.graph.sizeX -= 120;
+             h.graph.sizeY += 30;
+             h.graph.Place();
+         },
+         release},
+        {"pointer left", 0, 25, 10, nullptr, [](HintProbe& h) { h.Mouse(ZSystemEvent::MouseLeave, -5, -5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HintProbe h(i);
+        h.graph.Place();
+        const int32_t x = h.Col(3), y = h.Row(3);
+        ASSERT_EQ(h.Mouse(ZSystemEvent::LeftButtonDown, x, y, c.state), 1);
+        h.Mouse(ZSystemEvent::MouseMove, x + c.dx, y + c.dy, c.state);
+        if (c.during) c.during(h);
+        EXPECT_EQ(h.Hint(), h.BandText(3));
+        // Beside the band, whatever the pointer did.
+        const ZRect box = h.graph.GetShownHintBox();
+        EXPECT_LE(std::abs((box.left + box.right) / 2 - h.Col(3)), 20 + (box.right - box.left) / 2 + 1);
+        EXPECT_LE(box.top, h.Row(3) + 1);
+        EXPECT_GE(box.bottom, std::min(h.Row(3), h.graph.graphArea.bottom - 2));
+        c.end(h);
+        Settle();
+        EXPECT_EQ(h.Hint(), "") << "after the drag";
+        // Nor when the pointer comes back over the graph without a button.
+        h.Mouse(ZSystemEvent::MouseMove, h.Col(3) + 3, h.Row(3) + 3);
+        EXPECT_EQ(h.Hint(), "") << "hovering";
+        EXPECT_EQ(h.engine.selectedBand, -1);
+    }
+    // Listening (Shift-click beside the bands) shows the listened frequency until the pointer
+    // leaves, which ends the listening as a release does.
+    {
+        HintProbe h(i);
+        const ZRect& a = h.graph.graphArea;
+        ASSERT_EQ(h.Mouse(ZSystemEvent::LeftButtonDown, a.left + 3, a.top + 3, 1u << 6), 1);
+        EXPECT_NE(h.Hint(), "");
+        h.Mouse(ZSystemEvent::MouseLeave, -5, -5);
+        EXPECT_EQ(h.engine.pointListening, 0);
+        EXPECT_EQ(h.Hint(), "") << "listening after the leave";
+    }
+    // A drag the editor's closing cut short leaves no hint in the next editor.
+    {
+        HintProbe h(i);
+        h.graph.Place();
+        ASSERT_EQ(h.Mouse(ZSystemEvent::LeftButtonDown, h.Col(3), h.Row(3)), 1);
+        h.Mouse(ZSystemEvent::MouseMove, h.Col(3) + 20, h.Row(3) - 20);
+        ASSERT_NE(h.Hint(), "");
+    }
+    i.shell->SetEditorOpen(false);
+    i.shell->DestroyEditor();
+    Settle();
+    ASSERT_TRUE(i.shell->CreateEditor());
+    i.shell->PrepareEditorForHost();
+    i.shell->SetEditorOpen(true);
+    Settle();
+    HintProbe h(i);
+    h.graph.Place();
+    EXPECT_EQ(h.Hint(), "") << "reopened";
+    h.Mouse(ZSystemEvent::MouseMove, h.Col(3) + 2, h.Row(3) + 2);
+    EXPECT_EQ(h.Hint(), "") << "reopened, hovering over the band";
+    EXPECT_EQ(h.engine.selectedBand, -1);
 }
