@@ -52,6 +52,10 @@ void Line(ZDrawerToZBitmap& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Z
     }
 }
 
+double Brightness(ZColor c) {
+    return (299.0 * c.r + 587.0 * c.g + 114.0 * c.b) / 1000.0;
+}
+
 ZFaceState Dim(ZFaceState s) {
     return s;
 }
@@ -189,6 +193,18 @@ void Window(ZBitmap& b, const ZStyleLook& l, int32_t w, int32_t h, bool panel) {
         d.FillRectangle({0, y, w - 1, y}, Mix(l.windowTop, l.windowBottom, double(y) / (h - 1)), Copy);
     d.Rectangle({0, 0, w - 1, h - 1}, l.frame, Blend);
     d.Rectangle({1, 1, w - 2, h - 2}, Alpha(l.light, 140), Blend);
+}
+
+ZColor ValueFill(const ZStyleLook& l) {
+    constexpr double Needed = 125;
+    const double text = Brightness(l.text), accent = Brightness(l.accent), well = Brightness(l.well);
+    if (std::fabs(accent - text) >= Needed || well <= accent) return l.accent;
+    const double t = std::clamp((text + Needed - accent) / (well - accent), 0.0, 1.0);
+    return Mix(l.accent, Alpha(l.well, l.accent.a), t);
+}
+
+bool FaceShowsOnWell(const ZStyleLook& l) {
+    return std::fabs(Brightness(l.well) - Brightness(l.faceBottom)) >= 48;
 }
 
 void CheckMark(ZBitmap& b, const ZStyleLook& l, int32_t size, int32_t kind, bool radio) {
