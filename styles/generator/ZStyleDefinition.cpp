@@ -384,8 +384,9 @@ void ZBuildStyleFile(const ZStyleLook& l, const ZStyleFonts& fonts, ZStyleFileBu
         const std::string name = vertical ? "vscrollbar" : "hscrollbar";
         ZXmlItem* bar = Add(root, name, {{"arrowsize", "16"}});
         ZBitmap track;
-        ZStylePainter::Well(track, l, 16, 16);
-        w.Picture(bar, "image", name + "_image", track, {{"hcorner", "3"}, {"vcorner", "3"}});
+        ZStylePainter::ScrollTrack(track, l, 16, vertical);
+        w.Picture(bar, "image", name + "_image", track,
+                  {{"hcorner", vertical ? "3" : "16"}, {"vcorner", vertical ? "16" : "3"}});
         w.Face(bar, "locator", name + "_locator", 16, 16, pressStates, {}, {{"minw", "8"}, {"minh", "8"}});
     }
 

@@ -248,3 +248,52 @@ TEST(ControlPictures, ValueFillsStandOutFromTheirTextAndTheirGroove) {
         EXPECT_GE(most, 40);
     }
 }
+
+// In both looks a scroll bar shows an arrow in the zone at each end, where a click steps it, and
+// the copy and paste icons are two pictures.
+TEST(ControlPictures, ScrollBarsShowTheirArrowsAndCopyIsNotPaste) {
+    auto brightness = [](ZColor v) { return (299 * v.r + 587 * v.g + 114 * v.b) / 1000; };
+    for (const char* file : {"Default.zrf", "Silver.zrf"}) {
+        SCOPED_TRACE(file);
+        ZTexturedStyle style;
+        ZStdFileStream in(ZString::Copy8Bit(stylefiles::Path(file).c_str()), ZStdFileStream::OpenRead);
+        style.LoadResources(in);
+        style.LoadStyle(nullptr);
+        for (const bool vertical : {false, true}) {
+            Sample s =
+                vertical
+                    ? Make<ZScrollBar>(ZControlTypeVscrollbar, 16, 120, nullptr, "v", 2, 0, 99, 40, 10, 1)
+                    : Make<ZScrollBar>(ZControlTypeHscrollbar, 120, 16, nullptr, "h", 1, 0, 99, 40, 10, 1);
+            s.control->SetStyle(&style);
+            s.control->PlaceTree();
+            ZBitmap bitmap(s.width, s.height);
+            bitmap.Fill(ZColor(0xFF, 0xFF, 0xFF, 0xFF));
+            ZDrawerUsingStyle drawer(s.control.get(), &style, &bitmap);
+            style.DrawControl(s.control.get(), drawer);
+            // The darkest pixel inside each end zone, off the frame: the arrow's.
+            const int32_t length = vertical ? s.height : s.width;
+            for (const int32_t start : {2, length - 14}) {
+                int32_t darkest = 255;
+                for (int32_t along = start; along < start + 12; ++along)
+                    for (int32_t across = 2; across < 14; ++across) {
+                        const ZColor p =
+                            vertical ? bitmap.GetRow(along)[across] : bitmap.GetRow(across)[along];
+                        darkest = std::min(darkest, brightness(p));
+                    }
+                EXPECT_LT(darkest, 100) << (vertical ? "vertical" : "horizontal") << " zone at " << start;
+            }
+            style.OnControlDestroyed(s.control.get());
+            s.control->SetStyle(nullptr);
+        }
+        ZBitmap* copy = style.GetIcon(36, nullptr, 0);
+        ZBitmap* paste = style.GetIcon(37, nullptr, 0);
+        ASSERT_TRUE(copy && paste);
+        ASSERT_EQ(copy->GetWidth(), paste->GetWidth());
+        ASSERT_EQ(copy->GetHeight(), paste->GetHeight());
+        int32_t differing = 0;
+        for (int32_t y = 0; y < copy->GetHeight(); ++y)
+            for (int32_t x = 0; x < copy->GetWidth(); ++x)
+                differing += !(copy->GetRow(y)[x] == paste->GetRow(y)[x]);
+        EXPECT_GT(differing, 10);
+    }
+}
