@@ -91,7 +91,41 @@ ZBitmap* ZEnvelopeGraphMenu::GetTypeIcon(int32_t type) {
             firstCorner = false;
         }
     };
-    if (type == ZEnvelopePointStairs) {
+    if (type == ZEnvelopePointSmooth1 || type == ZEnvelopePointSmooth2) {
+        // Alone, both smoothing types give the same cubic; what tells them apart is how they join
+        // their neighbours. The icon shows a smooth segment between two falling lines, faint: the
+        // first type takes its end slopes from those lines, the second from the neighbouring
+        // points (flat at a point below both its neighbours).
+        const double x0 = 0.25, y0 = 0.2, x1 = 0.75, y1 = 0.8;
+        const double before[2] = {0, 0.6}, after[2] = {1, 0.4};
+        double s0 = (y0 - before[1]) / (x0 - before[0]), s1 = (after[1] - y1) / (after[0] - x1);
+        if (type == ZEnvelopePointSmooth2) {
+            auto slope = [](double xa, double ya, double xb, double yb, double xc, double yc) {
+                if (yb <= std::min(ya, yc) + 1e-20) return 0.0;
+                return ((yc - yb) / (xc - xb) + (yb - ya) / (xb - xa)) / 2;
+            };
+            s0 = slope(before[0], before[1], x0, y0, x1, y1);
+            s1 = slope(x0, y0, x1, y1, after[0], after[1]);
+        }
+        const ZColor faint(color.r, color.g, color.b, uint8_t((color.a + 1) * 110 / 256));
+        drawer.MoveToF(at(before[0], before[1]));
+        drawer.LineToF(at(x0, y0), faint, ZColorOp::Overlay);
+        drawer.MoveToF(at(x1, y1));
+        drawer.LineToF(at(after[0], after[1]), faint, ZColorOp::Overlay);
+        const double h = x1 - x0;
+        drawer.MoveToF(at(x0, y0));
+        for (int32_t k = 1; k <= 21; ++k) {
+            const double t = k / 21.0, t2 = t * t, t3 = t2 * t;
+            const double y = (2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * h * s0 +
+                             (3 * t2 - 2 * t3) * y1 + (t3 - t2) * h * s1;
+            drawer.LineToF(at(x0 + h * t, y), color, ZColorOp::Overlay);
+        }
+        for (const auto& [x, y] : {std::pair<double, double>{x0, y0}, {x1, y1}}) {
+            const ZPointF p = at(x, y);
+            drawer.FillCircle(int32_t(std::lround(p.x)), int32_t(std::lround(p.y)), 2, color,
+                              ZColorOp::Overlay);
+        }
+    } else if (type == ZEnvelopePointStairs) {
         polyline(
             {{0, 0}, {0.25, 0}, {0.25, 0.33}, {0.5, 0.33}, {0.5, 0.66}, {0.75, 0.66}, {0.75, 1}, {1, 1}});
     } else if (type == ZEnvelopePointPulses) {
@@ -111,9 +145,6 @@ ZBitmap* ZEnvelopeGraphMenu::GetTypeIcon(int32_t type) {
                 return SegmentValue(type, 1.0, -0.6, x);
             case ZEnvelopePointDouble1:
                 return SegmentValue(type, 0, 0.9, x);
-            case ZEnvelopePointSmooth1:
-            case ZEnvelopePointSmooth2:
-                return x * x * (3 - 2 * x);
             default:
                 return SegmentValue(type, 0, 0.2, x);
             }

@@ -278,7 +278,10 @@ void ZGraphEditor::HintColors(ZColor given, ZColor style1, ZColor& background, Z
     const uint32_t l = (19595u * uint32_t(255 - background.r) + 38469u * uint32_t(255 - background.g) +
                         7471u * uint32_t(255 - background.b)) /
                        65536u;
-    text = ZColor(uint8_t(l), uint8_t(l), uint8_t(l), 255);
+    // A grey near the middle does not read on the grey a mid background gives: the text takes
+    // the end of the grey scale its grey is nearer to.
+    const uint8_t g = l >= 128 ? 255 : 0;
+    text = ZColor(g, g, g, 255);
 }
 
 ZRect ZGraphEditor::PlaceValueHint(ZPoint point, int32_t width, int32_t height) const {

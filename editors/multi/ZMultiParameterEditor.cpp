@@ -63,6 +63,15 @@ private:
     ZSynchronizerGuard target_;
 };
 
+// White reads on a bank box that is mostly black; over a box that has faded out the number
+// stands on the window's own background and takes the style's text colour.
+void ShowBankNumberOver(ZColorBox* box) {
+    ZContentRef number = box->GetContent();
+    const int32_t colorIndex = box->opacity >= 128 ? -1 : 0;
+    if (!number.Get() || number.Get()->colorIndex == colorIndex) return;
+    number.Detach().colorIndex = colorIndex;
+    box->SetContentQuiet(number);
+}
 } // namespace
 
 // A target's value or maximal value in the units of its parameter; re-pointed at the selected
@@ -481,6 +490,7 @@ void ZMultiParameterEditor::BuildBankControl(ZControl* bank) {
         auto* box = new ZColorBox(column, n, number, true);
         box->ownColor = ZColor(0, 0, 0, 255);
         box->opacity = 0;
+        ShowBankNumberOver(box);
         stack->AddControl(box);
         auto* load = new ZButton(column, ZString("Load"), ZContentRef(ZContentIcon{22}, 0));
         load->SetHelp(
@@ -852,6 +862,7 @@ void ZMultiParameterEditor::UpdateBankIndicators() {
         ZColorBox* box = bankBoxes[i];
         if (box->opacity == uint8_t(level)) continue;
         box->opacity = uint8_t(level);
+        ShowBankNumberOver(box);
         box->Invalidate();
     }
 }

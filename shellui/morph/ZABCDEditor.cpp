@@ -121,6 +121,14 @@ void ZOrvanelAudioEffectPlugin::ABCDEditor::PaintContent(ZDrawerToZBitmap& drawe
     segment(c.left, midY, c.right, midY);
     drawer.FillCircle(midX, midY, 3, full, op);
 
+    // The letters stand in black on a light square; on a dark one (the navy of the Silver look)
+    // black does not read, so they take the style's light colour.
+    const uint32_t luminance = 19595u * full.r + 38469u * full.g + 7471u * full.b;
+    ZColor letter(0, 0, 0, 255);
+    if (luminance < (128u << 16)) {
+        GetColor(letter, 3);
+        letter.a = 255;
+    }
     static const char* const letters[4] = {"A", "B", "C", "D"};
     const ZPoint corners[4] = {
         {c.left, c.top}, {c.right - 16, c.top}, {c.left, c.bottom - 16}, {c.right - 16, c.bottom - 16}};
@@ -128,7 +136,7 @@ void ZOrvanelAudioEffectPlugin::ABCDEditor::PaintContent(ZDrawerToZBitmap& drawe
         const ZRect square{corners[k].x, corners[k].y, corners[k].x + 15, corners[k].y + 15};
         drawer.FillRectangle(square, full, op);
         drawer.AlignedTextOut(GetFont(), square.left, square.top, square.right, square.bottom,
-                              ZString(letters[k]), ZTextLayout::FlagBottom, ZColor(0, 0, 0, 255), op);
+                              ZString(letters[k]), ZTextLayout::FlagBottom, letter, op);
     }
 
     ZColor handle;

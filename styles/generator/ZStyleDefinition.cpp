@@ -332,9 +332,18 @@ void ZBuildStyleFile(const ZStyleLook& l, const ZStyleFonts& fonts, ZStyleFileBu
         w.Picture(value, "image", name + "_image", groove,
                   {{"hcorner", "3"}, {"vcorner", "2"}, {"borderx", "1"}});
         if (progress) {
-            ZStylePainter::Face(bar, 20, 12, 3, l.accent, l.accent, ZColor(0, 0, 0, 0));
+            const ZColor fill = ZStylePainter::ValueFill(l);
+            ZStylePainter::Face(bar, 20, 12, 3, fill, fill, ZColor(0, 0, 0, 0));
             w.Picture(value, "selector", name + "_selector", bar, {{"hcorner", "3"}, {"vcorner", "3"}},
                       {{"changecolortomain1", "100"}});
+        } else if (!ZStylePainter::FaceShowsOnWell(l)) {
+            // A face as light as the groove would leave the slider's value unseen: the filled
+            // part takes the look's value colour instead.
+            const ZColor fill = ZStylePainter::ValueFill(l);
+            ZStylePainter::Face(bar, 20, 6, 2, fill, fill, ZColor(0, 0, 0, 0));
+            w.Picture(value, "selector", name + "_selector", bar,
+                      {{"hcorner", "2"}, {"vcorner", "2"}, {"op", "Alphablend"}, {"alpha", "200"}});
+            w.Face(value, "valuebutton", name + "_valuebutton", 10, 16, pressStates, {}, {{"minw", "10"}});
         } else {
             w.Face(value, "selector", name + "_selector", 20, 6, {"normal"},
                    {{"op", "Alphablend"}, {"alpha", "200"}});
@@ -375,8 +384,9 @@ void ZBuildStyleFile(const ZStyleLook& l, const ZStyleFonts& fonts, ZStyleFileBu
         const std::string name = vertical ? "vscrollbar" : "hscrollbar";
         ZXmlItem* bar = Add(root, name, {{"arrowsize", "16"}});
         ZBitmap track;
-        ZStylePainter::Well(track, l, 16, 16);
-        w.Picture(bar, "image", name + "_image", track, {{"hcorner", "3"}, {"vcorner", "3"}});
+        ZStylePainter::ScrollTrack(track, l, 16, vertical);
+        w.Picture(bar, "image", name + "_image", track,
+                  {{"hcorner", vertical ? "3" : "16"}, {"vcorner", vertical ? "16" : "3"}});
         w.Face(bar, "locator", name + "_locator", 16, 16, pressStates, {}, {{"minw", "8"}, {"minh", "8"}});
     }
 

@@ -52,6 +52,10 @@ void Line(ZDrawerToZBitmap& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Z
     }
 }
 
+double Brightness(ZColor c) {
+    return (299.0 * c.r + 587.0 * c.g + 114.0 * c.b) / 1000.0;
+}
+
 ZFaceState Dim(ZFaceState s) {
     return s;
 }
@@ -191,6 +195,38 @@ void Window(ZBitmap& b, const ZStyleLook& l, int32_t w, int32_t h, bool panel) {
     d.Rectangle({1, 1, w - 2, h - 2}, Alpha(l.light, 140), Blend);
 }
 
+ZColor ValueFill(const ZStyleLook& l) {
+    constexpr double Needed = 125;
+    const double text = Brightness(l.text), accent = Brightness(l.accent), well = Brightness(l.well);
+    if (std::fabs(accent - text) >= Needed || well <= accent) return l.accent;
+    const double t = std::clamp((text + Needed - accent) / (well - accent), 0.0, 1.0);
+    return Mix(l.accent, Alpha(l.well, l.accent.a), t);
+}
+
+bool FaceShowsOnWell(const ZStyleLook& l) {
+    return std::fabs(Brightness(l.well) - Brightness(l.faceBottom)) >= 48;
+}
+
+void ScrollTrack(ZBitmap& b, const ZStyleLook& l, int32_t arrow, bool vertical) {
+    const int32_t length = 3 * arrow;
+    Well(b, l, vertical ? arrow : length, vertical ? length : arrow);
+    ZDrawerToZBitmap d(&b);
+    const ZColor c = l.iconColor;
+    const int32_t m = arrow / 2, a = arrow / 4;
+    // An arrow in each end zone, pointing out of the track, with a line closing the zone.
+    for (const bool far : {false, true}) {
+        const int32_t at = far ? length - arrow : 0;
+        const int32_t tip = far ? at + arrow - a - 1 : at + a, back = far ? at + a + 1 : at + arrow - a - 2;
+        if (vertical) {
+            Polygon(d, {{m - a - 1, back}, {m + a, back}, {m - 1 + (a > 0 ? 0 : 1), tip}}, c);
+            Line(d, 2, far ? at : at + arrow - 1, arrow - 3, far ? at : at + arrow - 1, Alpha(l.frame, 120));
+        } else {
+            Polygon(d, {{back, m - a - 1}, {back, m + a}, {tip, m - 1 + (a > 0 ? 0 : 1)}}, c);
+            Line(d, far ? at : at + arrow - 1, 2, far ? at : at + arrow - 1, arrow - 3, Alpha(l.frame, 120));
+        }
+    }
+}
+
 void CheckMark(ZBitmap& b, const ZStyleLook& l, int32_t size, int32_t kind, bool radio) {
     Blank(b, size, size);
     ZDrawerToZBitmap d(&b);
@@ -312,7 +348,15 @@ void Icon(ZBitmap& b, const ZStyleLook& l, int32_t index) {
         d.FillRectangle({2, 2, 13, 13}, c, Blend);
         d.FillRectangle({4, 2, 11, 6}, l.light, Blend);
         if (name == "saveas") d.FillRectangle({10, 10, 14, 14}, l.accent, Blend);
-    } else if (is({"duplicate", "clipboardcopy", "clipboardpaste", "report", "list"})) {
+    } else if (is({"clipboardpaste"})) {
+        // A clipboard with its clip, and the sheet that comes off it.
+        d.Rectangle({1, 2, 10, 14}, c, Blend);
+        d.FillRectangle({4, 1, 7, 3}, c, Blend);
+        d.FillRectangle({7, 6, 14, 15}, l.light, Blend);
+        d.Rectangle({7, 6, 14, 15}, c, Blend);
+        for (int32_t y = 9; y <= 13; y += 2)
+            Line(d, 9, y, 12, y, c);
+    } else if (is({"duplicate", "clipboardcopy", "report", "list"})) {
         d.Rectangle({2, 2, 10, 12}, c, Blend);
         if (name != "report" && name != "list") d.Rectangle({5, 4, 13, 14}, c, Blend);
         for (int32_t y = 5; y <= 10 && (name == "report" || name == "list"); y += 2)

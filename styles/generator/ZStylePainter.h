@@ -42,6 +42,14 @@ void Well(ZBitmap& b, const ZStyleLook& look, int32_t w, int32_t h);
 void Caption(ZBitmap& b, const ZStyleLook& look, int32_t w, int32_t h, ZFaceState state);
 // A window or panel background with its frame.
 void Window(ZBitmap& b, const ZStyleLook& look, int32_t w, int32_t h, bool panel);
+// The filled part of a progress bar or a slider: the accent, lightened toward the well as far as
+// the text drawn over it needs to stand out (a brightness difference of at least 125 of 255).
+ZColor ValueFill(const ZStyleLook& look);
+// Whether the control face stands out from the well it lies in.
+bool FaceShowsOnWell(const ZStyleLook& look);
+// A scroll-bar track three arrow zones long, with an arrow in the zone at each end; its ends
+// stand as corners when the track is stretched.
+void ScrollTrack(ZBitmap& b, const ZStyleLook& look, int32_t arrow, bool vertical);
 // A check box mark: 0 off (an empty box), 1 on, 2 grayed.
 void CheckMark(ZBitmap& b, const ZStyleLook& look, int32_t size, int32_t kind, bool radio);
 // A round knob or rotator part: 0 body, 1 pointer, 2 ring.

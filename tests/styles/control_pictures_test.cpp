@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -201,4 +202,98 @@ TEST(ControlPictures, AProgressBarOverTheWholeDoubleRangeDrawsItsFraction) {
     const std::vector<uint32_t> half = picture(0, 100, 50);
     EXPECT_NE(half, picture(0, 100, 0));
     EXPECT_EQ(picture(-1e308, 1e308, 0), half);
+}
+
+// In both looks the filled part of a progress bar reads under the percentage drawn over it in
+// the style's text colour, and the filled part of a slider shows against its empty groove.
+TEST(ControlPictures, ValueFillsStandOutFromTheirTextAndTheirGroove) {
+    auto brightness = [](ZColor v) { return (299 * v.r + 587 * v.g + 114 * v.b) / 1000; };
+    for (const char* file : {"Default.zrf", "Silver.zrf"}) {
+        SCOPED_TRACE(file);
+        ZTexturedStyle style;
+        ZStdFileStream in(ZString::Copy8Bit(stylefiles::Path(file).c_str()), ZStdFileStream::OpenRead);
+        style.LoadResources(in);
+        style.LoadStyle(nullptr);
+        // The pixels of row y of a control drawn on the sheet's ground.
+        auto row = [&style](Sample& s, int32_t y) {
+            s.control->SetStyle(&style);
+            s.control->PlaceTree();
+            ZBitmap bitmap(s.width, s.height);
+            bitmap.Fill(ZColor(0x80, 0x80, 0x84, 0xFF));
+            ZDrawerUsingStyle drawer(s.control.get(), &style, &bitmap);
+            style.DrawControl(s.control.get(), drawer);
+            const ZColor text = drawer.GetColor(0);
+            std::vector<ZColor> pixels(bitmap.GetRow(y), bitmap.GetRow(y) + s.width);
+            style.OnControlDestroyed(s.control.get());
+            s.control->SetStyle(nullptr);
+            return std::make_pair(pixels, text);
+        };
+        Sample full = Make<ZProgressBar>(ZControlTypeProgressbar, 120, 16, nullptr, "progress", 0.0, 100.0);
+        static_cast<ZProgressBar*>(full.control.get())->SetValue(100);
+        const auto [bar, text] = row(full, 8);
+        EXPECT_GE(std::abs(brightness(bar[60]) - brightness(text)), 100)
+            << std::hex << bar[60].GetValue() << " under " << text.GetValue();
+
+        Sample filled = Make<ZTracker>(ZControlTypeTracker, 120, 20);
+        static_cast<ZTracker*>(filled.control.get())->value = 1;
+        Sample empty = Make<ZTracker>(ZControlTypeTracker, 120, 20);
+        static_cast<ZTracker*>(empty.control.get())->value = 0;
+        // Somewhere along the track the full slider differs clearly from the empty one.
+        int32_t most = 0;
+        for (int32_t y = 2; y < 18; ++y) {
+            const std::vector<ZColor> on = row(filled, y).first, off = row(empty, y).first;
+            for (int32_t x = 0; x < 60; ++x)
+                most = std::max(most, std::abs(brightness(on[x]) - brightness(off[x])));
+        }
+        EXPECT_GE(most, 40);
+    }
+}
+
+// In both looks a scroll bar shows an arrow in the zone at each end, where a click steps it, and
+// the copy and paste icons are two pictures.
+TEST(ControlPictures, ScrollBarsShowTheirArrowsAndCopyIsNotPaste) {
+    auto brightness = [](ZColor v) { return (299 * v.r + 587 * v.g + 114 * v.b) / 1000; };
+    for (const char* file : {"Default.zrf", "Silver.zrf"}) {
+        SCOPED_TRACE(file);
+        ZTexturedStyle style;
+        ZStdFileStream in(ZString::Copy8Bit(stylefiles::Path(file).c_str()), ZStdFileStream::OpenRead);
+        style.LoadResources(in);
+        style.LoadStyle(nullptr);
+        for (const bool vertical : {false, true}) {
+            Sample s =
+                vertical
+                    ? Make<ZScrollBar>(ZControlTypeVscrollbar, 16, 120, nullptr, "v", 2, 0, 99, 40, 10, 1)
+                    : Make<ZScrollBar>(ZControlTypeHscrollbar, 120, 16, nullptr, "h", 1, 0, 99, 40, 10, 1);
+            s.control->SetStyle(&style);
+            s.control->PlaceTree();
+            ZBitmap bitmap(s.width, s.height);
+            bitmap.Fill(ZColor(0xFF, 0xFF, 0xFF, 0xFF));
+            ZDrawerUsingStyle drawer(s.control.get(), &style, &bitmap);
+            style.DrawControl(s.control.get(), drawer);
+            // The darkest pixel inside each end zone, off the frame: the arrow's.
+            const int32_t length = vertical ? s.height : s.width;
+            for (const int32_t start : {2, length - 14}) {
+                int32_t darkest = 255;
+                for (int32_t along = start; along < start + 12; ++along)
+                    for (int32_t across = 2; across < 14; ++across) {
+                        const ZColor p =
+                            vertical ? bitmap.GetRow(along)[across] : bitmap.GetRow(across)[along];
+                        darkest = std::min(darkest, brightness(p));
+                    }
+                EXPECT_LT(darkest, 100) << (vertical ? "vertical" : "horizontal") << " zone at " << start;
+            }
+            style.OnControlDestroyed(s.control.get());
+            s.control->SetStyle(nullptr);
+        }
+        ZBitmap* copy = style.GetIcon(36, nullptr, 0);
+        ZBitmap* paste = style.GetIcon(37, nullptr, 0);
+        ASSERT_TRUE(copy && paste);
+        ASSERT_EQ(copy->GetWidth(), paste->GetWidth());
+        ASSERT_EQ(copy->GetHeight(), paste->GetHeight());
+        int32_t differing = 0;
+        for (int32_t y = 0; y < copy->GetHeight(); ++y)
+            for (int32_t x = 0; x < copy->GetWidth(); ++x)
+                differing += !(copy->GetRow(y)[x] == paste->GetRow(y)[x]);
+        EXPECT_GT(differing, 10);
+    }
 }

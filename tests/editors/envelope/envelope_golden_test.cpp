@@ -133,6 +133,14 @@ TEST_F(EnvelopeGolden, TypeIconsPassTheirPoints) {
          {P{3, 24, true}, P{8, 3, true}, P{13, 24, true}, P{18, 45, true}, P{45, 24, true}, P{8, 24, false}})
         EXPECT_EQ(drawn(pulses, p.x, p.y), p.on) << "pulses " << p.x << "," << p.y;
     EXPECT_EQ(menu.GetTypeIcon(12), nullptr);
+    // The two smoothing types join their neighbours differently, and their icons show it.
+    ZBitmap* smooth1 = menu.GetTypeIcon(ZEnvelopePointSmooth1);
+    ZBitmap* smooth2 = menu.GetTypeIcon(ZEnvelopePointSmooth2);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 48; ++x)
+            differing += drawn(smooth1, x, y) != drawn(smooth2, x, y);
+    EXPECT_GT(differing, 20);
 }
 
 } // namespace

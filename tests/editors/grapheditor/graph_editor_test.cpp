@@ -258,16 +258,21 @@ TEST(GraphEditorGlue, FormattersAndHintColours) {
     EXPECT_EQ(Utf8(f.editor.FormatPoint(0.5, 0.25)),
               Utf8(ZFormatPercent(0.5)) + "\n" + Utf8(ZFormatPercent(0.25)));
 
-    // Alpha 0: the inverse of the style's colour 1, its alpha kept; the text a grey of the
-    // luminance of the background's inverse.
+    // Alpha 0: the inverse of the style's colour 1, its alpha kept; the text black or white,
+    // whichever the background's inverse is nearer to, so a grey background never carries a
+    // grey text.
     ZColor background, text;
     ZGraphEditor::HintColors(ZColor(9, 9, 9, 0), ZColor(20, 40, 60, 180), background, text);
     EXPECT_EQ(background.GetValue(), ZColor(235, 215, 195, 180).GetValue());
-    const uint32_t l = (19595u * 20 + 38469u * 40 + 7471u * 60) / 65536u;
-    EXPECT_EQ(text.GetValue(), ZColor(uint8_t(l), uint8_t(l), uint8_t(l), 255).GetValue());
+    EXPECT_EQ(text.GetValue(), ZColor(0, 0, 0, 255).GetValue());
     ZGraphEditor::HintColors(ZColor(255, 255, 255, 200), ZColor(20, 40, 60, 180), background, text);
     EXPECT_EQ(background.GetValue(), ZColor(255, 255, 255, 200).GetValue());
     EXPECT_EQ(text.r, 0);
+    // Mid greys on either side of the middle: black on the lighter, white on the darker.
+    ZGraphEditor::HintColors(ZColor(130, 130, 130, 255), ZColor(), background, text);
+    EXPECT_EQ(text.GetValue(), ZColor(0, 0, 0, 255).GetValue());
+    ZGraphEditor::HintColors(ZColor(120, 120, 120, 255), ZColor(), background, text);
+    EXPECT_EQ(text.GetValue(), ZColor(255, 255, 255, 255).GetValue());
 }
 
 // A graph that hands the editor a value hint while it paints.

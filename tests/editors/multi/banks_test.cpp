@@ -74,8 +74,16 @@ TEST_F(BankControl, IndicatorsShowTheWeightOfTheBanksTheValueDrawsOn) {
         ZShellTargetTypes::ZParameterLink::Write(Mp().value, c.value);
         e.UpdateBankIndicators();
         std::vector<int32_t> levels;
-        for (int32_t i = 0; i < e.GetBankCount(); ++i)
+        for (int32_t i = 0; i < e.GetBankCount(); ++i) {
             levels.push_back(e.bankBoxes[i]->opacity);
+            // The number is white over a box that is mostly black, in the style's text colour
+            // over one that has faded into the window, so it reads at every level.
+            const ZContentRef number = e.bankBoxes[i]->GetContent();
+            ASSERT_NE(number.Get(), nullptr);
+            EXPECT_EQ(number.Get()->colorIndex, e.bankBoxes[i]->opacity >= 128 ? -1 : 0)
+                << c.count << " banks at " << c.value << ", box " << i;
+            EXPECT_EQ(number.Get()->ownColor.GetValue(), ZColor(255, 255, 255, 255).GetValue());
+        }
         EXPECT_EQ(levels, c.levels) << c.count << " banks at " << c.value;
     }
 }
