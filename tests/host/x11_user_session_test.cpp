@@ -292,6 +292,28 @@ protected:
         return false;
     }
 
+    // The user presses Escape in a window once the keys go there: the pointer is in it and the
+    // server gives the keys to the window under the pointer, or a window manager focused it (it
+    // does so on the click that came before, as soon as it has read it).
+    void EscapeIn(::Window w) {
+        user->Until([&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(host, &focus, &revert);
+            if (focus == PointerRoot) return true;
+            for (::Window at = focus; at && at != DefaultRootWindow(host);) {
+                if (at == w) return true;
+                ::Window root = 0, parent = 0, *children = nullptr;
+                unsigned n = 0;
+                if (!XQueryTree(host, at, &root, &parent, &children, &n)) return false;
+                if (children) XFree(children);
+                at = parent;
+            }
+            return false;
+        });
+        user->Key(XK_Escape);
+    }
+
     static inline XvfbServer server_;
     WindowManager manager_;
     Display* host = nullptr;
@@ -417,7 +439,7 @@ TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
 
 // Band 2's point on the editor's graph at its default size, and the Upsampling switcher.
 constexpr int Band2X = 192, Band2Y = 302;
-constexpr int UpsamplingX = 122, UpsamplingY = 552;
+constexpr int UpsamplingX = 158, UpsamplingY = 541; // its upper arrow
 
 // A right click on a band point opens its settings window at the size its controls measure,
 // drawn, inside the screen; it takes input (a type button picks the band's type and closes it)
@@ -456,11 +478,44 @@ TEST_P(UserSession, TheBandWindowOpensWorksAndCloses) {
             // The user clicks into the window (a window manager gives it the keys then), on the
             // General panel's caption.
             user->Click(band, r.width / 2, 296);
-            user->Key(XK_Escape);
+            EscapeIn(band);
             break;
         }
         EXPECT_TRUE(user->Until([&] { return !user->Viewable(band); }));
     }
+    CloseEditor(e);
+}
+
+// After twenty windows were opened and closed (band windows, by their close button and by
+// Escape), no grab, focus or input region of theirs is left: a click on the Upsampling switcher
+// changes it.
+TEST_P(UserSession, AfterTwentyWindowsAClickOnUpsamplingChangesIt) {
+    const ::Window container = MakeContainer(330, 220);
+    ::Window editor = 0;
+    AEffect* e = OpenEditor(container, editor);
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(Drawn(editor));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        ::Window band = 0;
+        ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3,
+                               [&] { return (band = user->Named("Band 2 settings")) != 0; }));
+        ASSERT_TRUE(Drawn(band));
+        const Rect r = user->Geometry(band);
+        if (i % 2) {
+            user->Click(band, r.width / 2, 296);
+            EscapeIn(band);
+        } else {
+            user->Click(band, r.width - 10, 12);
+        }
+        ASSERT_TRUE(user->Until([&] { return !user->Viewable(band); }));
+    }
+    const Rect switcher{92, 537, 60, 30}; // the switcher's text
+    const x11user::Image before = user->Picture(editor);
+    EXPECT_TRUE(ClickUntil(editor, UpsamplingX, UpsamplingY, 1, [&] {
+        return user->Picture(editor).Differing(before, switcher.x, switcher.y, switcher.width,
+                                               switcher.height) > 20;
+    }));
     CloseEditor(e);
 }
 
