@@ -119,6 +119,14 @@ public:
     }
 };
 
+// Every control of the window measures what it needs, so that the layouts add it up.
+void MeasureControls(ZControl* control) {
+    for (ZControl* child : control->GetChildren()) {
+        child->autoDetectMinimalSize = true;
+        MeasureControls(child);
+    }
+}
+
 const char* const GeneralHelp =
     "<name>General panel</name> contains standard filter settings such as frequency or Q.";
 
@@ -290,6 +298,16 @@ Window::ZBandWindow(BandPoint* aBand, TorvaneBase* anEqualizer, int32_t index)
 
     okBar = ZOkCancelBar::Create(this, false);
     UpdateTypeList();
+    closeOnEscape = true;
+    // Created at 1 x 1: the window takes the size its controls measure, measured again once
+    // laid out at that width (the type buttons' texts know their height then).
+    MeasureControls(this);
+    autoDetectMinimalSize = true;
+    DetectMinimalSizes();
+    SetSize(minSizeX, minSizeY);
+    PlaceTree();
+    DetectMinimalSizes();
+    SetSize(std::max(sizeX, minSizeX), std::max(sizeY, minSizeY));
 }
 
 Window::~ZBandWindow() {

@@ -285,6 +285,39 @@ protected:
         user->Release();
     }
 
+    // A click the user repeats until it shows its effect: for a moment after a window of the
+    // plug-in hid, the plug-in ignores the buttons (the click that closed it stays out of the
+    // window under it), as a person who clicks again never notices.
+    bool ClickUntil(::Window w, int x, int y, unsigned button, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            user->Click(w, x, y, button);
+            if (user->Until(done, 1)) return true;
+        }
+        return false;
+    }
+
+    // The user presses Escape in a window once the keys go there: the pointer is in it and the
+    // server gives the keys to the window under the pointer, or a window manager focused it (it
+    // does so on the click that came before, as soon as it has read it).
+    void EscapeIn(::Window w) {
+        user->Until([&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(host, &focus, &revert);
+            if (focus == PointerRoot) return true;
+            for (::Window at = focus; at && at != DefaultRootWindow(host);) {
+                if (at == w) return true;
+                ::Window root = 0, parent = 0, *children = nullptr;
+                unsigned n = 0;
+                if (!XQueryTree(host, at, &root, &parent, &children, &n)) return false;
+                if (children) XFree(children);
+                at = parent;
+            }
+            return false;
+        });
+        user->Key(XK_Escape);
+    }
+
     static inline XvfbServer server_;
     WindowManager manager_;
     Display* host = nullptr;
@@ -405,6 +438,88 @@ TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
     e = OpenEditor(container, editor);
     ASSERT_TRUE(Drawn(editor));
     EXPECT_FALSE(user->Viewable(modulator));
+    CloseEditor(e);
+}
+
+// Band 2's point on the editor's graph at its default size, and the Upsampling switcher.
+constexpr int Band2X = 192, Band2Y = 302;
+constexpr int UpsamplingX = 158, UpsamplingY = 541; // its upper arrow
+
+// A right click on a band point opens its settings window at the size its controls measure,
+// drawn, inside the screen; it takes input (a type button picks the band's type and closes it)
+// and closes by its close button and by Escape; each time the editor answers again (the next
+// right click opens the window anew).
+TEST_P(UserSession, TheBandWindowOpensWorksAndCloses) {
+    const ::Window container = MakeContainer(330, 220);
+    ::Window editor = 0;
+    AEffect* e = OpenEditor(container, editor);
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(Drawn(editor));
+    // The host's names are cut to the short length VST 2.4 gives them.
+    const int type = ParameterIndex(e, "Equalizer band 2 - Type ");
+    ASSERT_GE(type, 0);
+    enum Way { TypeButton, CloseButton, Escape };
+    for (Way way : {TypeButton, CloseButton, Escape}) {
+        SCOPED_TRACE(way);
+        ::Window band = 0;
+        ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3,
+                               [&] { return (band = user->Named("Band 2 settings")) != 0; }));
+        ASSERT_TRUE(Drawn(band));
+        const Rect r = user->Geometry(band);
+        EXPECT_GT(r.width, 400) << r.Text();
+        EXPECT_GT(r.height, 300) << r.Text();
+        EXPECT_TRUE(r.Inside({0, 0, 1280, 1024})) << r.Text();
+        const float before = e->getParameter(e, type);
+        switch (way) {
+        case TypeButton: // Low-shelf, the second row's first button
+            user->Click(band, r.width / 4, 101);
+            EXPECT_TRUE(user->Until([&] { return e->getParameter(e, type) != before; }));
+            break;
+        case CloseButton:
+            user->Click(band, r.width - 10, 12);
+            break;
+        case Escape:
+            // The user clicks into the window (a window manager gives it the keys then), on the
+            // General panel's caption.
+            user->Click(band, r.width / 2, 296);
+            EscapeIn(band);
+            break;
+        }
+        EXPECT_TRUE(user->Until([&] { return !user->Viewable(band); }));
+    }
+    CloseEditor(e);
+}
+
+// After twenty windows were opened and closed (band windows, by their close button and by
+// Escape), no grab, focus or input region of theirs is left: a click on the Upsampling switcher
+// changes it.
+TEST_P(UserSession, AfterTwentyWindowsAClickOnUpsamplingChangesIt) {
+    const ::Window container = MakeContainer(330, 220);
+    ::Window editor = 0;
+    AEffect* e = OpenEditor(container, editor);
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(Drawn(editor));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        ::Window band = 0;
+        ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3,
+                               [&] { return (band = user->Named("Band 2 settings")) != 0; }));
+        ASSERT_TRUE(Drawn(band));
+        const Rect r = user->Geometry(band);
+        if (i % 2) {
+            user->Click(band, r.width / 2, 296);
+            EscapeIn(band);
+        } else {
+            user->Click(band, r.width - 10, 12);
+        }
+        ASSERT_TRUE(user->Until([&] { return !user->Viewable(band); }));
+    }
+    const Rect switcher{92, 537, 60, 30}; // the switcher's text
+    const x11user::Image before = user->Picture(editor);
+    EXPECT_TRUE(ClickUntil(editor, UpsamplingX, UpsamplingY, 1, [&] {
+        return user->Picture(editor).Differing(before, switcher.x, switcher.y, switcher.width,
+                                               switcher.height) > 20;
+    }));
     CloseEditor(e);
 }
 
