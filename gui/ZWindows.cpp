@@ -1,6 +1,7 @@
 #include "gui/ZWindows.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/ZClock.h"
 #include "core/ZException.h"
@@ -15,6 +16,9 @@
 namespace {
 
 std::atomic<ZWindows*> LiveRoot{nullptr};
+// Held while another thread asks the live root to wake the GUI thread, and while a root stops
+// being the live one: a root's destructor cannot finish under such a request.
+std::mutex LiveRootUse;
 std::atomic<ZStyleFactory> StyleFactory{nullptr};
 std::atomic<ZShowHelpHook> ShowHelpHook{nullptr};
 
@@ -124,10 +128,15 @@ ZWindows::ZWindows(ZWindowsModule* module, ZStyle* style, ZWindowSystemMSWindows
 }
 
 ZWindows::~ZWindows() {
+    bool wasLive = false;
+    {
+        std::lock_guard<std::mutex> guard(LiveRootUse);
+        ZWindows* self = this;
+        wasLive = LiveRoot.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    }
     StopThread(ZControlInvalidatorThread::Get(), "Destroying invalidator thread");
     StopThread(forceThread_, "Destroying force execute thread");
-    ZWindows* self = this;
-    if (LiveRoot.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
+    if (wasLive) {
         ZSetMouseKeysStateHook(nullptr);
         ZSetWorkAreaHook(nullptr);
     }
@@ -156,6 +165,7 @@ ZWindows* ZWindows::GetLiveRoot() {
 }
 
 void ZWindows::RequestEventExecutionOfGlobal() {
+    std::lock_guard<std::mutex> guard(LiveRootUse);
     ZWindows* global = ZGlobalWindows;
     if (global && global == LiveRoot.load(std::memory_order_acquire)) global->RequestEventExecution();
 }
