@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,64 +117,37 @@ void RemoveHome(const fs::path& root) {
     fs::remove_all(root, ignored);
 }
 
-// Ends the program when one test runs past its deadline, naming the test. Never destroyed: a child
-// a test forked that leaves through exit() must not join a thread it does not have.
+// Ends the program when one test runs past its deadline, naming the test. It is a timer signal,
+// not a thread: a test that forks gets a child without a running watchdog (a pending alarm is not
+// inherited), and a program with a thread of ours could not fork under the thread sanitizer.
 class Watchdog {
 public:
-    explicit Watchdog(int seconds) : seconds_(seconds), owner_(getpid()), thread_([this] { Watch(); }) {}
+    explicit Watchdog(int seconds) : seconds_(seconds) {
+        struct sigaction action {};
+        action.sa_handler = &Watchdog::Fire;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, nullptr);
+    }
 
     void Start(const std::string& name) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        name_ = name;
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
-        running_ = true;
-        changed_.notify_all();
+        alarm(0);
+        std::snprintf(message_, sizeof message_, "\nwatchdog: %s did not finish within %d s; the program is ended\n",
+                      name.c_str(), seconds_);
+        alarm(unsigned(seconds_));
     }
-    void End() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_ = false;
-        changed_.notify_all();
-    }
-    // Ends the thread; only the process that started it does.
-    void Stop() {
-        if (getpid() != owner_) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ended_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
+    void End() { alarm(0); }
+    void Stop() { alarm(0); }
 
 private:
-    void Watch() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (!ended_) {
-            if (!running_) {
-                changed_.wait(lock);
-                continue;
-            }
-            auto deadline = deadline_;
-            if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && running_ && !ended_ &&
-                deadline == deadline_) {
-                std::fprintf(stderr, "\nwatchdog: %s did not finish within %d s; the program is ended\n",
-                             name_.c_str(), seconds_);
-                std::fflush(stderr);
-                std::fflush(stdout);
-                _exit(3);
-            }
-        }
+    // Only what a signal handler may do: write the prepared text, end the program.
+    static void Fire(int) {
+        const ssize_t written = write(2, message_, std::strlen(message_));
+        (void)written;
+        _exit(3);
     }
 
     const int seconds_;
-    const pid_t owner_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::string name_;
-    std::chrono::steady_clock::time_point deadline_;
-    bool running_ = false;
-    bool ended_ = false;
-    std::thread thread_;
+    static inline char message_[1024] = {};
 };
 
 // What GoogleTest owns (and deletes at exit, in a forked child too): only the forwarding.
