@@ -295,7 +295,7 @@ TEST_F(UpdateProgramTest, SetupUpdateShowsWhyTheIndexWasRefused) {
                                          : nettest::Reply(200, Q(index)));
                 return true;
             },
-            16, 1500);
+            16);
         const int port = c.server ? server.Port() : 1;
         WriteFile(inst / "setup.state",
                   Q("<?xml version='1.0' encoding='utf-8'?>\n<install name='Tool' mainpath='" +
@@ -332,7 +332,7 @@ TEST_F(UpdateProgramTest, AForgedResumeStateStartsNothing) {
                                                                  : nettest::Reply(404, ""));
             return true;
         },
-        16, 1500);
+        16);
     for (bool reachable : {true, false}) {
         SCOPED_TRACE(reachable ? "mirror answers" : "no mirror");
         const std::string folderName = reachable ? "forged" : "offline";
