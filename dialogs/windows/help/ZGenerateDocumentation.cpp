@@ -117,7 +117,7 @@ bool ZGenerateDocumentation(ZControl* control, const ZString& pagePath) {
         if (!control->GetWindow()->GetOwnerWindow()) {
             for (int32_t i = 0; i < 4; ++i)
                 WriteLine(page, ZString());
-            WriteLine(page, ZString("<br /><h1>Control specification</h1><br />"));
+            WriteLine(page, ZString("<br /><h1>Control reference</h1><br />"));
             WriteLine(page, ZString());
             WriteLine(page, ZTranslate(ZString(ControlTypesIntroduction)));
             for (const ZString& block : types.InPageOrder()) {

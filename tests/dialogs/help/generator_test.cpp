@@ -241,7 +241,7 @@ TEST_F(GeneratorTest, AnOwnedDialogHasNoControlChapterAndTheEditorItsMainText) {
     dialog.PlaceTree();
     Generate(&dialog);
     const std::string page = ReadFile(Page());
-    EXPECT_EQ(page.find("Control specification"), std::string::npos);
+    EXPECT_EQ(page.find("Control reference"), std::string::npos);
     EXPECT_NE(page.find("<h1>dialog</h1>"), std::string::npos)
         << "a window without help is titled by its name";
     EXPECT_FALSE(fs::exists(Images() / "controls"));
@@ -287,7 +287,7 @@ TEST_F(GeneratorTest, ControlsBeyondTheWindowAndLongNamesKeepThePageWhole) {
     Generate(window);
     const std::string page = ReadFile(Page());
     EXPECT_NE(page.find("Huge"), std::string::npos);
-    EXPECT_NE(page.find("Control specification"), std::string::npos) << "the page was written to its end";
+    EXPECT_NE(page.find("Control reference"), std::string::npos) << "the page was written to its end";
 
     ZBitmap capture;
     ASSERT_TRUE(ws->CaptureWindowImage(window, capture));
