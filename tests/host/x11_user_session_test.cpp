@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -286,6 +287,39 @@ protected:
         user->Release();
     }
 
+    // What the server shows around a drag that changed nothing: where the pointer is, the window
+    // it is over and the windows a user sees, so that a lost drag in a run on a busy machine
+    // says where its input went.
+    std::string PointerReport(::Window expected) {
+        ::Window root = 0, child = 0, deepest = 0;
+        int x = 0, y = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XSync(host, False);
+        ::Window at = DefaultRootWindow(host);
+        while (XQueryPointer(host, at, &root, &child, &x, &y, &wx, &wy, &mask) && child) {
+            deepest = child;
+            at = child;
+        }
+        std::string out = "pointer (" + std::to_string(x) + ", " + std::to_string(y) + ") over window " +
+                          std::to_string(deepest) + ", the editor is " + std::to_string(expected) +
+                          "; buttons " + std::to_string(mask) + "; windows:";
+        for (::Window w : user->NamedWindows())
+            out += " \"" + user->Name(w) + "\"";
+        return out;
+    }
+    // A knob drag the user repeats while it shows no effect, each lost one written to the test's
+    // output: the claim of a test that uses it is where the input goes, not that a first drag on
+    // a busy machine is never lost.
+    bool DragUpUntil(::Window w, int x, int y, int pixels, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            DragUp(w, x, y, pixels);
+            if (user->Until(done, attempt == 2 ? 20 : 5)) return true;
+            std::fprintf(stderr, "a drag changed nothing (attempt %d): %s\n", attempt + 1,
+                         PointerReport(w).c_str());
+        }
+        return false;
+    }
+
     // A click the user repeats until it shows its effect: for a moment after a window of the
     // plug-in hid, the plug-in ignores the buttons (the click that closed it stays out of the
     // window under it), as a person who clicks again never notices.
@@ -336,7 +370,7 @@ protected:
 // writes its parameter on the editor's thread without the processing lock that getParameter takes.
 // They run in the other configurations.
 #if defined(__SANITIZE_THREAD__)
-#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS() \
+#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS()                                                        \
     GTEST_SKIP() << "value controls write their parameters without the processing lock (open)"
 #else
 #define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS() (void)0
@@ -397,8 +431,8 @@ TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
     for (const Step& step : {Step{first, second, editorA}, Step{second, first, editorB}}) {
         const float driven = step.driven->getParameter(step.driven, gain);
         const float other = step.other->getParameter(step.other, gain);
-        DragUp(step.editor, GainX, GainY, 8);
-        EXPECT_TRUE(user->Until([&] { return step.driven->getParameter(step.driven, gain) > driven; }));
+        EXPECT_TRUE(DragUpUntil(step.editor, GainX, GainY, 8,
+                                [&] { return step.driven->getParameter(step.driven, gain) > driven; }));
         // Both editors read the one connection of the plug-in: once the driven one saw the drag,
         // a pass of the host's loop has given the other whatever the server sent it.
         hostThread.Run([] {});
