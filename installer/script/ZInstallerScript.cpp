@@ -151,6 +151,13 @@ void ZInstallerScript::Watch() {
     while (!stopWatch_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const int32_t line = stepLine_;
+        const uint64_t progress = Win32GetBackgroundProgress();
+        if (Win32IsBackgroundWorkUnderWay() && progress != progressSeen_) {
+            progressSeen_ = progress;
+            busySeen_ = true;
+            lastTry_ = NowMS();
+            continue;
+        }
         if (line == 0 || NowMS() - lastTry_ <= ExpectLimitMS) continue;
         std::string boxes;
         for (const ZDialogScript::Shown& shown : ZDialogScript::TakeShown()) {
@@ -172,6 +179,9 @@ void ZInstallerScript::Queue() {
 
 void ZInstallerScript::RunNext() {
     lastTry_ = NowMS();
+    // An expected page's wait starts again after a busy spell: the installation, not the page,
+    // took that time.
+    if (busySeen_.exchange(false)) expectStart_ = -1;
     NoteActiveWindow();
     FlushBoxes();
     if (next_ >= steps_.size()) {

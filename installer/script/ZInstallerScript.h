@@ -59,7 +59,11 @@ private:
     void NoteActiveWindow();
     void Transcribe(const std::string& line);
     void FlushBoxes();
-    // The watch: ends a run whose steps have not been tried for the limit.
+    // The watch: ends a run whose steps have not been tried for the limit. Time in which an
+    // installation made progress (background work, during which the steps wait as a user waits
+    // for a busy program) does not count: on a slow or loaded machine a long installation is not
+    // an unanswered box. An installation that stops making progress (a box waits for an answer)
+    // counts again.
     void Watch();
 
     std::vector<std::string> lines_;
@@ -72,6 +76,8 @@ private:
     std::atomic<int64_t> lastTry_{0};  // when a step was last tried
     std::atomic<int32_t> stepLine_{0}; // the line of the step due, 0 when none is left
     std::atomic<bool> stopWatch_{false};
+    std::atomic<bool> busySeen_{false}; // the watch saw background work since the last try
+    uint64_t progressSeen_ = 0;         // the watch's last look at the work's progress
     std::thread watch_;
 };
 

@@ -316,6 +316,7 @@ bool ZProcessingSetupPage::OnEnter(int32_t) {
 }
 
 void ZProcessingSetupPage::PostDisplayRefresh() {
+    Win32NoteBackgroundProgress();
     if (refreshPending_.exchange(true)) return;
     std::shared_ptr<bool> alive = alive_;
     ZPostGuiCall([this, alive] {

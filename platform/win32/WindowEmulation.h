@@ -49,6 +49,11 @@ void Win32ClearIdleSteps();
 // wait still ends with the idle limit when nothing arrives.
 void Win32BeginBackgroundWork();
 void Win32EndBackgroundWork();
+// True while any such work is under way.
+bool Win32IsBackgroundWorkUnderWay();
+// The work marks each step it makes (any thread); the count tells a slow run from a stuck one.
+void Win32NoteBackgroundProgress();
+uint64_t Win32GetBackgroundProgress();
 // The idle steps still queued for the calling thread.
 int32_t Win32GetIdleStepCount();
 void Win32SetIdleLimitMS(uint32_t ms);

@@ -416,6 +416,22 @@ void Win32EndBackgroundWork() {
         if (entry.second) entry.second->wake.notify_all();
 }
 
+namespace {
+std::atomic<uint64_t> BackgroundProgress{0};
+}
+
+void Win32NoteBackgroundProgress() {
+    BackgroundProgress.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Win32GetBackgroundProgress() {
+    return BackgroundProgress.load(std::memory_order_relaxed);
+}
+
+bool Win32IsBackgroundWorkUnderWay() {
+    return BackgroundWork.load(std::memory_order_acquire) != 0;
+}
+
 void Win32ClearIdleSteps() {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);

@@ -69,6 +69,18 @@ struct Frame {
     }
 };
 
+// The program's windows come and go while the test looks at them: a window listed by XQueryTree
+// may be gone by the next request. Such an error only means that window is not shown.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+Display* OpenPeer(const char* display) {
+    Display* peer = XOpenDisplay(display);
+    if (peer) XSetErrorHandler(&IgnoreXError);
+    return peer;
+}
+
 // The shown top-level windows.
 int CountShownWindows(Display* peer) {
     ::Window root = DefaultRootWindow(peer), parent = 0, *children = nullptr;
@@ -143,7 +155,7 @@ TEST_F(X11SetupTest, TheProcessingPageShowsItsProgressOnTheScreen) {
                                 " VANDREL_INSTALLER_SCRIPT=" + Quote(script.string()) +
                                 " VANDREL_INSTALLER_TRANSCRIPT=" + Quote(transcript.string()) + " " +
                                 Quote(VANDREL_SETUP) + " >" + Quote((Root() / "out.txt").string()) + " 2>&1";
-    Display* peer = XOpenDisplay(xvfb.Display());
+    Display* peer = OpenPeer(xvfb.Display());
     ASSERT_NE(peer, nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -231,7 +243,7 @@ TEST_F(X11SetupTest, TheUninstallWindowShowsTheEndOfItsRunBesideTheBox) {
                                 " VANDREL_INSTALLER_SCRIPT=" + Quote(script.string()) +
                                 " VANDREL_INSTALLER_TRANSCRIPT=" + Quote(transcript.string()) + " exec " +
                                 Quote(setup.string()) + " >" + Quote((Root() / "out.txt").string()) + " 2>&1";
-    Display* peer = XOpenDisplay(xvfb.Display());
+    Display* peer = OpenPeer(xvfb.Display());
     ASSERT_NE(peer, nullptr);
     const pid_t child = fork();
     if (child == 0) {
