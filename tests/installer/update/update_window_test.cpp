@@ -3,6 +3,7 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -201,6 +202,9 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
           Sha256(second) + "'/></index>");
     // The first file comes slowly, so that Exit is pressed while it is being installed.
     ZUpdateInstallerWindow* window = nullptr;
+    // Set once the window shows that it will stop after the current item: only then does the
+    // first file arrive, however long the window took to get there.
+    std::atomic<bool> exitNoted{false};
     std::map<std::string, std::string> replies = {
         {"/?op=getindex", nettest::Reply(200, index)},
         {"/?op=getindexsignature", nettest::Reply(200, Sign(index))}};
@@ -211,7 +215,8 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
             if (path == "/?op=getupdate&updatename=one") {
                 // Exit is pressed while the first item is being fetched.
                 ZPostGuiCall([&] { window->OnExit(nullptr); });
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                for (int i = 0; i < 6000 && !exitNoted; ++i) // a minute at most
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 nettest::SendAll(fd, nettest::Reply(200, first));
             } else {
                 auto found = replies.find(path);
@@ -226,8 +231,9 @@ TEST_F(UpdateWindowTest, ExitDuringTheRunStopsAfterTheItemAndSaysHowFarItGot) {
     // The notice stays open until the run has ended and its end is queued: the end's own box then
     // comes after the notice, never on top of it (where it took the notice's click and left the
     // notice waiting for an answer until the loop gave up).
-    ZDialogScript::AnswerBox(1, [] {
-        for (int i = 0; i < 500 && ZGlobalEventProcessor.GetQueueCount() == 0; ++i)
+    ZDialogScript::AnswerBox(1, [&] {
+        exitNoted = true;
+        for (int i = 0; i < 3000 && ZGlobalEventProcessor.GetQueueCount() == 0; ++i) // a minute at most
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     });
     ZDialogScript::AnswerBox(1);
