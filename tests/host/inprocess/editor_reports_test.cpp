@@ -315,6 +315,7 @@ TEST_P(EditorReports, EveryEditorActionReportsWhatItChangedOnce) {
              ClickCaption(i, "random");
          }},
         {"paste", [](Instance& i) { ClickButton(i, "paste"); }},
+        {"morph ended with OK", [](Instance& i) { Morph(i, 0.3, 0.6, true); }},
         {"modulator depth knob dragged",
          [](Instance& i) {
              if (auto* c = ModulatorValue(i, "Depth")) c->Set01(0.35);
