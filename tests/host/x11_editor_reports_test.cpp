@@ -1,8 +1,8 @@
 // The built Vandrel.so's editor in a VST 2.4 host's X window under an Xvfb of the test's own, used
 // through the server (XTest) as a person uses it, with a host that records every
 // audioMasterAutomate: each action tells the host every parameter it changed, with the value the
-// plug-in holds at its end, and nothing else; and what the host's automation changes shows on the
-// screen (XGetImage). Every call into the plug-in runs on the host's editor
+// plug-in holds at its end, and nothing else; and what the host's automation and a slot switch
+// change shows on the screen (XGetImage). Every call into the plug-in runs on the host's editor
 // thread, which also idles the editor.
 
 #include <gtest/gtest.h>
@@ -121,8 +121,10 @@ AEffect* (*Vst2Main())(audioMasterCallback) {
 constexpr int GainX = 22, GainY = 84;
 constexpr int Band2X = 192, Band2Y = 302;
 constexpr int RandomX = 335, RandomY = 10;
+constexpr int SlotAX = 276, SlotBX = 298, SlotY = 551;
 const Rect GainKnob{0, 62, 48, 46};
 const Rect Graph{46, 230, 514, 136};
+const Rect SlotButtons{264, 538, 190, 28};
 
 // Under the thread sanitizer clicks that change parameters while the plug-in's own threads read
 // them meet a race of the value controls that is still open: a value control writes its
@@ -296,7 +298,7 @@ TEST_F(EditorReportsOnScreen, EachActionTellsTheHostWhatItChanged) {
 }
 
 // What the host changes shows on the screen, without a block: its automation of the Gain knob
-// redraws the knob, and of band 2's gain the graph.
+// redraws the knob, of band 2's gain the graph, and a slot switch shows the other slot's Gain.
 TEST_F(EditorReportsOnScreen, TheScreenFollowsChangesFromOutside) {
     VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     const int32_t gain = Index("Gain");
@@ -315,6 +317,13 @@ TEST_F(EditorReportsOnScreen, TheScreenFollowsChangesFromOutside) {
         << "the Gain knob did not follow the host's automation";
     EXPECT_TRUE(redrawn(Graph, [&] { thread.Run([&] { effect->setParameter(effect, band2Gain, 0.9f); }); }))
         << "the graph did not follow the host's automation of band 2";
+    // On slot B the host moves Gain; going back to slot A shows the Gain A had when it was left.
+    EXPECT_TRUE(redrawn(SlotButtons, [&] { user->Click(editor, SlotBX, SlotY); }))
+        << "slot B was not selected";
+    EXPECT_TRUE(redrawn(GainKnob, [&] { thread.Run([&] { effect->setParameter(effect, gain, 0.2f); }); }));
+    EXPECT_TRUE(redrawn(GainKnob, [&] { user->Click(editor, SlotAX, SlotY); }))
+        << "the Gain knob did not follow the slot switch";
+    EXPECT_TRUE(user->Until([&] { return Values()[size_t(gain)] == 0.85f; }));
 }
 
 } // namespace
