@@ -256,5 +256,10 @@ void ZAudioPlugin::StopAutomationUpdateThread() {
 }
 
 void ZAudioPlugin::Store(ZStoreArchive& archive) {
-    if (archive.IsLoading() && editor_) editor_->Refresh();
+    if (!archive.IsLoading() || !editor_) return;
+    editor_->Refresh();
+    // A load writes the parameters without their adapters: every adapter shows its values again at
+    // the next automation update, as after the host's own changes.
+    for (AutomationAdapter* a : adapters_)
+        NeedUpdateEditor(a);
 }

@@ -148,6 +148,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::InitializeParameters() {
     CreateParameters(*effectHost, effect, table, &panel, ZString());
     CreateModulationParameters();
     RebuildParameterIndex();
+    CaptureUnusedForms();
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::ParameterEvents::OnMultiParameterValue(ZEventTarget* target,

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/ZEvent.h"
 #include "core/ZEventTarget.h"
@@ -146,6 +147,17 @@ public:
     void StoreControllers(ZStoreArchive& archive);
     void StoreMultiParameters(ZStoreArchive& archive);
     void StoreActivePresets(ZStoreArchive& archive);
+    // The stored form of an unused multiparameter (as the instance made it, taken once its
+    // parameters exist) and of an unused modulator (reset and prepared at its sample rate). The
+    // whole state keeps a multiparameter or modulator without targets while its form differs
+    // from this one, so that its host parameters come back with the state; one in this form is
+    // left out, as loading resets an object without an item.
+    void CaptureUnusedForms();
+    const std::string& UnusedModulatorForm(int32_t i);
+    struct UnusedForms {
+        std::string modulators[ModulatorCount], multiParameters[MultiParameterCount];
+        double modulatorRates[ModulatorCount] = {};
+    } unusedForms;
     // After a load, outside the locks: the editor's refresh and the active-preset view.
     void ActualiseAfterLoading();
     void ActualiseActivePresetsAfterLoading();

@@ -313,6 +313,8 @@ bool ZLFO::SavePreset(ZXmlItem& item, int32_t count, ZControl* parent, bool noPr
 
 bool ZLFO::LoadPreset(ZXmlItem& item, ZControl*) {
     {
+        // The host hears of each of the modulator's parameters the preset changed, after the lock.
+        ZEditorChangeReport report(owner);
         ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr);
         Store(ZStoreArchive(ZStoreArchive::Load, &item), false);
     }
@@ -345,8 +347,12 @@ bool ZLFOsPresetBase::SavePreset(ZXmlItem& item, int32_t count, ZControl* parent
 }
 
 bool ZLFOsPresetBase::LoadPreset(ZXmlItem& item, ZControl*) {
-    ZModulatorSetPresets<ZLFO>::Load(plugin ? &plugin->GetProcessingLock() : nullptr, modulators,
-                                     ZLFO::GroupCount, item);
+    {
+        // The host hears of each of the modulators' parameters the preset changed, after the lock.
+        ZEditorChangeReport report(plugin);
+        ZModulatorSetPresets<ZLFO>::Load(plugin ? &plugin->GetProcessingLock() : nullptr, modulators,
+                                         ZLFO::GroupCount, item);
+    }
     if (ZModulatorUI && plugin) ZModulatorUI->UpdateModulatorButtons(*plugin);
     return true;
 }

@@ -213,6 +213,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::SendAutomationToHost(int32_t index,
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::AttachController(const ZString& parameterName) {
+    // The entries' values and switches are host parameters: the host hears of each one changed.
+    ZEditorChangeReport report(*this);
     if (!controllersEnabled) {
         ZRelaxedStore(controllersEnabled, true);
         for (ZControllerEntry& c : controllers)

@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "core/ZException.h"
 #include "core/ZRelaxedAtomic.h"
+#include "io/ZMemoryStream.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
 #include "shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h"
@@ -63,49 +66,68 @@ ZString Numbered(const char* prefix, int32_t i) {
     return ZString(prefix) + ZString::FromInt64(i);
 }
 
-// The modulators' and multiparameters' rule: saving gives each object that has targets a new
-// sub-item of its name and removes the others' sub-items; loading reads an object from its
-// sub-item and resets the object without one.
+// An item's whole text, attributes and sub-items included.
+std::string FormOf(const ZXmlItem& item) {
+    ZMemoryStream stream;
+    item.WriteToStream(stream, true);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
+}
+
+// The object's stored form in a sub-item of that name of a scratch item.
 template <class T>
-void StoreNumbered(const ZStoreArchive& archive, ZXmlItem& group, const char* prefix, T* objects,
-                   int32_t count) {
+std::string StoredForm(T& object, const ZString& name) {
+    ZXmlItem scratch;
+    ZStoreArchive sub(ZStoreArchive::Save, scratch.AddSubItem(name));
+    object.Store(sub);
+    return FormOf(*sub.item);
+}
+
+// Saving gives each object a new sub-item of its name and takes it away again unless kept says to
+// keep it; loading reads an object from its sub-item, and one without a sub-item is missing.
+template <class T, class Kept, class Missing>
+void StoreEach(const ZStoreArchive& archive, ZXmlItem& group, const char* prefix, T* objects, int32_t count,
+               Kept kept, Missing missing) {
     for (int32_t i = 0; i < count; ++i) {
         const ZString name = Numbered(prefix, i);
         T& object = objects[i];
         if (archive.IsSaving()) {
             group.RemoveSubItems(name);
-            if (!object.HasTargets()) continue;
-            ZStoreArchive sub(ZStoreArchive::Save, group.AddSubItem(name));
+            ZXmlItem* item = group.AddSubItem(name);
+            ZStoreArchive sub(ZStoreArchive::Save, item);
             object.Store(sub);
+            if (!kept(i, object, *item)) group.RemoveSubItems(name);
         } else if (ZXmlItem* found = group.FindSubItem(name)) {
             ZStoreArchive sub(ZStoreArchive::Load, found);
             object.Store(sub);
         } else {
-            object.Reset();
+            missing(object);
         }
     }
 }
 
-// The controllers' rule: only enabled entries are kept; loading disables the entries the item
-// does not hold.
+// The modulators' and multiparameters' rule: an object is kept while it has targets or while its
+// form differs from that of an unused one (which loading gives an object without a sub-item: it
+// is reset), so a reader of older documents finds what it always found and nothing is lost.
+template <class T, class UnusedForm>
+void StoreNumbered(const ZStoreArchive& archive, ZXmlItem& group, const char* prefix, T* objects,
+                   int32_t count, UnusedForm unusedForm) {
+    StoreEach(
+        archive, group, prefix, objects, count,
+        [&](int32_t i, T& o, const ZXmlItem& item) {
+            return o.HasTargets() || FormOf(item) != unusedForm(i);
+        },
+        [](T& o) { o.Reset(); });
+}
+
+// The controllers' rule: an entry without a sub-item is switched off and keeps its values. Saving
+// keeps every entry, on or off, so that loading the document gives each entry the values it was
+// saved with, whatever it held before.
 template <class T>
 void StoreEntries(const ZStoreArchive& archive, ZXmlItem& group, const char* prefix, T* entries,
                   int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        const ZString name = Numbered(prefix, i);
-        T& entry = entries[i];
-        if (archive.IsSaving()) {
-            group.RemoveSubItems(name);
-            if (!entry.IsEnabled()) continue;
-            ZStoreArchive sub(ZStoreArchive::Save, group.AddSubItem(name));
-            entry.Store(sub);
-        } else if (ZXmlItem* found = group.FindSubItem(name)) {
-            ZStoreArchive sub(ZStoreArchive::Load, found);
-            entry.Store(sub);
-        } else {
-            entry.Disable();
-        }
-    }
+    StoreEach(
+        archive, group, prefix, entries, count, [](int32_t, T&, const ZXmlItem&) { return true; },
+        [](T& e) { e.Disable(); });
 }
 
 // Loading and saving take the state lock, which a block only tries: a thread inside a block
@@ -266,7 +288,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(ZStoreArchive
 void ZAudioEffectPluginToAudioPluginAdapter::StoreLFO(ZStoreArchive& archive) {
     Part("ZAudioEffectPluginToAudioPluginAdapter::StoreLFO", [&] {
         ZXmlItem& group = *archive.item->GetOrAddSubItem("LFOs");
-        StoreNumbered(archive, group, "LFO", modulators, ModulatorCount);
+        StoreNumbered(archive, group, "LFO", modulators, ModulatorCount,
+                      [&](int32_t i) -> const std::string& { return UnusedModulatorForm(i); });
         if (archive.IsSaving())
             WriteInteger(group, "Enabled", modulatorsEnabled ? 1 : 0, 1);
         else
@@ -288,9 +311,34 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreControllers(ZStoreArchive& arc
 void ZAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(ZStoreArchive& archive) {
     Part("ZAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters", [&] {
         ZXmlItem& group = *archive.item->GetOrAddSubItem("MultiParameters");
-        StoreNumbered(archive, group, "MultiParameter", multiParameters, MultiParameterCount);
+        StoreNumbered(archive, group, "MultiParameter", multiParameters, MultiParameterCount,
+                      [&](int32_t i) -> const std::string& { return unusedForms.multiParameters[i]; });
         if (archive.IsLoading()) UpdateMultiParameterButtons();
     });
+}
+
+void ZAudioEffectPluginToAudioPluginAdapter::CaptureUnusedForms() {
+    Part("ZAudioEffectPluginToAudioPluginAdapter::CaptureUnusedForms", [&] {
+        for (int32_t i = 0; i < MultiParameterCount; ++i)
+            unusedForms.multiParameters[i] = StoredForm(multiParameters[i], Numbered("MultiParameter", i));
+    });
+}
+
+const std::string& ZAudioEffectPluginToAudioPluginAdapter::UnusedModulatorForm(int32_t i) {
+    // A modulator keeps settings its preparation derives from the sample rate (the follower's
+    // detector times): the form is that of a reset modulator prepared alike, made again only when
+    // the rate changed.
+    const double rate = modulators[i].sampleRate;
+    if (unusedForms.modulatorRates[i] != rate || unusedForms.modulators[i].empty()) {
+        auto fresh = std::make_unique<ZLFO>();
+        fresh->owner = this;
+        fresh->syncGroups = phaseSyncGroups;
+        fresh->Reset();
+        if (rate > 0) fresh->SetSampleRate(rate);
+        unusedForms.modulators[i] = StoredForm(*fresh, Numbered("LFO", i));
+        unusedForms.modulatorRates[i] = rate;
+    }
+    return unusedForms.modulators[i];
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::StoreActivePresets(ZStoreArchive& archive) {

@@ -317,7 +317,9 @@ bool ZControllerEditor::SavePreset(ZXmlItem& item, int32_t count, ZControl* pare
 
 bool ZControllerEditor::LoadPreset(ZXmlItem& item, ZControl*) {
     {
-        // A whole set changes: the audio thread waits for it.
+        // A whole set changes: the audio thread waits for it, and the host hears of every entry
+        // value it changed once the lock is released.
+        ZEditorChangeReport report(shell);
         ZSynchronizerGuard processing(shell.GetProcessingLock(), -1);
         ZStoreArchive archive(ZStoreArchive::Load, &item);
         shell.StoreControllers(archive);
@@ -510,7 +512,11 @@ void ZControllerEditor::OnSelectionChanged(ZOnNotifyParams*) {
 
 void ZControllerEditor::OnDetailChanged(ZOnNotifyParams* params) {
     if (binding_ || !params) return;
-    WriteField(params->sender);
+    {
+        // The entry values are host parameters: the host hears of each one the control changed.
+        ZEditorChangeReport report(shell);
+        WriteField(params->sender);
+    }
     controllers->Invalidate();
     noteControllers->Invalidate();
 }

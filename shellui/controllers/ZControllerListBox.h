@@ -1,9 +1,9 @@
 #pragma once
 // The two lists of the MIDI settings window: one row per MIDI controller slot, or per
 // note-controller slot, of an effect shell. A row shows its slot's parameter name and its tick
-// is the slot's "Enabled": ticking writes the slot, and a change made elsewhere (MIDI learn)
-// shows at the next repaint without telling the list. Selection, enabling and the check box
-// stay the row's own.
+// is the slot's "Enabled": ticking writes the slot (and the host hears of it), and a change made elsewhere
+// (MIDI learn) shows at the next repaint without telling the list. Selection, enabling and the check box stay
+// the row's own.
 //
 // The lists keep no item state: saving writes only the control's own state and loading clears
 // only the rows' selection, never the slots.
@@ -26,9 +26,14 @@ struct ZSlotFlagsT {
     operator uint8_t() const {
         return uint8_t((own & ~ZItemCheckMask) | (entry && entry->IsEnabled() ? 1 : 0));
     }
+    // A tick that switches the slot tells the host of its "Enabled" parameter.
     ZSlotFlagsT& operator=(uint8_t value) {
         own = uint8_t(value & ~ZItemCheckMask);
-        if (entry) entry->SetEnabled((value & ZItemCheckMask) != 0);
+        const bool on = (value & ZItemCheckMask) != 0;
+        if (entry && entry->IsEnabled() != on) {
+            ZEditorChangeReport report(entry->owner);
+            entry->SetEnabled(on);
+        }
         return *this;
     }
     ZSlotFlagsT& operator|=(uint8_t bits) { return *this = uint8_t(uint8_t(*this) | bits); }

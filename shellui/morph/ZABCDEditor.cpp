@@ -46,7 +46,6 @@ ZOrvanelAudioEffectPlugin::ABCDEditor::ABCDEditor(ZControl* parent, ZOrvanelAudi
     plugin->StoreSettings(snapshot, true);
     parameterCount = plugin->GetParameterCount();
     values.assign(size_t(std::max(parameterCount, 0)) * 4, 0.0);
-    changes_.reserve(size_t(std::max(parameterCount, 0)));
     {
         // Whatever happens while the slots are read, the live state is the one from before.
         SnapshotGuard restore(*this);
@@ -72,21 +71,20 @@ double ZOrvanelAudioEffectPlugin::ABCDEditor::BlendAt(int32_t i, double px, doub
 }
 
 void ZOrvanelAudioEffectPlugin::ABCDEditor::ApplyMorph() {
-    changes_.clear();
     {
+        // The host hears each parameter the blend changed, once, with the value it holds after
+        // the effect took the blend (a parameter may follow others), and only once the processing
+        // lock is released, so a block never waits for the host.
+        ZEditorChangeReport report(*plugin);
         ZSynchronizerGuard processing(plugin->GetProcessingLock(), -1);
         for (int32_t i = 0; i < parameterCount; ++i) {
             const double v = BlendAt(i, x, y);
             if (std::fabs(v - plugin->GetParameter(i)) <= ChangeThreshold) continue;
             plugin->SetParameter(i, v, false);
-            changes_.push_back({i, plugin->GetParameter(i)});
         }
         plugin->interpolationReset = true;
         plugin->OnParametersChanged();
     }
-    // The host is called with the processing lock released, so a block never waits for it.
-    for (const Change& c : changes_)
-        plugin->SendAutomationToHost(c.index, c.value);
     if (ZControl* editor = plugin->GetEditor()) editor->Refresh();
 }
 

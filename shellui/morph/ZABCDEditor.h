@@ -63,9 +63,4 @@ private:
     // Moves the handle centre to the point (own coordinates), limited to the pad; repaints and
     // applies.
     void MoveHandleTo(const ZRect& content, int32_t px, int32_t py);
-    struct Change {
-        int32_t index;
-        double value;
-    };
-    std::vector<Change> changes_; // ApplyMorph's changed parameters, sent after the lock
 };

@@ -9,6 +9,7 @@
 
 #include "tests/host/HostLibrary.h"
 #include "tests/host/StateCheck.h"
+#include "tests/host/StoredParameters.h"
 #include "tests/host/Vst2HostKit.h"
 
 namespace {
@@ -163,18 +164,9 @@ TEST(Vst2Host, BadChunksLeaveSettingsAndOutput) {
     Stop(b);
 }
 
-// The stored state keeps a modulator or a multiparameter only while it has targets, and a MIDI
-// controller only while it is on; loading resets the others. The preset triggers are moments, not
-// settings. Their parameters are left out of the round trips.
-bool KeptOnlyInUse(const std::string& name) {
-    for (const char* prefix :
-         {"LFO ", "MultiParameter", "MIDI controllers", "MIDI note controllers", "Preset trigger"})
-        if (name.rfind(prefix, 0) == 0) return true;
-    return false;
-}
-
 // Random values in every parameter, saved, changed again, the chunk restored: every parameter
-// reads its saved value at once, with no block in between.
+// reads its saved value at once, with no block in between. The modulators and multiparameters
+// have no targets and the controllers are off, as the host left them.
 TEST(Vst2Host, AChunkRestoredReadsBackAtOnce) {
     AEffect* e = NewEffect();
     ASSERT_NE(e, nullptr);
@@ -193,15 +185,16 @@ TEST(Vst2Host, AChunkRestoredReadsBackAtOnce) {
     for (int32_t g = 0; g < e->numParams; ++g)
         e->setParameter(e, g, next());
     ASSERT_EQ(Call(e, effSetChunk, 0, intptr_t(state.size()), const_cast<uint8_t*>(state.data())), 1);
+    hoststate::StoredParameters stored;
     int32_t compared = 0;
     for (int32_t g = 0; g < e->numParams; ++g) {
         char name[64] = {};
         Call(e, effGetParamName, g, 0, name);
-        if (KeptOnlyInUse(name)) continue;
+        if (!stored.Restored(name)) continue;
         ++compared;
-        EXPECT_NEAR(e->getParameter(e, g), saved[size_t(g)], 1e-6) << name;
+        EXPECT_NEAR(e->getParameter(e, g), saved[size_t(g)], 1e-6) << g << " " << name;
     }
-    EXPECT_GE(compared, 45); // the bands and the effect's own
+    EXPECT_GE(compared, 640); // the modulators', multiparameters' and controllers' among them
     Stop(e);
 }
 

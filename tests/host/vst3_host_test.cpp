@@ -12,6 +12,7 @@
 
 #include "tests/host/HostLibrary.h"
 #include "tests/host/StateCheck.h"
+#include "tests/host/StoredParameters.h"
 #include "tests/host/Vst2HostKit.h"
 #include "tests/host/Vst3HostKit.h"
 
@@ -325,26 +326,19 @@ TEST(Vst3Host, TheControllerHoldsWhatTheHostSetWithoutProcess) {
     p.controller->setParamNormalized(32767, 0.0);
     EXPECT_EQ(p.controller->getParamNormalized(32767), 0.0);
     ASSERT_EQ(p.Load(state), kResultOk);
-    // The stored state keeps a modulator or a multiparameter only while it has targets, and a
-    // MIDI controller only while it is on; loading resets the others. The preset triggers are
-    // moments, not settings.
-    auto keptOnlyInUse = [&](int32 g) {
-        ParameterInfo info{};
-        p.controller->getParameterInfo(g, info);
-        const std::u16string title(info.title);
-        for (const char16_t* prefix :
-             {u"LFO ", u"MultiParameter", u"MIDI controllers", u"MIDI note controllers", u"Preset trigger"})
-            if (title.rfind(prefix, 0) == 0) return true;
-        return false;
-    };
+    hoststate::StoredParameters stored;
     int32 compared = 0;
     for (int32 g = 0; g < n; ++g) {
-        if (keptOnlyInUse(g)) continue;
+        ParameterInfo info{};
+        p.controller->getParameterInfo(g, info);
+        std::string title;
+        for (char16_t c : std::u16string(info.title))
+            title.push_back(char(c));
+        if (!stored.Restored(title)) continue;
         ++compared;
-        EXPECT_NEAR(p.controller->getParamNormalized(ParamID(g)), saved[size_t(g)], 1e-6)
-            << "parameter " << g;
+        EXPECT_NEAR(p.controller->getParamNormalized(ParamID(g)), saved[size_t(g)], 1e-6) << title;
     }
-    EXPECT_GE(compared, 45); // the bands and the effect's own
+    EXPECT_GE(compared, 640); // the modulators', multiparameters' and controllers' among them
     EXPECT_EQ(p.controller->getParamNormalized(32767), 1.0);
 }
 

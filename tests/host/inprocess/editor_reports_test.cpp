@@ -20,6 +20,7 @@
 #include "apps/plugin/entries/ZPluginUserInterface.h"
 #include "controls/ZButton.h"
 #include "controls/ZSelector.h"
+#include "controls/ZTracker.h"
 #include "controls/value/ZControlValue.h"
 #include "core/ZFile.h"
 #include "core/module/ZModule.h"
@@ -37,6 +38,9 @@
 #include "plugin/ZAudioPluginVST3Adapter.h"
 #include "plugin/ZAudioPluginVSTAdapter.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "shellui/controllers/ZControllerEditor.h"
+#include "shellui/controllers/ZControllerEditors.h"
+#include "shellui/menu/ZMainMenu.h"
 #include "shellui/morph/ZABCDEditor.h"
 #include "tests/host/EditorStyles.h"
 #include "tests/host/Vst3HostKit.h"
@@ -168,6 +172,26 @@ ZControlValue* ModulatorValue(Instance& i, const char* name) {
     ZControlValue* c = find(window);
     if (!c) ADD_FAILURE() << "no " << name << " in the modulator window";
     return c;
+}
+
+// The MIDI settings window, opened from the main menu as the user opens it.
+ZControllerEditor* MidiSettings(Instance& i) {
+    if (!ZFindControllerEditor(*i.shell))
+        ZRunMainMenuCommand(*i.shell, ZMainMenuMidiSettings, i.shell->GetEditor());
+    ZControllerEditor* window = ZFindControllerEditor(*i.shell);
+    if (!window) {
+        ADD_FAILURE() << "no MIDI settings window";
+        return nullptr;
+    }
+    // Both panels switched on by their caption boxes, as the user does before editing them.
+    for (ZCaptionButton* enable : {window->controllersEnable, window->notesEnable}) {
+        if (enable->IsChecked()) continue;
+        enable->SetChecked(true);
+        ZOnItemParams<ZCaptionButton*> click;
+        click.item = enable;
+        enable->onClick.Call(click);
+    }
+    return window;
 }
 
 // The Morph command as the user runs it: the pad's handle moved to (x, y) (and on to (1 - x, y)
@@ -315,6 +339,37 @@ TEST_P(EditorReports, EveryEditorActionReportsWhatItChangedOnce) {
              ClickCaption(i, "random");
          }},
         {"paste", [](Instance& i) { ClickButton(i, "paste"); }},
+        {"morph ended with OK", [](Instance& i) { Morph(i, 0.3, 0.6, true); }},
+        {"MIDI settings: controller 4 ticked",
+         [](Instance& i) {
+             if (ZControllerEditor* w = MidiSettings(i)) w->controllers->ToggleCheck(3, false);
+         }},
+        {"MIDI settings: controller 4 value",
+         [](Instance& i) {
+             if (ZControllerEditor* w = MidiSettings(i)) {
+                 w->controllers->SetSelected(3, true);
+                 Settle();
+                 w->controllerValue->Set01(0.4);
+             }
+         }},
+        {"MIDI settings: note controller 3 max value",
+         [](Instance& i) {
+             if (ZControllerEditor* w = MidiSettings(i)) {
+                 w->noteControllers->SetSelected(2, true);
+                 Settle();
+                 w->noteMaxValue->Set01(0.3);
+             }
+         }},
+        {"modulator 1 preset loaded",
+         [](Instance& i) {
+             // The modulator's own preset, as its window saves it, with another rate.
+             ZXmlItem preset;
+             i.shell->modulators[0].SavePreset(preset, 0, nullptr, true);
+             preset.SetAttribute(ZString("Frequency"), 0.37);
+             i.shell->modulators[0].LoadPreset(preset, nullptr);
+         }},
+        {"multiparameter 2 given a MIDI controller",
+         [](Instance& i) { i.shell->AttachController(ZString("Multiparameter 2")); }},
         {"modulator depth knob dragged",
          [](Instance& i) {
              if (auto* c = ModulatorValue(i, "Depth")) c->Set01(0.35);

@@ -58,13 +58,18 @@ TEST(ShellState, FreshInstanceWritesItsKeysAndOmitsDefaults) {
     EXPECT_EQ(Attribute(root, "CurrentPresetIndex"), "0");
     EXPECT_EQ(Attribute(root, "parameterGain"), "0"); // the effect's own key
 
-    // The sub-items are there, empty for a fresh instance.
+    // The sub-items are there, empty for a fresh instance but for the controller entries, which
+    // are all kept, switched off.
     for (const char* name : {"PreviousNextPresetController", "LFOs", "Controllers", "NoteControllers",
                              "MultiParameters", "ActivePreset"}) {
         ZXmlItem* sub = root.FindSubItem(name);
         ASSERT_NE(sub, nullptr) << name;
         EXPECT_EQ(sub->GetAttributeCount(), 0) << name;
-        EXPECT_EQ(sub->GetSubItemCount(), 0) << name;
+        const bool entries =
+            std::strcmp(name, "Controllers") == 0 || std::strcmp(name, "NoteControllers") == 0;
+        EXPECT_EQ(sub->GetSubItemCount(), entries ? 32 : 0) << name;
+        for (int32_t i = 0; entries && i < 32; ++i)
+            EXPECT_EQ(Attribute(*sub->GetSubItemAt(i), "Enabled"), "<none>") << name;
     }
 }
 
@@ -204,6 +209,50 @@ TEST(ShellState, RoundTripKeepsEveryValue) {
     ZXmlItem fourth;
     d.Save(fourth);
     EXPECT_EQ(Flat(first), Flat(fourth));
+}
+
+// A controller that is off keeps its values through the state, and so does a multiparameter
+// without targets once it differs from the one the instance made; documents without their items
+// (older ones) switch the controller off with the values it had and reset the multiparameter.
+TEST(ShellState, UnusedControllersAndMultiparametersKeepTheirValues) {
+    ShellRig a;
+    a.plugin.controllers[3].value.v.real.value = 0.25;
+    a.plugin.noteControllers[5].maxValue.v.real.value = 0.75;
+    a.plugin.multiParameters[2].value.v.real.value = 0.125;
+    ZXmlItem state;
+    a.Save(state);
+    ZXmlItem& controllers = *state.FindSubItem("Controllers");
+    ZXmlItem& notes = *state.FindSubItem("NoteControllers");
+    ZXmlItem& multi = *state.FindSubItem("MultiParameters");
+    EXPECT_EQ(controllers.GetSubItemCount(), 32);
+    EXPECT_EQ(notes.GetSubItemCount(), 32);
+    EXPECT_EQ(multi.GetSubItemCount(), 1);
+
+    ShellRig b;
+    b.plugin.controllers[3].value.v.real.value = 0.5;
+    b.plugin.controllers[3].SetEnabled(true);
+    b.plugin.controllers[4].value.v.real.value = 0.5;
+    b.plugin.noteControllers[5].maxValue.v.real.value = 0.1;
+    b.plugin.multiParameters[2].value.v.real.value = 0.9;
+    b.Load(state);
+    EXPECT_FALSE(b.plugin.controllers[3].IsEnabled());
+    EXPECT_DOUBLE_EQ(b.plugin.controllers[3].value.v.real.value, 0.25);
+    EXPECT_DOUBLE_EQ(b.plugin.controllers[4].value.v.real.value, 0.0); // as saved, untouched
+    EXPECT_DOUBLE_EQ(b.plugin.noteControllers[5].maxValue.v.real.value, 0.75);
+    EXPECT_DOUBLE_EQ(b.plugin.multiParameters[2].value.v.real.value, 0.125);
+    EXPECT_FALSE(b.plugin.multiParameters[2].HasTargets());
+
+    controllers.RemoveSubItems("Controller3");
+    notes.RemoveSubItems("NoteController5");
+    multi.RemoveSubItems("MultiParameter2");
+    b.plugin.controllers[3].SetEnabled(true);
+    b.plugin.controllers[3].value.v.real.value = 0.5;
+    b.plugin.multiParameters[2].value.v.real.value = 0.9;
+    b.Load(state);
+    EXPECT_FALSE(b.plugin.controllers[3].IsEnabled());
+    EXPECT_DOUBLE_EQ(b.plugin.controllers[3].value.v.real.value, 0.5);
+    EXPECT_DOUBLE_EQ(b.plugin.noteControllers[5].maxValue.v.real.value, 0.75);
+    EXPECT_DOUBLE_EQ(b.plugin.multiParameters[2].value.v.real.value, 0.5);
 }
 
 TEST(ShellState, UnusableDocumentsLeaveThePreviousSettingsWorking) {

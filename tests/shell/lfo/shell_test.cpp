@@ -103,26 +103,37 @@ TEST(LFOShell, PhaseGroupsOfTheShellAreUsed) {
     EXPECT_DOUBLE_EQ(s.modulators[3].phase, s.modulators[0].phase);
 }
 
-TEST(LFOShell, WholeStateKeepsOnlyModulatorsWithTargets) {
+// The whole state keeps a modulator without targets once it is no longer as the instance made it,
+// so its settings come back; one still as made is left out, and a document without a modulator's
+// item (an older one) resets that modulator, as it always did.
+TEST(LFOShell, WholeStateKeepsModulatorsWithTargetsOrChanged) {
     EffectSetup setup;
     setup.outputGain = true;
     ShellRig rig(setup);
     auto& s = rig.shell;
     s.modulators[1].rows[0]->Bind(GainIndex(s), s);
-    s.modulators[0].frequency.v.real.value = 0.8; // one unbound row: not kept
+    s.modulators[0].frequency.v.real.value = 0.8; // one unbound row, changed: kept
     ZXmlItem state;
     state.SetName(ZString("settings"));
     s.StoreSettings(state, true);
     ZXmlItem* group = state.FindSubItem(ZString("LFOs"));
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->FindSubItem(ZString("LFO0")), nullptr);
+    EXPECT_NE(group->FindSubItem(ZString("LFO0")), nullptr);
     EXPECT_NE(group->FindSubItem(ZString("LFO1")), nullptr);
+    EXPECT_EQ(group->FindSubItem(ZString("LFO2")), nullptr); // as made: left out
 
     ShellRig other(setup);
     other.shell.modulators[0].frequency.v.real.value = 0.4;
+    other.shell.modulators[2].frequency.v.real.value = 0.3;
     other.shell.StoreSettings(state, false);
-    EXPECT_DOUBLE_EQ(other.shell.modulators[0].frequency.v.real.value, 0.1); // reset
+    EXPECT_DOUBLE_EQ(other.shell.modulators[0].frequency.v.real.value, 0.8);
+    EXPECT_FALSE(other.shell.modulators[0].HasTargets());
+    EXPECT_DOUBLE_EQ(other.shell.modulators[2].frequency.v.real.value, 0.1); // reset
     EXPECT_FALSE(other.shell.modulators[1].rows[0]->parameterName.IsEmpty());
+
+    group->RemoveSubItems(ZString("LFO0"));
+    other.shell.StoreSettings(state, false);
+    EXPECT_DOUBLE_EQ(other.shell.modulators[0].frequency.v.real.value, 0.1);
 }
 
 namespace {

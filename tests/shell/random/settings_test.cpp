@@ -80,10 +80,18 @@ TEST(ShellRandomSettings, EveryAdapterInTheFrame) {
         moved += rig.effect->Value(i) != 0.5;
     EXPECT_GE(moved, 3);
     EXPECT_EQ(mp.value.v.real.value, multiValue);
-    // Amount 0 moves nothing.
-    const std::string before = rig.State();
+    // Amount 0 moves nothing but what takes no amount: each modulator's MIDI envelope and its
+    // shape's morph are drawn anew whatever the amount.
+    auto withoutModulators = [&] {
+        ZXmlItem item;
+        item.SetName(ZString("settings"));
+        s.StoreSettings(item, true);
+        item.RemoveSubItems(ZString("LFOs"));
+        return randomtest::Xml(item);
+    };
+    const std::string before = withoutModulators();
     s.GenerateRandomSettings(0.0);
-    EXPECT_EQ(rig.State(), before);
+    EXPECT_EQ(withoutModulators(), before);
 }
 
 TEST(ShellRandomSettings, OnlyTheFullAmountRandomisesTheModulators) {
