@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ZBuffer.h"
 #include "core/ZException.h"
+#include "core/ZString.h"
+#include "io/ZClipboard.h"
 #include "io/ZMemoryStream.h"
 
 namespace fuzz {
@@ -13,9 +16,7 @@ namespace fuzz {
 // A memory stream over the input for the scope; detached at its end so it frees nothing.
 class Input {
 public:
-    Input(const uint8_t* data, size_t size) {
-        stream_.Attach(const_cast<uint8_t*>(data), int32_t(size));
-    }
+    Input(const uint8_t* data, size_t size) { stream_.Attach(const_cast<uint8_t*>(data), int32_t(size)); }
     ~Input() { stream_.Clear(); }
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
@@ -32,6 +33,19 @@ void Quietly(F&& reader) {
         reader();
     } catch (const ZException&) {
     }
+}
+
+// The input as the clipboard's only data of the named format (an empty input leaves the
+// format absent); the format's number.
+inline int32_t OnClipboard(const char* format, const uint8_t* data, size_t size) {
+    const int32_t number = ZClipboard::RegisterFormat(ZString(format));
+    ZBuffer bytes;
+    bytes.Allocate(int32_t(size));
+    for (size_t i = 0; i < size; ++i)
+        bytes.GetData()[i] = data[i];
+    ZClipboard::SetText(ZString());
+    ZClipboard::SetData(number, bytes);
+    return number;
 }
 
 } // namespace fuzz
