@@ -1,8 +1,9 @@
 #pragma once
 // The drawer that paints into a target bitmap. Each primitive takes the system drawing calls
-// on the target's DIB section where they give the same picture faster (opaque outlines and
-// fills, alpha blends of whole bitmaps from a cached premultiplied copy), and the software
-// raster member of its colour operation otherwise. Blits, shapes, polylines and gradients end a
+// on the target's DIB section where they were measured faster for the same picture (alpha
+// blends of whole bitmaps from a cached premultiplied copy, copy stretches between two
+// sections; the choice and its figures are in ZDrawerToZBitmap.cpp), and the software raster
+// member of its colour operation otherwise. Blits, shapes, polylines and gradients end a
 // ZException quietly and report any other exception under their name; nothing reaches the
 // caller.
 
@@ -13,8 +14,9 @@ class ZBitmap;
 class ZDrawerToZBitmap : public ZDrawer {
 public:
     explicit ZDrawerToZBitmap(ZBitmap* target = nullptr) : target_(target) {}
-    // useGDI also lets rounded rectangles, circles and polygons take the system calls (plain
-    // rectangles and blits take them whenever the target is a DIB section).
+    // useGDI also lets rounded rectangles, circles and polygons take the system calls where
+    // those are the faster path (by the measured choice, none is today); outlines and blits
+    // need no useGDI.
     ZDrawerToZBitmap(ZBitmap* target, bool useGDI) : target_(target), useGDI_(useGDI) {}
     ~ZDrawerToZBitmap() override;
 
@@ -72,6 +74,10 @@ public:
     // guarded primitive, inside its guard.
     static void ForceSoftware(bool on);
     static bool IsSoftwareForced();
+    // Test and benchmark switch, process-wide: every primitive takes its system path wherever
+    // the rules above allow it, the measured choice aside (what the system path draws, and what
+    // it costs).
+    static void ForceSystemWhereAllowed(bool on);
     static void SetGuardProbe(void (*probe)(const char* name));
 
 private:
