@@ -21,26 +21,29 @@ namespace {
 std::atomic<bool> gSoftwareForced{false};
 std::atomic<bool> gSystemForced{false};
 
-// The primitives that have a system path, and whether they take it: only where the stand-in's
-// system calls were measured faster than the software members (bench_graphics_drawer_bench,
+// The primitives that have a system path, and whether they take it: where the stand-in's system
+// calls were measured faster than the software members (bench_graphics_drawer_bench,
 // BM_Primitive: a 600 x 580 DIB-section target, opaque colour, Debug build; microseconds per
 // call, software / system):
-//   Rectangle 400 x 300 outline             4.0 /    6.4   software
-//   RoundRectangle 400 x 300, radius 12     5.6 / 1476     software
-//   FillRoundRectangle 400 x 300, r 12      360 / 2341     software
-//   FillRoundRectangle 600 x 580, r 40     1056 / 7592     software
-//   Circle radius 100                       8.3 /  385     software
-//   FillCircle radius 100                   108 /  681     software
-//   FillCircle radius 8                     1.5 /  5.8     software
-//   PolyLine of 64 points                    81 / 2657     software
-//   FillPolygon of 64 points                325 / 2394     software
-//   PatBlt 16 x 16 tiles over 600 x 580    1423 / 1059     system
-//   BitBlt 300 x 200, blended               224 /   69     system
-//   StretchBlt 150 x 100 to 600 x 580 copy 3067 /  327     system
-//   StretchBlt 150 x 100 to 600 x 580      3894 /  475     system
-//   StretchBltH band over 600 x 580        3993 /  393     system
-//   StretchBltV band over 600 x 580        4192 / 1093     system
-// So every shape draws in software, useGDI or not, and the blits keep the system calls.
+//   Rectangle 400 x 300 outline             4.0 /    6.4   software faster
+//   RoundRectangle 400 x 300, radius 12     5.6 / 1476     software faster
+//   FillRoundRectangle 400 x 300, r 12      360 / 2341     software faster
+//   FillRoundRectangle 600 x 580, r 40     1056 / 7592     software faster
+//   Circle radius 100                       8.3 /  385     software faster
+//   FillCircle radius 100                   108 /  681     software faster
+//   FillCircle radius 8                     1.5 /  5.8     software faster
+//   PolyLine of 64 points                    81 / 2657     software faster
+//   FillPolygon of 64 points                325 / 2394     software faster
+//   PatBlt 16 x 16 tiles over 600 x 580    1423 / 1059     system faster
+//   BitBlt 300 x 200, blended               224 /   69     system faster
+//   StretchBlt 150 x 100 to 600 x 580 copy 3067 /  327     system faster
+//   StretchBlt 150 x 100 to 600 x 580      3894 /  475     system faster
+//   StretchBltH band over 600 x 580        3993 /  393     system faster
+//   StretchBltV band over 600 x 580        4192 / 1093     system faster
+// The blits take the system calls. The outlines and shapes are faster in software, but the
+// software members draw another picture than the system calls (the rounding of ellipses,
+// corners and polygon edges, the closed polyline, the system's alpha byte), which every reviewed
+// window picture holds; they keep the system path until those pictures are reviewed again.
 enum Primitive : int32_t {
     PrimRectangle,
     PrimRoundRectangle,
@@ -56,13 +59,13 @@ enum Primitive : int32_t {
     PrimStretchBltH,
     PrimStretchBltV,
 };
-constexpr bool SystemFaster[] = {false, false, false, false, false, false, false,
-                                 true,  true,  true,  true,  true,  true};
+constexpr bool SystemPathTaken[] = {true, true, true, true, true, true, true,
+                                    true, true, true, true, true, true};
 
 // The primitive takes its system path where that is allowed (or every primitive, while the
 // switch that measures the system path is on).
 bool SystemPath(Primitive primitive) {
-    return SystemFaster[primitive] || gSystemForced.load(std::memory_order_relaxed);
+    return SystemPathTaken[primitive] || gSystemForced.load(std::memory_order_relaxed);
 }
 std::atomic<void (*)(const char*)> gGuardProbe{nullptr};
 

@@ -1,9 +1,9 @@
 #pragma once
 // The drawer that paints into a target bitmap. Each primitive takes the system drawing calls
-// on the target's DIB section where they were measured faster for the same picture (alpha
+// on the target's DIB section where its table allows them (opaque outlines and fills, alpha
 // blends of whole bitmaps from a cached premultiplied copy, copy stretches between two
-// sections; the choice and its figures are in ZDrawerToZBitmap.cpp), and the software raster
-// member of its colour operation otherwise. Blits, shapes, polylines and gradients end a
+// sections; the table and the figures it was measured with are in ZDrawerToZBitmap.cpp), and
+// the software raster member of its colour operation otherwise. Blits, shapes, polylines and gradients end a
 // ZException quietly and report any other exception under their name; nothing reaches the
 // caller.
 
@@ -14,9 +14,8 @@ class ZBitmap;
 class ZDrawerToZBitmap : public ZDrawer {
 public:
     explicit ZDrawerToZBitmap(ZBitmap* target = nullptr) : target_(target) {}
-    // useGDI also lets rounded rectangles, circles and polygons take the system calls where
-    // those are the faster path (by the measured choice, none is today); outlines and blits
-    // need no useGDI.
+    // useGDI also lets rounded rectangles, circles and polygons take the system calls (plain
+    // rectangles and blits take them whenever the target is a DIB section).
     ZDrawerToZBitmap(ZBitmap* target, bool useGDI) : target_(target), useGDI_(useGDI) {}
     ~ZDrawerToZBitmap() override;
 

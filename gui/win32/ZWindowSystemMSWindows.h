@@ -22,7 +22,7 @@ class ZWin32DC;
 class ZMSWindowsWindowDescriptor : public ZObject {
 public:
     static constexpr uint32_t Tag = 0x44573357; // "W3WD"
-    // The back buffer's drawer may draw shapes through GDI (useGDI on) where that is faster.
+    // The back buffer's drawer draws opaque shapes and whole blits through GDI (useGDI on).
     ZMSWindowsWindowDescriptor() : drawer(&backBuffer, true) {}
     ZBitmap backBuffer;
     ZDrawerToZBitmap drawer;

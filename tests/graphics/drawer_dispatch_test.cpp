@@ -1,8 +1,8 @@
 // The drawer's choice between the system calls on a DIB-section target and the software members:
 // one table over the primitives, the operations, the colour alphas, useGDI and the kind of
-// target, read from the stand-in's call log and the pixels, as the drawer chooses (the shapes
-// in software, measured faster) and with the system path forced wherever it is allowed; then
-// the cases where the choice shows in the picture.
+// target, read from the stand-in's call log and the pixels, as the drawer chooses and with the
+// system path forced wherever it is allowed (the same today); then the cases where the choice
+// shows in the picture.
 
 #include <gtest/gtest.h>
 
@@ -34,23 +34,23 @@ const char* Name(Path p) {
 // When a primitive takes the system call, by the drawer's table.
 enum class Rule {
     Never,      // always the software member
-    Outline,    // forced: opaque colour on a DIB target, useGDI not asked
-    Shape,      // forced: useGDI, opaque colour, DIB target
+    Outline,    // opaque colour on a DIB target, useGDI not asked
+    Shape,      // useGDI, opaque colour, DIB target
     Alphablend, // op 1 on a DIB target (blits; the alpha is the opacity)
 };
 
-// forced: the system path forced wherever it is allowed; else the drawer's measured choice,
-// which draws every outline and shape in software.
-Path Expected(Rule rule, ZColorOp op, uint8_t alpha, bool useGDI, bool dib, bool forced) {
+// forced: the system path forced wherever it is allowed; else the drawer's table, which takes
+// it for every primitive that has one.
+Path Expected(Rule rule, ZColorOp op, uint8_t alpha, bool useGDI, bool dib, bool) {
     if (op == ZColorOp::None || int32_t(op) > 16) return Path::Nothing;
     const bool opaque = op == ZColorOp::Copy || (op == ZColorOp::Alphablend && alpha >= 0xF0);
     switch (rule) {
     case Rule::Never:
         return Path::Software;
     case Rule::Outline:
-        return forced && opaque && dib ? Path::Gdi : Path::Software;
+        return opaque && dib ? Path::Gdi : Path::Software;
     case Rule::Shape:
-        return forced && useGDI && opaque && dib ? Path::Gdi : Path::Software;
+        return useGDI && opaque && dib ? Path::Gdi : Path::Software;
     case Rule::Alphablend:
         return op == ZColorOp::Alphablend && dib ? Path::Gdi : Path::Software;
     }
