@@ -6,18 +6,22 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
 #include "styles/ZTexturedStyle.h"
 
 namespace {
 
+// An element's integers (sizes, borders, offsets, counts) are kept to the order of the largest
+// screens where they are read, as lengths from markup are.
 int32_t ReadInt(const ZXmlItem& item, const char* name, int64_t defaultValue) {
-    return int32_t(ZString::ToInt64(item.GetAttribute(ZString(name), ZString::FromInt64(defaultValue))));
+    const int64_t v = ZString::ToInt64(item.GetAttribute(ZString(name), ZString::FromInt64(defaultValue)));
+    return int32_t(std::clamp<int64_t>(v, -ZLayout::MaxLength, ZLayout::MaxLength));
 }
 
 uint8_t ReadByte(const ZXmlItem& item, const char* name, int64_t defaultValue) {
     // 8-bit fields keep the low byte of what is written.
-    return uint8_t(ReadInt(item, name, defaultValue));
+    return uint8_t(ZString::ToInt64(item.GetAttribute(ZString(name), ZString::FromInt64(defaultValue))));
 }
 
 double ReadReal(const ZXmlItem& item, const char* name, const char* defaultValue) {

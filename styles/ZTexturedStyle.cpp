@@ -1,5 +1,6 @@
 #include "styles/ZTexturedStyle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
@@ -7,12 +8,26 @@
 #include "core/ZException.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZRenderer.h"
+#include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
 
 namespace {
 
+// A length or number of the definition, kept to the order of the largest screens where it is
+// read.
+int32_t Length(const ZString& text) {
+    return int32_t(std::clamp<int64_t>(ZString::ToInt64(text), -ZLayout::MaxLength, ZLayout::MaxLength));
+}
+
 int32_t ReadInt(const ZXmlItem& item, const char* name, const char* defaultValue) {
-    return int32_t(ZString::ToInt64(item.GetAttribute(ZString(name), ZString(defaultValue))));
+    return Length(item.GetAttribute(ZString(name), ZString(defaultValue)));
+}
+
+// A real of the definition within low .. high; one that is no finite number is the default.
+double ReadRealWithin(const ZXmlItem& item, const char* name, double defaultValue, double low, double high) {
+    const double v =
+        ZString::ToDouble(item.GetAttribute(ZString(name), ZString::FromDouble(defaultValue, 12)));
+    return std::isfinite(v) ? std::clamp(v, low, high) : defaultValue;
 }
 
 ZXmlItem& Required(const ZXmlItem& item, const char* name) {
@@ -61,14 +76,13 @@ void ZTexturedStyle::LoadCaption(ZTexturedCaption& out, const ZXmlItem& item, ZT
     out.textOp = ZParseColorOp(item.GetAttribute(ZString("captiontextop"), ZString()));
     // Empty or not a font name: the normal font.
     out.font = int32_t(ZEnumNameTable<ZStdFont>::Find(item.GetAttribute(ZString("captionfont"), ZString())));
-    out.captionHeight = ZScaleSize(
-        int32_t(ZString::ToInt64(item.GetRequiredAttribute(ZString("captionheight")))), style.GetResizeY());
+    out.captionHeight =
+        ZScaleSize(Length(item.GetRequiredAttribute(ZString("captionheight"))), style.GetResizeY());
     out.topBorder = ReadInt(item, "topborder", "0");
     // The image height defaults to the scaled caption height and is scaled again.
-    out.captionImageHeight =
-        ZScaleSize(int32_t(ZString::ToInt64(item.GetAttribute(ZString("captionimageheight"),
-                                                              ZString::FromInt64(out.captionHeight)))),
-                   style.GetResizeY());
+    out.captionImageHeight = ZScaleSize(
+        Length(item.GetAttribute(ZString("captionimageheight"), ZString::FromInt64(out.captionHeight))),
+        style.GetResizeY());
     out.contentTopBorder = ReadInt(item, "contenttopborder", "0");
     out.contentBottomBorder = ReadInt(item, "contentbottomborder", "0");
     out.contentLeftBorder = ReadInt(item, "contentleftborder", "0");
@@ -112,7 +126,7 @@ void ZTexturedStyle::LoadScrollBarElement(ZTexturedScrollBarElement& out, const 
                                           ZTexturedStyle& style) {
     LoadElement(out.image, Required(item, "image"), style);
     LoadElement(out.locator, Required(item, "locator"), style);
-    out.arrowSize = int32_t(ZString::ToInt64(item.GetRequiredAttribute(ZString("arrowsize"))));
+    out.arrowSize = Length(item.GetRequiredAttribute(ZString("arrowsize")));
     const ZTexturedState& normal = out.locator.states[ZTexturedNormal];
     out.minimalLocatorLength =
         normal.images.empty() ? normal.draw.height : normal.images.front()->bitmap.GetHeight();
@@ -130,8 +144,9 @@ void ZTexturedStyle::LoadDial(ZTexturedDialElement& out, const ZXmlItem& item) {
     if (ZXmlItem* sub = item.FindSubItem(ZString("image"))) LoadElement(out.image, *sub, *this);
     if (ZXmlItem* sub = item.FindSubItem(ZString("selector"))) LoadElement(out.selector, *sub, *this);
     if (ZXmlItem* sub = item.FindSubItem(ZString("valuebutton"))) LoadElement(out.valueButton, *sub, *this);
-    out.baseAngle = ZString::ToDouble(item.GetAttribute(ZString("baseangle"), ZString("0.785398")));
-    out.selectorRatio = ZString::ToDouble(item.GetAttribute(ZString("selectorratio"), ZString("0.5")));
+    // The angle within a turn either way, the ratio within 0 .. 4.
+    out.baseAngle = ReadRealWithin(item, "baseangle", 0.785398, -6.283185, 6.283185);
+    out.selectorRatio = ReadRealWithin(item, "selectorratio", 0.5, 0, 4);
 }
 
 void ZTexturedStyle::LoadStyle(ZWindows* root) {
