@@ -27,6 +27,9 @@ constexpr int64_t MaxNumber = ZLayout::MaxLength;
 // The range of the scale factors, far around the configuration's 0.8 to 2; a factor that is no
 // number is 1.
 constexpr double MinScale = 0.1, MaxScale = 10;
+// The largest default and minimal control size, scaled: a window of the style's default size
+// is one a screen can show and costs no more than 64 MB of pixels.
+constexpr int32_t MaxControlSize = 4096;
 // The largest font height and width a definition gives, in pixels.
 constexpr double MaxFontSize = 1024;
 
@@ -293,21 +296,19 @@ void ZBaseStyle::ReadControlSizes(ZXmlItem& definition) {
     for (int32_t t = ZControlTypePanel; t < ZControlTypeCount; ++t) {
         ZString name = ZControlTypeName(t);
         ZPoint& minimal = minimalSizes_[t];
-        minimal.x = std::max(0, ReadInt(*minimals, name + "x", ZString::FromInt64(dx)));
-        minimal.y = std::max(0, ReadInt(*minimals, name + "y", ZString::FromInt64(dy)));
+        minimal.x = std::clamp(ReadInt(*minimals, name + "x", ZString::FromInt64(dx)), 0, MaxControlSize);
+        minimal.y = std::clamp(ReadInt(*minimals, name + "y", ZString::FromInt64(dy)), 0, MaxControlSize);
         ZPoint& size = defaultSizes_[t];
-        size.x = ZScaleSize(
-            std::max(0, ReadInt(*defaults, name + "x", ZString::FromInt64(std::max(mx, minimal.x)))),
-            resizeX_);
-        size.y = ZScaleSize(
-            std::max(0, ReadInt(*defaults, name + "y", ZString::FromInt64(std::max(my, minimal.y)))),
-            resizeY_);
+        const int32_t x = ReadInt(*defaults, name + "x", ZString::FromInt64(std::max(mx, minimal.x)));
+        const int32_t y = ReadInt(*defaults, name + "y", ZString::FromInt64(std::max(my, minimal.y)));
+        size.x = std::min(MaxControlSize, ZScaleSize(std::clamp(x, 0, MaxControlSize), resizeX_));
+        size.y = std::min(MaxControlSize, ZScaleSize(std::clamp(y, 0, MaxControlSize), resizeY_));
     }
 }
 
 void ZBaseStyle::ReadMetrics(ZXmlItem& definition) {
     for (int32_t i = 0; i < ZStyleMetricCount; ++i)
-        metrics_[i] = ReadInt(definition, MetricName(i), "0");
+        metrics_[i] = std::max(0, ReadInt(definition, MetricName(i), "0")); // sizes and spaces: none below 0
     // The check box is at least as wide as its icon.
     int32_t icon = metrics_[ZStyleMetricCheckboxiconsize];
     for (ZPoint* size : {&defaultSizes_[ZControlTypeCheckbox], &minimalSizes_[ZControlTypeCheckbox]}) {

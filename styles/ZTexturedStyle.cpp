@@ -23,6 +23,11 @@ int32_t ReadInt(const ZXmlItem& item, const char* name, const char* defaultValue
     return Length(item.GetAttribute(ZString(name), ZString(defaultValue)));
 }
 
+// A size, border or corner of the definition: as ReadInt, and none below 0.
+int32_t ReadSize(const ZXmlItem& item, const char* name, const char* defaultValue) {
+    return std::max(0, ReadInt(item, name, defaultValue));
+}
+
 // A real of the definition within low .. high; one that is no finite number is the default.
 double ReadRealWithin(const ZXmlItem& item, const char* name, double defaultValue, double low, double high) {
     const double v =
@@ -78,15 +83,15 @@ void ZTexturedStyle::LoadCaption(ZTexturedCaption& out, const ZXmlItem& item, ZT
     out.font = int32_t(ZEnumNameTable<ZStdFont>::Find(item.GetAttribute(ZString("captionfont"), ZString())));
     out.captionHeight =
         ZScaleSize(Length(item.GetRequiredAttribute(ZString("captionheight"))), style.GetResizeY());
-    out.topBorder = ReadInt(item, "topborder", "0");
+    out.topBorder = ReadSize(item, "topborder", "0");
     // The image height defaults to the scaled caption height and is scaled again.
     out.captionImageHeight = ZScaleSize(
         Length(item.GetAttribute(ZString("captionimageheight"), ZString::FromInt64(out.captionHeight))),
         style.GetResizeY());
-    out.contentTopBorder = ReadInt(item, "contenttopborder", "0");
-    out.contentBottomBorder = ReadInt(item, "contentbottomborder", "0");
-    out.contentLeftBorder = ReadInt(item, "contentleftborder", "0");
-    out.contentRightBorder = ReadInt(item, "contentrightborder", "0");
+    out.contentTopBorder = ReadSize(item, "contenttopborder", "0");
+    out.contentBottomBorder = ReadSize(item, "contentbottomborder", "0");
+    out.contentLeftBorder = ReadSize(item, "contentleftborder", "0");
+    out.contentRightBorder = ReadSize(item, "contentrightborder", "0");
     out.captionTextOffset = ReadInt(item, "captiontextoffset", "0");
     out.backgroundUnderCaption = ReadInt(item, "backgroundundercaption", "0");
     out.centerText = ReadInt(item, "centertext", "1");
@@ -112,7 +117,7 @@ void ZTexturedStyle::LoadValueElement(ZTexturedValueElement& out, const ZXmlItem
     LoadElement(out.image, Required(item, "image"), style);
     LoadElement(out.selector, Required(item, "selector"), style);
     out.selectorOverlay = ReadInt(item, "selectoroverlay", "0");
-    out.borderSize = ReadInt(item, "bordersize", "0");
+    out.borderSize = ReadSize(item, "bordersize", "0");
     out.enableValueButton = ReadInt(item, "enablevaluebutton", "0");
     if (out.enableValueButton != 0) {
         LoadElement(out.valueButton, Required(item, "valuebutton"), style);

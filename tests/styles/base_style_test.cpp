@@ -101,13 +101,14 @@ TEST(BaseStyle, DefinitionKeys) {
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).x, 120);
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).y, 1);
          }},
-        {"numbers past the int range are kept to the screens' order, sizes to at least 0",
+        {"numbers past the int range are kept to the screens' order, metrics to at least 0, control sizes to "
+         "0 .. 4096",
          "vsplittersize=\"99999999999\" windowbordersizex=\"-4294967296\"", "",
          "<defaultcontrolsizes editx=\"2147483648\" edity=\"-5\"/><minimalcontrolsizes/>",
          [](ZBaseStyle& s) {
              EXPECT_EQ(s.GetMetric(ZStyleMetricVsplittersize), 16384);
-             EXPECT_EQ(s.GetMetric(ZStyleMetricWindowbordersizex), -16384);
-             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).x, 16384);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricWindowbordersizex), 0);
+             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).x, 4096);
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).y, 0);
          }},
         {"check box follows its icon", "checkboxiconsize=\"16\"", "",
