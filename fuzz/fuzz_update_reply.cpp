@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,31 +28,44 @@ std::mutex ReplyLock;
 std::string Reply;
 
 // Answers one connection with the current reply once the request's header has arrived, then
-// waits for the client to close it (a redirect opens the next connection before that).
+// waits for the client to close it (a redirect opens the next connection before that). Nothing
+// here is on the heap: the thread may still run when an input ends, and what it held would pass
+// for a leak of the input.
 void Answer(int peer) {
-    {
-        std::string request;
-        char block[4096];
-        while (request.find("\n\n") == std::string::npos && request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = recv(peer, block, sizeof block, 0);
-            if (n <= 0) break;
-            request.append(block, size_t(n));
+    char block[4096];
+    char last[4] = {0, 0, 0, 0}; // the last four bytes of the request read so far
+    auto ended = [&] {
+        return (last[2] == '\n' && last[3] == '\n') ||
+               (last[0] == '\r' && last[1] == '\n' && last[2] == '\r' && last[3] == '\n');
+    };
+    while (!ended()) {
+        const ssize_t n = recv(peer, block, sizeof block, 0);
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            last[0] = last[1];
+            last[1] = last[2];
+            last[2] = last[3];
+            last[3] = block[i];
         }
-        std::string reply;
-        {
-            std::lock_guard<std::mutex> lock(ReplyLock);
-            reply = Reply;
-        }
-        for (size_t sent = 0; sent < reply.size();) {
-            const ssize_t n = send(peer, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += size_t(n);
-        }
-        shutdown(peer, SHUT_WR);
-        while (recv(peer, block, sizeof block, 0) > 0) {
-        }
-        close(peer);
     }
+    // A copy on the stack (the runs' inputs are at most 64 KiB), so that a client that stops
+    // reading holds up no other connection.
+    char reply[262144];
+    size_t size = 0;
+    {
+        std::lock_guard<std::mutex> lock(ReplyLock);
+        size = std::min(Reply.size(), sizeof reply);
+        std::memcpy(reply, Reply.data(), size);
+    }
+    for (size_t sent = 0; sent < size;) {
+        const ssize_t n = send(peer, reply + sent, size - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += size_t(n);
+    }
+    shutdown(peer, SHUT_WR);
+    while (recv(peer, block, sizeof block, 0) > 0) {
+    }
+    close(peer);
 }
 
 void Serve(int listener) {
