@@ -24,26 +24,30 @@ std::atomic<bool> gSystemForced{false};
 // The primitives that have a system path, and whether they take it: where the stand-in's system
 // calls were measured faster than the software members (bench_graphics_drawer_bench,
 // BM_Primitive: a 600 x 580 DIB-section target, opaque colour, Debug build; microseconds per
-// call, software / system):
-//   Rectangle 400 x 300 outline             4.0 /    6.4   software faster
-//   RoundRectangle 400 x 300, radius 12     5.6 / 1476     software faster
-//   FillRoundRectangle 400 x 300, r 12      360 / 2341     software faster
-//   FillRoundRectangle 600 x 580, r 40     1056 / 7592     software faster
-//   Circle radius 100                       8.3 /  385     software faster
-//   FillCircle radius 100                   108 /  681     software faster
-//   FillCircle radius 8                     1.5 /  5.8     software faster
-//   PolyLine of 64 points                    81 / 2657     software faster
-//   FillPolygon of 64 points                325 / 2394     software faster
-//   PatBlt 16 x 16 tiles over 600 x 580    1423 / 1059     system faster
-//   BitBlt 300 x 200, blended               224 /   69     system faster
-//   StretchBlt 150 x 100 to 600 x 580 copy 3067 /  327     system faster
-//   StretchBlt 150 x 100 to 600 x 580      3894 /  475     system faster
-//   StretchBltH band over 600 x 580        3993 /  393     system faster
-//   StretchBltV band over 600 x 580        4192 / 1093     system faster
-// The blits take the system calls. The outlines and shapes are faster in software, but the
-// software members draw another picture than the system calls (the rounding of ellipses,
-// corners and polygon edges, the closed polyline, the system's alpha byte), which every reviewed
-// window picture holds; they keep the system path until those pictures are reviewed again.
+// call, software / system). The first column of figures was taken on a quiet machine while the
+// stand-in filled its shapes pixel by pixel; the second on a heavily loaded one (so both paths
+// are slower) since it fills them by spans:
+//                                           pixel by pixel     by spans, loaded
+//   Rectangle 400 x 300 outline             4.0 /    6.4       15.7 /   37     software faster
+//   RoundRectangle 400 x 300, radius 12     5.6 / 1476         35.3 /  113     software faster
+//   FillRoundRectangle 400 x 300, r 12      360 / 2341         2217 /  449     system faster
+//   FillRoundRectangle 600 x 580, r 40     1056 / 7592         4455 / 1559     system faster
+//   Circle radius 100                       8.3 /  385         42.1 /  154     software faster
+//   FillCircle radius 100                   108 /  681          697 /  230     system faster
+//   FillCircle radius 8                     1.5 /  5.8          7.7 / 15.2     software faster
+//   PolyLine of 64 points                    81 / 2657          561 / 2884     software faster
+//   FillPolygon of 64 points                325 / 2394         2173 / 3311     software faster
+//   PatBlt 16 x 16 tiles over 600 x 580    1423 / 1059                         system faster
+//   BitBlt 300 x 200, blended               224 /   69                         system faster
+//   StretchBlt 150 x 100 to 600 x 580 copy 3067 /  327                         system faster
+//   StretchBlt 150 x 100 to 600 x 580      3894 /  475                         system faster
+//   StretchBltH band over 600 x 580        3993 /  393                         system faster
+//   StretchBltV band over 600 x 580        4192 / 1093                         system faster
+// The blits and the filled rounded rectangles and circles take the system calls. The outlines
+// and polygons are faster in software, but the software members draw another picture than the
+// system calls (the rounding of ellipses, corners and polygon edges, the closed polyline, the
+// system's alpha byte), which every reviewed window picture holds; they keep the system path
+// until those pictures are reviewed again.
 enum Primitive : int32_t {
     PrimRectangle,
     PrimRoundRectangle,
