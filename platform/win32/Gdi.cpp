@@ -416,7 +416,8 @@ void DrawShape(Gdi& g, Target& t, int top, int bottom, const std::function<void(
             // The inside of the run: [a + 1, b - 1) covered above and below.
             inside.clear();
             for (const auto& [ua, ub] : above) {
-                const int64_t lo = std::max<int64_t>({int64_t(a) + 1, ua}), hi = std::min<int64_t>({int64_t(b) - 1, ub});
+                const int64_t lo = std::max<int64_t>({int64_t(a) + 1, ua}),
+                              hi = std::min<int64_t>({int64_t(b) - 1, ub});
                 if (lo >= hi) continue;
                 for (const auto& [da, db] : below) {
                     const int64_t l = std::max<int64_t>(lo, da), h = std::min<int64_t>(hi, db);

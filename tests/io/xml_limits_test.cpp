@@ -30,7 +30,9 @@ TEST(XmlLimits, AttributesOutOfOrderAreSortedWithRepeatedNamesLatestFirst) {
     ZXmlItem item;
     LoadText(item, "<a z=\"1\" b=\"2\" M=\"3\" m=\"4\" b=\"5\" A=\"6\" x=\"1\" X=\"2\" x=\"3\" a=\"7\"/>");
     EXPECT_EQ(Dump(item), "a[] a=7 A=6 b=5 b=2 m=4 M=3 x=3 X=2 x=1 z=1\n");
-    LoadText(item, "<?xml version=\"1.0\"?><r><a b=\"1\" a=\"2\" a=\"3\" c=\"4\" a=\"5\"/><b y=\"1\" x=\"2\"></b></r>");
+    LoadText(
+        item,
+        "<?xml version=\"1.0\"?><r><a b=\"1\" a=\"2\" a=\"3\" c=\"4\" a=\"5\"/><b y=\"1\" x=\"2\"></b></r>");
     EXPECT_EQ(Dump(item), "r[]\n  a[] a=5 a=3 a=2 b=1 c=4\n  b[] x=2 y=1\n");
 
     // Many attributes of one name, and many in falling order: sorted once, in the same order.
