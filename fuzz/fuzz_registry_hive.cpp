@@ -13,9 +13,8 @@ namespace {
 
 const std::string& HivePath() {
     static const std::string path = [] {
-        char folder[] = "/tmp/fuzz-registry-XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        setenv("XDG_CONFIG_HOME", folder, 1);
+        const std::string folder = fuzz::TempFolder("fuzz-registry");
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         return std::string(folder) + "/Orvanel/registry";
     }();
     return path;

@@ -15,11 +15,10 @@ namespace {
 // One instance for the run, with data and configuration folders of its own.
 ZOrvanelAudioEffectPlugin& Plugin() {
     static ZOrvanelAudioEffectPlugin* plugin = [] {
-        char folder[] = "/tmp/fuzz-settings-XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        setenv("XDG_DATA_HOME", folder, 1);
-        setenv("XDG_CONFIG_HOME", folder, 1);
-        setenv("HOME", folder, 1);
+        const std::string folder = fuzz::TempFolder("fuzz-settings");
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        setenv("HOME", folder.c_str(), 1);
         auto* made = dynamic_cast<ZOrvanelAudioEffectPlugin*>(ZCreateOrvanelPlugin());
         if (!made) std::abort();
         return made;

@@ -17,8 +17,7 @@ namespace {
 
 const std::string& StatePath() {
     static const std::string path = [] {
-        char folder[] = "/tmp/fuzz-state-XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
+        const std::string folder = fuzz::TempFolder("fuzz-state");
         return std::string(folder) + "/setup.state";
     }();
     return path;

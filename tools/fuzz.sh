@@ -12,6 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 findings="$build/findings"
 mkdir -p "$findings"
+# The folders the targets make for their files stay in the build and go with each run.
+export TMPDIR="$build/tmp"
+mkdir -p "$TMPDIR"
 
 # The fixtures each target starts from, besides its own seeds.
 fixtures() {
