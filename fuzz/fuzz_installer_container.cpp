@@ -11,7 +11,7 @@
 #include "installer/ZSfx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/vandrel-fuzz-container-" + std::to_string(getpid());
+    static const std::string path = fuzz::TempFolder("fuzz-container") + "/container.exe";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
     std::fwrite(data, 1, size, file);

@@ -19,6 +19,58 @@
 namespace {
 
 std::atomic<bool> gSoftwareForced{false};
+std::atomic<bool> gSystemForced{false};
+
+// The primitives that have a system path, and whether they take it: where the stand-in's system
+// calls were measured faster than the software members (bench_graphics_drawer_bench,
+// BM_Primitive: a 600 x 580 DIB-section target, opaque colour, Debug build; microseconds per
+// call, software / system). The first column of figures was taken on a quiet machine while the
+// stand-in filled its shapes pixel by pixel; the second on a heavily loaded one (so both paths
+// are slower) since it fills them by spans:
+//                                           pixel by pixel     by spans, loaded
+//   Rectangle 400 x 300 outline             4.0 /    6.4       15.7 /   37     software faster
+//   RoundRectangle 400 x 300, radius 12     5.6 / 1476         35.3 /  113     software faster
+//   FillRoundRectangle 400 x 300, r 12      360 / 2341         2217 /  449     system faster
+//   FillRoundRectangle 600 x 580, r 40     1056 / 7592         4455 / 1559     system faster
+//   Circle radius 100                       8.3 /  385         42.1 /  154     software faster
+//   FillCircle radius 100                   108 /  681          697 /  230     system faster
+//   FillCircle radius 8                     1.5 /  5.8          7.7 / 15.2     software faster
+//   PolyLine of 64 points                    81 / 2657          561 / 2884     software faster
+//   FillPolygon of 64 points                325 / 2394         2173 / 3311     software faster
+//   PatBlt 16 x 16 tiles over 600 x 580    1423 / 1059                         system faster
+//   BitBlt 300 x 200, blended               224 /   69                         system faster
+//   StretchBlt 150 x 100 to 600 x 580 copy 3067 /  327                         system faster
+//   StretchBlt 150 x 100 to 600 x 580      3894 /  475                         system faster
+//   StretchBltH band over 600 x 580        3993 /  393                         system faster
+//   StretchBltV band over 600 x 580        4192 / 1093                         system faster
+// The blits and the filled rounded rectangles and circles take the system calls. The outlines
+// and polygons are faster in software, but the software members draw another picture than the
+// system calls (the rounding of ellipses, corners and polygon edges, the closed polyline, the
+// system's alpha byte), which every reviewed window picture holds; they keep the system path
+// until those pictures are reviewed again.
+enum Primitive : int32_t {
+    PrimRectangle,
+    PrimRoundRectangle,
+    PrimFillRoundRectangle,
+    PrimCircle,
+    PrimFillCircle,
+    PrimPolyLine,
+    PrimFillPolygon,
+    PrimPatBlt,
+    PrimBitBlt,
+    PrimStretchBltCopy,
+    PrimStretchBlt,
+    PrimStretchBltH,
+    PrimStretchBltV,
+};
+constexpr bool SystemPathTaken[] = {true, true, true, true, true, true, true,
+                                    true, true, true, true, true, true};
+
+// The primitive takes its system path where that is allowed (or every primitive, while the
+// switch that measures the system path is on).
+bool SystemPath(Primitive primitive) {
+    return SystemPathTaken[primitive] || gSystemForced.load(std::memory_order_relaxed);
+}
 std::atomic<void (*)(const char*)> gGuardProbe{nullptr};
 
 // Calls f with the operation as a compile-time constant, once per call, so the pixel loops
@@ -111,9 +163,9 @@ void GdiShape(ZBitmap& target, ZColor color, bool filled, F&& draw) {
     draw(*dc);
 }
 
-// The body of a shape primitive: the system call when it is allowed (useGDI, or an outline that
-// never asks for it), the colour is opaque and the target a DIB section; else the software
-// member of op, member(operation constant, pixel operation).
+// The body of a shape primitive: the system call when it is allowed (the primitive's measured
+// choice, and useGDI unless it is an outline), the colour is opaque and the target a DIB
+// section; else the software member of op, member(operation constant, pixel operation).
 template <class System, class Member>
 void Shape(ZBitmap* target, bool allowed, ZColor color, ZColorOp op, bool filled, System&& system,
            Member&& member) {
@@ -125,13 +177,14 @@ void Shape(ZBitmap* target, bool allowed, ZColor color, ZColorOp op, bool filled
     ForOp(op, [&](auto k) { member(k, ZPixelOp<decltype(k)::value>(color)); });
 }
 
-// The body of a blit from a prepared source: op 1 onto a DIB target blends the source's
-// premultiplied copy through the system, system(target DC, source DC); else the software
-// member of op with the opacity as its colour's alpha.
+// The body of a blit from a prepared source: op 1 onto a DIB target, where allowed, blends the
+// source's premultiplied copy through the system, system(target DC, source DC); else the
+// software member of op with the opacity as its colour's alpha.
 template <class System, class Member>
-void Blit(ZBitmap* target, ZBitmap& source, uint8_t alpha, ZColorOp op, System&& system, Member&& member) {
+void Blit(ZBitmap* target, ZBitmap& source, bool allowed, uint8_t alpha, ZColorOp op, System&& system,
+          Member&& member) {
     if (!target || !ZDrawerToZBitmap::PrepareBitmap(source)) return;
-    if (op == ZColorOp::Alphablend && IsDIB(*target)) {
+    if (allowed && op == ZColorOp::Alphablend && IsDIB(*target)) {
         BitmapDC to(*target->GetDirectSys());
         BitmapDC from(*source.GetAlphaSys());
         system(*to, *from);
@@ -168,6 +221,10 @@ ZDrawerToZBitmap::~ZDrawerToZBitmap() = default;
 
 void ZDrawerToZBitmap::ForceSoftware(bool on) {
     gSoftwareForced.store(on);
+}
+
+void ZDrawerToZBitmap::ForceSystemWhereAllowed(bool on) {
+    gSystemForced.store(on);
 }
 
 bool ZDrawerToZBitmap::IsSoftwareForced() {
@@ -222,7 +279,7 @@ void ZDrawerToZBitmap::PatBlt(const ZRect& dest, ZBitmap& bitmap, const ZRect& s
                               ZColorOp op) {
     Guarded("ZDrawerToZBitmap::PatBlt", [&] {
         Blit(
-            target_, bitmap, alpha, op,
+            target_, bitmap, SystemPath(PrimPatBlt), alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
                 const ZRect d =
                     TiledInClip(dest, target_->GetClipRect(), int64_t(source.right) - source.left + 1,
@@ -247,7 +304,7 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dest, ZBitmap& bitmap, int32_t sx, in
             return;
         }
         Blit(
-            target_, bitmap, alpha, op,
+            target_, bitmap, SystemPath(PrimBitBlt), alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
                 // The whole source rectangle must lie inside the bitmap, as the system call
                 // asks (it refuses anything else); reckoned in 64 bits, so destinations near the
@@ -279,7 +336,7 @@ void ZDrawerToZBitmap::StretchBlt(const ZRect& dest, ZBitmap& bitmap, const ZRec
                                   ZColorOp op) {
     Guarded("ZDrawerToZBitmap::StretchBlt", [&] {
         if (!target_) return;
-        if (op == ZColorOp::Copy && TargetIsDIB() && IsDIB(bitmap)) {
+        if (op == ZColorOp::Copy && SystemPath(PrimStretchBltCopy) && TargetIsDIB() && IsDIB(bitmap)) {
             BitmapDC to(*target_->GetDirectSys());
             BitmapDC from(*bitmap.GetDirectSys());
             (*to).StretchBlt(dest.left, dest.top, dest.right - dest.left + 1, dest.bottom - dest.top + 1,
@@ -288,7 +345,7 @@ void ZDrawerToZBitmap::StretchBlt(const ZRect& dest, ZBitmap& bitmap, const ZRec
             return;
         }
         Blit(
-            target_, bitmap, alpha, op,
+            target_, bitmap, SystemPath(PrimStretchBlt), alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
                 to.AlphaBlend(dest.left, dest.top, dest.right, dest.bottom, from, source.left, source.top,
                               source.right, source.bottom, alpha, true);
@@ -306,7 +363,7 @@ void ZDrawerToZBitmap::StretchBltH(const ZRect& dest, ZBitmap& bitmap, const ZRe
         // The repeated rows must meet the bitmap: a band wholly outside it has nothing to repeat.
         if (source.bottom < source.top || source.bottom < 0 || source.top > bitmap.GetHeight() - 1) return;
         Blit(
-            target_, bitmap, alpha, op,
+            target_, bitmap, SystemPath(PrimStretchBltH), alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
                 const ZRect d = TiledInClip(dest, target_->GetClipRect(), 0,
                                             int64_t(source.bottom) - source.top + 1, false, true);
@@ -326,7 +383,7 @@ void ZDrawerToZBitmap::StretchBltV(const ZRect& dest, ZBitmap& bitmap, const ZRe
     Guarded("ZDrawerToZBitmap::StretchBltV", [&] {
         if (source.right < source.left || source.right < 0 || source.left > bitmap.GetWidth() - 1) return;
         Blit(
-            target_, bitmap, alpha, op,
+            target_, bitmap, SystemPath(PrimStretchBltV), alpha, op,
             [&](ZWin32DC& to, ZWin32DC& from) {
                 const ZRect d = TiledInClip(dest, target_->GetClipRect(),
                                             int64_t(source.right) - source.left + 1, 0, true, false);
@@ -393,10 +450,10 @@ void ZDrawerToZBitmap::LineToF(ZPointF point, ZColor color, ZColorOp op) {
 }
 
 void ZDrawerToZBitmap::Rectangle(const ZRect& rect, ZColor color, ZColorOp op) {
-    // Outlines take the system call on a DIB section whatever useGDI says.
+    // An outline may take the system call on a DIB section whatever useGDI says.
     Guarded("ZDrawerToZBitmap::Rectangle", [&] {
         Shape(
-            target_, true, color, op, false,
+            target_, SystemPath(PrimRectangle), color, op, false,
             [&](ZWin32DC& dc) { dc.Rectangle(rect.left, rect.top, rect.right, rect.bottom); },
             [&](auto k, auto p) { target_->FrameRectangle<decltype(k)::value>(rect, p); });
     });
@@ -423,7 +480,7 @@ void ZDrawerToZBitmap::FillRectangleGradient(const ZRect& rect, ZColor from, ZCo
 void ZDrawerToZBitmap::RoundRectangle(const ZRect& rect, int32_t radius, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::RoundRectangle", [&] {
         Shape(
-            target_, useGDI_, color, op, false,
+            target_, useGDI_ && SystemPath(PrimRoundRectangle), color, op, false,
             [&](ZWin32DC& dc) { dc.RoundRect(rect.left, rect.top, rect.right, rect.bottom, radius, radius); },
             [&](auto k, auto p) { target_->RoundRectangle<decltype(k)::value>(rect, radius, p); });
     });
@@ -432,7 +489,7 @@ void ZDrawerToZBitmap::RoundRectangle(const ZRect& rect, int32_t radius, ZColor 
 void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::FillRoundRectangle", [&] {
         Shape(
-            target_, useGDI_, color, op, true,
+            target_, useGDI_ && SystemPath(PrimFillRoundRectangle), color, op, true,
             [&](ZWin32DC& dc) { dc.RoundRect(rect.left, rect.top, rect.right, rect.bottom, radius, radius); },
             [&](auto k, auto p) { target_->FillRoundRectangle<decltype(k)::value>(rect, radius, p); });
     });
@@ -441,7 +498,7 @@ void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, ZCo
 void ZDrawerToZBitmap::Circle(int32_t x, int32_t y, int32_t radius, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::Circle", [&] {
         Shape(
-            target_, useGDI_, color, op, false,
+            target_, useGDI_ && SystemPath(PrimCircle), color, op, false,
             [&](ZWin32DC& dc) {
                 dc.Ellipse(Int(int64_t(x) - radius), Int(int64_t(y) - radius), Int(int64_t(x) + radius),
                            Int(int64_t(y) + radius));
@@ -455,7 +512,7 @@ void ZDrawerToZBitmap::Circle(int32_t x, int32_t y, int32_t radius, ZColor color
 void ZDrawerToZBitmap::FillCircle(int32_t x, int32_t y, int32_t radius, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::FillCircle", [&] {
         Shape(
-            target_, useGDI_, color, op, true,
+            target_, useGDI_ && SystemPath(PrimFillCircle), color, op, true,
             [&](ZWin32DC& dc) {
                 dc.Ellipse(Int(int64_t(x) - radius), Int(int64_t(y) - radius), Int(int64_t(x) + radius),
                            Int(int64_t(y) + radius));
@@ -484,7 +541,7 @@ void ZDrawerToZBitmap::PolyLine(const ZArray<ZPoint>& points, ZColor color, ZCol
     // The system's polygon closes the outline; the software line stays open.
     Guarded("ZDrawerToZBitmap::PolyLine", [&] {
         Shape(
-            target_, useGDI_, color, op, false,
+            target_, useGDI_ && SystemPath(PrimPolyLine), color, op, false,
             [&](ZWin32DC& dc) { dc.Polygon(PointPairs(points).data(), points.GetCount()); },
             [&](auto k, auto p) {
                 target_->PolyLine<decltype(k)::value>(points.GetItems(), points.GetCount(), p);
@@ -495,7 +552,7 @@ void ZDrawerToZBitmap::PolyLine(const ZArray<ZPoint>& points, ZColor color, ZCol
 void ZDrawerToZBitmap::FillPolygon(const ZArray<ZPoint>& points, ZColor color, ZColorOp op) {
     Guarded("ZDrawerToZBitmap::FillPolygon", [&] {
         Shape(
-            target_, useGDI_, color, op, true,
+            target_, useGDI_ && SystemPath(PrimFillPolygon), color, op, true,
             [&](ZWin32DC& dc) { dc.Polygon(PointPairs(points).data(), points.GetCount()); },
             [&](auto k, auto p) { target_->FillPolygon<decltype(k)::value>(points, p); });
     });

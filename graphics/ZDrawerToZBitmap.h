@@ -1,8 +1,9 @@
 #pragma once
 // The drawer that paints into a target bitmap. Each primitive takes the system drawing calls
-// on the target's DIB section where they give the same picture faster (opaque outlines and
-// fills, alpha blends of whole bitmaps from a cached premultiplied copy), and the software
-// raster member of its colour operation otherwise. Blits, shapes, polylines and gradients end a
+// on the target's DIB section where its table allows them (opaque outlines and fills, alpha
+// blends of whole bitmaps from a cached premultiplied copy, copy stretches between two
+// sections; the table and the figures it was measured with are in ZDrawerToZBitmap.cpp), and
+// the software raster member of its colour operation otherwise. Blits, shapes, polylines and gradients end a
 // ZException quietly and report any other exception under their name; nothing reaches the
 // caller.
 
@@ -72,6 +73,10 @@ public:
     // guarded primitive, inside its guard.
     static void ForceSoftware(bool on);
     static bool IsSoftwareForced();
+    // Test and benchmark switch, process-wide: every primitive takes its system path wherever
+    // the rules above allow it, the measured choice aside (what the system path draws, and what
+    // it costs).
+    static void ForceSystemWhereAllowed(bool on);
     static void SetGuardProbe(void (*probe)(const char* name));
 
 private:

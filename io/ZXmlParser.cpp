@@ -10,13 +10,19 @@ void ZSetMarkupClasses(ZTextTokenizer& tokenizer) {
 
 namespace ZLibraryInternals {
 
+void ZXmlTreeBuilder::CountNodes(int64_t n) {
+    nodes_ += n;
+    if (nodes_ > ZXmlMaxNodes) ZThrowInvalidFileContents("The XML document has too many elements.");
+}
+
 void ZXmlTreeBuilder::Open(ZString&& name, ZAttribute** attributes, int32_t capacity, int32_t count) {
     if (!current_ || !arena_ || depth_ + 1 > ZXmlMaxDepth) {
         ZAttributeList list;
         if (count > 0) list.AdoptStorage(attributes, capacity, count);
-        Open(std::move(name), list);
+        OpenList(std::move(name), list);
         return;
     }
+    CountNodes(1);
     ++depth_;
     ZXmlItem* item = arena_->Make<ZXmlItem>();
     item->inArena_ = true;
@@ -43,6 +49,12 @@ void ZXmlTreeBuilder::AppendInArena(ZXmlItem* item) {
 }
 
 void ZXmlTreeBuilder::Open(ZString&& name, ZAttributeList& attributes) {
+    CountNodes(attributes.GetCount());
+    OpenList(std::move(name), attributes);
+}
+
+void ZXmlTreeBuilder::OpenList(ZString&& name, ZAttributeList& attributes) {
+    CountNodes(1);
     if (++depth_ > ZXmlMaxDepth) ZThrowInvalidFileContents("XML elements are nested too deeply.");
     if (!current_) {
         // A copy: the root's name outlives its content, and so its arena's texts.

@@ -10,6 +10,7 @@
 //
 // ZLibraryInternals::ZXMLParser builds a ZXmlItem tree from the events.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/ZEncoding.h"
@@ -46,14 +47,26 @@ public:
     bool Parse(ZTextTokenizer& tokenizer);
 
 private:
-    static void InsertSorted(TList& list, const ZString& name, const ZString& value) {
-        // Before the first attribute that does not compare smaller, so a repeated name goes
-        // in front of the earlier one.
-        int32_t i = 0;
-        int32_t count = list.GetCount();
-        while (i < count && ZString::CompareNoCase(list[i]->name, name) < 0)
-            ++i;
-        list.Insert(i, new TAttribute(name, value));
+    // Appends the attribute. The list stays in order while each name compares greater than the
+    // last; otherwise Order sorts it once the element's attributes are read, so an element of
+    // many attributes costs n log n rather than n squared.
+    static void AddAttribute(TList& list, bool& unordered, const ZString& name, const ZString& value) {
+        const int32_t count = list.GetCount();
+        if (count > 0 && ZString::CompareNoCase(list[count - 1]->name, name) >= 0) unordered = true;
+        list.Add(new TAttribute(name, value));
+    }
+
+    // Sorts the attributes by name, a repeated name in front of the earlier ones: reversed, then
+    // sorted stably.
+    static void Order(TList& list, bool& unordered) {
+        if (!unordered) return;
+        unordered = false;
+        TAttribute** items = list.GetItems();
+        const int32_t count = list.GetCount();
+        std::reverse(items, items + count);
+        std::stable_sort(items, items + count, [](const TAttribute* a, const TAttribute* b) {
+            return ZString::CompareNoCase(a->name, b->name) < 0;
+        });
     }
 
     static void SwitchEncoding(ZTextTokenizer& tokenizer, const TList& attributes) {
@@ -70,6 +83,7 @@ template <class TAttribute, class TList>
 bool ZMLParser<TAttribute, TList>::Parse(ZTextTokenizer& tokenizer) {
     int32_t constructs = 0;
     TList attributes;
+    bool unordered = false;
     for (;;) {
         ZString text = tokenizer.ReadWordsUntil(u'<');
         ZXmlDecodeEntities(text);
@@ -87,6 +101,7 @@ bool ZMLParser<TAttribute, TList>::Parse(ZTextTokenizer& tokenizer) {
                 if (s == u'/') {
                     if (tokenizer.NextSpecial() != u'>')
                         ZThrowInvalidFileContents("Invalid element finishing sequence.");
+                    Order(attributes, unordered);
                     if (OnElement(name, attributes, false)) return true;
                     selfClosed = true;
                     break;
@@ -108,13 +123,15 @@ bool ZMLParser<TAttribute, TList>::Parse(ZTextTokenizer& tokenizer) {
                 else
                     value = tokenizer.NextToken(); // a bare value
                 ZXmlDecodeEntities(value);
-                InsertSorted(attributes, attributeName, value);
+                AddAttribute(attributes, unordered, attributeName, value);
             }
+            Order(attributes, unordered);
             if (name.GetChar(0) == u'?')
                 SwitchEncoding(tokenizer, attributes); // a declaration reaches no callback
             else if (OnElement(name, attributes, selfClosed))
                 return true;
             attributes.Clear();
+            unordered = false;
         } else if (c == u'/') {
             ZString name = tokenizer.NextToken();
             if (tokenizer.NextSpecial() != u'>') ZThrowInvalidFileContents("Invalid closing element syntax.");
@@ -144,6 +161,10 @@ namespace ZLibraryInternals {
 // Deepest element nesting a document may have. Trees are written, copied and destroyed
 // recursively, so a crafted document nested far deeper would overflow the stack.
 constexpr int32_t ZXmlMaxDepth = 1000;
+// Most elements and attributes together a document may have. Each takes some 170 bytes in a
+// tree, so a document of this many stays under 200 MB; real documents have some thousands,
+// while a few kilobytes of zlib data inflate to millions of "<a/>".
+constexpr int64_t ZXmlMaxNodes = 1000000;
 
 // The steps that build a tree below root from a reader's events, shared by the event parser
 // below and the tree loader's own reader (ZXmlTreeReader.h).
@@ -169,8 +190,14 @@ public:
     // Trimmed, non-empty character data for the current element, joined to what it has by
     // one space; throws "Text outside of any element." (code 0) when none is open.
     void AddText(ZString&& trimmed);
+    // Counts n more attributes of the element about to open (the reader that keeps them before
+    // Open counts them as it reads them); past ZXmlMaxNodes elements and attributes in all it
+    // throws "Invalid file contents. The XML document has too many elements.".
+    void CountNodes(int64_t n);
 
 private:
+    void OpenList(ZString&& name, ZAttributeList& attributes);
+
     // Appends an item made in the arena to the current one; deletes it when that fails.
     void AppendInArena(ZXmlItem* item);
 
@@ -178,6 +205,7 @@ private:
     ZArena* arena_;
     ZXmlItem* current_ = nullptr;
     int32_t depth_ = 0;
+    int64_t nodes_ = 0;
 };
 
 // Builds the tree below root from the parser's events; elements nested deeper than

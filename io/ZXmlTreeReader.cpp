@@ -1,5 +1,6 @@
 #include "io/ZXmlTreeReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -629,31 +630,39 @@ ZXmlTreeReader::~ZXmlTreeReader() {
 }
 
 [[gnu::always_inline]] inline void ZXmlTreeReader::AddAttribute(ZString&& name, ZString&& value) {
-    // Before the first attribute that does not compare smaller, so a repeated name goes in
-    // front of the earlier one. The list is sorted, so a name after the last goes last.
+    // Appended: the list stays sorted while each name compares greater than the last, and is
+    // sorted once the element's attributes are read otherwise (OrderAttributes), so an element
+    // of many attributes costs n log n rather than n squared.
     const size_t count = attributes_.size();
-    size_t i = count;
-    if (count > 0 && CompareNamesNoCase(attributes_[count - 1]->name, name) >= 0) {
-        i = 0;
-        while (i < count && CompareNamesNoCase(attributes_[i]->name, name) < 0)
-            ++i;
-    }
-    attributes_.reserve(count + 1);
+    if (count > 0 && CompareNamesNoCase(attributes_[count - 1]->name, name) >= 0) unordered_ = true;
+    builder_.CountNodes(1);
     ZAttribute* attribute = arena_.Make<ZAttribute>();
     attribute->inArena = true;
     attribute->name.TakeView(std::move(name));
     attribute->value.TakeView(std::move(value));
-    attributes_.insert(attributes_.begin() + std::ptrdiff_t(i), attribute);
+    attributes_.push_back(attribute);
+}
+
+void ZXmlTreeReader::OrderAttributes() {
+    if (!unordered_) return;
+    unordered_ = false;
+    // By name, a repeated name in front of the earlier ones: reversed, then sorted stably.
+    std::reverse(attributes_.begin(), attributes_.end());
+    std::stable_sort(attributes_.begin(), attributes_.end(), [](const ZAttribute* a, const ZAttribute* b) {
+        return CompareNamesNoCase(a->name, b->name) < 0;
+    });
 }
 
 void ZXmlTreeReader::ClearAttributes() {
     for (ZAttribute* attribute : attributes_)
         ZListElementDeleter<ZAttribute>::Delete(attribute);
     attributes_.clear();
+    unordered_ = false;
 }
 
 void ZXmlTreeReader::OpenElement(ZString&& name) {
     // The element takes the attributes in a list of just their number, in the arena.
+    OrderAttributes();
     const int32_t count = int32_t(attributes_.size());
     ZAttribute** storage = nullptr;
     int32_t capacity = 0;
@@ -774,6 +783,7 @@ bool ZXmlTreeReader::Parse() {
             }
             if (name.GetChar(0) == u'?') {
                 // A declaration reaches no element: its encoding applies from the next line.
+                OrderAttributes();
                 for (const ZAttribute* attribute : attributes_) {
                     if (ZString::CompareNoCase(attribute->name, "encoding") != 0) continue;
                     reader_.SetCodec(ZEncoding::GetCodec(attribute->value));

@@ -86,9 +86,11 @@ private:
     void Widen(View bytes);
 
     // The tree builder's events.
-    // Attributes in sorted order as they are read (owned here until the element takes them).
+    // Attributes as they are read, sorted before an element takes them (owned here until then).
     void AddAttribute(ZString&& name, ZString&& value);
     void ClearAttributes();
+    // Sorts attributes_ by name where appending left it out of order.
+    void OrderAttributes();
     void OpenElement(ZString&& name);
     // True when the root's element closed.
     bool CloseElement(View name);
@@ -123,6 +125,7 @@ private:
     static constexpr int32_t NameSlots = 64;
     Name names_[NameSlots] = {};
     std::vector<ZAttribute*> attributes_;
+    bool unordered_ = false; // attributes_ needs OrderAttributes before an element takes it
 
     ZXmlTreeBuilder builder_;
 };

@@ -1,5 +1,6 @@
 #include "styles/ZBaseStyle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "core/ZStream.h"
 #include "core/ZTranslate.h"
 #include "core/module/ZStyleResources.h"
+#include "gui/layout/ZLayout.h"
 #include "io/ZMemoryStream.h"
 #include "io/ZXmlItem.h"
 
@@ -19,13 +21,37 @@ const char MetricScale[ZStyleMetricCount] = {0, 0, 'x', 0, 'x', 0,   'y', 0,   '
 // The largest side a style picture is resampled to.
 constexpr int32_t MaxScaledSide = 4096;
 
+// The range of the definition's integers (sizes, metrics, offsets): the order of the largest
+// screens, as for lengths from markup; a default window of the style must fit a screen.
+constexpr int64_t MaxNumber = ZLayout::MaxLength;
+// The range of the scale factors, far around the configuration's 0.8 to 2; a factor that is no
+// number is 1.
+constexpr double MinScale = 0.1, MaxScale = 10;
+// The largest default and minimal control size, scaled: a window of the style's default size
+// is one a screen can show and costs no more than 64 MB of pixels.
+constexpr int32_t MaxControlSize = 4096;
+// The largest font height and width a definition gives, in pixels.
+constexpr double MaxFontSize = 1024;
+
 int32_t ReadInt(const ZXmlItem& item, const ZString& name, const ZString& defaultValue) {
-    // The leading digits only; the table fields are 32 bits wide.
-    return int32_t(ZString::ToInt64(item.GetAttribute(name, defaultValue)));
+    // The leading digits only, kept to the range where they are read.
+    return int32_t(
+        std::clamp<int64_t>(ZString::ToInt64(item.GetAttribute(name, defaultValue)), -MaxNumber, MaxNumber));
 }
 
 double ReadReal(const ZXmlItem& item, const ZString& name, const ZString& defaultValue) {
     return ZString::ToDouble(item.GetAttribute(name, defaultValue));
+}
+
+double ReadScale(const ZXmlItem& item, const ZString& name) {
+    const double factor = ReadReal(item, name, "1");
+    return std::isnan(factor) ? 1 : std::clamp(factor, MinScale, MaxScale);
+}
+
+// A font size that is a number, kept to 0 .. MaxFontSize; one that is none stays so (the font
+// keeps the size it has).
+double FontSize(double size) {
+    return std::isnan(size) ? size : std::clamp(size, 0.0, MaxFontSize);
 }
 
 } // namespace
@@ -159,8 +185,8 @@ void ZBaseStyle::ReadFonts(ZXmlItem& definition) {
 void ZBaseStyle::ReadFont(int32_t index, ZXmlItem& item, double factor) {
     ZFont& font = fonts_[index];
     // The factor is applied to a default and again to the value, as stored files expect.
-    double h = ReadReal(item, "height", ZString::FromDouble(12 * factor, 12)) * factor * resizeY_;
-    double w = ReadReal(item, "width", ZString::FromDouble(0 * factor, 12)) * factor * resizeX_;
+    double h = FontSize(ReadReal(item, "height", ZString::FromDouble(12 * factor, 12)) * factor * resizeY_);
+    double w = FontSize(ReadReal(item, "width", ZString::FromDouble(0 * factor, 12)) * factor * resizeX_);
     // The face is found and opened on a trial font first: a face that cannot be opened, or a
     // definition without one, leaves the font its old face.
     const ZFontDescriptor* system = nullptr;
@@ -181,8 +207,10 @@ void ZBaseStyle::ReadFont(int32_t index, ZXmlItem& item, double factor) {
             system = nullptr;
             continue; // not installed, or not a font FreeType opens
         }
-        double faceH = ReadReal(*face, "height", ZString::FromDouble(h * factor, 12)) * factor * resizeY_;
-        double faceW = ReadReal(*face, "width", ZString::FromDouble(w * factor, 12)) * factor * resizeX_;
+        double faceH =
+            FontSize(ReadReal(*face, "height", ZString::FromDouble(h * factor, 12)) * factor * resizeY_);
+        double faceW =
+            FontSize(ReadReal(*face, "width", ZString::FromDouble(w * factor, 12)) * factor * resizeX_);
         h = faceH;
         w = faceW;
     }
@@ -242,8 +270,8 @@ void ZBaseStyle::LoadStyle(ZWindows* root) {
         mainColors_[i] = ZColor::ParseHex(
             definition.GetAttribute(ZString("maincolor") + ZString::FromInt64(i), "FFFFFFFF"));
     iconColor_ = ZColor::ParseHex(definition.GetRequiredAttribute("iconcolor"));
-    resizeX_ = ReadReal(definition, "ResizeX", "1");
-    resizeY_ = ReadReal(definition, "ResizeY", "1");
+    resizeX_ = ReadScale(definition, "ResizeX");
+    resizeY_ = ReadScale(definition, "ResizeY");
 
     ReadControlSizes(definition);
     ReadMetrics(definition);
@@ -268,19 +296,19 @@ void ZBaseStyle::ReadControlSizes(ZXmlItem& definition) {
     for (int32_t t = ZControlTypePanel; t < ZControlTypeCount; ++t) {
         ZString name = ZControlTypeName(t);
         ZPoint& minimal = minimalSizes_[t];
-        minimal.x = ReadInt(*minimals, name + "x", ZString::FromInt64(dx));
-        minimal.y = ReadInt(*minimals, name + "y", ZString::FromInt64(dy));
+        minimal.x = std::clamp(ReadInt(*minimals, name + "x", ZString::FromInt64(dx)), 0, MaxControlSize);
+        minimal.y = std::clamp(ReadInt(*minimals, name + "y", ZString::FromInt64(dy)), 0, MaxControlSize);
         ZPoint& size = defaultSizes_[t];
-        size.x =
-            ZScaleSize(ReadInt(*defaults, name + "x", ZString::FromInt64(std::max(mx, minimal.x))), resizeX_);
-        size.y =
-            ZScaleSize(ReadInt(*defaults, name + "y", ZString::FromInt64(std::max(my, minimal.y))), resizeY_);
+        const int32_t x = ReadInt(*defaults, name + "x", ZString::FromInt64(std::max(mx, minimal.x)));
+        const int32_t y = ReadInt(*defaults, name + "y", ZString::FromInt64(std::max(my, minimal.y)));
+        size.x = std::min(MaxControlSize, ZScaleSize(std::clamp(x, 0, MaxControlSize), resizeX_));
+        size.y = std::min(MaxControlSize, ZScaleSize(std::clamp(y, 0, MaxControlSize), resizeY_));
     }
 }
 
 void ZBaseStyle::ReadMetrics(ZXmlItem& definition) {
     for (int32_t i = 0; i < ZStyleMetricCount; ++i)
-        metrics_[i] = ReadInt(definition, MetricName(i), "0");
+        metrics_[i] = std::max(0, ReadInt(definition, MetricName(i), "0")); // sizes and spaces: none below 0
     // The check box is at least as wide as its icon.
     int32_t icon = metrics_[ZStyleMetricCheckboxiconsize];
     for (ZPoint* size : {&defaultSizes_[ZControlTypeCheckbox], &minimalSizes_[ZControlTypeCheckbox]}) {

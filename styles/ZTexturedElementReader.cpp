@@ -6,18 +6,27 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
 #include "styles/ZTexturedStyle.h"
 
 namespace {
 
+// An element's integers (sizes, borders, offsets, counts) are kept to the order of the largest
+// screens where they are read, as lengths from markup are.
 int32_t ReadInt(const ZXmlItem& item, const char* name, int64_t defaultValue) {
-    return int32_t(ZString::ToInt64(item.GetAttribute(ZString(name), ZString::FromInt64(defaultValue))));
+    const int64_t v = ZString::ToInt64(item.GetAttribute(ZString(name), ZString::FromInt64(defaultValue)));
+    return int32_t(std::clamp<int64_t>(v, -ZLayout::MaxLength, ZLayout::MaxLength));
+}
+
+// A size, border or corner of the definition: as ReadInt, and none below 0.
+int32_t ReadSize(const ZXmlItem& item, const char* name, int64_t defaultValue) {
+    return std::max(0, ReadInt(item, name, defaultValue));
 }
 
 uint8_t ReadByte(const ZXmlItem& item, const char* name, int64_t defaultValue) {
     // 8-bit fields keep the low byte of what is written.
-    return uint8_t(ReadInt(item, name, defaultValue));
+    return uint8_t(ZString::ToInt64(item.GetAttribute(ZString(name), ZString::FromInt64(defaultValue))));
 }
 
 double ReadReal(const ZXmlItem& item, const char* name, const char* defaultValue) {
@@ -71,10 +80,10 @@ const char* const MainWeightKeys[4] = {"changecolortomain0", "changecolortomain1
 void ZTexturedStyle::LoadFillParameters(ZTexturedFillParameters& out, const ZXmlItem& item,
                                         const ZTexturedFillParameters& defaults) {
     ZTexturedFillParameters read = defaults;
-    read.minWidth = ReadInt(item, "minw", defaults.minWidth);
-    read.minHeight = ReadInt(item, "minh", defaults.minHeight);
-    read.hCorner = ReadInt(item, "hcorner", defaults.hCorner);
-    read.vCorner = ReadInt(item, "vcorner", defaults.vCorner);
+    read.minWidth = ReadSize(item, "minw", defaults.minWidth);
+    read.minHeight = ReadSize(item, "minh", defaults.minHeight);
+    read.hCorner = ReadSize(item, "hcorner", defaults.hCorner);
+    read.vCorner = ReadSize(item, "vcorner", defaults.vCorner);
     ReadFill(item, "hfill", read.hFill);
     ReadFill(item, "vfill", read.vFill);
     ReadFill(item, "fill", read.fill);
@@ -87,17 +96,17 @@ void ZTexturedStyle::LoadFillParameters(ZTexturedFillParameters& out, const ZXml
 void ZTexturedStyle::LoadDrawParameters(ZTexturedDrawParameters& out, const ZXmlItem& item,
                                         const ZTexturedDrawParameters& defaults) {
     ZTexturedDrawParameters read = defaults;
-    read.width = ReadInt(item, "width", defaults.width);
-    read.height = ReadInt(item, "height", defaults.height);
+    read.width = ReadSize(item, "width", defaults.width);
+    read.height = ReadSize(item, "height", defaults.height);
     read.minimalSizeByCorners = ReadByte(item, "minimalsizebycorners", defaults.minimalSizeByCorners);
-    read.cornerSize = ReadInt(item, "cornersize", defaults.cornerSize);
+    read.cornerSize = ReadSize(item, "cornersize", defaults.cornerSize);
     ZString op;
     if (ReadText(item, "op", op)) read.op = ZParseColorOp(op);
     read.alpha = ReadByte(item, "alpha", defaults.alpha);
     ReadColor(item, "color", read.color);
     ReadColor(item, "rectanglecolor", read.rectangleColor);
-    read.rectangleBorderX = ReadInt(item, "rectangleborderx", defaults.rectangleBorderX);
-    read.rectangleBorderY = ReadInt(item, "rectanglebordery", defaults.rectangleBorderY);
+    read.rectangleBorderX = ReadSize(item, "rectangleborderx", defaults.rectangleBorderX);
+    read.rectangleBorderY = ReadSize(item, "rectanglebordery", defaults.rectangleBorderY);
     read.gradient = ReadInt(item, "Gradient", defaults.gradient);
     out = read;
 }
@@ -122,8 +131,8 @@ void ZTexturedStyle::LoadElement(ZTexturedElement& out, const ZXmlItem& item, ZT
         }
         out.stateAlpha[s] = ReadByte(item, StateAlphaKeys[s], 255);
     }
-    out.borderX = ReadInt(item, "borderx", 0);
-    out.borderY = ReadInt(item, "bordery", 0);
+    out.borderX = ReadSize(item, "borderx", 0);
+    out.borderY = ReadSize(item, "bordery", 0);
     out.contentOffsetX = ReadInt(item, "contentoffsetx", 0);
     out.contentOffsetY = ReadInt(item, "contentoffsety", 0);
 }

@@ -1,5 +1,6 @@
 #include "styles/ZTexturedStyle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
@@ -7,12 +8,31 @@
 #include "core/ZException.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZRenderer.h"
+#include "gui/layout/ZLayout.h"
 #include "io/ZXmlItem.h"
 
 namespace {
 
+// A length or number of the definition, kept to the order of the largest screens where it is
+// read.
+int32_t Length(const ZString& text) {
+    return int32_t(std::clamp<int64_t>(ZString::ToInt64(text), -ZLayout::MaxLength, ZLayout::MaxLength));
+}
+
 int32_t ReadInt(const ZXmlItem& item, const char* name, const char* defaultValue) {
-    return int32_t(ZString::ToInt64(item.GetAttribute(ZString(name), ZString(defaultValue))));
+    return Length(item.GetAttribute(ZString(name), ZString(defaultValue)));
+}
+
+// A size, border or corner of the definition: as ReadInt, and none below 0.
+int32_t ReadSize(const ZXmlItem& item, const char* name, const char* defaultValue) {
+    return std::max(0, ReadInt(item, name, defaultValue));
+}
+
+// A real of the definition within low .. high; one that is no finite number is the default.
+double ReadRealWithin(const ZXmlItem& item, const char* name, double defaultValue, double low, double high) {
+    const double v =
+        ZString::ToDouble(item.GetAttribute(ZString(name), ZString::FromDouble(defaultValue, 12)));
+    return std::isfinite(v) ? std::clamp(v, low, high) : defaultValue;
 }
 
 ZXmlItem& Required(const ZXmlItem& item, const char* name) {
@@ -61,18 +81,17 @@ void ZTexturedStyle::LoadCaption(ZTexturedCaption& out, const ZXmlItem& item, ZT
     out.textOp = ZParseColorOp(item.GetAttribute(ZString("captiontextop"), ZString()));
     // Empty or not a font name: the normal font.
     out.font = int32_t(ZEnumNameTable<ZStdFont>::Find(item.GetAttribute(ZString("captionfont"), ZString())));
-    out.captionHeight = ZScaleSize(
-        int32_t(ZString::ToInt64(item.GetRequiredAttribute(ZString("captionheight")))), style.GetResizeY());
-    out.topBorder = ReadInt(item, "topborder", "0");
+    out.captionHeight =
+        ZScaleSize(Length(item.GetRequiredAttribute(ZString("captionheight"))), style.GetResizeY());
+    out.topBorder = ReadSize(item, "topborder", "0");
     // The image height defaults to the scaled caption height and is scaled again.
-    out.captionImageHeight =
-        ZScaleSize(int32_t(ZString::ToInt64(item.GetAttribute(ZString("captionimageheight"),
-                                                              ZString::FromInt64(out.captionHeight)))),
-                   style.GetResizeY());
-    out.contentTopBorder = ReadInt(item, "contenttopborder", "0");
-    out.contentBottomBorder = ReadInt(item, "contentbottomborder", "0");
-    out.contentLeftBorder = ReadInt(item, "contentleftborder", "0");
-    out.contentRightBorder = ReadInt(item, "contentrightborder", "0");
+    out.captionImageHeight = ZScaleSize(
+        Length(item.GetAttribute(ZString("captionimageheight"), ZString::FromInt64(out.captionHeight))),
+        style.GetResizeY());
+    out.contentTopBorder = ReadSize(item, "contenttopborder", "0");
+    out.contentBottomBorder = ReadSize(item, "contentbottomborder", "0");
+    out.contentLeftBorder = ReadSize(item, "contentleftborder", "0");
+    out.contentRightBorder = ReadSize(item, "contentrightborder", "0");
     out.captionTextOffset = ReadInt(item, "captiontextoffset", "0");
     out.backgroundUnderCaption = ReadInt(item, "backgroundundercaption", "0");
     out.centerText = ReadInt(item, "centertext", "1");
@@ -98,7 +117,7 @@ void ZTexturedStyle::LoadValueElement(ZTexturedValueElement& out, const ZXmlItem
     LoadElement(out.image, Required(item, "image"), style);
     LoadElement(out.selector, Required(item, "selector"), style);
     out.selectorOverlay = ReadInt(item, "selectoroverlay", "0");
-    out.borderSize = ReadInt(item, "bordersize", "0");
+    out.borderSize = ReadSize(item, "bordersize", "0");
     out.enableValueButton = ReadInt(item, "enablevaluebutton", "0");
     if (out.enableValueButton != 0) {
         LoadElement(out.valueButton, Required(item, "valuebutton"), style);
@@ -112,7 +131,7 @@ void ZTexturedStyle::LoadScrollBarElement(ZTexturedScrollBarElement& out, const 
                                           ZTexturedStyle& style) {
     LoadElement(out.image, Required(item, "image"), style);
     LoadElement(out.locator, Required(item, "locator"), style);
-    out.arrowSize = int32_t(ZString::ToInt64(item.GetRequiredAttribute(ZString("arrowsize"))));
+    out.arrowSize = Length(item.GetRequiredAttribute(ZString("arrowsize")));
     const ZTexturedState& normal = out.locator.states[ZTexturedNormal];
     out.minimalLocatorLength =
         normal.images.empty() ? normal.draw.height : normal.images.front()->bitmap.GetHeight();
@@ -130,8 +149,9 @@ void ZTexturedStyle::LoadDial(ZTexturedDialElement& out, const ZXmlItem& item) {
     if (ZXmlItem* sub = item.FindSubItem(ZString("image"))) LoadElement(out.image, *sub, *this);
     if (ZXmlItem* sub = item.FindSubItem(ZString("selector"))) LoadElement(out.selector, *sub, *this);
     if (ZXmlItem* sub = item.FindSubItem(ZString("valuebutton"))) LoadElement(out.valueButton, *sub, *this);
-    out.baseAngle = ZString::ToDouble(item.GetAttribute(ZString("baseangle"), ZString("0.785398")));
-    out.selectorRatio = ZString::ToDouble(item.GetAttribute(ZString("selectorratio"), ZString("0.5")));
+    // The angle within a turn either way, the ratio within 0 .. 4.
+    out.baseAngle = ReadRealWithin(item, "baseangle", 0.785398, -6.283185, 6.283185);
+    out.selectorRatio = ReadRealWithin(item, "selectorratio", 0.5, 0, 4);
 }
 
 void ZTexturedStyle::LoadStyle(ZWindows* root) {

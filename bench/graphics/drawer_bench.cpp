@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ZArray.h"
@@ -58,7 +59,8 @@ void BM_FillRectangle1x1_Member(benchmark::State& state) {
 }
 BENCHMARK(BM_FillRectangle1x1_Member);
 
-// Arguments: radius, system path (1: DIB target with useGDI, opaque colour; 0: plain target).
+// Arguments: radius, target (1: DIB target with useGDI, as the back buffer's drawer has it, opaque
+// colour; 0: plain target).
 void BM_FillCircle(benchmark::State& state) {
     const int r = int(state.range(0));
     ZBitmap target;
@@ -81,6 +83,116 @@ void BM_FillRoundRectangle(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * (4 * r + 1) * (3 * r + 1));
 }
 BENCHMARK(BM_FillRoundRectangle)->ArgsProduct({{10, 100}, {0, 1}});
+
+// Every primitive that can take the system path, at editor sizes on a 600 x 580 DIB target
+// with an opaque colour: argument 0 the primitive (the names below), argument 1 the path (0:
+// software forced, 1: the system path forced wherever it is allowed). The figures decide the
+// drawer's choice per primitive (ZDrawerToZBitmap.cpp).
+enum PrimitiveKind {
+    Outline,         // Rectangle 400 x 300
+    RoundOutline,    // RoundRectangle 400 x 300, radius 12
+    RoundFill,       // FillRoundRectangle 400 x 300, radius 12
+    RoundFillLarge,  // FillRoundRectangle 600 x 580, radius 40
+    CircleOutline,   // Circle radius 100
+    CircleFill,      // FillCircle radius 100
+    CircleFillSmall, // FillCircle radius 8
+    Polyline,        // PolyLine of 64 points
+    PolygonFill,     // FillPolygon of 64 points
+    PatBltTiles,     // PatBlt of 16 x 16 tiles over 600 x 580, alpha blended
+    BitBltBlend,     // BitBlt 300 x 200, alpha blended
+    StretchCopy,     // StretchBlt 150 x 100 to 600 x 580, copied
+    StretchBlend,    // StretchBlt 150 x 100 to 600 x 580, alpha blended
+    StretchRows,     // StretchBltH of a 600 x 8 band over 600 x 580, alpha blended
+    StretchColumns,  // StretchBltV of an 8 x 580 band over 600 x 580, alpha blended
+    PrimitiveCount
+};
+const char* const PrimitiveNames[] = {
+    "Rectangle",  "RoundRectangle", "FillRoundRectangle", "FillRoundRectangle600", "Circle",
+    "FillCircle", "FillCircle8",    "PolyLine",           "FillPolygon",           "PatBlt",
+    "BitBlt",     "StretchBltCopy", "StretchBlt",         "StretchBltH",           "StretchBltV"};
+
+void BM_Primitive(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    const bool system = state.range(1) != 0;
+    state.SetLabel(std::string(PrimitiveNames[kind]) + (system ? " system" : " software"));
+    ZBitmap target, tile, picture, band;
+    PaintTarget(target, true);
+    tile.SetSize(16, 16, true);
+    picture.SetSize(300, 200, true);
+    band.SetSize(600, 580, true);
+    for (ZBitmap* b : {&tile, &picture, &band})
+        for (int y = 0; y < b->GetHeight(); ++y)
+            for (int x = 0; x < b->GetWidth(); ++x)
+                b->GetRow(y)[x] =
+                    ZColor(uint8_t(x * 5), uint8_t(y * 3), uint8_t(x ^ y), uint8_t((x + y) | 96));
+    ZArray<ZPoint> points;
+    for (int i = 0; i < 64; ++i) {
+        const double a = 6.283185307 * i / 64, r = i % 2 ? 250 : 120;
+        points.Add(ZPoint{300 + int(r * std::cos(a)), 290 + int(r * std::sin(a))});
+    }
+    ZDrawerToZBitmap::ForceSoftware(!system);
+    ZDrawerToZBitmap::ForceSystemWhereAllowed(system);
+    ZDrawerToZBitmap drawer(&target, true);
+    const ZColor ink(200, 120, 40, 255);
+    const ZColorOp blend = ZColorOp::Alphablend;
+    for (auto _ : state) {
+        switch (kind) {
+        case Outline:
+            drawer.Rectangle({100, 100, 499, 399}, ink, blend);
+            break;
+        case RoundOutline:
+            drawer.RoundRectangle({100, 100, 499, 399}, 12, ink, blend);
+            break;
+        case RoundFill:
+            drawer.FillRoundRectangle({100, 100, 499, 399}, 12, ink, blend);
+            break;
+        case RoundFillLarge:
+            drawer.FillRoundRectangle({0, 0, kW - 1, kH - 1}, 40, ink, blend);
+            break;
+        case CircleOutline:
+            drawer.Circle(300, 290, 100, ink, blend);
+            break;
+        case CircleFill:
+            drawer.FillCircle(300, 290, 100, ink, blend);
+            break;
+        case CircleFillSmall:
+            drawer.FillCircle(300, 290, 8, ink, blend);
+            break;
+        case Polyline:
+            drawer.PolyLine(points, ink, blend);
+            break;
+        case PolygonFill:
+            drawer.FillPolygon(points, ink, blend);
+            break;
+        case PatBltTiles:
+            drawer.PatBlt({0, 0, kW - 1, kH - 1}, tile, {0, 0, 15, 15}, 255, blend);
+            break;
+        case BitBltBlend:
+            drawer.BitBlt({100, 100, 399, 299}, picture, 0, 0, 255, blend);
+            break;
+        case StretchCopy:
+            drawer.StretchBlt({0, 0, kW - 1, kH - 1}, picture, {0, 0, 149, 99}, 255, ZColorOp::Copy);
+            break;
+        case StretchBlend:
+            drawer.StretchBlt({0, 0, kW - 1, kH - 1}, picture, {0, 0, 149, 99}, 255, blend);
+            break;
+        case StretchRows:
+            drawer.StretchBltH({0, 0, kW - 1, kH - 1}, band, {0, 0, kW - 1, 7}, 255, blend);
+            break;
+        case StretchColumns:
+            drawer.StretchBltV({0, 0, kW - 1, kH - 1}, band, {0, 0, 7, kH - 1}, 255, blend);
+            break;
+        default:
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    ZDrawerToZBitmap::ForceSoftware(false);
+    ZDrawerToZBitmap::ForceSystemWhereAllowed(false);
+}
+BENCHMARK(BM_Primitive)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, PrimitiveCount - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // A 600 x 580 source with varying alpha blended onto a DIB target: through the drawer (the
 // system's AlphaBlend from the cached premultiplied copy), and through the software member.

@@ -13,6 +13,7 @@
 // length is shared out by weights, each weighted item takes weight x rest / remaining weight in
 // order, so the last one absorbs the rounding.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -111,6 +112,11 @@ protected:
 public:
     // The range of lengths read from markup: the order of the largest screens.
     static constexpr int32_t MaxLength = 16384;
+    // The range of what a layout adds up (totals, needs, positions), which it works out in 64
+    // bits: far beyond any screen, and far enough inside the int range that the few 32-bit
+    // additions made to a result cannot pass it.
+    static constexpr int32_t MaxSum = 1 << 29;
+    static int32_t ClampSum(int64_t value) { return int32_t(std::clamp<int64_t>(value, -MaxSum, MaxSum)); }
 
 protected:
     ZControl* owner_;
@@ -137,7 +143,7 @@ protected:
     // What a stack adds up: the weight sum, the fixed total, the plastic totals with and without
     // a weight.
     struct Sums {
-        int32_t weight = 0, fixed = 0, plasticWeighted = 0, plasticFixed = 0;
+        int64_t weight = 0, fixed = 0, plasticWeighted = 0, plasticFixed = 0;
     };
     // The largest width (height) of the visible items and how many there are.
     int32_t MaxItemSize(const SizeComputer& computer, bool width, int32_t& count) const;
@@ -151,10 +157,10 @@ protected:
     Sums SumColumn(int32_t width, const SizeComputer& computer, int32_t spacing);
     Sums SumRow(int32_t height, const SizeComputer& computer, int32_t spacing);
     // The length a stack needs so that every weighted item gets its share.
-    int32_t ColumnLength(int32_t total, int32_t weight, const SizeComputer& computer, int32_t spacing) const;
-    int32_t RowLength(int32_t total, int32_t weight, const SizeComputer& computer, int32_t spacing) const;
-    void PlaceColumn(const ZRect& rect, int32_t total, int32_t weight, int32_t spacing);
-    void PlaceRow(const ZRect& rect, int32_t total, int32_t weight, int32_t spacing);
+    int32_t ColumnLength(int64_t total, int64_t weight, const SizeComputer& computer, int32_t spacing) const;
+    int32_t RowLength(int64_t total, int64_t weight, const SizeComputer& computer, int32_t spacing) const;
+    void PlaceColumn(const ZRect& rect, int64_t total, int64_t weight, int32_t spacing);
+    void PlaceRow(const ZRect& rect, int64_t total, int64_t weight, int32_t spacing);
     // Bit 1 for a visible item with a vertical ratio that fills vertically itself (vertical),
     // bit 0 likewise across (horizontal).
     uint8_t StackFillFlags(bool vertical, bool horizontal) const;

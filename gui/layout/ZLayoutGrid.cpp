@@ -14,7 +14,7 @@ int32_t ClampInt(int64_t value, int32_t low, int32_t high) {
 
 // weight x length / total in 64 bits, truncating; 0 without a total.
 int32_t Share(int64_t weight, int64_t length, int64_t total) {
-    return total != 0 ? int32_t(weight * length / total) : 0;
+    return total != 0 ? ZLayout::ClampSum(weight * length / total) : 0;
 }
 
 } // namespace
@@ -174,7 +174,7 @@ void ZLayoutGrid::RemoveItem(ZControl* control) {
 }
 
 void ZLayoutGrid::ShareSpan(Columns& k, int32_t c, int32_t span, int32_t need) const {
-    int32_t sum = 0;
+    int64_t sum = 0;
     bool weighted = false;
     for (int32_t j = c; j < c + span; ++j) {
         sum += k.width[j];
@@ -185,7 +185,7 @@ void ZLayoutGrid::ShareSpan(Columns& k, int32_t c, int32_t span, int32_t need) c
     }
     if (weighted) {
         if (sum >= need) return;
-        int32_t rest = need, total = 0;
+        int64_t rest = need, total = 0;
         for (int32_t j = c; j < c + span; ++j)
             if (k.weight[j] > 0)
                 total += k.weight[j];
@@ -196,10 +196,10 @@ void ZLayoutGrid::ShareSpan(Columns& k, int32_t c, int32_t span, int32_t need) c
         return;
     }
     if (sum >= need) return;
-    const int32_t extra = need - sum, each = extra / span;
+    const int64_t extra = need - sum, each = extra / span;
     for (int32_t j = c + 1; j < c + span; ++j)
-        k.width[j] += each;
-    k.width[c] += extra - each * (span - 1);
+        k.width[j] = ClampSum(k.width[j] + each);
+    k.width[c] = ClampSum(k.width[c] + extra - each * (span - 1));
 }
 
 void ZLayoutGrid::GroupColumns(Columns& k) const {
@@ -246,7 +246,8 @@ void ZLayoutGrid::MeasureRows(const SizeComputer* computer) {
             if (!item || !item->visible || RowSpanAt(item, r) > 1) continue;
             if (!item->plastic) row.allPlastic = false;
             const int32_t h =
-                computer ? computer->GetHeight(item) : ZLayoutHeightOf(item) + 2 * item->layoutBorderY;
+                computer ? computer->GetHeight(item)
+                         : ClampSum(int64_t(ZLayoutHeightOf(item)) + 2 * int64_t(item->layoutBorderY));
             row.height = std::max(row.height, h);
             row.weight = std::max(row.weight, item->layoutRatioY);
         }
@@ -258,7 +259,7 @@ ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
     const int32_t rowCount = int32_t(rows_.size());
     MeasureRows(nullptr);
     if (verticalFill) {
-        int32_t avail = rect.bottom - rect.top + 1, total = 0, counted = 0;
+        int64_t avail = int64_t(rect.bottom) - rect.top + 1, total = 0, counted = 0;
         for (const Row& row : rows_)
             if (row.weight != 0) {
                 total += row.weight;
@@ -267,7 +268,7 @@ ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
                 avail -= row.height;
                 ++counted;
             }
-        avail -= (counted - 1) * s;
+        avail -= (counted - 1) * int64_t(s);
         for (Row& row : rows_)
             if (row.weight != 0) {
                 row.height = Share(row.weight, avail, total);
@@ -293,7 +294,8 @@ ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
             if (item->plastic)
                 k.width[c] = std::max(k.width[c], ZLayoutCrossSize(item, 1, row.height));
             else if (item->layoutRatioX == 0)
-                k.width[c] = std::max(k.width[c], ZLayoutWidthOf(item) + 2 * item->layoutBorderX);
+                k.width[c] = std::max(
+                    k.width[c], ClampSum(int64_t(ZLayoutWidthOf(item)) + 2 * int64_t(item->layoutBorderX)));
             else
                 k.weight[c] = std::max(k.weight[c], item->layoutRatioX);
         }
@@ -307,13 +309,14 @@ ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
             if (!item || item->layoutRatioX != 0) continue;
             const int32_t span = SpanAt(item, c);
             if (span <= 1) continue;
-            const int32_t need = item->plastic ? ZLayoutCrossSize(item, 1, row.height)
-                                               : ZLayoutWidthOf(item) + 2 * item->layoutBorderX;
+            const int32_t need =
+                item->plastic ? ZLayoutCrossSize(item, 1, row.height)
+                              : ClampSum(int64_t(ZLayoutWidthOf(item)) + 2 * int64_t(item->layoutBorderX));
             ShareSpan(k, c, span, need);
         }
     GroupColumns(k);
     // The width left over goes to the stretching columns by their weights.
-    int32_t avail = rect.right - rect.left + 1 - (columnCount_ - 1) * s, total = 0;
+    int64_t avail = int64_t(rect.right) - rect.left + 1 - (columnCount_ - 1) * int64_t(s), total = 0;
     for (int32_t c = 0; c < columnCount_; ++c)
         if (k.weight[c] > 0)
             total += k.weight[c];
@@ -328,26 +331,26 @@ ZRect ZLayoutGrid::Arrange(ZControl*, const ZRect& rect) {
         }
     PlasticRowHeights(k);
     // Placement; rows without height take no space.
-    int32_t y = rect.top;
+    int64_t y = rect.top;
     for (int32_t r = 0; r < rowCount; ++r) {
         const Row& row = rows_[size_t(r)];
         if (row.height <= 0) continue;
-        int32_t x = rect.left;
+        int64_t x = rect.left;
         for (int32_t c = 0; c < columnCount_; ++c) {
             if (ZControl* item = row.cells[c]) {
                 const int32_t span = SpanAt(item, c), rowSpan = RowSpanAt(item, r);
-                int32_t w = (span - 1) * s, h = (rowSpan - 1) * s;
+                int64_t w = (span - 1) * int64_t(s), h = (rowSpan - 1) * int64_t(s);
                 for (int32_t j = c; j < c + span; ++j)
                     w += k.width[j];
                 for (int32_t j = r; j < r + rowSpan; ++j)
                     h += rows_[size_t(j)].height;
-                item->PlaceInCell({x, y, x + w - 1, y + h - 1});
+                item->PlaceInCell({ClampSum(x), ClampSum(y), ClampSum(x + w - 1), ClampSum(y + h - 1)});
             }
-            x += k.width[c] + s;
+            x += int64_t(k.width[c]) + s;
         }
-        y += row.height + s;
+        y += int64_t(row.height) + s;
     }
-    return {rect.left, y, rect.right, rect.bottom};
+    return {rect.left, ClampSum(y), rect.right, rect.bottom};
 }
 
 void ZLayoutGrid::Measure(ZControl*, Accumulator& a, const SizeComputer& computer) {
@@ -387,14 +390,14 @@ void ZLayoutGrid::Measure(ZControl*, Accumulator& a, const SizeComputer& compute
         if (k.weight[c] > 0) k.width[c] = Share(widest, k.weight[c], total);
     PlasticRowHeights(k);
     GroupColumns(k);
-    int32_t totalW = (columnCount_ - 1) * s, totalH = 0;
+    int64_t sumW = (columnCount_ - 1) * int64_t(s), sumH = 0;
     for (int32_t c = 0; c < columnCount_; ++c)
-        totalW += k.width[c];
+        sumW += k.width[c];
     for (const Row& row : rows_)
-        if (row.height > 0) totalH += row.height + s;
-    totalH = std::max(0, totalH - s);
-    a.sumH += s + totalH;
-    a.needH -= totalH + s;
+        if (row.height > 0) sumH += int64_t(row.height) + s;
+    const int32_t totalW = ClampSum(sumW), totalH = std::max(0, ClampSum(sumH - s));
+    a.sumH = ClampSum(int64_t(a.sumH) + s + totalH);
+    a.needH = ClampSum(int64_t(a.needH) - totalH - s);
     a.trailL = a.trailR = 0;
     a.trailT = std::max(0, std::min(-a.needH, s));
     a.needH = std::max(a.needH, 0);

@@ -11,10 +11,10 @@
 
 namespace {
 
-// weight x length / total in 64 bits (the product can pass 32 bits), truncating; 0 without a
-// total (weights that cancel out).
-int32_t Share(int32_t weight, int32_t length, int32_t total) {
-    return total != 0 ? int32_t(int64_t(weight) * length / total) : 0;
+// weight x length / total in 64 bits (the product can pass 32 bits), truncating and kept to the
+// sums' range; 0 without a total (weights that cancel out).
+int32_t Share(int64_t weight, int64_t length, int64_t total) {
+    return total != 0 ? ZLayout::ClampSum(weight * length / total) : 0;
 }
 
 } // namespace
@@ -39,7 +39,7 @@ ZLayoutSideBase::Sums ZLayoutSideBase::SumColumn(int32_t width, const SizeComput
     for (ZControl* c : items_) {
         if (!c->visible) continue;
         if (c->plastic) {
-            c->sizeY = ZLayoutCrossSize(c, 0, width - 2 * c->layoutBorderX);
+            c->sizeY = ZLayoutCrossSize(c, 0, ClampSum(int64_t(width) - 2 * int64_t(c->layoutBorderX)));
             (c->layoutRatioY != 0 ? sums.plasticWeighted : sums.plasticFixed) += c->sizeY;
             sums.weight += c->layoutRatioY;
         } else if (c->layoutRatioY == 0 || c->collapsed) {
@@ -47,7 +47,7 @@ ZLayoutSideBase::Sums ZLayoutSideBase::SumColumn(int32_t width, const SizeComput
         } else {
             sums.weight += c->layoutRatioY;
         }
-        sums.fixed += s + c->layoutWord;
+        sums.fixed += int64_t(s) + c->layoutWord;
     }
     return sums;
 }
@@ -57,7 +57,7 @@ ZLayoutSideBase::Sums ZLayoutSideBase::SumRow(int32_t height, const SizeComputer
     for (ZControl* c : items_) {
         if (!c->visible) continue;
         if (c->plastic) {
-            c->sizeX = ZLayoutCrossSize(c, 1, height - 2 * c->layoutBorderY);
+            c->sizeX = ZLayoutCrossSize(c, 1, ClampSum(int64_t(height) - 2 * int64_t(c->layoutBorderY)));
             (c->layoutRatioX != 0 ? sums.plasticWeighted : sums.plasticFixed) += c->sizeX;
             sums.weight += c->layoutRatioX;
         } else if (c->layoutRatioX != 0) {
@@ -65,34 +65,34 @@ ZLayoutSideBase::Sums ZLayoutSideBase::SumRow(int32_t height, const SizeComputer
         } else {
             sums.fixed += computer.GetWidth(c);
         }
-        sums.fixed += s + c->layoutWord;
+        sums.fixed += int64_t(s) + c->layoutWord;
     }
     return sums;
 }
 
-int32_t ZLayoutSideBase::ColumnLength(int32_t total, int32_t weight, const SizeComputer& computer,
+int32_t ZLayoutSideBase::ColumnLength(int64_t total, int64_t weight, const SizeComputer& computer,
                                       int32_t s) const {
-    int32_t need = 0;
+    int64_t need = 0;
     if (weight > 0)
         for (ZControl* c : items_)
             if (c->visible && c->layoutRatioY != 0 && !c->plastic && !c->collapsed)
-                need = std::max(need, Share(weight, computer.GetHeight(c), c->layoutRatioY));
-    return std::max(0, total + need - s);
+                need = std::max<int64_t>(need, Share(weight, computer.GetHeight(c), c->layoutRatioY));
+    return std::max(0, ClampSum(total + need - s));
 }
 
-int32_t ZLayoutSideBase::RowLength(int32_t total, int32_t weight, const SizeComputer& computer,
+int32_t ZLayoutSideBase::RowLength(int64_t total, int64_t weight, const SizeComputer& computer,
                                    int32_t s) const {
-    int32_t need = 0;
+    int64_t need = 0;
     if (weight > 0)
         for (ZControl* c : items_)
             if (c->visible && c->layoutRatioX != 0 && !c->plastic)
-                need = std::max(need, Share(weight, computer.GetWidth(c), c->layoutRatioX));
-    return std::max(0, total + need - s);
+                need = std::max<int64_t>(need, Share(weight, computer.GetWidth(c), c->layoutRatioX));
+    return std::max(0, ClampSum(total + need - s));
 }
 
-void ZLayoutSideBase::PlaceColumn(const ZRect& r, int32_t total, int32_t weight, int32_t s) {
-    int32_t extra = std::max(0, r.bottom - r.top + 1 + s - total);
-    int32_t y = r.top;
+void ZLayoutSideBase::PlaceColumn(const ZRect& r, int64_t total, int64_t weight, int32_t s) {
+    int64_t extra = std::max<int64_t>(0, int64_t(r.bottom) - r.top + 1 + s - total);
+    int64_t y = r.top;
     for (ZControl* c : items_) {
         if (!c->visible) continue;
         int32_t h;
@@ -103,14 +103,14 @@ void ZLayoutSideBase::PlaceColumn(const ZRect& r, int32_t total, int32_t weight,
         } else {
             h = ZLayoutHeightOf(c);
         }
-        c->PlaceInCell({r.left, y, r.right, y + h - 1});
-        y += h + c->layoutWord + s;
+        c->PlaceInCell({r.left, ClampSum(y), r.right, ClampSum(y + h - 1)});
+        y += int64_t(h) + c->layoutWord + s;
     }
 }
 
-void ZLayoutSideBase::PlaceRow(const ZRect& r, int32_t total, int32_t weight, int32_t s) {
-    int32_t extra = std::max(0, r.right - r.left + 1 + s - total);
-    int32_t x = r.left;
+void ZLayoutSideBase::PlaceRow(const ZRect& r, int64_t total, int64_t weight, int32_t s) {
+    int64_t extra = std::max<int64_t>(0, int64_t(r.right) - r.left + 1 + s - total);
+    int64_t x = r.left;
     for (ZControl* c : items_) {
         if (!c->visible) continue;
         int32_t w;
@@ -121,8 +121,8 @@ void ZLayoutSideBase::PlaceRow(const ZRect& r, int32_t total, int32_t weight, in
         } else {
             w = ZLayoutWidthOf(c);
         }
-        c->PlaceInCell({x, r.top, x + w - 1, r.bottom});
-        x += w + c->layoutWord + s;
+        c->PlaceInCell({ClampSum(x), r.top, ClampSum(x + w - 1), r.bottom});
+        x += int64_t(w) + c->layoutWord + s;
     }
 }
 
@@ -161,13 +161,15 @@ ZRect ZLayoutSide::Arrange(ZControl* owner, const ZRect& rect) {
         if (visible == 0) return r;
         const Sums sums = SumColumn(m, computer, s);
         if (m > 0) {
-            const int32_t total = sums.fixed + sums.plasticFixed;
+            const int64_t total = sums.fixed + sums.plasticFixed;
             if (direction_ == Left) {
-                PlaceColumn({r.left, r.top, r.left + m - 1, r.bottom}, total, sums.weight, s);
-                r.left += m + s;
+                PlaceColumn({r.left, r.top, ClampSum(int64_t(r.left) + m - 1), r.bottom}, total, sums.weight,
+                            s);
+                r.left = ClampSum(int64_t(r.left) + m + s);
             } else {
-                PlaceColumn({r.right - m + 1, r.top, r.right, r.bottom}, total, sums.weight, s);
-                r.right -= m + s;
+                PlaceColumn({ClampSum(int64_t(r.right) - m + 1), r.top, r.right, r.bottom}, total,
+                            sums.weight, s);
+                r.right = ClampSum(int64_t(r.right) - m - s);
             }
         }
     } else {
@@ -175,13 +177,14 @@ ZRect ZLayoutSide::Arrange(ZControl* owner, const ZRect& rect) {
         if (visible == 0) return r;
         const Sums sums = SumRow(h, computer, s);
         if (h > 0) {
-            const int32_t total = sums.fixed + sums.plasticFixed;
+            const int64_t total = sums.fixed + sums.plasticFixed;
             if (direction_ == Top) {
-                PlaceRow({r.left, r.top, r.right, r.top + h - 1}, total, sums.weight, s);
-                r.top += h + s;
+                PlaceRow({r.left, r.top, r.right, ClampSum(int64_t(r.top) + h - 1)}, total, sums.weight, s);
+                r.top = ClampSum(int64_t(r.top) + h + s);
             } else {
-                PlaceRow({r.left, r.bottom - h + 1, r.right, r.bottom}, total, sums.weight, s);
-                r.bottom -= h + s;
+                PlaceRow({r.left, ClampSum(int64_t(r.bottom) - h + 1), r.right, r.bottom}, total, sums.weight,
+                         s);
+                r.bottom = ClampSum(int64_t(r.bottom) - h - s);
             }
         }
     }
@@ -198,8 +201,8 @@ void ZLayoutSide::Measure(ZControl* owner, Accumulator& a, const SizeComputer& c
         const Sums sums = SumColumn(m, computer, s);
         if (visible == 0 || m <= 0) return;
         const int32_t length = ColumnLength(sums.fixed + sums.plasticFixed, sums.weight, computer, s);
-        a.sumW += s + m;
-        a.needW -= s + m;
+        a.sumW = ClampSum(int64_t(a.sumW) + s + m);
+        a.needW = ClampSum(int64_t(a.needW) - s - m);
         (direction_ == Left ? a.trailL : a.trailR) = std::max(0, std::min(-a.needW, s));
         a.trailT = a.trailB = 0;
         a.needW = std::max(a.needW, 0);
@@ -209,8 +212,8 @@ void ZLayoutSide::Measure(ZControl* owner, Accumulator& a, const SizeComputer& c
         const Sums sums = SumRow(h, computer, s);
         if (visible == 0 || h <= 0) return;
         const int32_t length = RowLength(sums.fixed + sums.plasticFixed, sums.weight, computer, s);
-        a.sumH += s + h;
-        a.needH -= s + h;
+        a.sumH = ClampSum(int64_t(a.sumH) + s + h);
+        a.needH = ClampSum(int64_t(a.needH) - s - h);
         (direction_ == Top ? a.trailT : a.trailB) = std::max(0, std::min(-a.needH, s));
         a.trailL = a.trailR = 0;
         a.needH = std::max(a.needH, 0);
@@ -263,8 +266,8 @@ void ZLayoutClient::Measure(ZControl* owner, Accumulator& a, const SizeComputer&
             const Sums sums = SumColumn(m, computer, s);
             const int32_t length =
                 ColumnLength(sums.fixed + sums.plasticWeighted + sums.plasticFixed, sums.weight, computer, s);
-            a.sumW += m + s;
-            a.needW = std::max(0, a.needW - m - s);
+            a.sumW = ClampSum(int64_t(a.sumW) + m + s);
+            a.needW = std::max(0, ClampSum(int64_t(a.needW) - m - s));
             a.needH = std::max(a.needH, length);
         }
     } else {
@@ -273,8 +276,8 @@ void ZLayoutClient::Measure(ZControl* owner, Accumulator& a, const SizeComputer&
             const Sums sums = SumRow(h, computer, s);
             const int32_t length =
                 RowLength(sums.fixed + sums.plasticWeighted + sums.plasticFixed, sums.weight, computer, s);
-            a.sumH += h + s;
-            a.needH = std::max(0, a.needH - h - s);
+            a.sumH = ClampSum(int64_t(a.sumH) + h + s);
+            a.needH = std::max(0, ClampSum(int64_t(a.needH) - h - s));
             a.needW = std::max(a.needW, length);
         }
     }

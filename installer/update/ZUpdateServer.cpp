@@ -156,7 +156,11 @@ void ZUpdateServer::RequestIndex(ZXmlItem& state, const ZDateTime& installed, ZX
     } catch (const ZException&) {
     }
     if (!parsed) ZThrow(ZTranslate(ZString("Could not connect the server. Please try again later.")));
+    CollectOffers(state, installed, index, updates, packages);
+}
 
+void ZUpdateServer::CollectOffers(const ZXmlItem& state, const ZDateTime& installed, ZXmlItem& index,
+                                  std::vector<ZXmlItem*>& updates, std::vector<ZXmlItem*>& packages) {
     updates.clear();
     packages.clear();
     for (int32_t i = 0; i < index.GetSubItemCount(); ++i) {

@@ -35,6 +35,12 @@ public:
     void RequestIndex(ZXmlItem& state, const ZDateTime& installed, ZXmlItem& index,
                       std::vector<ZXmlItem*>& updates, std::vector<ZXmlItem*>& packages) const;
 
+    // The offered items of a verified index: updates later than installed, packages whose
+    // "time" no "package" record of the state holds; items without a valid "sha256" are left
+    // out. An update without "time" throws the required-attribute error.
+    static void CollectOffers(const ZXmlItem& state, const ZDateTime& installed, ZXmlItem& index,
+                              std::vector<ZXmlItem*>& updates, std::vector<ZXmlItem*>& packages);
+
     // The item's file name for the request: the base name of its "filename".
     static ZString UpdateQuery(const ZXmlItem& item);
     // True for 64 hexadecimal digits.

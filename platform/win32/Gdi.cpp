@@ -325,6 +325,10 @@ uint32_t PixelOf(COLORREF c) {
 
 void FillSpans(const Target& t, int y, int x0, int x1, uint32_t pixel) {
     ForSpans(t, y, x0, x1, [&](int a, int b, int sy) {
+        if (t.surface.bpp == 32) {
+            std::fill_n(reinterpret_cast<uint32_t*>(t.surface.Row(sy)) + a, b - a, pixel);
+            return;
+        }
         for (int x = a; x < b; ++x)
             t.surface.Put(x, sy, pixel);
     });
@@ -359,9 +363,25 @@ Visible VisibleOf(const Target& t) {
             std::min<int64_t>(dc.bounds.bottom, int64_t(t.surface.height) - dc.origin.y)};
 }
 
+// A row's spans with touching ones joined, so that a pixel's left and right neighbours are
+// inside exactly when they lie in its own run.
+void JoinTouching(const Region::Spans* row, Region::Spans& out) {
+    out.clear();
+    if (!row) return;
+    for (const auto& span : *row) {
+        if (span.second <= span.first) continue;
+        if (!out.empty() && out.back().second >= span.first)
+            out.back().second = std::max(out.back().second, span.second);
+        else
+            out.push_back(span);
+    }
+}
+
 // Draws a filled shape given by its row spans: the outline (pixels of the shape with a neighbour
 // outside it) in the pen's colour, the rest in the brush's. Only the visible rows are built (and
-// one more on each side, for the outline test), and only the visible columns visited.
+// one more on each side, for the outline test), and only the visible columns visited. A run's
+// inside is where the rows above and below cover it too, less its two ends; the outline is the
+// rest of the run. Both are filled as spans.
 void DrawShape(Gdi& g, Target& t, int top, int bottom, const std::function<void(int, Region::Spans&)>& rows) {
     PenObject* pen = PenOf(g, *t.dc);
     BrushObject* brush = BrushOf(g, *t.dc);
@@ -372,20 +392,49 @@ void DrawShape(Gdi& g, Target& t, int top, int bottom, const std::function<void(
               to = int(std::min<int64_t>(bottom, v.bottom + 1));
     Region shape = Region::FromRows(from, to, rows);
     if (shape.IsEmpty()) return;
-    for (int y = int(std::max<int64_t>(shape.top, v.top)); y < std::min<int64_t>(shape.Bottom(), v.bottom);
-         ++y) {
-        for (const auto& [a, b] : *shape.Row(y)) {
-            const int x0 = int(std::max<int64_t>(a, v.left)), x1 = int(std::min<int64_t>(b, v.right));
-            for (int x = x0; x < x1; ++x) {
-                const bool edge = !shape.Contains(x - 1, y) || !shape.Contains(x + 1, y) ||
-                                  !shape.Contains(x, y - 1) || !shape.Contains(x, y + 1);
-                if (edge && pen) {
-                    FillSpans(t, y, x, x + 1, PixelOf(pen->color));
-                } else if (brush) {
-                    FillSpans(t, y, x, x + 1, PixelOf(brush->color));
+    const uint32_t penPixel = pen ? PixelOf(pen->color) : 0;
+    const uint32_t brushPixel = brush ? PixelOf(brush->color) : 0;
+    // Fills [x0, x1) of row y with the pixel, inside the visible columns.
+    auto fill = [&](int y, int64_t x0, int64_t x1, uint32_t pixel) {
+        x0 = std::max<int64_t>(x0, v.left);
+        x1 = std::min<int64_t>(x1, v.right);
+        if (x0 < x1) FillSpans(t, y, int(x0), int(x1), pixel);
+    };
+    Region::Spans above, here, below, inside;
+    const int first = int(std::max<int64_t>(shape.top, v.top));
+    const int last = int(std::min<int64_t>(shape.Bottom(), v.bottom));
+    if (first >= last) return;
+    JoinTouching(shape.Row(first - 1), above);
+    JoinTouching(shape.Row(first), here);
+    for (int y = first; y < last; ++y) {
+        JoinTouching(shape.Row(y + 1), below);
+        for (const auto& [a, b] : here) {
+            if (!pen) {
+                fill(y, a, b, brushPixel);
+                continue;
+            }
+            // The inside of the run: [a + 1, b - 1) covered above and below.
+            inside.clear();
+            for (const auto& [ua, ub] : above) {
+                const int64_t lo = std::max<int64_t>({int64_t(a) + 1, ua}),
+                              hi = std::min<int64_t>({int64_t(b) - 1, ub});
+                if (lo >= hi) continue;
+                for (const auto& [da, db] : below) {
+                    const int64_t l = std::max<int64_t>(lo, da), h = std::min<int64_t>(hi, db);
+                    if (l < h) inside.emplace_back(int32_t(l), int32_t(h));
                 }
             }
+            std::sort(inside.begin(), inside.end());
+            int64_t x = a;
+            for (const auto& [ia, ib] : inside) {
+                fill(y, x, ia, penPixel);
+                if (brush) fill(y, ia, ib, brushPixel);
+                x = ib;
+            }
+            fill(y, x, b, penPixel);
         }
+        std::swap(above, here);
+        std::swap(here, below);
     }
 }
 

@@ -1,6 +1,7 @@
 // The drawer's choice between the system calls on a DIB-section target and the software members:
 // one table over the primitives, the operations, the colour alphas, useGDI and the kind of
-// target, read from the stand-in's call log and the pixels; then the cases where the choice
+// target, read from the stand-in's call log and the pixels, as the drawer chooses and with the
+// system path forced wherever it is allowed (the same today); then the cases where the choice
 // shows in the picture.
 
 #include <gtest/gtest.h>
@@ -38,7 +39,9 @@ enum class Rule {
     Alphablend, // op 1 on a DIB target (blits; the alpha is the opacity)
 };
 
-Path Expected(Rule rule, ZColorOp op, uint8_t alpha, bool useGDI, bool dib) {
+// forced: the system path forced wherever it is allowed; else the drawer's table, which takes
+// it for every primitive that has one.
+Path Expected(Rule rule, ZColorOp op, uint8_t alpha, bool useGDI, bool dib, bool) {
     if (op == ZColorOp::None || int32_t(op) > 16) return Path::Nothing;
     const bool opaque = op == ZColorOp::Copy || (op == ZColorOp::Alphablend && alpha >= 0xF0);
     switch (rule) {
@@ -181,34 +184,39 @@ TEST(DrawerDispatch, EachPrimitiveTakesThePathOfItsTable) {
     const ZColorOp ops[] = {ZColorOp::None, ZColorOp::Alphablend, ZColorOp::Copy, ZColorOp::Invert,
                             ZColorOp(17)};
     const uint8_t alphas[] = {0xEF, 0xF0, 0xFF};
-    for (const Slot& slot : Slots())
-        for (ZColorOp op : ops)
-            for (uint8_t alpha : alphas)
-                for (bool useGDI : {false, true})
-                    for (bool dib : {false, true}) {
-                        ZBitmap target, before, plain, source;
-                        Background(target, dib);
-                        Background(before, false);
-                        MakeSource(source);
-                        ZDrawerToZBitmap drawer(&target, useGDI);
-                        Win32GdiLogStart();
-                        slot.draw(drawer, source, alpha, op);
-                        const std::vector<Win32GdiCall> calls = Win32GdiLogStop();
-                        Path got = Path::Nothing;
-                        if (*slot.call && Called(calls, slot.call))
-                            got = Path::Gdi;
-                        else if (Differing(target, before) > 0)
-                            got = Path::Software;
-                        const Path want = Expected(slot.rule, op, alpha, useGDI, dib);
-                        const std::string where = std::string(slot.name) + " op " + std::to_string(int(op)) +
-                                                  " alpha " + std::to_string(alpha) + " useGDI " +
-                                                  std::to_string(useGDI) + (dib ? " DIB" : " plain");
-                        EXPECT_STREQ(Name(got), Name(want)) << where;
-                        if (want == Path::Software) {
-                            DrawOnPlain(slot, plain, alpha, op);
-                            EXPECT_EQ(Differing(target, plain), 0) << where;
+    for (bool forced : {false, true}) {
+        ZDrawerToZBitmap::ForceSystemWhereAllowed(forced);
+        for (const Slot& slot : Slots())
+            for (ZColorOp op : ops)
+                for (uint8_t alpha : alphas)
+                    for (bool useGDI : {false, true})
+                        for (bool dib : {false, true}) {
+                            ZBitmap target, before, plain, source;
+                            Background(target, dib);
+                            Background(before, false);
+                            MakeSource(source);
+                            ZDrawerToZBitmap drawer(&target, useGDI);
+                            Win32GdiLogStart();
+                            slot.draw(drawer, source, alpha, op);
+                            const std::vector<Win32GdiCall> calls = Win32GdiLogStop();
+                            Path got = Path::Nothing;
+                            if (*slot.call && Called(calls, slot.call))
+                                got = Path::Gdi;
+                            else if (Differing(target, before) > 0)
+                                got = Path::Software;
+                            const Path want = Expected(slot.rule, op, alpha, useGDI, dib, forced);
+                            const std::string where =
+                                std::string(slot.name) + " op " + std::to_string(int(op)) + " alpha " +
+                                std::to_string(alpha) + " useGDI " + std::to_string(useGDI) +
+                                (dib ? " DIB" : " plain") + (forced ? " forced" : "");
+                            EXPECT_STREQ(Name(got), Name(want)) << where;
+                            if (want == Path::Software) {
+                                DrawOnPlain(slot, plain, alpha, op);
+                                EXPECT_EQ(Differing(target, plain), 0) << where;
+                            }
                         }
-                    }
+    }
+    ZDrawerToZBitmap::ForceSystemWhereAllowed(false);
 }
 
 TEST(DrawerDispatch, SoftwareForcedOnDIBTargetsDrawsThePlainTargetsPixels) {
@@ -241,6 +249,7 @@ TEST(DrawerDispatch, FillRectangleWritesAnOpaqueColourAsItIsAndBlendsAnyOther) {
 }
 
 TEST(DrawerDispatch, CirclesAreOpaqueSystemEllipsesFromAlpha0xF0) {
+    ZDrawerToZBitmap::ForceSystemWhereAllowed(true);
     for (uint8_t alpha : {uint8_t(0xF0), uint8_t(0xEF)}) {
         ZBitmap target, plain;
         Background(target, true);
@@ -259,9 +268,11 @@ TEST(DrawerDispatch, CirclesAreOpaqueSystemEllipsesFromAlpha0xF0) {
             EXPECT_NE(centre.r, 200);
         }
     }
+    ZDrawerToZBitmap::ForceSystemWhereAllowed(false);
 }
 
 TEST(DrawerDispatch, ThreePointPolyLineIsAClosedTriangleOnlyOnTheSystemPath) {
+    ZDrawerToZBitmap::ForceSystemWhereAllowed(true);
     const ZArray<ZPoint> points = Points({{2, 2}, {20, 2}, {2, 20}});
     ZBitmap gdi, software;
     Background(gdi, true);
@@ -275,6 +286,7 @@ TEST(DrawerDispatch, ThreePointPolyLineIsAClosedTriangleOnlyOnTheSystemPath) {
     EXPECT_EQ(Px(software, 11, 2).g, 254); // the first segment, blended at full strength
     EXPECT_EQ(software.GetPen().x, 2);
     EXPECT_EQ(software.GetPen().y, 20);
+    ZDrawerToZBitmap::ForceSystemWhereAllowed(false);
 }
 
 TEST(DrawerDispatch, CopyBlitsTakeTheSourceAsItIsWithoutAPremultipliedCopy) {

@@ -17,6 +17,14 @@ using rastertest::Rgba;
 
 namespace {
 
+// These tests are about the system path: every primitive takes it wherever it is allowed, the
+// drawer's measured choice aside.
+struct SystemPathEverywhere : ::testing::Environment {
+    void SetUp() override { ZDrawerToZBitmap::ForceSystemWhereAllowed(true); }
+    void TearDown() override { ZDrawerToZBitmap::ForceSystemWhereAllowed(false); }
+};
+::testing::Environment* const SystemPath = ::testing::AddGlobalTestEnvironment(new SystemPathEverywhere);
+
 constexpr int kCell = 64;
 constexpr int kGap = 4;
 

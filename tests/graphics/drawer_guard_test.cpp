@@ -41,6 +41,14 @@ void WrappedReport(const ZString& where) {
 
 namespace {
 
+// These tests are about the system path: every primitive takes it wherever it is allowed, the
+// drawer's measured choice aside.
+struct SystemPathEverywhere : ::testing::Environment {
+    void SetUp() override { ZDrawerToZBitmap::ForceSystemWhereAllowed(true); }
+    void TearDown() override { ZDrawerToZBitmap::ForceSystemWhereAllowed(false); }
+};
+::testing::Environment* const SystemPath = ::testing::AddGlobalTestEnvironment(new SystemPathEverywhere);
+
 void Scene(ZBitmap& b, bool system) {
     b.SetSize(40, 30, system);
     for (int y = 0; y < 30; ++y)

@@ -94,12 +94,22 @@ TEST(BaseStyle, DefinitionKeys) {
              EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeButton).y, 15);
              EXPECT_EQ(s.GetMinimalTypeSize(ZControlTypeButton).x, 15);
          }},
-        {"a factor beyond the int32 range", "ResizeX=\"1e300\" ResizeY=\"-1e300\" vsplittersize=\"6\"", "",
-         plainSizes,
+        {"factors beyond their range are kept to 0.1 .. 10",
+         "ResizeX=\"1e300\" ResizeY=\"-1e300\" vsplittersize=\"6\"", "", plainSizes,
          [](ZBaseStyle& s) {
-             EXPECT_EQ(s.GetMetric(ZStyleMetricVsplittersize), INT32_MAX);
-             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).x, INT32_MAX);
-             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).y, INT32_MIN);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricVsplittersize), 60);
+             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).x, 120);
+             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).y, 1);
+         }},
+        {"numbers past the int range are kept to the screens' order, metrics to at least 0, control sizes to "
+         "0 .. 4096",
+         "vsplittersize=\"99999999999\" windowbordersizex=\"-4294967296\"", "",
+         "<defaultcontrolsizes editx=\"2147483648\" edity=\"-5\"/><minimalcontrolsizes/>",
+         [](ZBaseStyle& s) {
+             EXPECT_EQ(s.GetMetric(ZStyleMetricVsplittersize), 16384);
+             EXPECT_EQ(s.GetMetric(ZStyleMetricWindowbordersizex), 0);
+             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).x, 4096);
+             EXPECT_EQ(s.GetDefaultTypeSize(ZControlTypeEdit).y, 0);
          }},
         {"check box follows its icon", "checkboxiconsize=\"16\"", "",
          "<defaultcontrolsizes checkboxy=\"-4\"/><minimalcontrolsizes/>",
@@ -124,7 +134,7 @@ TEST(BaseStyle, DefinitionKeys) {
          [](ZBaseStyle& s) {
              EXPECT_EQ(s.GetMetric(ZStyleMetricDeflayoutspace), 12);
              EXPECT_EQ(s.GetMetric(ZStyleMetricHsplittersize), 0);
-             EXPECT_EQ(s.GetResizeY(), 0);
+             EXPECT_EQ(s.GetResizeY(), 0.1); // read as 0, kept to the factors' range
          }},
     };
     for (const KeyCase& c : cases) {

@@ -49,8 +49,8 @@ TEST(StyleImages, IconsFollowTheScaleFactors) {
     } cases[] = {
         {"ResizeX=\"1.25\" ResizeY=\"1.25\"", 14, 14}, {"ResizeX=\"1\" ResizeY=\"1.5\"", 14, 21},
         {"ResizeX=\"0.9\" ResizeY=\"1\"", 12, 14},     {"ResizeX=\"1\" ResizeY=\"1\"", 14, 14},
-        {"ResizeX=\"400\" ResizeY=\"1\"", 14, 14}, // 5600 pixels wide: kept
-        {"ResizeX=\"-1\" ResizeY=\"1\"", 14, 14},
+        {"ResizeX=\"400\" ResizeY=\"1\"", 140, 14}, // the factor kept to 10
+        {"ResizeX=\"-1\" ResizeY=\"1\"", 1, 14},    // and to 0.1
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.factors);

@@ -130,8 +130,8 @@ TEST(TexturedElements, ReadAndInherit) {
          [](const ZTexturedElement& e) {
              EXPECT_EQ(e.states[ZTexturedNormal].images[0]->fill.minWidth, 11);
              EXPECT_EQ(e.states[ZTexturedNormal].images[0]->fill.minHeight, 9);
-             // Corners too large for a size: the largest size there is.
-             EXPECT_EQ(e.states[ZTexturedNormal].images[1]->fill.minWidth, INT32_MAX);
+             // Corners past the screens' order are kept to it.
+             EXPECT_EQ(e.states[ZTexturedNormal].images[1]->fill.minWidth, 2 * 16384 + 1);
          }},
         {"two pictures in order, the size the first one's",
          El("e", "", "<normal><image id=\"pic2\"/><image id=\"pic\"/></normal>"),

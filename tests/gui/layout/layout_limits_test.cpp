@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,43 @@ TEST(LayoutLimits, ExtremeSpacesAndBordersArrangeWithinTheIntRange) {
         for (int32_t edge : {left.left, left.top, left.right, left.bottom, a.posX, a.posY, b.posX, b.posY})
             EXPECT_LE(std::abs(int64_t(edge)), 16 * int64_t(Max)) << kind;
         host.DetectMinimalSizes();
+    }
+}
+
+TEST(LayoutLimits, SumsOfItemsPastTheIntRangeStayInItsRange) {
+    // Sizes a control sets for itself (its content's measure) are not markup: sixteen items of
+    // 2^28 add up to 2^32, which in 32 bits wraps to 0. Measured and arranged in 64 bits, the
+    // sums stay at the layouts' bound and the items stay in order.
+    constexpr int32_t Huge = 1 << 28;
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        LayoutStyle style;
+        Host host{style, 300, 200};
+        std::vector<std::unique_ptr<Box>> boxes;
+        ZLayout* layout = kind == 0   ? static_cast<ZLayout*>(new ZLayoutTop(&host))
+                          : kind == 1 ? static_cast<ZLayout*>(new ZLayoutLeft(&host))
+                                      : static_cast<ZLayout*>(new ZLayoutGrid(&host, 1, 0));
+        for (int32_t i = 0; i < 16; ++i) {
+            boxes.push_back(std::make_unique<Box>(&host, kind == 1 ? Huge : 10, kind == 1 ? 10 : Huge));
+            boxes.back()->minSizeX = boxes.back()->sizeX;
+            boxes.back()->minSizeY = boxes.back()->sizeY;
+            if (kind < 2) {
+                layout->InsertItem(boxes.back().get());
+                boxes.back()->layoutWord = Max;
+            } else {
+                static_cast<ZLayoutGrid*>(layout)->AddControl(boxes.back().get());
+            }
+        }
+        host.autoDetectMinimalSize = true;
+        host.DetectMinimalSizes();
+        EXPECT_GE(kind == 1 ? host.minSizeX : host.minSizeY, Huge) << kind;
+        EXPECT_GE(kind == 1 ? host.minSizeY : host.minSizeX, 0) << kind;
+        layout->Arrange(&host, {0, 0, 299, 199});
+        for (size_t i = 1; i < boxes.size(); ++i) {
+            const int32_t at = kind == 1 ? boxes[i]->posX : boxes[i]->posY;
+            const int32_t before = kind == 1 ? boxes[i - 1]->posX : boxes[i - 1]->posY;
+            EXPECT_GE(at, before) << kind << " item " << i;
+            EXPECT_LE(at, ZLayout::MaxSum) << kind << " item " << i;
+        }
     }
 }
 

@@ -151,6 +151,22 @@ TEST_F(StateFuzz, InflatingPastTheLimit) {
     ExpectUnchanged("past the limit");
 }
 
+// A few tens of kilobytes of zlib data inflating, within the limit, to millions of elements or
+// of attributes of one element (once a quadratic insert of each attribute): refused as read.
+TEST_F(StateFuzz, MillionsOfElementsOrAttributes) {
+    for (const std::string piece : {"<a/>", " a=\"\""}) {
+        SCOPED_TRACE(piece);
+        std::string text = piece[0] == '<' ? "<settings P0=\"0.9\">" : "<settings P0=\"0.9\"";
+        while (text.size() + piece.size() < size_t(ZPluginState::DefaultLimit) - 16)
+            text += piece;
+        text += piece[0] == '<' ? "</settings>" : "/>";
+        const Bytes packed = Compress(text);
+        EXPECT_LT(packed.size(), 200000u);
+        Feed(packed);
+    }
+    ExpectUnchanged("millions of elements or attributes");
+}
+
 TEST_F(StateFuzz, DeepNesting) {
     std::string deep = "<settings P0=\"0.9\">";
     for (int i = 0; i < 20000; ++i)
