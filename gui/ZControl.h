@@ -118,6 +118,9 @@ public:
     bool showsHover = false;
     bool showsPressed = true;   // reports the pressed state (8) while the left button is held
     bool useDefaultSize = true; // a laid-out control takes the style's default size for its type
+    // Asks for text shadows: the drawer the control paints with takes the style's text shadow
+    // alpha for its type, so large fonts get a one-pixel shadow in the inverted colour.
+    bool textShadows = false;
     bool leftPressed = false;
     bool middlePressed = false;
     bool rightPressed = false;
