@@ -612,7 +612,7 @@ public:
     bool nonModal = false;
     bool closeOnDeactivation = false;
     bool confirmClose = false;
-    bool closeOnEscape = false;
+    bool closeOnEscape = true;
     bool autoSaveState = false;
     bool saveOnlyWhenAccepted = false;
     bool saveWindowPos = false;
@@ -620,8 +620,10 @@ public:
     bool moveToScreenCenter = false;
     bool autoDetectMinimalSize = false;
     bool minimalSizesDetected = false;
-    bool sizesAdapted = false;
-    bool adaptSize = false;
+    // Off: the next window layout runs AdaptSizes once (dialogs that want their sizes adapted
+    // clear it); adaptSize: the control's size is recomputed from its layouts there.
+    bool sizesAdapted = true;
+    bool adaptSize = true;
     bool stateRestored = false;
     bool restoredOnce = false;
     bool embedded = false; // shown inside a host's window
