@@ -104,11 +104,15 @@ void ZSetupFileProcessor::RefuseLinkedSteps(const ZString& path) const {
            ZException::InvalidData);
 }
 
-bool ZSetupFileProcessor::InsideEntry(const ZString& path) const {
-    const int32_t n = entryFolder_.GetLength();
+bool ZSetupFileProcessor::IsInsideFolder(const ZString& folder, const ZString& path) {
+    const int32_t n = folder.GetLength();
     if (n == 0) return true;
-    if (path.GetLength() <= n || ZString::Compare(path, 0, entryFolder_, 0, n) != 0) return false;
-    return path[n] == '/' || entryFolder_[n - 1] == '/';
+    if (path.GetLength() <= n || ZString::Compare(path, 0, folder, 0, n) != 0) return false;
+    return path[n] == '/' || folder[n - 1] == '/';
+}
+
+bool ZSetupFileProcessor::InsideEntry(const ZString& path) const {
+    return IsInsideFolder(entryFolder_, path);
 }
 
 void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library,
