@@ -334,9 +334,9 @@ void ZSetupFileProcessor::ProcessEntry(const ZString& destination, ZXmlItem& ite
 
 void ZSetupFileProcessor::WriteFile(const ZString& path, ZXmlItem& child) {
     if (!library_) ZThrow(ZTranslate("Resource library file is corrupt."));
-    // The new content goes to a temporary file beside the old one, which it replaces only once
-    // complete: a program that has the old file open or mapped keeps it, and a full disk leaves
-    // it whole.
+    // Opened to create, the stream writes the new content to a temporary file beside the old one
+    // and renames it over the old one only once complete (Close): a program that has the old
+    // file open or mapped keeps it, and a full disk leaves it whole.
     const bool existed = ZFile::Exists(path) || ZSetupIsSymbolicLink(path);
     if (existed && changes_) changes_->KeepBeforeReplacing(path);
     ZStdFileStream out;
