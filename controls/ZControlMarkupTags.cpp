@@ -42,8 +42,8 @@ T* WithEmptyText(ZControl* parent) {
     return control;
 }
 
-// A container groups its children's help (Unfinished: the container's own constructor sets this
-// once it is a class of its own).
+// A container groups its children's help. The container is a panel (ZContainer is the panel's
+// class), so the tag sets the mark on the panel it makes.
 ZContainer* GroupingContainer(ZControl* parent) {
     auto* container = new ZContainer(parent, ZString(), false);
     container->groupsHelp = true;

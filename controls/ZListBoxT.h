@@ -798,8 +798,8 @@ protected:
     }
     int32_t OnWheel(ZSystemEvent& event) {
         if (options & SelectOnMove) return 1;
-        // Unfinished: the scroll bar's own wheel handling comes with its issue; it is handed the
-        // event as it stands.
+        // A shown scroll bar takes the wheel and scrolls the rows; without one the wheel moves
+        // the current item.
         if (scrollBar->IsShownOnScreen()) return scrollBar->OnEvent(event), 1;
         const int32_t steps = ZSystemEvent::GetWheelSteps(event.wheelDelta);
         const int32_t step = itemHeight != 0 ? std::max(columnCount, 1) : 1;

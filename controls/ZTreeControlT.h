@@ -499,8 +499,8 @@ public:
             return 1;
         }
         case ZSystemEvent::MouseWheel: {
-            // Unfinished: the scroll bar's own wheel handling comes with its issue; it is handed
-            // the event as it stands.
+            // A shown scroll bar takes the wheel and scrolls the rows; without one the wheel
+            // moves the selection.
             if (scrollBar->IsShownOnScreen()) return scrollBar->OnEvent(event), 1;
             const int32_t steps = ZSystemEvent::GetWheelSteps(event.wheelDelta);
             ZWindowLock lock(this, true);

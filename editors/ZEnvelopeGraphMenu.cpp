@@ -1,6 +1,7 @@
 #include "editors/ZEnvelopeGraphMenu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/ZButton.h"
 #include "controls/ZButtonBars.h"
@@ -14,6 +15,7 @@
 #include "editors/stepsequencer/ZStepSequencerEditor.h"
 #include "editors/widgets/ZEditingHelpTexts.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/raster/ZPixelOp.h"
 #include "gui/control/ZPanel.h"
 #include "gui/control/ZRenderer.h"
 #include "gui/layout/ZLayout.h"
@@ -33,6 +35,56 @@ ZBoundValue<ZCheckBoxState> State(bool on) {
 bool Checked(ZCheckBox* box) {
     return box && box->GetCheckState() == ZCheckBoxOn;
 }
+
+// The largest r with r * r <= v (v >= 0), exact whatever the floating-point estimate gives.
+int64_t SquareRootFloor(int64_t v) {
+    int64_t r = int64_t(std::sqrt(double(v)));
+    while (r > 0 && r * r > v)
+        --r;
+    while ((r + 1) * (r + 1) <= v)
+        ++r;
+    return r;
+}
+
+// The type icons' anti-aliased lines, walked in whole numbers of 1/256 pixel: samples one pixel
+// apart from the start, each spread over the four pixels around it with 8-bit bilinear weights
+// and overlaid in the line's colour. Only the corners are rounded from real numbers, so the
+// picture is the same whatever a build makes of floating point.
+class IconPen {
+public:
+    explicit IconPen(ZBitmap& icon) : icon_(icon) {}
+    void MoveTo(ZPointF p) {
+        x_ = Fixed(p.x);
+        y_ = Fixed(p.y);
+    }
+    void LineTo(ZPointF p, ZColor color) {
+        const int32_t x1 = Fixed(p.x), y1 = Fixed(p.y);
+        const int64_t dx = int64_t(x1) - x_, dy = int64_t(y1) - y_;
+        const int64_t length = SquareRootFloor(dx * dx + dy * dy);
+        const ZPixelOp<ZColorOp::Overlay> op(color);
+        for (int64_t k = 0; length > 0 && k * 256 <= length; ++k)
+            Splat(x_ + int32_t(dx * k * 256 / length), y_ + int32_t(dy * k * 256 / length), op);
+        x_ = x1;
+        y_ = y1;
+    }
+
+private:
+    static int32_t Fixed(double v) { return int32_t(std::lround(std::clamp(v, -1e6, 1e6) * 256)); }
+    void Splat(int32_t x, int32_t y, const ZPixelOp<ZColorOp::Overlay>& op) {
+        const int32_t ix = x >> 8, iy = y >> 8;
+        const uint32_t fx = uint32_t(x & 255), fy = uint32_t(y & 255);
+        Put(ix + 1, iy + 1, (fy * (fx + 1)) >> 8, op);
+        Put(ix + 1, iy, ((255 - fy) * (fx + 1)) >> 8, op);
+        Put(ix, iy + 1, (fy * (256 - fx)) >> 8, op);
+        Put(ix, iy, ((255 - fy) * (256 - fx)) >> 8, op);
+    }
+    void Put(int32_t x, int32_t y, uint32_t weight, const ZPixelOp<ZColorOp::Overlay>& op) {
+        if (weight == 0 || x < 0 || y < 0 || x >= icon_.GetWidth() || y >= icon_.GetHeight()) return;
+        op.Cover(icon_.GetPixels()[int64_t(y) * icon_.GetWidth() + x], weight);
+    }
+    ZBitmap& icon_;
+    int32_t x_ = 0, y_ = 0;
+};
 } // namespace
 
 ZEnvelopeGraphMenu::ZEnvelopeGraphMenu(ZGraphEditor* anEditor, ZEnvelopeGraph* aGraph, ZPoint aClick,
@@ -80,14 +132,15 @@ ZBitmap* ZEnvelopeGraphMenu::GetTypeIcon(int32_t type) {
     ZControl* styled = editor ? static_cast<ZControl*>(editor) : this;
     ZDrawerUsingStyle drawer(styled, styled->GetStyle(), icon);
     const ZColor color = drawer.GetColor(1);
+    IconPen pen(*icon);
     auto at = [](double x, double y) { return ZPointF{float(3 + 42 * x), float(45 - 42 * y)}; };
     auto polyline = [&](std::initializer_list<std::pair<double, double>> corners) {
         bool firstCorner = true;
         for (const auto& [x, y] : corners) {
             if (firstCorner)
-                drawer.MoveToF(at(x, y));
+                pen.MoveTo(at(x, y));
             else
-                drawer.LineToF(at(x, y), color, ZColorOp::Overlay);
+                pen.LineTo(at(x, y), color);
             firstCorner = false;
         }
     };
@@ -108,17 +161,17 @@ ZBitmap* ZEnvelopeGraphMenu::GetTypeIcon(int32_t type) {
             s1 = slope(x0, y0, x1, y1, after[0], after[1]);
         }
         const ZColor faint(color.r, color.g, color.b, uint8_t((color.a + 1) * 110 / 256));
-        drawer.MoveToF(at(before[0], before[1]));
-        drawer.LineToF(at(x0, y0), faint, ZColorOp::Overlay);
-        drawer.MoveToF(at(x1, y1));
-        drawer.LineToF(at(after[0], after[1]), faint, ZColorOp::Overlay);
+        pen.MoveTo(at(before[0], before[1]));
+        pen.LineTo(at(x0, y0), faint);
+        pen.MoveTo(at(x1, y1));
+        pen.LineTo(at(after[0], after[1]), faint);
         const double h = x1 - x0;
-        drawer.MoveToF(at(x0, y0));
+        pen.MoveTo(at(x0, y0));
         for (int32_t k = 1; k <= 21; ++k) {
             const double t = k / 21.0, t2 = t * t, t3 = t2 * t;
             const double y = (2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * h * s0 +
                              (3 * t2 - 2 * t3) * y1 + (t3 - t2) * h * s1;
-            drawer.LineToF(at(x0 + h * t, y), color, ZColorOp::Overlay);
+            pen.LineTo(at(x0 + h * t, y), color);
         }
         for (const auto& [x, y] : {std::pair<double, double>{x0, y0}, {x1, y1}}) {
             const ZPointF p = at(x, y);
@@ -149,12 +202,12 @@ ZBitmap* ZEnvelopeGraphMenu::GetTypeIcon(int32_t type) {
                 return SegmentValue(type, 0, 0.2, x);
             }
         };
-        drawer.MoveToF(at(0, curve(0)));
+        pen.MoveTo(at(0, curve(0)));
         for (int32_t k = 1; k <= 41; ++k) {
             const double x = k / 42.0;
-            drawer.LineToF(at(x, curve(x)), color, ZColorOp::Overlay);
+            pen.LineTo(at(x, curve(x)), color);
         }
-        if (type == ZEnvelopePointMode3) drawer.LineToF(at(1, 1), color, ZColorOp::Overlay);
+        if (type == ZEnvelopePointMode3) pen.LineTo(at(1, 1), color);
         auto dot = [&](double x, double y) {
             const ZPointF p = at(x, y);
             drawer.FillCircle(int32_t(std::lround(p.x)), int32_t(std::lround(p.y)), 2, color,

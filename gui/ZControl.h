@@ -118,6 +118,9 @@ public:
     bool showsHover = false;
     bool showsPressed = true;   // reports the pressed state (8) while the left button is held
     bool useDefaultSize = true; // a laid-out control takes the style's default size for its type
+    // Asks for text shadows: the drawer the control paints with takes the style's text shadow
+    // alpha for its type, so large fonts get a one-pixel shadow in the inverted colour.
+    bool textShadows = false;
     bool leftPressed = false;
     bool middlePressed = false;
     bool rightPressed = false;
@@ -609,7 +612,7 @@ public:
     bool nonModal = false;
     bool closeOnDeactivation = false;
     bool confirmClose = false;
-    bool closeOnEscape = false;
+    bool closeOnEscape = true;
     bool autoSaveState = false;
     bool saveOnlyWhenAccepted = false;
     bool saveWindowPos = false;
@@ -617,8 +620,10 @@ public:
     bool moveToScreenCenter = false;
     bool autoDetectMinimalSize = false;
     bool minimalSizesDetected = false;
-    bool sizesAdapted = false;
-    bool adaptSize = false;
+    // Off: the next window layout runs AdaptSizes once (dialogs that want their sizes adapted
+    // clear it); adaptSize: the control's size is recomputed from its layouts there.
+    bool sizesAdapted = true;
+    bool adaptSize = true;
     bool stateRestored = false;
     bool restoredOnce = false;
     bool embedded = false; // shown inside a host's window

@@ -104,11 +104,15 @@ void ZSetupFileProcessor::RefuseLinkedSteps(const ZString& path) const {
            ZException::InvalidData);
 }
 
-bool ZSetupFileProcessor::InsideEntry(const ZString& path) const {
-    const int32_t n = entryFolder_.GetLength();
+bool ZSetupFileProcessor::IsInsideFolder(const ZString& folder, const ZString& path) {
+    const int32_t n = folder.GetLength();
     if (n == 0) return true;
-    if (path.GetLength() <= n || ZString::Compare(path, 0, entryFolder_, 0, n) != 0) return false;
-    return path[n] == '/' || entryFolder_[n - 1] == '/';
+    if (path.GetLength() <= n || ZString::Compare(path, 0, folder, 0, n) != 0) return false;
+    return path[n] == '/' || folder[n - 1] == '/';
+}
+
+bool ZSetupFileProcessor::InsideEntry(const ZString& path) const {
+    return IsInsideFolder(entryFolder_, path);
 }
 
 void ZSetupFileProcessor::Process(ZXmlItem& root, ZLargeResourceLibrary* library,
@@ -330,9 +334,9 @@ void ZSetupFileProcessor::ProcessEntry(const ZString& destination, ZXmlItem& ite
 
 void ZSetupFileProcessor::WriteFile(const ZString& path, ZXmlItem& child) {
     if (!library_) ZThrow(ZTranslate("Resource library file is corrupt."));
-    // The new content goes to a temporary file beside the old one, which it replaces only once
-    // complete: a program that has the old file open or mapped keeps it, and a full disk leaves
-    // it whole.
+    // Opened to create, the stream writes the new content to a temporary file beside the old one
+    // and renames it over the old one only once complete (Close): a program that has the old
+    // file open or mapped keeps it, and a full disk leaves it whole.
     const bool existed = ZFile::Exists(path) || ZSetupIsSymbolicLink(path);
     if (existed && changes_) changes_->KeepBeforeReplacing(path);
     ZStdFileStream out;

@@ -64,6 +64,10 @@ public:
     int32_t GetTotalFiles() const { return totalFiles_; }
     int32_t GetFilesDone() const { return filesDone_; }
 
+    // Whether path lies lexically below folder: a path that only begins with the folder's text
+    // ("/a/bc" beside "/a/b") or is the folder itself is not; an empty folder holds everything.
+    static bool IsInsideFolder(const ZString& folder, const ZString& path);
+
 private:
     void Walk(ZXmlItem& root, bool uninstall);
     // Creates a folder tree, noted in the run's record when there is one.

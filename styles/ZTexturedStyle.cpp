@@ -264,6 +264,8 @@ void ZTexturedStyle::BuildContentFrames() {
     contentFrames[ZControlTypeMenu] = frame(menu.image);
     contentFrames[ZControlTypeButton] = frame(button.image);
     contentFrames[ZControlTypeCaptionbutton] = frame(captionButton.image);
+    // Check boxes and radio buttons share one control type; its frame is the radio button's
+    // (a copy of the check box's when the definition has no "radiobutton").
     contentFrames[ZControlTypeCheckbox] = frame(radioButton.image);
     contentFrames[ZControlTypeTracker] = frame(tracker.image);
     contentFrames[ZControlTypeProgressbar] = frame(progressBar.image);

@@ -176,8 +176,6 @@ public:
 
     // The editor window that shows the graph links its invalidator here (null unlinks, before the
     // invalidator goes); any thread may ask for a repaint through it.
-    // Unfinished: the envelope editor windows that own such an invalidator come with the editors'
-    // owner; until one links it, host refreshes mark nothing.
     void SetInvalidator(ZControlInvalidator* invalidator);
     // Any thread: marks the whole editor control for the invalidator thread; false when not linked.
     bool InvalidateEditor();

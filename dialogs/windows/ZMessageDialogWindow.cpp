@@ -22,7 +22,8 @@ ZMessageDialogWindow::ZMessageDialogWindow(ZControl* parent, const ZString& capt
     autoDetectMinimalSize = false;
     // Clicking into another window leaves the box open.
     closeOnDeactivation = false;
-    adaptSize = true;
+    // The box's size is worked out from its layouts at its first layout.
+    sizesAdapted = false;
     SetCaptionButtons(0);
 
     image = new ZStatic(this, ZString("Image"), icon, false);

@@ -36,9 +36,14 @@ ZEnvelopeEditorControl::ZEnvelopeEditorControl(ZControl* parent, const ZString& 
     editor->AddGraph(&graph, true);
     presets.Attach(&graph, this);
     presets.AddPresetsButtons(this, true, false);
+    invalidator = std::make_unique<ZControlInvalidator>(editor);
+    graph.SetInvalidator(invalidator.get());
 }
 
 ZEnvelopeEditorControl::~ZEnvelopeEditorControl() {
+    // Unlinked before the invalidator and the editor go, so a host's refresh meanwhile marks nothing.
+    graph.SetInvalidator(nullptr);
+    invalidator.reset();
     // The editor shows the graph and the axes: it goes first.
     DeleteChildren(0);
     ClearLayouts();
@@ -88,9 +93,13 @@ ZEnvelopeEditor::ZEnvelopeEditor(const ZString& name, const ZString& caption, ZE
 
     presets.Attach(&graph, this);
     presets.AddPresetsButtons(this, true, false);
+    invalidator = std::make_unique<ZControlInvalidator>(editor);
+    graph.SetInvalidator(invalidator.get());
 }
 
 ZEnvelopeEditor::~ZEnvelopeEditor() {
+    graph.SetInvalidator(nullptr);
+    invalidator.reset();
     DeleteChildren(0);
     ClearLayouts();
 }

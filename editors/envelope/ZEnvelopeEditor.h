@@ -6,12 +6,16 @@
 // place, or, without one, shows an empty envelope of its own and is disabled. ZEnvelopeEditor is a
 // top-level window that edits an envelope in place and returns it, under the envelope's lock, to
 // what it was at opening when Cancel is chosen. Both post their change event whenever the graph
-// raises its first change event.
+// raises its first change event. Each links an invalidator of its graph editor to the graph, so
+// that a host's writes to the envelope's parameters repaint the editor from any thread.
+
+#include <memory>
 
 #include "analyzer/graph/ZAxisRenderer.h"
 #include "analyzer/graphs/ZEnvelopeGraph.h"
 #include "controls/ZButtonBars.h"
 #include "gui/ZWindow.h"
+#include "gui/events/ZControlInvalidator.h"
 
 class ZGraphEditor;
 
@@ -37,6 +41,8 @@ public:
     ZEnvelopeGraph graph;
     ZEnvelopeGraphPresetManager presets;
     ZGraphEditor* editor = nullptr;
+    // Marks the graph editor for the invalidator thread; linked to the graph while both live.
+    std::unique_ptr<ZControlInvalidator> invalidator;
 
 private:
     void OnGraphChanged(ZOnNotifyParams* params);
@@ -58,6 +64,7 @@ public:
     ZEnvelopeGraph graph;
     ZEnvelopeGraphPresetManager presets;
     ZGraphEditor* editor = nullptr;
+    std::unique_ptr<ZControlInvalidator> invalidator;
 
 private:
     void OnGraphChanged(ZOnNotifyParams* params);

@@ -1,7 +1,6 @@
 // A window's state file: "{name}.winstate" in the state folder, root "ControlState", holding the
 // window's own keys and, below it, the saved sub-controls' items named after them.
-//
-// Unfinished: the list, tree and value controls' keys come with those controls.
+// The list, tree and value controls add their own keys in their SaveState and LoadState.
 
 #include <algorithm>
 #include <mutex>

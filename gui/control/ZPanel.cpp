@@ -20,8 +20,8 @@ ZPanel::ZPanel(ZControl* parent, const ZString& panelName, bool framed) : ZContr
 
 namespace {
 
-// Unfinished: the static text of the standard controls replaces this label through
-// ZSetLabelCreator; this one only keeps its text as its caption.
+// The label of a program without the standard controls: where they are linked in, their static
+// text replaces it through ZSetLabelCreator. This one only keeps its text as its caption.
 class ZLeastLabel : public ZControl {
 public:
     ZLeastLabel(ZControl* parent, const ZString& labelName, const ZString& text)

@@ -30,7 +30,9 @@ ZControl* CachedAncestor(ZControl* control, int32_t& dx, int32_t& dy) {
 // --- The style drawer ---
 
 ZDrawerUsingStyle::ZDrawerUsingStyle(ZControl* control, ZStyle* style, ZBitmap* target, bool useGDI)
-    : ZDrawerToZBitmap(target, useGDI), control_(control), style_(style) {}
+    : ZDrawerToZBitmap(target, useGDI), control_(control), style_(style) {
+    if (control && style && control->textShadows) SetTextShadowLevel(style->GetTextShadowAlpha(control));
+}
 
 uint8_t ZDrawerUsingStyle::GetState() {
     if (ownState_) return state_;

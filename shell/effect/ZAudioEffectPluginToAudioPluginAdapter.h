@@ -17,9 +17,9 @@
 // controller entries are ZMIDIControllers.h).
 // The active-preset list lives in ZActivePresets.cpp.
 //
-// Unfinished: the editor windows come with the editor management of the shell's user interface
-// (shellui/); the members here are what the processing road, the parameter list and the
-// storage need of them.
+// The editor windows belong to the shell's user interface (shellui/), which opens and closes
+// them through the editor management; the members here are what the processing road, the
+// parameter list and the storage need of them.
 
 #include <atomic>
 #include <cstdint>

@@ -197,8 +197,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreShellKeys(ZStoreArchive& archi
         return;
     }
 
-    // Unfinished: loading first closes the multiparameter windows once the editor makes them, so
-    // that none shows a multiparameter about to change.
+    // Open multiparameter windows stay open: the refresh of the multiparameter buttons after the
+    // load shows each one again whose target records were made anew.
     // Everything is read first; the fields change together at the end.
     const int32_t version = int32_t(ReadInteger(item, "Version", VersionWithoutKey, INT32_MIN, INT32_MAX));
     int32_t mode = ZRelaxedLoad(requestedChannelMode);

@@ -584,6 +584,27 @@ TEST_F(X11Vst3Editor, TheViewEmbedsThroughXEmbedAndRunsOnTheHostsLoop) {
     view->release();
     EXPECT_TRUE(frame.fds.empty());
     EXPECT_TRUE(frame.timers.empty());
+
+    // A second view takes the editor over while the first is still attached; the first, released
+    // without removed and no longer holding the editor, still takes its handlers out of the loop.
+    const ::Window firstParent = MakeContainer();
+    const ::Window secondParent = MakeContainer();
+    IPlugView* first = instance.controller->createView("editor");
+    IPlugView* second = instance.controller->createView("editor");
+    first->setFrame(&frame);
+    second->setFrame(&frame);
+    ASSERT_EQ(first->attached(AsParent(firstParent), "X11EmbedWindowID"), kResultOk);
+    ASSERT_NE(Embed(firstParent, 700, 640), 0u);
+    ASSERT_EQ(second->attached(AsParent(secondParent), "X11EmbedWindowID"), kResultOk);
+    EXPECT_EQ(frame.fds.size(), 2u);
+    EXPECT_EQ(frame.timers.size(), 2u);
+    first->release();
+    EXPECT_EQ(frame.fds.size(), 1u);
+    EXPECT_EQ(frame.timers.size(), 1u);
+    EXPECT_EQ(second->removed(), kResultOk);
+    second->release();
+    EXPECT_TRUE(frame.fds.empty());
+    EXPECT_TRUE(frame.timers.empty());
     XSync(host, False);
     EXPECT_EQ(hostErrors, 0);
 }

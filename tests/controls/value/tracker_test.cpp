@@ -22,6 +22,9 @@ struct TrackerTest : ::testing::Test {
     void Make(ZValue* value, ZValue* maxValue = nullptr) {
         tracker =
             std::make_unique<ZTracker>(nullptr, ZString("t"), value, true, maxValue, maxValue != nullptr);
+        // Its own window, as it has no parent: one that keeps Escape, so that what the tracker
+        // passes on stays unhandled.
+        tracker->closeOnEscape = false;
         tracker->SetStyle(&style);
         tracker->sizeX = 100;
         tracker->sizeY = 20;

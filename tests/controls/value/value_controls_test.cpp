@@ -36,6 +36,9 @@ struct ValueControls : ::testing::Test {
     template <class C>
     std::unique_ptr<C> Make(ZValue* value, int32_t width = 100, int32_t height = 20) {
         auto c = std::make_unique<C>(nullptr, ZString("v"), value, true);
+        // Without a parent the control is its own window: one that keeps Escape, so that what the
+        // control passes on stays unhandled.
+        c->closeOnEscape = false;
         c->SetStyle(&style);
         c->sizeX = width;
         c->sizeY = height;

@@ -120,6 +120,18 @@ TEST_F(ValuesMenu, TwentyFiveStepsSharingAFirstWordRunAWindowMenuOfStepButtons) 
     button->ShowValuesMenu();
     EXPECT_EQ(IndexOf(*button), 8);
     EXPECT_EQ(changes.Take(), 0);
+
+    // An answer one past the last step is no step; the last step itself is taken.
+    const struct {
+        int32_t answer, index, changes;
+    } ends[] = {{100 + 25, 8, 0}, {100 + 24, 24, 1}};
+    for (const auto& end : ends) {
+        Win32ClearIdleSteps();
+        Win32AddIdleStep([&] { button->GetOpenWindowMenu()->EndModal(end.answer); });
+        button->ShowValuesMenu();
+        EXPECT_EQ(IndexOf(*button), end.index) << end.answer;
+        EXPECT_EQ(changes.Take(), end.changes) << end.answer;
+    }
 }
 
 // The window menu runs modally: the window of the control may delete it meanwhile. The button

@@ -73,13 +73,20 @@ protected:
         ControlWindowTest::TearDown();
     }
     std::string Opened() {
-        // The opener runs on its own: wait until it wrote its line.
-        for (int i = 0; i < 200 && !fs::exists(opened); ++i)
+        // The opener runs on its own and nothing tells the test when it is done: wait until its
+        // whole line is there (the file shows before its text does), with a generous minute for
+        // a loaded machine that is slow to start a shell.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::string text;
+        for (;;) {
+            std::ifstream in(opened);
+            std::stringstream read;
+            read << in.rdbuf();
+            text = read.str();
+            if ((!text.empty() && text.back() == '\n') || std::chrono::steady_clock::now() >= until) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(opened);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        }
+        return text;
     }
     // A shown window of that name with a help text of its own.
     std::unique_ptr<ZWindow> Named(const char* name) {

@@ -81,14 +81,25 @@ TEST_F(SnapshotTest, PicturesAreNumberedAndAFreeNumberIsTakenAgain) {
     EXPECT_TRUE(ZDialogScript::TakeShown().empty());
 }
 
-TEST_F(SnapshotTest, AnUnwritableFolderShowsTheErrorAndLiftsThePointer) {
-    ZSetSnapshotFolder(ZString::Copy8Bit((folder / "missing" / "deeper").string().c_str()));
-    ZDialogScript::AnswerBox(1);
-    ZSaveWindowSnapshot(window);
-    const auto shown = ZDialogScript::TakeShown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
-    EXPECT_EQ(root->GetCursorOverride(), -1);
+// A chosen folder that is missing is not made (only the default folder is ours to make), and a
+// "folder" that is a file takes no picture, not even for the superuser: each shows the error,
+// lifts the busy pointer and leaves nothing behind.
+TEST_F(SnapshotTest, AFolderThatCannotTakeThePictureShowsTheErrorAndLiftsThePointer) {
+    std::ofstream(folder / "plain") << "a file";
+    const fs::path missing = folder / "missing" / "deeper", underFile = folder / "plain" / "pictures";
+    for (const fs::path& chosen : {missing, underFile}) {
+        SCOPED_TRACE(chosen.string());
+        ZSetSnapshotFolder(ZString::Copy8Bit(chosen.string().c_str()));
+        ZDialogScript::AnswerBox(1);
+        ZSaveWindowSnapshot(window);
+        const auto shown = ZDialogScript::TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, ZDialogScript::ErrorBox);
+        EXPECT_EQ(root->GetCursorOverride(), -1);
+    }
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "plain"));
+    EXPECT_EQ(fs::file_size(folder / "plain"), 6u);
 }
 
 TEST_F(SnapshotTest, TheRightClickSavesOnlyWithCtrlAltShift) {

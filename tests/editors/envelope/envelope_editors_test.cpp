@@ -16,7 +16,9 @@
 #include "editors/envelope/ZEnvelopeEditor.h"
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "gui/control/ZCaptionButton.h"
+#include "gui/events/ZControlInvalidator.h"
 #include "tests/gui/WindowKit.h"
+#include "values/parameters/ZObjectParameters.h"
 
 namespace {
 
@@ -128,6 +130,39 @@ TEST_F(EnvelopeEditors, AControlWithoutAnEnvelopeIsDisabledUntilItGetsOne) {
     for (const ZCaptionButton* b : shown.GetCaptionButtonList())
         names.push_back(Utf8Of(b->name));
     EXPECT_EQ(names, (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext"}));
+}
+
+// A host's write to the envelope's parameters while an editor shows it marks the editor's graph for
+// the invalidator thread, which repaints it.
+TEST_F(EnvelopeEditors, AHostWriteRepaintsTheEditorThatShowsTheEnvelope) {
+    using Parameters = ParameterEnvelopeT<ParameterEnvelopeBase_EnvelopeT<ZEnvelope, ZEnvelopeGraph>>;
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "the window" : "the control");
+        ZEnvelope envelope;
+        envelope.AddEndPoints(0.25, 0.75);
+        ZEnvelopeGraph* place = nullptr;
+        Parameters parameters;
+        parameters.Bind(nullptr, &envelope, &place);
+        auto* editorWindow =
+            window ? new ZEnvelopeEditor(ZString("Edit"), ZString("Edit"), &envelope) : nullptr;
+        auto* control = window ? nullptr : new ZEnvelopeEditorControl(host, ZString("Shape"), &envelope);
+        ZEnvelopeGraph& graph = window ? editorWindow->graph : control->graph;
+        ZControlInvalidator& invalidator = *(window ? editorWindow->invalidator : control->invalidator);
+        ZGraphEditor* editor = window ? editorWindow->editor : control->editor;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(invalidator.GetControl(), editor);
+        editor->sizeX = 120;
+        editor->sizeY = 80;
+        place = &graph;
+        parameters.SetValue(1, 0.5, true);
+        EXPECT_DOUBLE_EQ(envelope.points[0].y, 0.5);
+        EXPECT_TRUE(parameters.RefreshEditor());
+        EXPECT_TRUE(invalidator.IsMarked());
+        EXPECT_TRUE(PumpUntil([&] { return !invalidator.IsMarked(); })) << "the GUI thread takes the mark";
+        delete editorWindow;
+        delete control;
+        place = nullptr;
+    }
 }
 
 // A range whose rounded percents are 0..0 leaves no labels, and the graph maps it without a NaN.

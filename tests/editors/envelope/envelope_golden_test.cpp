@@ -43,12 +43,6 @@ struct GraphInWindow {
     ZEnvelopeGraph graph;
 };
 
-// The curve icons are anti-aliased lines walked in floating point: how a sample near a pixel's
-// edge or a segment's end rounds differs between compilers' builds (optimisation, sanitizers),
-// which moves the weights of a few pixels around it. An icon shows the curve's shape at 48 x 48:
-// a handful of pixels is invisible there, while a wrong or missing curve changes hundreds.
-constexpr int32_t IconTolerance = 24;
-
 TEST_F(EnvelopeGolden, ThePointMenuForNoneOneAndAllPoints) {
     Look("Silver.zrf");
     struct Case {
@@ -68,9 +62,7 @@ TEST_F(EnvelopeGolden, ThePointMenuForNoneOneAndAllPoints) {
         ZEnvelopeGraphMenu menu(g.editor, &g.graph, {0, 0}, c.listed, c.insert);
         menu.Measure();
         ZBitmap shown = Shoot(menu, menu.sizeX, menu.sizeY);
-        // The menu shows the point's curve icon: a few of its pixels may differ between builds
-        // (see TheTwelveTypeIcons); a changed text, frame or button changes far more.
-        ExpectGolden(shown, Folder, c.file, IconTolerance);
+        ExpectGolden(shown, Folder, c.file);
     }
 }
 
@@ -86,7 +78,8 @@ TEST_F(EnvelopeGolden, TheTwelveTypeIcons) {
         ASSERT_EQ(icon->GetWidth(), 48);
         ASSERT_EQ(icon->GetHeight(), 48);
         EXPECT_EQ(menu.GetTypeIcon(t), icon) << "made once";
-        ExpectGolden(*icon, Folder, std::string("type_") + names[t] + ".png", IconTolerance);
+        // Walked in whole numbers of pixel fractions: the same picture in every build.
+        ExpectGolden(*icon, Folder, std::string("type_") + names[t] + ".png");
     }
 }
 

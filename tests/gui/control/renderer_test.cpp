@@ -216,6 +216,48 @@ TEST_F(RendererPaint, ACacheStartsBlackTakesTheAncestorsPictureAndIsKeptUntilThe
     parent.SetStyle(nullptr);
 }
 
+namespace {
+
+// Answers a text shadow alpha per control type and keeps the level its drawers came with.
+class ShadowStyle : public TestStyle {
+public:
+    uint8_t GetTextShadowAlpha(ZControl* control) override { return uint8_t(40 + control->controlType); }
+};
+
+class ShadowProbe : public ZControl {
+public:
+    using ZControl::ZControl;
+    int32_t level = -1;
+    void PaintContent(ZDrawerToZBitmap& drawer) override { level = drawer.GetTextShadowLevel(); }
+};
+
+} // namespace
+
+// The drawer a control paints with, and the one it borrows, take the style's text shadow alpha
+// for the control's type when the control asks for text shadows, and no shadow otherwise.
+TEST_F(RendererPaint, TextShadowsComeFromTheStyleForControlsThatAskForThem) {
+    ShadowStyle shadows;
+    ShadowProbe window(nullptr, ZString("w"));
+    window.SetStyle(&shadows);
+    ShadowProbe asking(&window, ZString("asking"));
+    ShadowProbe plain(&window, ZString("plain"));
+    Put(window, 0, 0, 20, 10, ZControl::TypeWindow);
+    Put(asking, 0, 0, 5, 5, 3);
+    Put(plain, 6, 0, 5, 5, 3);
+    asking.textShadows = true;
+    for (ShadowProbe* c : {&window, &asking, &plain})
+        renderer.DrawControl(c, {0, 0, 4, 4});
+    EXPECT_EQ(asking.level, 43);
+    EXPECT_EQ(plain.level, 0);
+    EXPECT_EQ(window.level, 0);
+    for (ShadowProbe* c : {&asking, &plain}) {
+        ZDrawerToZBitmap* lent = renderer.LendDrawer(c);
+        EXPECT_EQ(lent->GetTextShadowLevel(), c == &asking ? 43 : 0) << (c == &asking ? "asking" : "plain");
+        renderer.ReturnDrawer(lent);
+    }
+    window.SetStyle(nullptr);
+}
+
 TEST_F(RendererPaint, EmptyControlsHaveNoCacheParentlessWindowsAreNotCleared) {
     ContentControl empty(nullptr, ZString("empty"));
     empty.SetStyle(&style);

@@ -287,10 +287,15 @@ class AdaptedSizes : public WindowTest {};
 TEST_F(AdaptedSizes, TheWindowLayoutAdaptsChildrenFirstOnce) {
     ZWindow w(nullptr, ZString("w"), ZString("w"));
     Box outer(&w, 0, 0), inner(&outer, 0, 0);
-    outer.adaptSize = inner.adaptSize = true;
+    EXPECT_TRUE(outer.adaptSize && inner.adaptSize) << "every control takes part when asked";
     (new ZLayoutTop(&w))->AddControl(&outer);
     (new ZLayoutLeft(&outer))->AddControl(&inner);
     (new ZLayoutTop(&inner))->AddControl(new Box(&inner, 20, 10));
+    // A window adapts nothing unless it asks by clearing its sizes-adapted mark.
+    EXPECT_TRUE(w.sizesAdapted);
+    w.RefreshWindow();
+    EXPECT_EQ(inner.minSizeX, 0);
+    w.sizesAdapted = false;
     w.RefreshWindow();
     // inner first: 20 x 10; then outer from inner's new size.
     EXPECT_EQ((ZPoint{inner.minSizeX, inner.minSizeY}), (ZPoint{20, 10}));

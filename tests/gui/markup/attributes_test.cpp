@@ -32,7 +32,8 @@ const std::vector<Row>& Rows() {
          [](ZControl& c, ZControl&) { return c.minClientSizeX == 7 && c.minClientSizeY == 8; }},
         {"autodetectminimalsize=\"1\"", [](ZControl& c, ZControl&) { return c.autoDetectMinimalSize; }},
         {"overlaycontrol=\"1\"", [](ZControl& c, ZControl&) { return c.overlay; }},
-        {"adaptsize=\"1\"", [](ZControl& c, ZControl&) { return c.adaptSize; }},
+        // On by default: the attribute's effect is to turn it off.
+        {"adaptsize=\"0\"", [](ZControl& c, ZControl&) { return !c.adaptSize; }},
         {"plastic=\"1\"", [](ZControl& c, ZControl&) { return c.plastic; }},
         {"plasticadaptsize=\"1\"", [](ZControl& c, ZControl&) { return c.plasticAdaptSize; }},
         {"collapsable=\"1\"", [](ZControl& c, ZControl&) { return c.collapsable; }},
@@ -59,7 +60,7 @@ const std::vector<Row>& Rows() {
         {"help=\"&lt;b&gt;Help&lt;/b&gt;\"",
          [](ZControl& c, ZControl&) { return Ascii(c.GetHelp()) == "<b>Help</b>"; }},
         {"useparenthelp=\"1\"", [](ZControl& c, ZControl&) { return c.useParentHelp; }},
-        {"closeonescape=\"1\"", [](ZControl& c, ZControl&) { return c.closeOnEscape; }},
+        {"closeonescape=\"0\"", [](ZControl& c, ZControl&) { return !c.closeOnEscape; }},
         {"movetoscreencenter=\"1\"", [](ZControl& c, ZControl&) { return c.moveToScreenCenter; }},
         {"autosavestate=\"1\"", [](ZControl& c, ZControl&) { return c.autoSaveState; }},
         {"savewindowpos=\"1\"", [](ZControl& c, ZControl&) { return c.saveWindowPos; }},

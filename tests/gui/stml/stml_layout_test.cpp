@@ -242,6 +242,76 @@ TEST_F(Stml, GradientEnds) {
     EXPECT_EQ(target.GetRow(1)[3].b, 254);
 }
 
+namespace {
+
+// An object of a chosen natural size that keeps the rectangle it was painted in.
+struct ProbeObject : ZSTMLObject {
+    ProbeObject(int32_t w, int32_t h) : naturalWidth(w), naturalHeight(h) {}
+    void GetNaturalSize(int32_t& w, int32_t& h, ZSTMLContext&) override {
+        w = naturalWidth;
+        h = naturalHeight;
+    }
+    void Paint(ZSTMLContext&, int32_t left, int32_t top, int32_t right, int32_t bottom, bool) override {
+        painted = {left, top, right, bottom};
+    }
+    int32_t naturalWidth, naturalHeight;
+    ZRect painted{0, 0, -1, -1};
+};
+
+} // namespace
+
+// An object is centred by (left + right - size) / 2, stands at the far edge by right - size + 1,
+// and one larger than its box is painted cut to the box on every side.
+TEST_F(Stml, ObjectsArePlacedInTheirBoxAndCutToIt) {
+    ZSTML& doc = Doc("");
+    ZSTMLContext context{&doc, &drawer, 0, ZColor()};
+    struct Case {
+        int32_t w, h, align, valign;
+        ZRect box, painted;
+    } cases[] = {
+        {4, 3, 1, 1, {0, 0, 9, 9}, {2, 3, 5, 5}},         // centred: (9 - 4) / 2, (9 - 3) / 2
+        {4, 3, 1, 1, {10, 20, 20, 30}, {13, 23, 16, 25}}, // (30 - 4) / 2, (50 - 3) / 2
+        {4, 3, 2, 2, {0, 0, 9, 9}, {6, 7, 9, 9}},         // at the right and the bottom
+        {4, 3, 0, 0, {5, 6, 9, 9}, {5, 6, 8, 8}},         // at the left and the top
+        {15, 12, 0, 0, {0, 0, 9, 9}, {0, 0, 9, 9}},       // larger: cut at the right and the bottom
+        {15, 12, 2, 2, {3, 4, 9, 9}, {3, 4, 9, 9}},       // the far edge does not push it out
+    };
+    for (const Case& c : cases) {
+        ProbeObject object(c.w, c.h);
+        object.align = c.align;
+        object.valign = c.valign;
+        object.Draw(context, c.box.left, c.box.top, c.box.right, c.box.bottom, false);
+        EXPECT_EQ(object.painted.left, c.painted.left) << c.w << " " << c.align << " " << c.box.left;
+        EXPECT_EQ(object.painted.top, c.painted.top) << c.h << " " << c.valign << " " << c.box.top;
+        EXPECT_EQ(object.painted.right, c.painted.right) << c.w << " " << c.align << " " << c.box.right;
+        EXPECT_EQ(object.painted.bottom, c.painted.bottom) << c.h << " " << c.valign << " " << c.box.bottom;
+    }
+}
+
+// Objects that fill a line exactly stay on it; one pixel less and the last one wraps.
+TEST_F(Stml, ObjectsThatFitALineExactlyStayOnIt) {
+    ZBitmap own;
+    own.SetSize(5, 3, false);
+    for (const int32_t width : {10, 9}) {
+        SCOPED_TRACE(width);
+        ZSTML& doc = Doc("");
+        doc.SetImage(0, 0, reinterpret_cast<intptr_t>(&own));
+        doc.SetText(ZString("<img number=0><img number=0>"));
+        int32_t widest = -1;
+        EXPECT_EQ(doc.MeasureHeight(drawer, width, &widest, -1), width == 10 ? 3 : 6);
+        EXPECT_EQ(widest, width == 10 ? 10 : 5);
+    }
+}
+
+// A container's laid-out height is what its items took, but never more than it was given.
+TEST_F(Stml, AContainersHeightIsLimitedToTheHeightItWasGiven) {
+    ZSTML& doc = Doc("a&#10;b&#10;c&#10;d&#10;e");
+    ZSTMLContext context{&doc, &drawer, 0, ZColor()};
+    EXPECT_EQ(doc.Layout(context, 100 * a, 100 * h), 5 * h);
+    EXPECT_EQ(doc.Layout(context, 100 * a, 2 * h + 3), 2 * h + 3);
+    EXPECT_EQ(doc.Layout(context, 100 * a, 5 * h), 5 * h);
+}
+
 TEST_F(Stml, ImagesFromTheTableAndTheStyle) {
     ZBitmap own;
     own.SetSize(5, 3, false);

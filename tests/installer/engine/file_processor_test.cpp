@@ -264,6 +264,23 @@ TEST(FileProcessor, NamesThatLeaveTheirFolderAreRefused) {
     EXPECT_FALSE(fs::exists(e.dir / "evil"));
 }
 
+// The last guard behind the name checks: a resolved path must lie below the entry's folder, and
+// one that only begins with the folder's text is beside it, not in it.
+TEST(FileProcessor, OnlyPathsBelowTheEntryFolderAreInside) {
+    const struct {
+        const char* folder;
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"/a/b", "/a/b/c", true},  {"/a/b", "/a/bc", false},  {"/a/b", "/a/b", false},
+        {"/a/b", "/a", false},     {"/a/b", "/a/c/d", false}, {"/a/b/", "/a/b/c", true},
+        {"/a/b/", "/a/b/", false}, {"", "/anything", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZSetupFileProcessor::IsInsideFolder(ZString(c.folder), ZString(c.path)), c.inside)
+            << c.folder << " " << c.path;
+}
+
 TEST(FileProcessor, UninstallNeverFollowsLinks) {
     Engine e;
     Write(e.dir / "src/f", "x");

@@ -3,6 +3,7 @@
 // process holding the old library keeps running through a reinstall, and the installed "setup"
 // with the uninstall script leaves no file of the installation.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -78,6 +79,15 @@ TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletel
         EXPECT_GT(fs::file_size(out), 44u) << format;
     }
 
+    // A reinstall puts new files in place of the old ones (new inodes), never rewriting a file
+    // that a running host may have mapped.
+    const auto inode = [](const fs::path& file) {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t vst2Before = inode(vst2), vst3Before = inode(vst3);
+    ASSERT_NE(vst2Before, ino_t(0));
+
     // A process holding the installed library keeps it through a reinstall. The holder is a plain
     // program, into which a library built with a sanitizer does not load (its runtime must come
     // first): the sanitizer builds reinstall without it.
@@ -96,6 +106,9 @@ TEST_F(VandrelSetupTest, InstallsRendersSurvivesAReinstallAndUninstallsCompletel
     EXPECT_EQ(ReadFile(Root() / "holder.txt"), "alive True\n");
 #endif
     EXPECT_TRUE(ReadFile(vst2) == built);
+    EXPECT_NE(inode(vst2), vst2Before) << "the VST 2.4 library was rewritten in place";
+    EXPECT_NE(inode(vst3), vst3Before) << "the VST 3 library was rewritten in place";
+    EXPECT_NE(inode(vst2), ino_t(0));
 
     // The installed "setup" removes every file of the installation.
     ASSERT_EQ(Run(main / "setup", "unattended-uninstall.script"), 0) << Log();

@@ -103,36 +103,33 @@ TEST_F(CodeSignature, TheBuiltInKeyAcceptsWhatTheSigningScriptSigned) {
     EXPECT_FALSE(ZCodeSignature::VerifyFile(Z(file), Z(file + ".sig")));
 }
 
-TEST_F(CodeSignature, ARefusedProgramIsNeverStarted) {
-    // A downloaded program that leaves a mark when it runs, and its signature file.
+// A downloaded program's signature file: missing, made with another key or cut short, it is
+// refused; only the whole signature of the trusted key passes. (The downloader that starts an
+// installer only under a verified signature is tested with the update programs.)
+TEST_F(CodeSignature, AProgramsSignatureFileIsRefusedMissingForeignOrCut) {
     fs::path program = Root() / "download/setup";
-    fs::path mark = Root() / "ran";
     fs::create_directories(program.parent_path());
-    std::string script = "#!/bin/sh\necho ran > '" + mark.string() + "'\n";
+    const std::string script = "#!/bin/sh\necho ran\n";
     std::ofstream(program, std::ios::binary) << script;
-    fs::permissions(program, fs::perms(0755));
     std::vector<uint8_t> bytes(script.begin(), script.end());
     auto writeSignature = [&](const std::vector<uint8_t>& sig) {
         std::ofstream out(program.string() + ".sig", std::ios::binary);
         out.write(reinterpret_cast<const char*>(sig.data()), std::streamsize(sig.size()));
     };
-    auto startIfSigned = [&] {
-        if (!ZCodeSignature::VerifyFile(Z(program.string()), Z(program.string() + ".sig"))) return false;
-        ZFile::Execute(Z(program.string()), nullptr, ZString(), true);
-        return true;
+    auto verified = [&] {
+        return ZCodeSignature::VerifyFile(Z(program.string()), Z(program.string() + ".sig"));
     };
 
-    EXPECT_FALSE(startIfSigned()); // no signature file
+    EXPECT_FALSE(verified()) << "no signature file";
     writeSignature(Sign(bytes, otherSecret));
-    EXPECT_FALSE(startIfSigned());
+    EXPECT_FALSE(verified()) << "another key";
     std::vector<uint8_t> good = Sign(bytes, secretKey);
     writeSignature(std::vector<uint8_t>(good.begin(), good.begin() + 32));
-    EXPECT_FALSE(startIfSigned());
-    EXPECT_FALSE(fs::exists(mark));
-
+    EXPECT_FALSE(verified()) << "cut";
     writeSignature(good);
-    EXPECT_TRUE(startIfSigned());
-    EXPECT_TRUE(fs::exists(mark));
+    EXPECT_TRUE(verified());
+    std::ofstream(program, std::ios::binary | std::ios::app) << "echo more\n";
+    EXPECT_FALSE(verified()) << "the program changed after signing";
 }
 
 } // namespace

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "controls/ZControlContent.h"
 #include "core/ZDateTime.h"
+#include "installer/ZLargeResourceLibrary.h"
 #include "installer/update/ZPackageInstallation.h"
 #include "installer/update/ZUpdateServer.h"
 #include "io/ZMemoryStream.h"
@@ -138,23 +141,61 @@ TEST_F(PackageInstallationTest, UpdatesAndPackagesWriteTheirFilesAndAreRecorded)
     EXPECT_EQ(records, 2) << "a package installed twice is recorded twice";
 }
 
+// A damaged package is refused before it writes anything: cut short, a byte in the middle of its
+// index, and a byte of the packed file itself, at its start and in its middle
+// (the packed file's bytes are found where two packages of different contents of one length
+// differ). A damaged index says the download is wrong; damaged file data stops its unpacking.
 TEST_F(PackageInstallationTest, ADamagedDownloadChangesNothing) {
     auto log = Log();
     auto installer = Installer(*log);
-    ZMemoryStream& update =
-        Package("<files><file name='a.txt' op='create' source='a.txt'/></files>", {{"a.txt", "new a"}});
+    const std::string entries = "<files><file name='a.txt' op='create' source='a.txt'/></files>";
+    std::string content(3000, 'x'), other(3000, 'y');
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = char('a' + i * 7 % 26);
+        other[i] = char('a' + i * 11 % 26);
+    }
+    const auto bytesOf = [](ZMemoryStream& stream) {
+        return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
+    };
+    const std::string otherBytes = bytesOf(Package(entries, {{"a.txt", other}}));
+    const std::string good = bytesOf(Package(entries, {{"a.txt", content}}));
+    std::vector<size_t> differing;
+    for (size_t i = 0; i < std::min(good.size(), otherBytes.size()); ++i)
+        if (good[i] != otherBytes[i]) differing.push_back(i);
+    ASSERT_GT(differing.size(), 100u) << "the packed file's bytes were not found";
+    // The index lies just before the footer, whose bytes 16 to 23 give its size (little-endian).
+    const size_t footer = good.size() - size_t(ZLargeResourceLibrary::FooterSize);
+    uint64_t indexSize = 0;
+    for (int i = 7; i >= 0; --i)
+        indexSize = indexSize << 8 | uint8_t(good[footer + 16 + size_t(i)]);
+    ASSERT_GT(indexSize, 8u);
+    ASSERT_LT(indexSize, footer);
+    const size_t inIndex = footer - size_t(indexSize) / 2;
     const std::string before = ReadFile(main_ / "setup.state");
-    for (int damage = 0; damage < 2; ++damage) {
-        SCOPED_TRACE(damage);
+    const std::string wrongDownload = "The update has not been downloaded correctly. Please try again.";
+    const struct {
+        const char* what;
+        size_t at; // the byte changed; npos: the last 10 bytes cut off
+        bool index;
+    } cases[] = {{"cut", std::string::npos, true},
+                 {"index", inIndex, true},
+                 {"file start", differing.front(), false},
+                 {"file middle", differing[differing.size() / 2], false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ZMemoryStream broken;
-        std::string bytes(reinterpret_cast<const char*>(update.GetData()), size_t(update.GetSize()));
-        if (damage == 0)
+        std::string bytes = good;
+        if (c.at == std::string::npos)
             bytes.resize(bytes.size() - 10);
         else
-            bytes[bytes.size() / 2] ^= 0x55;
+            bytes[c.at] = char(bytes[c.at] ^ 0x55);
         broken.Write(bytes.data(), int32_t(bytes.size()));
-        EXPECT_EQ(Install(*installer, "<update name='U' time='2025-01-01 00:00:00'/>", broken),
-                  "The update has not been downloaded correctly. Please try again.");
+        const std::string message =
+            Install(*installer, "<update name='U' time='2025-01-01 00:00:00'/>", broken);
+        if (c.index)
+            EXPECT_EQ(message, wrongDownload);
+        else
+            EXPECT_FALSE(message.empty()) << "a damaged file was installed";
         EXPECT_EQ(ReadFile(main_ / "a.txt"), "old a");
         EXPECT_EQ(ReadFile(main_ / "setup.state"), before);
     }

@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -264,6 +265,61 @@ TEST_F(WebDownloaderTest, AnIndexWithoutAValidSignatureIsNotTaken) {
     EXPECT_FALSE(fs::exists(folder_ / "downloader.dat"));
 }
 
+// An installer whose index carries a signature of another key, a cut one or none is never
+// started: the downloader takes no index it cannot verify, so it neither fetches nor runs it.
+TEST_F(WebDownloaderTest, AnInstallerUnderARefusedSignatureIsNeverStarted) {
+    const std::string marker = (Root() / "started").string();
+    const std::string setup = "#!/bin/sh\necho started > '" + marker + "'\n";
+    std::string index = "<INDEX Size='" + std::to_string(setup.size()) + "'><File ID='s' md5='" + Md5(setup) +
+                        "' sha256='" + Sha256(setup) + "'>Tool-setup<Part md5='" + Md5(setup) +
+                        "'>1</Part></File></INDEX>";
+    for (char& c : index)
+        if (c == '\'') c = '"';
+    uint8_t otherPublic[crypto_sign_PUBLICKEYBYTES], otherSecret[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(otherPublic, otherSecret);
+    std::string foreign(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(foreign.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(index.data()), index.size(), otherSecret);
+    const struct {
+        const char* what;
+        std::string signature; // empty: none on the mirror
+    } cases[] = {{"another key", foreign}, {"cut", Sign(index).substr(0, 32)}, {"none", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_);
+        requests_.clear();
+        std::map<std::string, std::string> replies = {{"/tool/INDEX.ZIP", nettest::Reply(200, index)},
+                                                      {"/tool/s.1.zip", nettest::Reply(200, setup)}};
+        if (!c.signature.empty()) replies["/tool/INDEX.ZIP.sig"] = nettest::Reply(200, c.signature);
+        auto mirror = Mirror(replies, false, 4);
+        ZDialogScript::AnswerQuestion(true);
+        ZDialogScript::AnswerBox(1);
+        Run(Definition({mirror.get()}));
+        mirror->Stop();
+        EXPECT_EQ(Messages(), (std::vector<std::string>{"The download index could not be verified."}));
+        EXPECT_FALSE(fs::exists(folder_ / "Tool-setup"));
+        const std::vector<std::string> asked = Requests();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), "A /tool/s.1.zip"), 0);
+    }
+    // The same installer under the trusted key is started, so the refusals above are the
+    // signature's alone.
+    fs::remove_all(folder_);
+    auto mirror = Mirror({{"/tool/INDEX.ZIP", nettest::Reply(200, index)},
+                          {"/tool/INDEX.ZIP.sig", nettest::Reply(200, Sign(index))},
+                          {"/tool/s.1.zip", nettest::Reply(200, setup)}},
+                         false, 4);
+    ZDialogScript::AnswerQuestion(true);
+    Run(Definition({mirror.get()}));
+    mirror->Stop();
+    // The installer runs as a process of its own that the downloader does not wait for: a
+    // generous deadline for its mark, which a loaded machine may take seconds to write.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(marker));
+    Messages();
+}
+
 TEST_F(WebDownloaderTest, PathsLeavingTheFolderAreRefused) {
     for (const char* name : {"../evil", "/abs", "a\\b", "C:x"}) {
         SCOPED_TRACE(name);
@@ -328,6 +384,35 @@ TEST_F(WebDownloaderTest, OneFailingMirrorIsAskedTenTimesForAPartAndTheStateKeep
     EXPECT_EQ(Str(file->GetAttribute(ZString("NextPartSize"), ZString())), "10");
     EXPECT_EQ(Str(state->GetAttribute(ZString("DownloadedTotal"), ZString())), "10");
     EXPECT_EQ(ReadFile(folder_ / "data.bin"), "0123456789");
+}
+
+// The resume state on the disk notes each part as soon as it is written: when the next part is
+// asked for, a run killed from then on resumes after every part it already had.
+TEST_F(WebDownloaderTest, TheResumeStateIsSavedAfterEachPart) {
+    std::map<std::string, std::string> replies = OneFile({"0123456789", "abcdefghij", "ABCDEFGHIJ"});
+    std::vector<std::string> seen; // the noted next part when parts 2 and 3 are asked for
+    auto mirror = Scripted(
+        "A",
+        [&](const std::string& path) {
+            if (path == "/tool/f.2.zip" || path == "/tool/f.3.zip") {
+                std::string noted = "no state";
+                try {
+                    auto state = State();
+                    if (ZXmlItem* file = state->FindSubItem(ZString("File")))
+                        noted = Str(file->GetAttribute(ZString("NextPartIndex"), ZString()));
+                } catch (const ZException&) {
+                }
+                std::lock_guard<std::mutex> hold(lock_);
+                seen.push_back(noted);
+            }
+            return replies.at(path);
+        },
+        5);
+    Run(Definition({mirror.get()}));
+    mirror->Stop();
+    EXPECT_EQ(ReadFile(folder_ / "data.bin"), "0123456789abcdefghijABCDEFGHIJ");
+    std::lock_guard<std::mutex> hold(lock_);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(WebDownloaderClockTest, TheStartMirrorComesFromTheClockSeedAndAFailureMovesToTheNext) {

@@ -179,6 +179,29 @@ TEST_F(Management, PreparingForTheHostSetsTheWindowUpForEmbedding) {
     EXPECT_TRUE(plugin.GetAutomationUpdateThread().HasSystemThread());
 }
 
+// A stored default size below the editor's minimal size is raised to it, on each axis alone.
+TEST_F(Management, TheHostsDefaultSizeIsRaisedToTheMinimalSize) {
+    const struct {
+        const char* stored;
+        bool widthRaised, heightRaised;
+    } cases[] = {{"60,40", true, true}, {"600,40", false, true}, {"60,580", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoreDefaultSize(c.stored);
+        EditorPlugin plugin;
+        plugin.minimalEditorSize[0] = 120;
+        plugin.minimalEditorSize[1] = 90;
+        ASSERT_TRUE(plugin.CreateEditor());
+        plugin.PrepareEditorForHost();
+        ZControl* e = plugin.GetEditor();
+        ASSERT_GE(e->minSizeX, 120);
+        ASSERT_GE(e->minSizeY, 90);
+        EXPECT_EQ(e->sizeX, c.widthRaised ? e->minSizeX : 600);
+        EXPECT_EQ(e->sizeY, c.heightRaised ? e->minSizeY : 580);
+        plugin.DestroyEditor();
+    }
+}
+
 TEST_F(Management, TheUpdateThreadStartsOnceAtTheFirstEditorAtLowestPriority) {
     EditorPlugin plugin;
     ZAudioPlugin::AutomationUpdateRequestThread& t = plugin.GetAutomationUpdateThread();

@@ -143,11 +143,20 @@ TEST_F(Wrappers, Vst2SizeOpenAndCloseOverOneEditorWindow) {
     HWND own = static_cast<HWND>(ws->GetNativeHandle(window));
     EXPECT_EQ(GetParent(own), host);
     EXPECT_TRUE(IsWindowVisible(own));
+    // The host's idle runs the window system's pass while the editor is open, and leaves it
+    // alone once the editor is closed: some hosts idle every plug-in without an editor.
+    constexpr UINT Marker = WM_USER + 77;
+    MSG m;
+    PostMessageW(host, Marker, 0, 0);
     Call(e, effEditIdle);
+    EXPECT_FALSE(PeekMessageW(&m, host, Marker, Marker, PM_REMOVE)) << "the open editor's idle dispatched it";
     Call(e, effEditClose);
     EXPECT_FALSE(plugin->editorOpen);
     EXPECT_FALSE(window->embedded);
     EXPECT_FALSE(IsWindowVisible(own));
+    PostMessageW(host, Marker, 0, 0);
+    Call(e, effEditIdle);
+    EXPECT_TRUE(PeekMessageW(&m, host, Marker, Marker, PM_REMOVE)) << "the closed editor's idle pumped";
     // Opened again: the same window.
     ASSERT_EQ(Call(e, effEditOpen, 0, 0, host), 1);
     EXPECT_EQ(plugin->GetEditor(), window);

@@ -59,7 +59,9 @@ TEST_F(MakerEditor, DestroyingThePlugInTakesTheEditorAndTheUpdateThreadFirst) {
         ASSERT_TRUE(thread.HasSystemThread());
         m.plugin->NeedUpdateEditor(&adapter);
         // The thread's next cycle posts the request; the GUI thread does not run it yet.
-        for (int i = 0; i < 400 && thread.posts.load() == 0; ++i)
+        // A generous minute: a loaded machine may be slow to run the thread's cycle.
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             thread.posts.load() == 0 && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_GT(thread.posts.load(), 0);
     }
@@ -88,7 +90,8 @@ public:
     void SetGroup(ZMeterGroup*) override {}
     void EndOfBlock() override {
         if (meterEntered.exchange(true)) return;
-        for (int i = 0; i < 2000 && !destroyStarted; ++i)
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !destroyStarted && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         goneWhileInside = meterGone.load();
@@ -115,7 +118,9 @@ TEST_F(MakerEditor, DestroyingTheEditorWaitsForTheBlockThatFeedsItsMeters) {
         outputs[c] = out[c].data();
     }
     std::thread audio([&] { m.plugin->ProcessBlock(inputs, outputs, 256, true); });
-    for (int i = 0; i < 2000 && !meterEntered; ++i)
+    // A generous minute for the audio thread to reach the meter on a loaded machine.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !meterEntered && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(meterEntered);
     destroyStarted = true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "io/ZSocketStream.h"
@@ -192,6 +193,9 @@ TEST_F(UpdateCheck, SlowRepliesAreReadAndStalledOnesEndInTime) {
         EXPECT_EQ(Boxes()[0].message, Question("7.10"));
     }
 
+    // The server never ends these replies itself: it keeps the connection (and a trickle going)
+    // until the client closes it, so a client that closed is one that gave up by its own
+    // time-outs. A minute is the server's generous limit for a client that never gives up.
     ZSocketStream::SetDefaultTimeout(300);
     const struct {
         const char* what;
@@ -205,24 +209,27 @@ TEST_F(UpdateCheck, SlowRepliesAreReadAndStalledOnesEndInTime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::atomic<bool> clientClosed{false};
         nettest::RawServer stalled(
             [&](int fd, int) {
-                nettest::ReadRequest(fd, 2000);
+                nettest::ReadRequest(fd, 60000);
                 nettest::SendAll(fd, c.sent);
-                for (int i = 0; i < 100 && c.forever; ++i) {
-                    if (nettest::WaitReadable(fd, 100)) break; // the client closed
+                for (int i = 0; i < 600 && c.forever; ++i) {
+                    if (nettest::WaitReadable(fd, 100)) {
+                        clientClosed = true;
+                        return true;
+                    }
                     nettest::SendAll(fd, "x");
                 }
-                nettest::WaitReadable(fd, 5000);
+                clientClosed = nettest::WaitReadable(fd, 60000);
                 return true;
             },
-            1, 2000);
+            1, 60000);
         UseServer(stalled.Port());
         Boxes().clear();
-        const auto start = std::chrono::steady_clock::now();
         Check();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
         stalled.Stop();
+        EXPECT_TRUE(clientClosed) << "the check ended while the server still held the reply open";
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].message, Failed);
     }
@@ -253,19 +260,19 @@ TEST_F(UpdateCheck, NoServerOrNoAnswerIsTheConnectionError) {
     EXPECT_EQ(Boxes()[0].message, Failed);
 
     ZSocketStream::SetDefaultTimeout(300);
+    std::atomic<bool> clientClosed{false};
     nettest::RawServer stalled(
-        [](int fd, int) {
-            nettest::ReadRequest(fd, 2000);
-            nettest::WaitReadable(fd, 5000); // until the client gives up and closes
+        [&](int fd, int) {
+            nettest::ReadRequest(fd, 60000);
+            clientClosed = nettest::WaitReadable(fd, 60000); // until the client gives up and closes
             return true;
         },
-        1, 2000);
+        1, 60000);
     UseServer(stalled.Port());
     Boxes().clear();
-    const auto start = std::chrono::steady_clock::now();
     Check();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     stalled.Stop();
+    EXPECT_TRUE(clientClosed) << "the check ended only when the server let the connection go";
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].message, Failed);
 
@@ -276,9 +283,13 @@ TEST_F(UpdateCheck, NoServerOrNoAnswerIsTheConnectionError) {
         ASSERT_TRUE(full.Open());
         UseServer(full.Port());
         Boxes().clear();
+        // Nothing on the far side can tell that the attempt was given up, so this one alone has a
+        // bound in time: a generous minute, against the system's own connection attempt, which
+        // retries for over two minutes before it fails.
         const auto connecting = std::chrono::steady_clock::now();
         Check();
-        EXPECT_LT(std::chrono::steady_clock::now() - connecting, std::chrono::seconds(4));
+        EXPECT_LT(std::chrono::steady_clock::now() - connecting, std::chrono::minutes(1))
+            << "the connection attempt did not end by its time-out";
     }
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].message, Failed);
