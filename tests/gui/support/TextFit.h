@@ -221,8 +221,6 @@ struct OpenCut {
     const char* note;
 };
 inline constexpr OpenCut OpenCuts[] = {
-    // Four multiparameter buttons share the editor's 600 px with their menu buttons.
-    {"editor_", "/MultiParameters/multiparam"},
     // The modulator window's grid gives its knob column less than the bold "Maximal value".
     {"modulator_", "/ParameterSettings/MaxValue \"Maximal value\""},
     // A target list row as long as "LFO 4 - Shape - Transformations - Halve".
