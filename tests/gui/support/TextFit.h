@@ -225,8 +225,6 @@ inline constexpr OpenCut OpenCuts[] = {
     {"modulator_", "/ParameterSettings/MaxValue \"Maximal value\""},
     // A target list row as long as "LFO 4 - Shape - Transformations - Halve".
     {"multiparameter_", "/ListSide/List \"LFO 4 - Shape - Transformations - Halve\""},
-    // Two envelope editors side by side leave their captions beside the caption buttons too little.
-    {"advanced_window.png", "transformation\""},
     // The areas graph's names and the x labels at the ends of a graph drawn without its margins.
     {"editor_window.png", "Graphs /Frequencies"},
     {"editor_zoomed_tenfold.png", "Graphs /Frequencies"},
