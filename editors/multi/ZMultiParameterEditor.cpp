@@ -312,8 +312,10 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
     buttonsLayout->AddControl(del);
     targetList = new TargetList(listSide, ZString("List"));
     targetList->options |= TargetList::OwnsItems | TargetList::ItemChecks;
-    targetList->minClientSizeX = 250;
-    targetList->minSizeX = 250;
+    // As wide as a row naming a modulator's transformation ("LFO 4 - Shape - Transformations -
+    // Halve") beside its check box.
+    targetList->minClientSizeX = 300;
+    targetList->minSizeX = 300;
     targetList->minSizeY = 100;
     targetList->CreateItemList();
     (new ZLayoutClient(listSide, 1))->AddControl(targetList);

@@ -223,8 +223,6 @@ struct OpenCut {
 inline constexpr OpenCut OpenCuts[] = {
     // The modulator window's grid gives its knob column less than the bold "Maximal value".
     {"modulator_", "/ParameterSettings/MaxValue \"Maximal value\""},
-    // A target list row as long as "LFO 4 - Shape - Transformations - Halve".
-    {"multiparameter_", "/ListSide/List \"LFO 4 - Shape - Transformations - Halve\""},
     // The areas graph's names and the x labels at the ends of a graph drawn without its margins.
     {"editor_window.png", "Graphs /Frequencies"},
     {"editor_zoomed_tenfold.png", "Graphs /Frequencies"},
