@@ -416,6 +416,7 @@ int32_t ZDrawerToZBitmap::AlignedTextOut(ZFont* font, int32_t left, int32_t top,
                                          ZColorOp op) {
     return ZGuarded("ZDrawerToZBitmap::AlignedTextOut", int32_t(0), [&] {
         if (!target_ || !font) return int32_t(0);
+        if (textObserver) textObserver(*this, font, ZRect{left, top, right, bottom}, text, flags);
         const ZColor shadow(uint8_t(255 - color.r), uint8_t(255 - color.g), uint8_t(255 - color.b),
                             uint8_t(((uint32_t(color.a) + 1) * textShadowLevel_) >> 8));
         if (font->GetLineHeight() > 10 && shadow.a > 0)

@@ -54,6 +54,12 @@ public:
     ZColor GetPixel(ZPoint point) override;
     void SetPixel(ZPoint point, ZColor color) override;
 
+    // Called with every text before it is drawn (rectangle in the target's coordinates, edges
+    // included), by checks that measure what controls give their texts; none when null.
+    using TextObserver = void (*)(ZDrawerToZBitmap& drawer, ZFont* font, const ZRect& rect,
+                                  const ZString& text, uint8_t flags);
+    static inline TextObserver textObserver = nullptr;
+
     // Sizes the bitmap as a DIB section (ZBitmap::SetSize with system set).
     static void CreateBitmap(ZBitmap& bitmap, int32_t width, int32_t height);
     // Makes sure a blit source has its premultiplied copy; false (draw nothing) for an empty

@@ -809,6 +809,8 @@ ZSpectralAnalyzerAdvancedT<T, Points>::CreateGraphEditor(ZControl* parent) {
     for (ZGraph* g : extraGraphs_)
         editor->AddGraph(g, true);
     editor->editorFlags |= ZGraphEditor::FlagCoordinates;
+    // The right axis's labels take the right margin, as the left ones take the left.
+    if (displayFlags[1]) editor->editorFlags |= ZGraphEditor::FlagLabelsRight;
     // The curves span the editor's whole x range: 20 Hz .. 20 kHz as base-10 logarithms.
     editor->fullX[0] = std::log10(20.0);
     editor->fullX[1] = std::log10(20000.0);

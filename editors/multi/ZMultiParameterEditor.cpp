@@ -312,8 +312,10 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
     buttonsLayout->AddControl(del);
     targetList = new TargetList(listSide, ZString("List"));
     targetList->options |= TargetList::OwnsItems | TargetList::ItemChecks;
-    targetList->minClientSizeX = 250;
-    targetList->minSizeX = 250;
+    // As wide as a row naming a modulator's transformation ("LFO 4 - Shape - Transformations -
+    // Halve") beside its check box.
+    targetList->minClientSizeX = 300;
+    targetList->minSizeX = 300;
     targetList->minSizeY = 100;
     targetList->CreateItemList();
     (new ZLayoutClient(listSide, 1))->AddControl(targetList);
@@ -408,17 +410,19 @@ ZMultiParameterEditor::ZMultiParameterEditor(int32_t aNumber, ZMultiParameter* a
     interpolateBox->onChange.AddHandler(this, &ZMultiParameterEditor::OnInterpolateChanged);
     BuildBankControl(bankPanel);
 
-    // Buttons, boxes and check boxes need at least their content.
+    // Buttons, boxes, check boxes and sliders need at least their content.
     std::vector<ZControl*> pending(GetChildren().begin(), GetChildren().end());
     while (!pending.empty()) {
         ZControl* c = pending.back();
         pending.pop_back();
         if (dynamic_cast<ZButton*>(c) || dynamic_cast<ZColorBox*>(c) || dynamic_cast<ZCheckBox*>(c) ||
-            dynamic_cast<ZPanel*>(c))
+            dynamic_cast<ZTracker*>(c) || dynamic_cast<ZPanel*>(c))
             c->autoDetectMinimalSize = true;
         pending.insert(pending.end(), c->GetChildren().begin(), c->GetChildren().end());
     }
 
+    // The window too: its least size is what its rows need.
+    autoDetectMinimalSize = true;
     RefreshTargets();
     UpdateMode();
     DetectMinimalSizes();

@@ -150,17 +150,18 @@ void ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParameterButtons(ZControl
         row->AddControl(button);
         controls.buttons[i] = button;
 
-        auto* menu = new ZButton(button, ZString("Menu"), Icon(32, 255));
-        // As wide as its icon: the caption beside it has the rest.
+        auto* editors = new ZPanel(button, ZString("Editors"), false);
+        (new ZLayoutBottom(button))->AddControl(editors);
+
+        // The menu button stands beside the value, as wide as its icon, so that the caption above
+        // both has the button's whole width: a quarter of the editor's row holds "Multiparameter 1".
+        auto* menu = new ZButton(editors, ZString("Menu"), Icon(32, 255));
         menu->sizeToMinimum = true;
-        (new ZLayoutRight(button))->AddControl(menu);
+        (new ZLayoutRight(editors))->AddControl(menu);
         menu->SetHelp(ZTranslate(ZString(MenuHelp)));
         Tag(menu, i);
         menu->onClick.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnMultiParameterMenu);
         menu->onRightClick.AddHandler(this, &ZAudioEffectPluginToAudioPluginAdapter::OnMultiParameterMenu);
-
-        auto* editors = new ZPanel(button, ZString("Editors"), false);
-        (new ZLayoutBottom(button))->AddControl(editors);
 
         auto* value = new ZValuePercents(ZBoundValue<double>(&mp.value.v.real.value), 0, 1);
         auto* tracker = new ZTracker(editors, ZString("value"), value, true);

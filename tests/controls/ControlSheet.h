@@ -34,7 +34,7 @@ public:
 // Fills the window and answers the size it needs (the caption and the frame included).
 namespace controlsheet {
 constexpr uint8_t States[] = {1, 1 | 4, 1 | 4 | 8, 0, 1 | 8};
-constexpr int32_t Cell = 120, Gap = 6;
+constexpr int32_t Cell = 136, Gap = 6;
 } // namespace controlsheet
 
 inline ZPoint BuildControlSheet(ZControl& window, ZAxisRendererPercents& percents) {

@@ -30,6 +30,7 @@
 #include "tests/gui/HeadlessWindowPicture.h"
 #include "tests/gui/StyleFile.h"
 #include "tests/gui/WindowKit.h"
+#include "tests/gui/support/TextFit.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ protected:
         return shown;
     }
     static void ExpectGolden(ZBitmap& shown, const std::string& name) {
+        textfit::ExpectFits(name);
         const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/controls/golden/" + name;
         if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
             shown.SavePNGFile(ZString::Copy8Bit(path.c_str()));

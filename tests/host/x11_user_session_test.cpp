@@ -490,7 +490,7 @@ TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
 }
 
 // Band 2's point on the editor's graph at its default size, and the Upsampling switcher.
-constexpr int Band2X = 192, Band2Y = 302;
+constexpr int Band2X = 182, Band2Y = 300;
 constexpr int UpsamplingX = 158, UpsamplingY = 541; // its upper arrow
 
 // A right click on a band point opens its settings window at the size its controls measure,

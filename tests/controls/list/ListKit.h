@@ -14,6 +14,7 @@
 #include "graphics/ZColorOp.h"
 #include "tests/controls/ControlsTestStyle.h"
 #include "tests/gui/GuiTestKit.h"
+#include "tests/gui/support/TextFit.h"
 
 constexpr uint32_t ItemFill = 0xFF3050A0;     // a selected item
 constexpr uint32_t CurrentFrame = 0xFFFFD000; // the current item's marking
@@ -265,6 +266,7 @@ inline int CountDifferences(ZBitmap& a, ZBitmap& b) {
 
 // The picture against its reviewed golden (VANDREL_UPDATE_GOLDENS=1 writes it anew).
 inline void ExpectGolden(ZBitmap& picture, const std::string& relative) {
+    textfit::ExpectFits(relative);
     const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/controls/" + relative;
     if (std::getenv("VANDREL_UPDATE_GOLDENS")) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -19,6 +19,7 @@
 #include "io/ZStdFileStream.h"
 #include "styles/ZTexturedStyle.h"
 #include "tests/gui/WindowKit.h"
+#include "tests/gui/support/TextFit.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,7 @@ protected:
         return shown;
     }
     static void ExpectGolden(ZBitmap& shown, const std::string& name) {
+        textfit::ExpectFits(name);
         const std::string path = std::string(VANDREL_SOURCE_DIR) + "/tests/dialogs/files/golden/" + name;
         if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
             shown.SavePNGFile(ZString::Copy8Bit(path.c_str()));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "controls/edit/ZEdit.h"
@@ -38,10 +39,12 @@ protected:
         // The root goes too, and with it the invalidator thread it started.
         EditorWindowShotTest::TearDown();
     }
-    // Shown and read back as Shoot does, with the Name edit's caret held on: it blinks every
-    // 200 ms, which a slow run would otherwise catch either way.
+    // Shown at 620 x 560 or the least size it measures when larger, and read back as Shoot does, with the
+    // Name edit's caret held on: it blinks every 200 ms, which a slow run would otherwise catch either way.
     ZBitmap ShootSteady(ZMultiParameterEditor& window) {
-        ws->SetRect(&window, {20, 20, 20 + 620 - 1, 20 + 560 - 1});
+        const int32_t width = std::max(620, window.minSizeX);
+        const int32_t height = std::max(560, window.minSizeY);
+        ws->SetRect(&window, {20, 20, 20 + width - 1, 20 + height - 1});
         window.ShowWindow();
         window.PlaceTree();
         Dispatch();
@@ -60,6 +63,8 @@ TEST_F(MultiEditorGolden, NormalMode) {
     Look("Silver.zrf");
     ZMultiParameter& mp = rig->plugin.multiParameters[0];
     auto* window = new ZMultiParameterEditor(0, &mp, &rig->plugin);
+    // The shared range row's sliders count in the window's least size.
+    EXPECT_GT(window->minSizeX, 0);
     ZBitmap shown = ShootSteady(*window);
     ExpectGolden(shown, "tests/editors/multi/golden", "multiparameter_normal.png");
 

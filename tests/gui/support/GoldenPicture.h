@@ -1,7 +1,8 @@
 #pragma once
 // Compares a drawn picture with a reviewed golden PNG, pixel for pixel, after a round trip through
 // PNG (so both sides hold what a PNG can); with VANDREL_UPDATE_GOLDEN=1 writes the picture as the
-// new golden and skips instead, so that it is opened and judged before it is committed.
+// new golden and skips instead, so that it is opened and judged before it is committed. The texts
+// drawn for the picture are checked to fit their controls' rectangles (TextFit.h).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
+#include "tests/gui/support/TextFit.h"
 
 // golden: the PNG's full path; name: the file this run's picture is saved as in the test's
 // temporary folder (behind the process id, since test programs run side by side and two goldens
@@ -22,6 +24,8 @@
 // test says why its picture's purpose allows a few.
 inline void ExpectGoldenPicture(ZBitmap& picture, const std::string& golden, const std::string& name,
                                 int32_t tolerated = 0) {
+    // Every text drawn for the picture fits the room its control gives it.
+    textfit::ExpectFits(name);
     if (const char* update = std::getenv("VANDREL_UPDATE_GOLDEN"); update && *update == '1') {
         picture.SavePNGFile(ZString::Copy8Bit(golden.c_str()));
         GTEST_SKIP() << "golden image written to " << golden;

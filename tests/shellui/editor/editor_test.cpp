@@ -194,6 +194,33 @@ TEST_F(EditorTest, TheParameterPanelFollowsTheEditorModeAtEveryBuild) {
     }
 }
 
+// The Gain knob turns with the gain in dB as the host's value does: 0 dB stands at the top of its
+// turn, -12 dB a quarter of the way and +12 dB three quarters, not at an amplitude's place.
+TEST_F(EditorTest, TheGainKnobStandsWhereTheHostsValueIs) {
+    ZControl* editor = Open();
+    plugin->editorMode = 1;
+    ASSERT_TRUE(plugin->RecreateEditor());
+    auto* main = dynamic_cast<ZPluginParameters*>(Find(editor, "MainPluginParameters"));
+    ASSERT_NE(main, nullptr);
+    ZPluginDescription* description = main->GetPlugin()->description;
+    int32_t gain = -1;
+    for (size_t i = 0; i < description->parameters.size(); ++i)
+        if (ZString::Compare(description->parameters[i].name, ZString("Gain")) == 0) gain = int32_t(i);
+    ASSERT_GE(gain, 0);
+    auto* knob = dynamic_cast<ZKnob*>(main->GetParameterControl(gain));
+    ASSERT_NE(knob, nullptr);
+    ZPluginParameterInfo& info = description->parameters[size_t(gain)];
+    const double kept = info.v.real.value;
+    for (const auto& [dB, position] : {std::pair{0.0, 0.5}, {-12.0, 0.25}, {12.0, 0.75}, {-24.0, 0.0}}) {
+        SCOPED_TRACE(dB);
+        info.v.real.value = dB;
+        knob->Actualise();
+        EXPECT_NEAR(knob->valuePosition, position, 1e-9);
+    }
+    info.v.real.value = kept;
+    knob->Actualise();
+}
+
 TEST_F(EditorTest, EveryOpeningAndRebuildMakesFreshCaptionButtons) {
     int32_t gone = 0;
     auto markAll = [&](ZControl* editor) {

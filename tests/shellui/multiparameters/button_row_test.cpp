@@ -55,7 +55,7 @@ TEST_F(MultiPanelTest, EachButtonHasItsMenuTrackerAndSwitchAndShowsTheModel) {
             Text(button->help)
                 .rfind("<name>Multiparameter button</name> displays settings of the multiparameter.", 0),
             0u);
-        ZControl* menu = Child(button, "Menu");
+        ZControl* menu = Child(Child(button, "Editors"), "Menu");
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(
             Text(menu->help)
