@@ -292,6 +292,16 @@ void Win32ResetMonitors() {
 
 namespace win32 {
 
+void InputPressOutside() {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* focus = Find(s, s.focus);
+    Window* foreground = Find(s, s.foreground);
+    s.focus = s.foreground = nullptr;
+    if (focus) PostLocked(s, focus, WM_KILLFOCUS, 0, 0, false);
+    if (foreground) PostLocked(s, foreground, WM_ACTIVATE, WA_INACTIVE, 0, false);
+}
+
 void InputPointerOver(HWND surface, int x, int y) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
