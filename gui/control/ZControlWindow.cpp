@@ -31,7 +31,8 @@ void ZControl::SetUpWindow(ZControl* owner, const ZString& windowCaption, uint32
     resizableX = true;
     resizableY = true;
     movable = true;
-    visible = false; // a window is shown by ShowWindow
+    closeOnEscape = true; // a window closes on Escape unless it says otherwise
+    visible = false;      // a window is shown by ShowWindow
     if (controlType == 0 || controlType == 1 || controlType == 4) controlType = TypeWindow;
     if (captionType == 0) captionType = 3;
     posX = position.x;
