@@ -598,6 +598,12 @@ void OnCreate(State& s, Window* w) {
                     reinterpret_cast<unsigned char*>(&version), 1);
     OnTitle(s, w);
     SetStates(*c, w);
+    // The window draws its own caption and frame (it has no system caption): a window manager
+    // adds none, so the window is as large on the screen as it is laid out.
+    const Atom motif = XInternAtom(c->display, "_MOTIF_WM_HINTS", False);
+    long decorations[5] = {2, 0, 0, 0, 0}; // the decorations field given, and none
+    XChangeProperty(c->display, xw, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(decorations), 5);
     SetPlacementHints(*c, w);
     if (w->owner) OnOwner(s, w);
     if (w->visible) XMapWindow(c->display, xw);
