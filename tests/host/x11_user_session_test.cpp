@@ -180,6 +180,13 @@ int CountError(Display*, XErrorEvent*) {
 // Places on the editor at its default size (600 x 580).
 constexpr int GainX = 22, GainY = 84;
 
+// How the user opens a window of the editor: a click (left, right, with Shift) at a place of the
+// editor, or a row of the main menu.
+enum class Opening { Click, RightClick, ShiftClick, MainMenu };
+// The main menu's rows (separators count as rows): Settings, MIDI settings, Style, -, Set default
+// editor size, ...
+constexpr int MainMenuRows = 17;
+
 class UserSession : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -319,6 +326,52 @@ protected:
         user->Key(XK_Escape);
     }
 
+    // The pop-ups of the plug-in on the screen: viewable override-redirect windows on the root.
+    std::vector<::Window> Popups() {
+        std::vector<::Window> out;
+        for (::Window w : Children(DefaultRootWindow(host)))
+            if (user->Viewable(w) && user->OverrideRedirect(w) && user->Name(w).empty()) out.push_back(w);
+        return out;
+    }
+    // Opens a window of the editor as the user does, until it shows (a click may come in the
+    // moment after a window hid, which the plug-in ignores: the user clicks again).
+    bool OpenTheUsersWay(::Window editor, Opening opening, int x, int y, const std::function<bool()>& shown) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            switch (opening) {
+            case Opening::Click:
+            case Opening::RightClick:
+                user->Click(editor, x, y, opening == Opening::RightClick ? 3 : 1);
+                break;
+            case Opening::ShiftClick:
+                user->KeyDown(XK_Shift_L);
+                user->Click(editor, x, y);
+                user->KeyUp(XK_Shift_L);
+                break;
+            case Opening::MainMenu: {
+                ::Window menu = 0;
+                const std::vector<::Window> popups = Popups();
+                user->Click(editor, 543, 10); // the Settings caption button
+                if (!user->Until(
+                        [&] {
+                            for (::Window w : Popups())
+                                if (std::find(popups.begin(), popups.end(), w) == popups.end()) menu = w;
+                            return menu && user->Picture(menu).Colours() > 8;
+                        },
+                        3))
+                    continue;
+                const Rect m = user->Geometry(menu);
+                user->Click(menu, m.width / 2, (2 * x + 1) * m.height / (2 * MainMenuRows));
+                break;
+            }
+            }
+            if (user->Until(shown, 3)) return true;
+        }
+        return false;
+    }
+
+    // Opens every window of the editor, with the host's window at a place of the screen.
+    void EveryWindowOfTheEditor(int hostX, int hostY);
+
     static inline XvfbServer server_;
     WindowManager manager_;
     Display* host = nullptr;
@@ -336,7 +389,7 @@ protected:
 // writes its parameter on the editor's thread without the processing lock that getParameter takes.
 // They run in the other configurations.
 #if defined(__SANITIZE_THREAD__)
-#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS() \
+#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS()                                                        \
     GTEST_SKIP() << "value controls write their parameters without the processing lock (open)"
 #else
 #define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS() (void)0
@@ -536,6 +589,191 @@ TEST_P(UserSession, AfterTwentyWindowsAClickOnUpsamplingChangesIt) {
                                                switcher.height) > 20;
     }));
     CloseEditor(e);
+}
+
+// Every window the user reaches from the editor, each opened the user's way, with one control
+// clicked in it and its effect seen on the screen, then closed by its close button (for a menu:
+// a click outside the program's windows) and by Escape; after each the editor answers a click
+// again. Places are window coordinates; a negative x counts from the right edge, a negative y
+// from the bottom.
+struct Spot {
+    int x = 0, y = 0;
+    x11user::Rect At(const Rect& window) const {
+        return {x < 0 ? window.width + x : x, y < 0 ? window.height + y : y, 0, 0};
+    }
+};
+struct EditorWindow {
+    const char* name;  // in the summary
+    const char* title; // its WM_NAME; null: a pop-up (override-redirect, unnamed)
+    Opening opening;
+    int openX, openY;    // the editor's place clicked, or the main menu's row
+    const char* clicked; // what is clicked in it
+    Spot control;        // where
+    bool hover;          // the pointer only moves there (a menu's highlight)
+    Rect changes;        // where its effect shows (x, y as a Spot)
+    Spot close;          // its close button; a pop-up: none (a press outside closes it)
+    int minWidth, minHeight;
+    bool controlCloses = false; // the control ends the window (then it is its close button)
+};
+
+// clang-format off
+const EditorWindow EditorWindows[] = {
+    // name, title, opening, where, what is clicked, where, hover, its effect, close, least size
+    {"channel-mode menu", nullptr, Opening::Click, 492, 10, "the Left row (highlighted)", {40, 55}, true,
+     {0, 40, 300, 30}, {}, 200, 200},
+    {"main menu", nullptr, Opening::Click, 543, 10, "the MIDI settings row (highlighted)", {60, 55}, true,
+     {30, 40, 400, 30}, {}, 400, 400},
+    {"Settings", "Settings", Opening::MainMenu, 0, 0, "the Show confirmations box", {12, 101}, false,
+     {2, 91, 22, 22}, {-10, 12}, 400, 400},
+    {"MIDI settings", "MIDI settings", Opening::MainMenu, 1, 0, "nothing", {}, false, {}, {323, -16}, 400, 400},
+    {"style configuration", "Style configuration", Opening::MainMenu, 2, 0,
+     "nothing (a new style would restyle the editor)", {}, false, {}, {325, -17}, 300, 400},
+    {"information", "Information", Opening::MainMenu, 4, 0, "its Ok button", {-160, -16}, false, {},
+     {-160, -16}, 200, 100, true},
+    {"band window", "Band 2 settings", Opening::RightClick, Band2X, Band2Y, "the Low-shelf type button",
+     {-375, 101}, false, {}, {-375, 101}, 400, 300, true},
+    {"preset window", "Presets", Opening::Click, 381, 10, "nothing (its buttons change the preset folders)",
+     {}, false, {}, {-423, -17}, 400, 200},
+    {"analyzer settings", "Analyzer settings", Opening::Click, 368, 216, "the Super-resolution mode box",
+     {14, 194}, false, {4, 184, 20, 20}, {-10, 10}, 600, 400},
+    {"value prompt", "", Opening::ShiftClick, GainX, GainY, "the keyboard's 7 key", {41, 99}, false,
+     {10, 45, 390, 30}, {311, -16}, 300, 150},
+};
+// clang-format on
+
+void UserSession::EveryWindowOfTheEditor(int hostX, int hostY) {
+    std::string summary;
+    const Rect screen{0, 0, 1280, 1024};
+    {
+        const ::Window container = MakeContainer(hostX, hostY);
+        ::Window editor = 0;
+        AEffect* e = OpenEditor(container, editor);
+        ASSERT_NE(editor, 0u);
+        ASSERT_TRUE(Drawn(editor));
+        // The editor answers: a click on AGC switches it and shows it, and a second one switches
+        // it back. Right after a window hid the plug-in ignores the buttons for a moment: the
+        // user clicks again once nothing came of the click.
+        auto clickShows = [&](int x, int y, const Rect& where) {
+            const x11user::Image before = user->Picture(editor);
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                user->Click(editor, x, y);
+                if (user->Until(
+                        [&] {
+                            return user->Picture(editor).Differing(before, where.x, where.y, where.width,
+                                                                   where.height) > 20;
+                        },
+                        3))
+                    return true;
+            }
+            return false;
+        };
+        const Rect agc{180, 535, 40, 35};
+        auto editorAnswers = [&] { return clickShows(199, 552, agc) && clickShows(199, 552, agc); };
+        for (const EditorWindow& row : EditorWindows) {
+            for (const bool byEscape : {false, true}) {
+                SCOPED_TRACE(std::string(row.name) + (byEscape ? " by Escape" : " by its close button"));
+                // What is on the screen before: the window is the one that comes.
+                const std::vector<::Window> before = user->ViewableWindows();
+                const std::vector<::Window> popupsBefore = Popups();
+                auto opened = [&](::Window& found) {
+                    if (!row.title) {
+                        for (::Window w : Popups())
+                            if (std::find(popupsBefore.begin(), popupsBefore.end(), w) == popupsBefore.end())
+                                found = w;
+                    } else {
+                        // The deepest: under a window manager the window is inside its new frame.
+                        for (::Window w : user->ViewableWindows())
+                            if (std::find(before.begin(), before.end(), w) == before.end() &&
+                                user->Name(w) == row.title && !user->OverrideRedirect(w) &&
+                                user->Geometry(w).width >= row.minWidth)
+                                found = w;
+                    }
+                    return found && user->Picture(found).Colours() > 8;
+                };
+                ::Window w = 0;
+                const bool shown =
+                    OpenTheUsersWay(editor, row.opening, row.openX, row.openY, [&] { return opened(w); });
+                ASSERT_TRUE(shown) << "did not open";
+                const Rect r = user->Geometry(w);
+                EXPECT_TRUE(r.Inside(screen)) << r.Text();
+                EXPECT_GE(r.width, row.minWidth) << r.Text();
+                EXPECT_GE(r.height, row.minHeight) << r.Text();
+                // Laid out to its edges: its last column and row are drawn, not the server's black.
+                EXPECT_TRUE(user->Until([&] {
+                    const x11user::Image picture = user->Picture(w);
+                    if (picture.width != r.width || picture.height != r.height) return false;
+                    int drawn = 0;
+                    for (int y = 0; y < r.height; ++y)
+                        drawn += picture.At(r.width - 1, y) != 0;
+                    for (int x = 0; x < r.width; ++x)
+                        drawn += picture.At(x, r.height - 1) != 0;
+                    return drawn > (r.width + r.height) / 2;
+                })) << r.Text();
+                if (!row.title) {
+                    // A pop-up: no window manager frames it, and it holds the pointer.
+                    EXPECT_TRUE(user->OverrideRedirect(w));
+                    EXPECT_TRUE(user->Until([&] { return user->PointerGrabbedByOther(); }));
+                }
+                // One control: its effect shows where it should (an Ok button's is the closing).
+                const Rect c = row.control.At(r);
+                if (row.changes.width > 0 && !row.controlCloses) {
+                    const Rect where = Spot{row.changes.x, row.changes.y}.At(r);
+                    const x11user::Image still = user->Picture(w);
+                    auto seen = [&] {
+                        return user->Picture(w).Differing(still, where.x, where.y, row.changes.width,
+                                                          row.changes.height) > 8;
+                    };
+                    bool effect = false;
+                    if (row.hover) {
+                        user->MoveIn(w, c.x, c.y);
+                        effect = user->Until(seen);
+                    } else {
+                        // Right after a window hid, the plug-in ignores the buttons for a moment;
+                        // the user clicks again.
+                        for (int attempt = 0; attempt < 10 && !effect; ++attempt) {
+                            user->Click(w, c.x, c.y);
+                            effect = user->Until(seen, 3);
+                        }
+                    }
+                    EXPECT_TRUE(effect) << row.clicked;
+                }
+                if (byEscape) {
+                    if (row.title) user->Click(w, r.width / 2, 6); // its caption: the keys go there
+                    EscapeIn(w);
+                } else if (row.close.x || row.close.y) {
+                    const Rect b = row.close.At(r);
+                    for (int attempt = 0; attempt < 10 && user->Viewable(w); ++attempt) {
+                        user->Click(w, b.x, b.y);
+                        user->Until([&] { return !user->Viewable(w); }, 3);
+                    }
+                } else {
+                    // A press outside every window of the plug-in ends a pop-up.
+                    user->MoveTo(screen.width - 3, screen.height - 3);
+                    user->Press();
+                    user->Release();
+                }
+                EXPECT_TRUE(user->Until([&] { return !user->Viewable(w); })) << "did not close";
+                EXPECT_TRUE(user->Until([&] { return !user->PointerGrabbedByOther(); }));
+                EXPECT_TRUE(editorAnswers()) << "the editor did not answer afterwards";
+                if (!byEscape)
+                    summary += std::string(summary.empty() ? "" : "; ") + row.name + " " + r.Text() +
+                               ": clicked " + row.clicked;
+            }
+        }
+        CloseEditor(e);
+    }
+    RecordProperty("windows", summary);
+    std::printf("windows opened, and what was clicked in each: %s\n", summary.c_str());
+}
+
+TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostAtTheOrigin) {
+    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
+    EveryWindowOfTheEditor(0, 0);
+}
+
+TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostElsewhere) {
+    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
+    EveryWindowOfTheEditor(330, 220);
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, UserSession, testing::Values(false, true),
