@@ -68,6 +68,15 @@ public:
     void SetIdle(std::function<void()> idle) {
         Run([this, idle] { idle_ = idle; });
     }
+    // Waits until a whole idle pass that began after the call has ended: what the server had
+    // sent the plug-in by then has been read and handled (false when no pass ended in time, as
+    // while a window of the plug-in runs its own loop inside the idle call).
+    bool Pass(int seconds = 60) {
+        std::unique_lock<std::mutex> guard(lock_);
+        const uint64_t wanted = started_ + 1;
+        wake_.notify_all();
+        return passed_.wait_for(guard, std::chrono::seconds(seconds), [&] { return ended_ >= wanted; });
+    }
 
 private:
     void Loop() {
@@ -81,15 +90,19 @@ private:
                 guard.lock();
                 continue;
             }
+            const uint64_t pass = ++started_;
             guard.unlock();
             if (idle_) idle_();
             guard.lock();
+            ended_ = pass;
+            passed_.notify_all();
             // The host's idle timer.
             wake_.wait_for(guard, std::chrono::milliseconds(10));
         }
     }
     std::mutex lock_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, passed_;
+    uint64_t started_ = 0, ended_ = 0;
     std::deque<std::function<void()>> tasks_;
     std::function<void()> idle_;
     bool stop_ = false;
@@ -282,15 +295,34 @@ protected:
         return user->Until([&] { return user->Viewable(w) && user->Picture(w).Colours() > 8; });
     }
     // The user's drag of a knob: pressed, moved up by the pixels in steps of two (the relative
-    // moves of a mouse), released.
+    // moves of a mouse), released. As a person does, the user goes on once the editor answered:
+    // the host's loop has handled each step, and after each move the knob has put the pointer
+    // back where the drag began.
     void DragUp(::Window w, int x, int y, int pixels) {
         user->MoveIn(w, x, y);
+        hostThread.Pass();
+        int startX = 0, startY = 0;
+        user->Pointer(startX, startY);
         user->Press();
+        hostThread.Pass();
+        bool warps = true;
         for (int moved = 0; moved < pixels; moved += 2) {
             XTestFakeRelativeMotionEvent(host, 0, -2, CurrentTime);
             XSync(host, False);
+            hostThread.Pass();
+            // A knob that does not put the pointer back is seen by the caller; the user stops
+            // waiting for it.
+            if (warps)
+                warps = user->Until(
+                    [&] {
+                        int px = 0, py = 0;
+                        user->Pointer(px, py);
+                        return px == startX && py == startY;
+                    },
+                    5);
         }
         user->Release();
+        hostThread.Pass();
     }
 
     // A click the user repeats until it shows its effect: for a moment after a window of the
@@ -369,8 +401,9 @@ protected:
         return false;
     }
 
-    // Opens every window of the editor, with the host's window at a place of the screen.
-    void EveryWindowOfTheEditor(int hostX, int hostY);
+    // Opens every window of the editor, with the host's window at a place of the screen; or with
+    // the host's window opened at the origin and moved into a frame there after the editor opened.
+    void EveryWindowOfTheEditor(int hostX, int hostY, bool reparented = false);
 
     static inline XvfbServer server_;
     WindowManager manager_;
@@ -448,14 +481,15 @@ TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
         ::Window editor;
     };
     for (const Step& step : {Step{first, second, editorA}, Step{second, first, editorB}}) {
+        SCOPED_TRACE(step.driven == first ? "the first editor driven" : "the second editor driven");
         const float driven = step.driven->getParameter(step.driven, gain);
         const float other = step.other->getParameter(step.other, gain);
         DragUp(step.editor, GainX, GainY, 8);
         EXPECT_TRUE(user->Until([&] { return step.driven->getParameter(step.driven, gain) > driven; }));
         // Both editors read the one connection of the plug-in: once the driven one saw the drag,
         // a pass of the host's loop has given the other whatever the server sent it.
-        hostThread.Run([] {});
-        hostThread.Run([] {});
+        XSync(host, False);
+        hostThread.Pass();
         EXPECT_EQ(step.other->getParameter(step.other, gain), other);
     }
     CloseEditor(first);
@@ -465,8 +499,9 @@ TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
 }
 
 // The editor opens at the product's size while none is stored; a window it opened (a
-// modulator's editor) stands over it inside the screen and closes with it when the host closes
-// it, and the reopened editor finds none of it.
+// modulator's editor, which stands over it inside the screen, or the MIDI settings window)
+// closes with it when the host closes it, nothing of the plug-in stays on the screen, and the
+// reopened editor finds none of it.
 TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
     const ::Window container = MakeContainer(330, 220);
     ::Window editor = 0;
@@ -475,36 +510,43 @@ TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
     ASSERT_TRUE(Drawn(editor));
     EXPECT_EQ(user->Geometry(editor).width, 600);
     EXPECT_EQ(user->Geometry(editor).height, 580);
-    // A window of the plug-in that was not there before, once it drew.
-    std::vector<::Window> known = user->NamedWindows();
-    auto opened = [&](::Window& found) {
-        return user->Until([&] {
-            for (::Window w : user->NamedWindows())
-                if (std::find(known.begin(), known.end(), w) == known.end() &&
-                    user->Picture(w).Colours() > 8) {
-                    found = w;
-                    known.push_back(w);
-                    return true;
-                }
-            return false;
-        });
-    };
-    ::Window modulator = 0;
-    user->Click(editor, 70, 456); // the Modulator 1 button
-    ASSERT_TRUE(opened(modulator));
-    EXPECT_EQ(user->Name(modulator), "Modulator 1");
-    // Centred over the editor as far as the work area lets it.
-    const Rect r = user->Geometry(modulator), o = user->Geometry(editor);
-    EXPECT_TRUE(r.Inside({0, 0, 1280, 1024})) << r.Text();
-    EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40) << r.Text();
-    CloseEditor(e);
-    // Nothing of the plug-in stays on the screen.
-    EXPECT_TRUE(user->Until([&] { return !user->Viewable(modulator); }));
-    EXPECT_TRUE(Children(container).empty());
-    // Opened again: the editor shows, and neither window comes back.
-    e = OpenEditor(container, editor);
-    ASSERT_TRUE(Drawn(editor));
-    EXPECT_FALSE(user->Viewable(modulator));
+    std::vector<::Window> left;
+    for (const char* title : {"Modulator 1", "MIDI settings"}) {
+        SCOPED_TRACE(title);
+        ::Window w = 0;
+        const bool modulator = std::string(title) == "Modulator 1";
+        // The Modulator 1 button, or the main menu's row.
+        ASSERT_TRUE(OpenTheUsersWay(editor, modulator ? Opening::Click : Opening::MainMenu, modulator ? 70 : 1,
+                                    modulator ? 456 : 0, [&] {
+                                        w = user->Named(title);
+                                        return w && user->Picture(w).Colours() > 8;
+                                    }));
+        // Over the editor, centred as far as the work area lets it.
+        const Rect r = user->Geometry(w), o = user->Geometry(editor);
+        EXPECT_TRUE(r.Inside({0, 0, 1280, 1024})) << r.Text();
+        if (modulator) EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40) << r.Text();
+        CloseEditor(e);
+        // Nothing of the plug-in stays on the screen: no window of its own, no pop-up.
+        EXPECT_TRUE(user->Until([&] { return !user->Viewable(w); }));
+        std::string shown;
+        EXPECT_TRUE(user->Until([&] {
+            shown.clear();
+            for (::Window named : user->NamedWindows())
+                if (user->Name(named) != "Host") shown += " \"" + user->Name(named) + "\"";
+            // (A window manager keeps a window of its own off the screen.)
+            for (::Window popup : Popups())
+                if (user->Geometry(popup).x + user->Geometry(popup).width > 0)
+                    shown += " a pop-up " + user->Geometry(popup).Text();
+            return shown.empty();
+        })) << shown;
+        EXPECT_TRUE(Children(container).empty());
+        left.push_back(w);
+        // Opened again: the editor shows, and no window of the last one comes back.
+        e = OpenEditor(container, editor);
+        ASSERT_TRUE(Drawn(editor));
+        for (::Window gone : left)
+            EXPECT_FALSE(user->Viewable(gone));
+    }
     CloseEditor(e);
 }
 
@@ -614,6 +656,7 @@ struct EditorWindow {
     Spot close;          // its close button; a pop-up: none (a press outside closes it)
     int minWidth, minHeight;
     bool controlCloses = false; // the control ends the window (then it is its close button)
+    bool atOpening = false;     // opens under the place clicked to open it (a control's prompt)
 };
 
 // clang-format off
@@ -630,6 +673,8 @@ const EditorWindow EditorWindows[] = {
      "nothing (a new style would restyle the editor)", {}, false, {}, {325, -17}, 300, 400},
     {"information", "Information", Opening::MainMenu, 4, 0, "its Ok button", {-160, -16}, false, {},
      {-160, -16}, 200, 100, true},
+    {"modulator editor", "Modulator 1", Opening::Click, 70, 456, "the High-speed box", {342, 287}, false,
+     {334, 279, 16, 16}, {-10, 12}, 600, 500},
     {"band window", "Band 2 settings", Opening::RightClick, Band2X, Band2Y, "the Low-shelf type button",
      {-375, 101}, false, {}, {-375, 101}, 400, 300, true},
     {"preset window", "Presets", Opening::Click, 381, 10, "nothing (its buttons change the preset folders)",
@@ -637,18 +682,25 @@ const EditorWindow EditorWindows[] = {
     {"analyzer settings", "Analyzer settings", Opening::Click, 368, 216, "the Super-resolution mode box",
      {14, 194}, false, {4, 184, 20, 20}, {-10, 10}, 600, 400},
     {"value prompt", "", Opening::ShiftClick, GainX, GainY, "the keyboard's 7 key", {41, 99}, false,
-     {10, 45, 390, 30}, {311, -16}, 300, 150},
+     {10, 45, 390, 30}, {311, -16}, 300, 150, false, true},
 };
 // clang-format on
 
-void UserSession::EveryWindowOfTheEditor(int hostX, int hostY) {
+void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) {
     std::string summary;
     const Rect screen{0, 0, 1280, 1024};
     {
-        const ::Window container = MakeContainer(hostX, hostY);
+        const ::Window container = reparented ? MakeContainer(0, 0) : MakeContainer(hostX, hostY);
         ::Window editor = 0;
         AEffect* e = OpenEditor(container, editor);
         ASSERT_NE(editor, 0u);
+        if (reparented) {
+            const ::Window frame = MakeTop(hostX, hostY, 700, 680, "Host frame");
+            XReparentWindow(host, container, frame, 37, 41);
+            XMapWindow(host, container);
+            XSync(host, False);
+            ASSERT_TRUE(user->Until([&] { return user->Geometry(editor).x > hostX && user->Viewable(editor); }));
+        }
         ASSERT_TRUE(Drawn(editor));
         // The editor answers: a click on AGC switches it and shows it, and a second one switches
         // it back. Right after a window hid the plug-in ignores the buttons for a moment: the
@@ -698,6 +750,13 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY) {
                 EXPECT_TRUE(r.Inside(screen)) << r.Text();
                 EXPECT_GE(r.width, row.minWidth) << r.Text();
                 EXPECT_GE(r.height, row.minHeight) << r.Text();
+                if (row.atOpening) {
+                    // Just under the control clicked (its row), centred over the editor's width.
+                    const Rect o = user->Geometry(editor);
+                    EXPECT_GE(r.y, o.y + row.openY) << r.Text() << " for an editor " << o.Text();
+                    EXPECT_LE(r.y, o.y + row.openY + 60) << r.Text() << " for an editor " << o.Text();
+                    EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40) << r.Text() << " for an editor " << o.Text();
+                }
                 // Laid out to its edges: its last column and row are drawn, not the server's black.
                 EXPECT_TRUE(user->Until([&] {
                     const x11user::Image picture = user->Picture(w);
@@ -774,6 +833,11 @@ TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostAtTheOri
 TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostElsewhere) {
     VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     EveryWindowOfTheEditor(330, 220);
+}
+
+TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostReparentedAfterOpening) {
+    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
+    EveryWindowOfTheEditor(310, 170, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, UserSession, testing::Values(false, true),
