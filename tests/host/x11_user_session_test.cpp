@@ -77,6 +77,17 @@ public:
         wake_.notify_all();
         return passed_.wait_for(guard, std::chrono::seconds(seconds), [&] { return ended_ >= wanted; });
     }
+    // The same in two halves, for a caller that also watches the server meanwhile: the pass to
+    // wait for, and whether it has ended.
+    uint64_t Mark() {
+        std::lock_guard<std::mutex> guard(lock_);
+        wake_.notify_all();
+        return started_ + 1;
+    }
+    bool Ended(uint64_t mark) {
+        std::lock_guard<std::mutex> guard(lock_);
+        return ended_ >= mark;
+    }
 
 private:
     void Loop() {
@@ -325,13 +336,24 @@ protected:
         hostThread.Pass();
     }
 
+    // Whether what the user did came to something: the user waits until it shows, or until the
+    // host's loop has handled what the server had sent the plug-in (a window that runs a loop of
+    // its own inside the host's call shows itself meanwhile), and then a moment for the server to
+    // show it.
+    bool Answered(const std::function<bool()>& done) {
+        XSync(host, False);
+        const uint64_t mark = hostThread.Mark();
+        if (user->Until([&] { return done() || hostThread.Ended(mark); }, 60) && done()) return true;
+        return user->Until(done, 3);
+    }
+
     // A click the user repeats until it shows its effect: for a moment after a window of the
     // plug-in hid, the plug-in ignores the buttons (the click that closed it stays out of the
     // window under it), as a person who clicks again never notices.
     bool ClickUntil(::Window w, int x, int y, unsigned button, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 20; ++attempt) {
             user->Click(w, x, y, button);
-            if (user->Until(done, 1)) return true;
+            if (Answered(done)) return true;
         }
         return false;
     }
@@ -383,20 +405,18 @@ protected:
                 ::Window menu = 0;
                 const std::vector<::Window> popups = Popups();
                 user->Click(editor, 543, 10); // the Settings caption button
-                if (!user->Until(
-                        [&] {
-                            for (::Window w : Popups())
-                                if (std::find(popups.begin(), popups.end(), w) == popups.end()) menu = w;
-                            return menu && user->Picture(menu).Colours() > 8;
-                        },
-                        3))
+                if (!Answered([&] {
+                        for (::Window w : Popups())
+                            if (std::find(popups.begin(), popups.end(), w) == popups.end()) menu = w;
+                        return menu && user->Picture(menu).Colours() > 8;
+                    }))
                     continue;
                 const Rect m = user->Geometry(menu);
                 user->Click(menu, m.width / 2, (2 * x + 1) * m.height / (2 * MainMenuRows));
                 break;
             }
             }
-            if (user->Until(shown, 3)) return true;
+            if (Answered(shown)) return true;
         }
         return false;
     }
@@ -709,12 +729,10 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
             const x11user::Image before = user->Picture(editor);
             for (int attempt = 0; attempt < 10; ++attempt) {
                 user->Click(editor, x, y);
-                if (user->Until(
-                        [&] {
-                            return user->Picture(editor).Differing(before, where.x, where.y, where.width,
-                                                                   where.height) > 20;
-                        },
-                        3))
+                if (Answered([&] {
+                        return user->Picture(editor).Differing(before, where.x, where.y, where.width,
+                                                               where.height) > 20;
+                    }))
                     return true;
             }
             return false;
@@ -791,7 +809,7 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
                         // the user clicks again.
                         for (int attempt = 0; attempt < 10 && !effect; ++attempt) {
                             user->Click(w, c.x, c.y);
-                            effect = user->Until(seen, 3);
+                            effect = Answered(seen);
                         }
                     }
                     EXPECT_TRUE(effect) << row.clicked;
@@ -803,7 +821,7 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
                     const Rect b = row.close.At(r);
                     for (int attempt = 0; attempt < 10 && user->Viewable(w); ++attempt) {
                         user->Click(w, b.x, b.y);
-                        user->Until([&] { return !user->Viewable(w); }, 3);
+                        Answered([&] { return !user->Viewable(w); });
                     }
                 } else {
                     // A press outside every window of the plug-in ends a pop-up.
