@@ -88,6 +88,12 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         return ended_ >= mark;
     }
+    // Whether the idle call has gone on for a second: a window of the plug-in runs its own loop
+    // inside it, which handles the server's events as they come.
+    bool InsideALoop() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return started_ > ended_ && std::chrono::steady_clock::now() - passStart_ > std::chrono::seconds(1);
+    }
 
 private:
     void Loop() {
@@ -102,6 +108,7 @@ private:
                 continue;
             }
             const uint64_t pass = ++started_;
+            passStart_ = std::chrono::steady_clock::now();
             guard.unlock();
             if (idle_) idle_();
             guard.lock();
@@ -114,6 +121,7 @@ private:
     std::mutex lock_;
     std::condition_variable wake_, passed_;
     uint64_t started_ = 0, ended_ = 0;
+    std::chrono::steady_clock::time_point passStart_;
     std::deque<std::function<void()>> tasks_;
     std::function<void()> idle_;
     bool stop_ = false;
@@ -337,13 +345,15 @@ protected:
     }
 
     // Whether what the user did came to something: the user waits until it shows, or until the
-    // host's loop has handled what the server had sent the plug-in (a window that runs a loop of
-    // its own inside the host's call shows itself meanwhile), and then a moment for the server to
-    // show it.
+    // host's loop has handled what the server had sent the plug-in, and then a moment for the
+    // server to show it. While a window of the plug-in runs its own loop inside the host's call,
+    // that loop takes the events as they come: the user gives it the moment only.
     bool Answered(const std::function<bool()>& done) {
         XSync(host, False);
         const uint64_t mark = hostThread.Mark();
-        if (user->Until([&] { return done() || hostThread.Ended(mark); }, 60) && done()) return true;
+        if (user->Until([&] { return done() || hostThread.Ended(mark) || hostThread.InsideALoop(); }, 60) &&
+            done())
+            return true;
         return user->Until(done, 3);
     }
 
@@ -686,6 +696,8 @@ const EditorWindow EditorWindows[] = {
      {0, 40, 300, 30}, {}, 200, 200},
     {"main menu", nullptr, Opening::Click, 543, 10, "the MIDI settings row (highlighted)", {60, 55}, true,
      {30, 40, 400, 30}, {}, 400, 400},
+    {"multiparameter menu", nullptr, Opening::Click, 130, 497, "the Clear & Learn row (highlighted)", {200, 57},
+     true, {0, 42, 400, 30}, {}, 300, 200},
     {"Settings", "Settings", Opening::MainMenu, 0, 0, "the Show confirmations box", {12, 101}, false,
      {2, 91, 22, 22}, {-10, 12}, 400, 400},
     {"MIDI settings", "MIDI settings", Opening::MainMenu, 1, 0, "nothing", {}, false, {}, {323, -16}, 400, 400},
