@@ -88,11 +88,12 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         return ended_ >= mark;
     }
-    // Whether the idle call has gone on for a second: a window of the plug-in runs its own loop
-    // inside it, which handles the server's events as they come.
+    // Whether the idle call has gone on for seconds (longer than a loaded machine takes to
+    // paint): a window of the plug-in runs its own loop inside it, which handles the server's
+    // events as they come.
     bool InsideALoop() {
         std::lock_guard<std::mutex> guard(lock_);
-        return started_ > ended_ && std::chrono::steady_clock::now() - passStart_ > std::chrono::seconds(1);
+        return started_ > ended_ && std::chrono::steady_clock::now() - passStart_ > std::chrono::seconds(5);
     }
 
 private:
@@ -350,10 +351,14 @@ protected:
     // that loop takes the events as they come: the user gives it the moment only.
     bool Answered(const std::function<bool()>& done) {
         XSync(host, False);
-        const uint64_t mark = hostThread.Mark();
-        if (user->Until([&] { return done() || hostThread.Ended(mark) || hostThread.InsideALoop(); }, 60) &&
-            done())
-            return true;
+        // Two passes: what the first one's handling posted (a window shown later, a repaint) runs
+        // in the second.
+        for (int pass = 0; pass < 2; ++pass) {
+            const uint64_t mark = hostThread.Mark();
+            if (user->Until([&] { return done() || hostThread.Ended(mark) || hostThread.InsideALoop(); }, 60) &&
+                done())
+                return true;
+        }
         return user->Until(done, 3);
     }
 
