@@ -355,7 +355,8 @@ protected:
         // in the second.
         for (int pass = 0; pass < 2; ++pass) {
             const uint64_t mark = hostThread.Mark();
-            if (user->Until([&] { return done() || hostThread.Ended(mark) || hostThread.InsideALoop(); }, 60) &&
+            if (user->Until([&] { return done() || hostThread.Ended(mark) || hostThread.InsideALoop(); },
+                            60) &&
                 done())
                 return true;
         }
@@ -551,8 +552,8 @@ TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
         ::Window w = 0;
         const bool modulator = std::string(title) == "Modulator 1";
         // The Modulator 1 button, or the main menu's row.
-        ASSERT_TRUE(OpenTheUsersWay(editor, modulator ? Opening::Click : Opening::MainMenu, modulator ? 70 : 1,
-                                    modulator ? 456 : 0, [&] {
+        ASSERT_TRUE(OpenTheUsersWay(editor, modulator ? Opening::Click : Opening::MainMenu,
+                                    modulator ? 70 : 1, modulator ? 456 : 0, [&] {
                                         w = user->Named(title);
                                         return w && user->Picture(w).Colours() > 8;
                                     }));
@@ -736,7 +737,8 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
             XReparentWindow(host, container, frame, 37, 41);
             XMapWindow(host, container);
             XSync(host, False);
-            ASSERT_TRUE(user->Until([&] { return user->Geometry(editor).x > hostX && user->Viewable(editor); }));
+            ASSERT_TRUE(
+                user->Until([&] { return user->Geometry(editor).x > hostX && user->Viewable(editor); }));
         }
         ASSERT_TRUE(Drawn(editor));
         // The editor answers: a click on AGC switches it and shows it, and a second one switches
@@ -790,7 +792,8 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
                     const Rect o = user->Geometry(editor);
                     EXPECT_GE(r.y, o.y + row.openY) << r.Text() << " for an editor " << o.Text();
                     EXPECT_LE(r.y, o.y + row.openY + 60) << r.Text() << " for an editor " << o.Text();
-                    EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40) << r.Text() << " for an editor " << o.Text();
+                    EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40)
+                        << r.Text() << " for an editor " << o.Text();
                 }
                 // Laid out to its edges: its last column and row are drawn, not the server's black.
                 EXPECT_TRUE(user->Until([&] {
