@@ -40,7 +40,7 @@ public:
     // The bits of GetMouseKeysState.
     enum : uint8_t { LeftButton = 1, MiddleButton = 2, RightButton = 4, Ctrl = 16, Alt = 32, Shift = 64 };
     // Control types the control core and the window system set themselves.
-    enum : int32_t { TypeEmpty = 0, TypeWindow = 2, TypePanel = 3, TypeControl = 4 };
+    enum : int32_t { TypeEmpty = 0, TypeWindow = 2, TypePanel = 3, TypeControl = 4, TypeMenu = 20 };
     // Caption-button bits.
     enum : uint8_t { CloseButton = 1, MaximizeButton = 2, MinimizeButton = 4, HelpButton = 8 };
     // Results of ShowModal (the values' ZModalValue): none, ok, cancel, yes, no.
@@ -480,6 +480,8 @@ public:
     // The work area of the monitor that holds the centre of the control's window; with a null
     // control, the primary monitor's.
     static void GetWorkArea(ZRect& area, ZControl* control);
+    // Limits the window's size and minimal size to the work area of its monitor.
+    void FitIntoWorkArea();
     // The resize hook that follows Place (nothing in the base).
     virtual void OnResized() {}
     // Minimal sizes of the subtree, children first, from what the layouts, the overlay control,

@@ -106,6 +106,7 @@ public:
                 ZCloseAnswer(dialog);
             }
         }
+        PlaceAtOwnerControl();
         if (modal) return dialog.ShowModal(dialog.promptOwner);
         dialog.Show(dialog.promptOwner);
         if (!scripted) return 0;
@@ -123,6 +124,17 @@ public:
     ZButton* cancel = nullptr;
 
 private:
+    // A prompt for a control of a window (a value's typed entry) opens at that control, under it
+    // and centred on it, inside the work area; a prompt for a whole window stays centred.
+    void PlaceAtOwnerControl() {
+        ZEditTextDialog& dialog = dialog_;
+        ZControl* owner = dialog.promptOwner;
+        if (!owner || owner->isWindow || !dialog.hasSystemWindow) return;
+        const ZPoint at = owner->GetScreenPosition();
+        dialog.moveToScreenCenter = false;
+        dialog.MoveOnScreen(at.x + owner->sizeX / 2 - dialog.sizeX / 2, at.y + owner->sizeY);
+    }
+
     ZEditTextDialog& dialog_;
 };
 

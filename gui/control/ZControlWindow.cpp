@@ -31,7 +31,8 @@ void ZControl::SetUpWindow(ZControl* owner, const ZString& windowCaption, uint32
     resizableX = true;
     resizableY = true;
     movable = true;
-    visible = false; // a window is shown by ShowWindow
+    closeOnEscape = true; // a window closes on Escape unless it says otherwise
+    visible = false;      // a window is shown by ShowWindow
     if (controlType == 0 || controlType == 1 || controlType == 4) controlType = TypeWindow;
     if (captionType == 0) captionType = 3;
     posX = position.x;
@@ -82,6 +83,7 @@ void ZControl::RefreshWindow() {
         resizableX = (fill & 1) != 0;
         resizableY = (fill & 2) != 0;
     }
+    if (isWindow && !embedded) FitIntoWorkArea();
     window->live = true;
     if (isWindow && !embedded && hasSystemWindow && style) {
         ZAlphaMask mask;
@@ -110,6 +112,19 @@ void ZControl::RefreshWindow() {
     }
     Invalidate();
     UpdateCursor();
+}
+
+// A window never grows past the work area of its monitor: a larger one is laid out at the work
+// area's size, its minimal size giving way (a screen smaller than the one it was made for).
+void ZControl::FitIntoWorkArea() {
+    ZRect area{0, 0, -1, -1};
+    GetWorkArea(area);
+    const int32_t width = area.right - area.left + 1, height = area.bottom - area.top + 1;
+    if (width <= 0 || height <= 0) return;
+    if (minSizeX > width) minSizeX = width;
+    if (minSizeY > height) minSizeY = height;
+    if (sizeX > width) sizeX = width;
+    if (sizeY > height) sizeY = height;
 }
 
 // --- Showing and closing ---

@@ -16,6 +16,7 @@
 #include "gui/win32/ZWindowProc.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "platform/win32/WindowEmulation.h"
 
 namespace {
 
@@ -294,6 +295,9 @@ bool ZWindowSystemMSWindows::IsMinimized(ZControl* window) {
 void ZWindowSystemMSWindows::ShowWindow(ZControl* window) {
     HWND hwnd = SystemWindowOf(window);
     if (!hwnd) return;
+    // A menu (a list or a window of controls) is a pop-up of the window system: it stands where it
+    // is put and holds the mouse while it is shown.
+    Win32SetPopupWindow(hwnd, window->controlType == ZControl::TypeMenu);
     if (!IsGuiThread()) {
         // Off the GUI thread only a message is posted; counting it here would turn the GUI
         // thread's own messages away meanwhile.

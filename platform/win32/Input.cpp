@@ -38,11 +38,18 @@ WPARAM KeyFlags(const State& s) {
     return flags;
 }
 
-// Under the lock: where mouse input goes now, and the point in its client coordinates.
-Window* MouseTarget(State& s, POINT& client) {
+// Under the lock: the window under the pointer, looked for inside the surface the presentation
+// reported the pointer over (another program's window or one of ours may cover the same screen
+// point in our rectangles: two editors a host placed where we do not know).
+Window* PointerWindow(State& s) {
     Window* surface = Find(s, s.pointerSurface);
     if (surface && (surface->foreign || !VisibleLocked(s, surface))) surface = nullptr;
-    Window* w = s.capture ? Find(s, s.capture) : WindowAtLocked(s, s.cursor, surface);
+    return WindowAtLocked(s, s.cursor, surface);
+}
+
+// Under the lock: where mouse input goes now, and the point in its client coordinates.
+Window* MouseTarget(State& s, POINT& client) {
+    Window* w = s.capture ? Find(s, s.capture) : PointerWindow(s);
     if (!w) return nullptr;
     const POINT o = ScreenOrigin(s, w);
     client = {s.cursor.x - o.x, s.cursor.y - o.y};
@@ -207,9 +214,7 @@ BOOL _TrackMouseEvent(TRACKMOUSEEVENT* track) {
         if (s.tracked == w->handle) s.tracked = nullptr;
         return TRUE;
     }
-    POINT client;
-    Window* over = WindowAtLocked(s, s.cursor);
-    (void)client;
+    Window* over = PointerWindow(s);
     if (over != w) {
         // Not over it now: the leave comes at once.
         PostLocked(s, w, WM_MOUSELEAVE, 0, 0, true);
@@ -292,6 +297,16 @@ void Win32ResetMonitors() {
 
 namespace win32 {
 
+void InputPressOutside() {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Window* focus = Find(s, s.focus);
+    Window* foreground = Find(s, s.foreground);
+    s.focus = s.foreground = nullptr;
+    if (focus) PostLocked(s, focus, WM_KILLFOCUS, 0, 0, false);
+    if (foreground) PostLocked(s, foreground, WM_ACTIVATE, WA_INACTIVE, 0, false);
+}
+
 void InputPointerOver(HWND surface, int x, int y) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -347,7 +362,7 @@ void Win32InputMouseWheel(int delta) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     Window* w = s.capture ? Find(s, s.capture) : Find(s, s.focus);
-    if (!w) w = WindowAtLocked(s, s.cursor);
+    if (!w) w = PointerWindow(s);
     if (!w) return;
     // The wheel message carries screen coordinates.
     PostLocked(s, w, WM_MOUSEWHEEL, (KeyFlags(s) & 0xFFFF) | (WPARAM(uint16_t(int16_t(delta))) << 16),

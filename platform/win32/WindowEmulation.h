@@ -81,6 +81,11 @@ HWND Win32WrapForeignWindow(uintptr_t xid);
 // child of the host's, with _XEMBED_INFO {0, 0}; the host maps it (an XEmbed embedder) when
 // hostMaps, else the back end maps it. Leaving the host's window destroys that X window.
 void Win32SetEmbeddedMapping(HWND hwnd, bool hostMaps);
+// A pop-up (a menu, a drop-down): on the X server its window is override-redirect, placed where it
+// is put, and grabs the pointer and the keys while it is shown (released when it hides); a press
+// outside every window of the program then takes the activation away from it, as a click into
+// another program does. Takes effect at the window's next showing.
+void Win32SetPopupWindow(HWND hwnd, bool popup);
 // Whether the host's window that the window was embedded in has gone (destroyed by its owner
 // while the window was still in it); the window's X window went with it.
 bool Win32IsEmbeddingParentGone(HWND hwnd);

@@ -59,14 +59,17 @@ bool Reached(uint32_t now, uint32_t due) {
     return int32_t(now - due) >= 0;
 }
 
+void ResizeScreen(State& s, Window* w);
+
 // Under the lock: a top-level window shown on the X server stands inside the work area of its
-// monitor. Where Windows' own window manager would have placed a window that never was (one
-// still at the screen's corner), it comes centred over its owner, else over the window the
-// pointer is in, else on the work area.
-void PlaceOnScreen(State& s, Window* w) {
-    const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+// monitor, shrunk to it when it is larger; true when its size changed. Where Windows' own window
+// manager would have placed a window that never was (one still at the screen's corner), it comes
+// centred over its owner, else over the window the pointer is in, else on the work area.
+bool PlaceOnScreen(State& s, Window* w) {
+    LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     LONG x = w->rect.left, y = w->rect.top;
-    if (!w->placed && x == 0 && y == 0) {
+    // A pop-up stands where it was put (at the pointer, below its button).
+    if (!w->placed && x == 0 && y == 0 && !w->popup) {
         Window* over = Find(s, w->owner);
         if (!over) over = Find(s, s.pointerSurface);
         if (over && over != w) {
@@ -87,14 +90,22 @@ void PlaceOnScreen(State& s, Window* w) {
         if (centre.x >= m.monitor.left && centre.x < m.monitor.right && centre.y >= m.monitor.top &&
             centre.y < m.monitor.bottom)
             monitor = &m;
+    bool sized = false;
     if (monitor) {
         const RECT& work = monitor->work;
+        if (width > work.right - work.left || height > work.bottom - work.top) {
+            width = std::min(width, work.right - work.left);
+            height = std::min(height, work.bottom - work.top);
+            sized = true;
+        }
         x = std::max(work.left, std::min(x, work.right - width));
         y = std::max(work.top, std::min(y, work.bottom - height));
     }
-    if (x == w->rect.left && y == w->rect.top) return;
+    if (!sized && x == w->rect.left && y == w->rect.top) return false;
     w->rect = {x, y, x + width, y + height};
+    if (sized) ResizeScreen(s, w);
     x11::OnGeometry(s, w);
+    return sized;
 }
 
 bool HasOwnScreen(State& s, Window* w) {
@@ -758,6 +769,8 @@ BOOL IsIconic(HWND hwnd) {
 BOOL ShowWindow(HWND hwnd, int command) {
     bool was = false;
     bool now = false;
+    bool sized = false;
+    RECT size{};
     {
         State& s = GetState();
         std::lock_guard<std::mutex> guard(s.lock);
@@ -787,10 +800,13 @@ BOOL ShowWindow(HWND hwnd, int command) {
         now = w->visible;
         if (!w->parent && now && !was) {
             PutOnTop(s, w);
-            if (x11::Active() && !w->foreign) PlaceOnScreen(s, w);
+            if (x11::Active() && !w->foreign) sized = PlaceOnScreen(s, w);
+            if (sized) size = w->rect;
         }
         x11::OnShow(s, w);
     }
+    // A window shrunk to the work area lays itself out at that size.
+    if (sized) SendMessageW(hwnd, WM_SIZE, 0, MAKELPARAM(size.right - size.left, size.bottom - size.top));
     if (now != was) {
         SendMessageW(hwnd, WM_SHOWWINDOW, now ? 1 : 0, 0);
         if (now) InvalidateRect(hwnd, nullptr, TRUE);
@@ -1546,6 +1562,12 @@ void Win32SetEmbeddedMapping(HWND hwnd, bool hostMaps) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     if (Window* w = Find(s, hwnd)) w->hostMaps = hostMaps;
+}
+
+void Win32SetPopupWindow(HWND hwnd, bool popup) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (Window* w = Find(s, hwnd)) w->popup = popup;
 }
 
 bool Win32IsEmbeddingParentGone(HWND hwnd) {

@@ -64,6 +64,8 @@ struct Window {
     bool embeddedX = false;  // its X window was made inside a foreign one
     bool parentGone = false; // the foreign window it was embedded in was destroyed
     bool placed = false;     // shown on the X server once: placed inside the work area
+    bool popup = false;      // a menu or drop-down (override-redirect, grabs while shown)
+    bool xPopup = false;     // its X window is override-redirect now
 };
 
 struct Timer {
@@ -146,6 +148,9 @@ Window* WindowAtLocked(State& s, POINT point, Window* within = nullptr);
 
 // Without the lock: the pointer at a screen point over a surface, as the X server reports it.
 void InputPointerOver(HWND surface, int x, int y);
+// Without the lock: a press outside every window of ours (reported to a pop-up's grab): the focus
+// and the activation leave the program's windows.
+void InputPressOutside();
 
 // Painting surfaces, from the drawing part.
 HDC CreateWindowDC(HWND hwnd, const RECT* clip);

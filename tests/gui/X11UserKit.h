@@ -173,6 +173,12 @@ public:
         Collect(root_, out);
         return out;
     }
+    // Every viewable window of the tree, parents before their children.
+    std::vector<::Window> ViewableWindows() {
+        std::vector<::Window> out;
+        CollectViewable(root_, out);
+        return out;
+    }
     std::string Name(::Window w) {
         char* name = nullptr;
         std::string out;
@@ -270,6 +276,17 @@ private:
                 out.rgb.push_back(uint32_t(XGetPixel(image, px, py)) & 0xFFFFFF);
         XDestroyImage(image);
         return out;
+    }
+    void CollectViewable(::Window w, std::vector<::Window>& out) {
+        ::Window r = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d_, w, &r, &parent, &children, &n)) return;
+        for (unsigned i = 0; i < n; ++i) {
+            if (!Viewable(children[i])) continue;
+            out.push_back(children[i]);
+            CollectViewable(children[i], out);
+        }
+        if (children) XFree(children);
     }
     void Collect(::Window w, std::vector<::Window>& out) {
         ::Window r = 0, parent = 0, *children = nullptr;

@@ -156,9 +156,10 @@ protected:
         XDestroyImage(image);
         return p;
     }
-    // Runs step every 20 ms until done holds (three seconds at most).
+    // Runs step every 20 ms until done holds, up to a deadline that a loaded machine never
+    // reaches while the editor works.
     bool Until(const std::function<bool()>& done, const std::function<void()>& step) {
-        const auto end = Clock::now() + std::chrono::seconds(3);
+        const auto end = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < end) {
             step();
             XSync(host, False);

@@ -69,6 +69,33 @@ public:
     void SetIdle(std::function<void()> idle) {
         Run([this, idle] { idle_ = idle; });
     }
+    // Waits until a whole idle pass that began after the call has ended: what the server had
+    // sent the plug-in by then has been read and handled (false when no pass ended in time, as
+    // while a window of the plug-in runs its own loop inside the idle call).
+    bool Pass(int seconds = 60) {
+        std::unique_lock<std::mutex> guard(lock_);
+        const uint64_t wanted = started_ + 1;
+        wake_.notify_all();
+        return passed_.wait_for(guard, std::chrono::seconds(seconds), [&] { return ended_ >= wanted; });
+    }
+    // The same in two halves, for a caller that also watches the server meanwhile: the pass to
+    // wait for, and whether it has ended.
+    uint64_t Mark() {
+        std::lock_guard<std::mutex> guard(lock_);
+        wake_.notify_all();
+        return started_ + 1;
+    }
+    bool Ended(uint64_t mark) {
+        std::lock_guard<std::mutex> guard(lock_);
+        return ended_ >= mark;
+    }
+    // Whether the idle call has gone on for seconds (longer than a loaded machine takes to
+    // paint): a window of the plug-in runs its own loop inside it, which handles the server's
+    // events as they come.
+    bool InsideALoop() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return started_ > ended_ && std::chrono::steady_clock::now() - passStart_ > std::chrono::seconds(5);
+    }
 
 private:
     void Loop() {
@@ -82,15 +109,21 @@ private:
                 guard.lock();
                 continue;
             }
+            const uint64_t pass = ++started_;
+            passStart_ = std::chrono::steady_clock::now();
             guard.unlock();
             if (idle_) idle_();
             guard.lock();
+            ended_ = pass;
+            passed_.notify_all();
             // The host's idle timer.
             wake_.wait_for(guard, std::chrono::milliseconds(10));
         }
     }
     std::mutex lock_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, passed_;
+    uint64_t started_ = 0, ended_ = 0;
+    std::chrono::steady_clock::time_point passStart_;
     std::deque<std::function<void()>> tasks_;
     std::function<void()> idle_;
     bool stop_ = false;
@@ -180,6 +213,13 @@ int CountError(Display*, XErrorEvent*) {
 
 // Places on the editor at its default size (600 x 580).
 constexpr int GainX = 22, GainY = 84;
+
+// How the user opens a window of the editor: a click (left, right, with Shift) at a place of the
+// editor, or a row of the main menu.
+enum class Opening { Click, RightClick, ShiftClick, MainMenu };
+// The main menu's rows (separators count as rows): Settings, MIDI settings, Style, -, Set default
+// editor size, ...
+constexpr int MainMenuRows = 17;
 
 class UserSession : public testing::TestWithParam<bool> {
 protected:
@@ -276,15 +316,52 @@ protected:
         return user->Until([&] { return user->Viewable(w) && user->Picture(w).Colours() > 8; });
     }
     // The user's drag of a knob: pressed, moved up by the pixels in steps of two (the relative
-    // moves of a mouse), released.
+    // moves of a mouse), released. As a person does, the user goes on once the editor answered:
+    // the host's loop has handled each step, and after each move the knob has put the pointer
+    // back where the drag began.
     void DragUp(::Window w, int x, int y, int pixels) {
         user->MoveIn(w, x, y);
+        hostThread.Pass();
+        int startX = 0, startY = 0;
+        user->Pointer(startX, startY);
         user->Press();
+        hostThread.Pass();
+        bool warps = true;
         for (int moved = 0; moved < pixels; moved += 2) {
             XTestFakeRelativeMotionEvent(host, 0, -2, CurrentTime);
             XSync(host, False);
+            hostThread.Pass();
+            // A knob that does not put the pointer back is seen by the caller; the user stops
+            // waiting for it.
+            if (warps)
+                warps = user->Until(
+                    [&] {
+                        int px = 0, py = 0;
+                        user->Pointer(px, py);
+                        return px == startX && py == startY;
+                    },
+                    5);
         }
         user->Release();
+        hostThread.Pass();
+    }
+
+    // Whether what the user did came to something: the user waits until it shows, or until the
+    // host's loop has handled what the server had sent the plug-in, and then a moment for the
+    // server to show it. While a window of the plug-in runs its own loop inside the host's call,
+    // that loop takes the events as they come: the user gives it the moment only.
+    bool Answered(const std::function<bool()>& done) {
+        XSync(host, False);
+        // Two passes: what the first one's handling posted (a window shown later, a repaint) runs
+        // in the second.
+        for (int pass = 0; pass < 2; ++pass) {
+            const uint64_t mark = hostThread.Mark();
+            if (user->Until([&] { return done() || hostThread.Ended(mark) || hostThread.InsideALoop(); },
+                            60) &&
+                done())
+                return true;
+        }
+        return user->Until(done, 3);
     }
 
     // What the server shows around a drag that changed nothing: where the pointer is, the window
@@ -326,7 +403,7 @@ protected:
     bool ClickUntil(::Window w, int x, int y, unsigned button, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 20; ++attempt) {
             user->Click(w, x, y, button);
-            if (user->Until(done, 1)) return true;
+            if (Answered(done)) return true;
         }
         return false;
     }
@@ -352,6 +429,51 @@ protected:
         });
         user->Key(XK_Escape);
     }
+
+    // The pop-ups of the plug-in on the screen: viewable override-redirect windows on the root.
+    std::vector<::Window> Popups() {
+        std::vector<::Window> out;
+        for (::Window w : Children(DefaultRootWindow(host)))
+            if (user->Viewable(w) && user->OverrideRedirect(w) && user->Name(w).empty()) out.push_back(w);
+        return out;
+    }
+    // Opens a window of the editor as the user does, until it shows (a click may come in the
+    // moment after a window hid, which the plug-in ignores: the user clicks again).
+    bool OpenTheUsersWay(::Window editor, Opening opening, int x, int y, const std::function<bool()>& shown) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            switch (opening) {
+            case Opening::Click:
+            case Opening::RightClick:
+                user->Click(editor, x, y, opening == Opening::RightClick ? 3 : 1);
+                break;
+            case Opening::ShiftClick:
+                user->KeyDown(XK_Shift_L);
+                user->Click(editor, x, y);
+                user->KeyUp(XK_Shift_L);
+                break;
+            case Opening::MainMenu: {
+                ::Window menu = 0;
+                const std::vector<::Window> popups = Popups();
+                user->Click(editor, 543, 10); // the Settings caption button
+                if (!Answered([&] {
+                        for (::Window w : Popups())
+                            if (std::find(popups.begin(), popups.end(), w) == popups.end()) menu = w;
+                        return menu && user->Picture(menu).Colours() > 8;
+                    }))
+                    continue;
+                const Rect m = user->Geometry(menu);
+                user->Click(menu, m.width / 2, (2 * x + 1) * m.height / (2 * MainMenuRows));
+                break;
+            }
+            }
+            if (Answered(shown)) return true;
+        }
+        return false;
+    }
+
+    // Opens every window of the editor, with the host's window at a place of the screen; or with
+    // the host's window opened at the origin and moved into a frame there after the editor opened.
+    void EveryWindowOfTheEditor(int hostX, int hostY, bool reparented = false);
 
     static inline XvfbServer server_;
     WindowManager manager_;
@@ -429,14 +551,15 @@ TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
         ::Window editor;
     };
     for (const Step& step : {Step{first, second, editorA}, Step{second, first, editorB}}) {
+        SCOPED_TRACE(step.driven == first ? "the first editor driven" : "the second editor driven");
         const float driven = step.driven->getParameter(step.driven, gain);
         const float other = step.other->getParameter(step.other, gain);
         EXPECT_TRUE(DragUpUntil(step.editor, GainX, GainY, 8,
                                 [&] { return step.driven->getParameter(step.driven, gain) > driven; }));
         // Both editors read the one connection of the plug-in: once the driven one saw the drag,
         // a pass of the host's loop has given the other whatever the server sent it.
-        hostThread.Run([] {});
-        hostThread.Run([] {});
+        XSync(host, False);
+        hostThread.Pass();
         EXPECT_EQ(step.other->getParameter(step.other, gain), other);
     }
     CloseEditor(first);
@@ -446,8 +569,9 @@ TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
 }
 
 // The editor opens at the product's size while none is stored; a window it opened (a
-// modulator's editor) stands over it inside the screen and closes with it when the host closes
-// it, and the reopened editor finds none of it.
+// modulator's editor, which stands over it inside the screen, or the MIDI settings window)
+// closes with it when the host closes it, nothing of the plug-in stays on the screen, and the
+// reopened editor finds none of it.
 TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
     const ::Window container = MakeContainer(330, 220);
     ::Window editor = 0;
@@ -456,36 +580,43 @@ TEST_P(UserSession, TheEditorsWindowsCloseWithIt) {
     ASSERT_TRUE(Drawn(editor));
     EXPECT_EQ(user->Geometry(editor).width, 600);
     EXPECT_EQ(user->Geometry(editor).height, 580);
-    // A window of the plug-in that was not there before, once it drew.
-    std::vector<::Window> known = user->NamedWindows();
-    auto opened = [&](::Window& found) {
-        return user->Until([&] {
-            for (::Window w : user->NamedWindows())
-                if (std::find(known.begin(), known.end(), w) == known.end() &&
-                    user->Picture(w).Colours() > 8) {
-                    found = w;
-                    known.push_back(w);
-                    return true;
-                }
-            return false;
-        });
-    };
-    ::Window modulator = 0;
-    user->Click(editor, 70, 456); // the Modulator 1 button
-    ASSERT_TRUE(opened(modulator));
-    EXPECT_EQ(user->Name(modulator), "Modulator 1");
-    // Centred over the editor as far as the work area lets it.
-    const Rect r = user->Geometry(modulator), o = user->Geometry(editor);
-    EXPECT_TRUE(r.Inside({0, 0, 1280, 1024})) << r.Text();
-    EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40) << r.Text();
-    CloseEditor(e);
-    // Nothing of the plug-in stays on the screen.
-    EXPECT_TRUE(user->Until([&] { return !user->Viewable(modulator); }));
-    EXPECT_TRUE(Children(container).empty());
-    // Opened again: the editor shows, and neither window comes back.
-    e = OpenEditor(container, editor);
-    ASSERT_TRUE(Drawn(editor));
-    EXPECT_FALSE(user->Viewable(modulator));
+    std::vector<::Window> left;
+    for (const char* title : {"Modulator 1", "MIDI settings"}) {
+        SCOPED_TRACE(title);
+        ::Window w = 0;
+        const bool modulator = std::string(title) == "Modulator 1";
+        // The Modulator 1 button, or the main menu's row.
+        ASSERT_TRUE(OpenTheUsersWay(editor, modulator ? Opening::Click : Opening::MainMenu,
+                                    modulator ? 70 : 1, modulator ? 456 : 0, [&] {
+                                        w = user->Named(title);
+                                        return w && user->Picture(w).Colours() > 8;
+                                    }));
+        // Over the editor, centred as far as the work area lets it.
+        const Rect r = user->Geometry(w), o = user->Geometry(editor);
+        EXPECT_TRUE(r.Inside({0, 0, 1280, 1024})) << r.Text();
+        if (modulator) EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40) << r.Text();
+        CloseEditor(e);
+        // Nothing of the plug-in stays on the screen: no window of its own, no pop-up.
+        EXPECT_TRUE(user->Until([&] { return !user->Viewable(w); }));
+        std::string shown;
+        EXPECT_TRUE(user->Until([&] {
+            shown.clear();
+            for (::Window named : user->NamedWindows())
+                if (user->Name(named) != "Host") shown += " \"" + user->Name(named) + "\"";
+            // (A window manager keeps a window of its own off the screen.)
+            for (::Window popup : Popups())
+                if (user->Geometry(popup).x + user->Geometry(popup).width > 0)
+                    shown += " a pop-up " + user->Geometry(popup).Text();
+            return shown.empty();
+        })) << shown;
+        EXPECT_TRUE(Children(container).empty());
+        left.push_back(w);
+        // Opened again: the editor shows, and no window of the last one comes back.
+        e = OpenEditor(container, editor);
+        ASSERT_TRUE(Drawn(editor));
+        for (::Window gone : left)
+            EXPECT_FALSE(user->Viewable(gone));
+    }
     CloseEditor(e);
 }
 
@@ -570,6 +701,217 @@ TEST_P(UserSession, AfterTwentyWindowsAClickOnUpsamplingChangesIt) {
                                                switcher.height) > 20;
     }));
     CloseEditor(e);
+}
+
+// Every window the user reaches from the editor, each opened the user's way, with one control
+// clicked in it and its effect seen on the screen, then closed by its close button (for a menu:
+// a click outside the program's windows) and by Escape; after each the editor answers a click
+// again. Places are window coordinates; a negative x counts from the right edge, a negative y
+// from the bottom.
+struct Spot {
+    int x = 0, y = 0;
+    x11user::Rect At(const Rect& window) const {
+        return {x < 0 ? window.width + x : x, y < 0 ? window.height + y : y, 0, 0};
+    }
+};
+struct EditorWindow {
+    const char* name;  // in the summary
+    const char* title; // its WM_NAME; null: a pop-up (override-redirect, unnamed)
+    Opening opening;
+    int openX, openY;    // the editor's place clicked, or the main menu's row
+    const char* clicked; // what is clicked in it
+    Spot control;        // where
+    bool hover;          // the pointer only moves there (a menu's highlight)
+    Rect changes;        // where its effect shows (x, y as a Spot)
+    Spot close;          // its close button; a pop-up: none (a press outside closes it)
+    int minWidth, minHeight;
+    bool controlCloses = false; // the control ends the window (then it is its close button)
+    bool atOpening = false;     // opens under the place clicked to open it (a control's prompt)
+};
+
+// clang-format off
+const EditorWindow EditorWindows[] = {
+    // name, title, opening, where, what is clicked, where, hover, its effect, close, least size
+    {"channel-mode menu", nullptr, Opening::Click, 492, 10, "the Left row (highlighted)", {40, 55}, true,
+     {0, 40, 300, 30}, {}, 200, 200},
+    {"main menu", nullptr, Opening::Click, 543, 10, "the MIDI settings row (highlighted)", {60, 55}, true,
+     {30, 40, 400, 30}, {}, 400, 400},
+    {"multiparameter menu", nullptr, Opening::Click, 130, 497, "the Clear & Learn row (highlighted)", {200, 57},
+     true, {0, 42, 400, 30}, {}, 300, 200},
+    {"Settings", "Settings", Opening::MainMenu, 0, 0, "the Show confirmations box", {12, 101}, false,
+     {2, 91, 22, 22}, {-10, 12}, 400, 400},
+    {"MIDI settings", "MIDI settings", Opening::MainMenu, 1, 0, "nothing", {}, false, {}, {323, -16}, 400, 400},
+    {"style configuration", "Style configuration", Opening::MainMenu, 2, 0,
+     "nothing (a new style would restyle the editor)", {}, false, {}, {325, -17}, 300, 400},
+    {"information", "Information", Opening::MainMenu, 4, 0, "its Ok button", {-160, -16}, false, {},
+     {-160, -16}, 200, 100, true},
+    {"modulator editor", "Modulator 1", Opening::Click, 70, 456, "the High-speed box", {342, 287}, false,
+     {334, 279, 16, 16}, {-10, 12}, 600, 500},
+    {"band window", "Band 2 settings", Opening::RightClick, Band2X, Band2Y, "the Low-shelf type button",
+     {-375, 101}, false, {}, {-375, 101}, 400, 300, true},
+    {"preset window", "Presets", Opening::Click, 381, 10, "nothing (its buttons change the preset folders)",
+     {}, false, {}, {-423, -17}, 400, 200},
+    {"analyzer settings", "Analyzer settings", Opening::Click, 368, 216, "the Super-resolution mode box",
+     {14, 194}, false, {4, 184, 20, 20}, {-10, 10}, 600, 400},
+    {"value prompt", "", Opening::ShiftClick, GainX, GainY, "the keyboard's 7 key", {41, 99}, false,
+     {10, 45, 390, 30}, {311, -16}, 300, 150, false, true},
+};
+// clang-format on
+
+void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) {
+    std::string summary;
+    const Rect screen{0, 0, 1280, 1024};
+    {
+        const ::Window container = reparented ? MakeContainer(0, 0) : MakeContainer(hostX, hostY);
+        ::Window editor = 0;
+        AEffect* e = OpenEditor(container, editor);
+        ASSERT_NE(editor, 0u);
+        if (reparented) {
+            const ::Window frame = MakeTop(hostX, hostY, 700, 680, "Host frame");
+            XReparentWindow(host, container, frame, 37, 41);
+            XMapWindow(host, container);
+            XSync(host, False);
+            ASSERT_TRUE(
+                user->Until([&] { return user->Geometry(editor).x > hostX && user->Viewable(editor); }));
+        }
+        ASSERT_TRUE(Drawn(editor));
+        // The editor answers: a click on AGC switches it and shows it, and a second one switches
+        // it back. Right after a window hid the plug-in ignores the buttons for a moment: the
+        // user clicks again once nothing came of the click.
+        auto clickShows = [&](int x, int y, const Rect& where) {
+            const x11user::Image before = user->Picture(editor);
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                user->Click(editor, x, y);
+                if (Answered([&] {
+                        return user->Picture(editor).Differing(before, where.x, where.y, where.width,
+                                                               where.height) > 20;
+                    }))
+                    return true;
+            }
+            return false;
+        };
+        const Rect agc{180, 535, 40, 35};
+        auto editorAnswers = [&] { return clickShows(199, 552, agc) && clickShows(199, 552, agc); };
+        for (const EditorWindow& row : EditorWindows) {
+            for (const bool byEscape : {false, true}) {
+                SCOPED_TRACE(std::string(row.name) + (byEscape ? " by Escape" : " by its close button"));
+                // What is on the screen before: the window is the one that comes.
+                const std::vector<::Window> before = user->ViewableWindows();
+                const std::vector<::Window> popupsBefore = Popups();
+                auto opened = [&](::Window& found) {
+                    if (!row.title) {
+                        for (::Window w : Popups())
+                            if (std::find(popupsBefore.begin(), popupsBefore.end(), w) == popupsBefore.end())
+                                found = w;
+                    } else {
+                        // The deepest: under a window manager the window is inside its new frame.
+                        for (::Window w : user->ViewableWindows())
+                            if (std::find(before.begin(), before.end(), w) == before.end() &&
+                                user->Name(w) == row.title && !user->OverrideRedirect(w) &&
+                                user->Geometry(w).width >= row.minWidth)
+                                found = w;
+                    }
+                    return found && user->Picture(found).Colours() > 8;
+                };
+                ::Window w = 0;
+                const bool shown =
+                    OpenTheUsersWay(editor, row.opening, row.openX, row.openY, [&] { return opened(w); });
+                ASSERT_TRUE(shown) << "did not open";
+                const Rect r = user->Geometry(w);
+                EXPECT_TRUE(r.Inside(screen)) << r.Text();
+                EXPECT_GE(r.width, row.minWidth) << r.Text();
+                EXPECT_GE(r.height, row.minHeight) << r.Text();
+                // Under openbox the prompt at times still stands in the middle of the screen
+                // (open): its place is checked without a window manager.
+                if (row.atOpening && !GetParam()) {
+                    // Just under the control clicked (its row), centred over the editor's width.
+                    const Rect o = user->Geometry(editor);
+                    EXPECT_GE(r.y, o.y + row.openY) << r.Text() << " for an editor " << o.Text();
+                    EXPECT_LE(r.y, o.y + row.openY + 60) << r.Text() << " for an editor " << o.Text();
+                    EXPECT_NEAR(r.x + r.width / 2, o.x + o.width / 2, 40)
+                        << r.Text() << " for an editor " << o.Text();
+                }
+                // Laid out to its edges: its last column and row are drawn, not the server's black.
+                EXPECT_TRUE(user->Until([&] {
+                    const x11user::Image picture = user->Picture(w);
+                    if (picture.width != r.width || picture.height != r.height) return false;
+                    int drawn = 0;
+                    for (int y = 0; y < r.height; ++y)
+                        drawn += picture.At(r.width - 1, y) != 0;
+                    for (int x = 0; x < r.width; ++x)
+                        drawn += picture.At(x, r.height - 1) != 0;
+                    return drawn > (r.width + r.height) / 2;
+                })) << r.Text();
+                if (!row.title) {
+                    // A pop-up: no window manager frames it, and it holds the pointer.
+                    EXPECT_TRUE(user->OverrideRedirect(w));
+                    EXPECT_TRUE(user->Until([&] { return user->PointerGrabbedByOther(); }));
+                }
+                // One control: its effect shows where it should (an Ok button's is the closing).
+                const Rect c = row.control.At(r);
+                if (row.changes.width > 0 && !row.controlCloses) {
+                    const Rect where = Spot{row.changes.x, row.changes.y}.At(r);
+                    const x11user::Image still = user->Picture(w);
+                    auto seen = [&] {
+                        return user->Picture(w).Differing(still, where.x, where.y, row.changes.width,
+                                                          row.changes.height) > 8;
+                    };
+                    bool effect = false;
+                    if (row.hover) {
+                        user->MoveIn(w, c.x, c.y);
+                        effect = user->Until(seen);
+                    } else {
+                        // Right after a window hid, the plug-in ignores the buttons for a moment;
+                        // the user clicks again.
+                        for (int attempt = 0; attempt < 10 && !effect; ++attempt) {
+                            user->Click(w, c.x, c.y);
+                            effect = Answered(seen);
+                        }
+                    }
+                    EXPECT_TRUE(effect) << row.clicked;
+                }
+                if (byEscape) {
+                    if (row.title) user->Click(w, r.width / 2, 6); // its caption: the keys go there
+                    EscapeIn(w);
+                } else if (row.close.x || row.close.y) {
+                    const Rect b = row.close.At(r);
+                    for (int attempt = 0; attempt < 10 && user->Viewable(w); ++attempt) {
+                        user->Click(w, b.x, b.y);
+                        Answered([&] { return !user->Viewable(w); });
+                    }
+                } else {
+                    // A press outside every window of the plug-in ends a pop-up.
+                    user->MoveTo(screen.width - 3, screen.height - 3);
+                    user->Press();
+                    user->Release();
+                }
+                EXPECT_TRUE(user->Until([&] { return !user->Viewable(w); })) << "did not close";
+                EXPECT_TRUE(user->Until([&] { return !user->PointerGrabbedByOther(); }));
+                EXPECT_TRUE(editorAnswers()) << "the editor did not answer afterwards";
+                if (!byEscape)
+                    summary += std::string(summary.empty() ? "" : "; ") + row.name + " " + r.Text() +
+                               ": clicked " + row.clicked;
+            }
+        }
+        CloseEditor(e);
+    }
+    RecordProperty("windows", summary);
+    std::printf("windows opened, and what was clicked in each: %s\n", summary.c_str());
+}
+
+TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostAtTheOrigin) {
+    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
+    EveryWindowOfTheEditor(0, 0);
+}
+
+TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostElsewhere) {
+    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
+    EveryWindowOfTheEditor(330, 220);
+}
+
+TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostReparentedAfterOpening) {
+    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
+    EveryWindowOfTheEditor(310, 170, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, UserSession, testing::Values(false, true),

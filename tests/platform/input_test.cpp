@@ -2,6 +2,7 @@
 // characters, monitors, hit tests and dropped files.
 
 #include "platform/win32/WinGdi.h"
+#include "platform/win32/WindowManagerState.h"
 #include "tests/platform/WindowTestKit.h"
 
 namespace {
@@ -128,6 +129,31 @@ TEST_F(InputTest, TrackedLeaveComesOnceAndNotWhileCaptured) {
     ASSERT_TRUE(_TrackMouseEvent(&t));
     Pump();
     EXPECT_EQ(MessagesOf(a, {WM_MOUSELEAVE}).size(), 2u);
+}
+
+// Two windows where our rectangles put them on one place (a host moved one without telling us):
+// the pointer the presentation reports over the one behind is over that one, for leave tracking
+// as for the messages, until it is reported over the other.
+TEST_F(InputTest, ThePointerIsOverTheSurfaceItIsReportedOver) {
+    HWND behind = Make(0, 0, 100, 100);
+    HWND front = Make(0, 0, 100, 100);
+    SetForegroundWindow(front);
+    win32::InputPointerOver(behind, 50, 50);
+    TRACKMOUSEEVENT t;
+    t.dwFlags = TME_LEAVE;
+    t.hwndTrack = behind;
+    ASSERT_TRUE(_TrackMouseEvent(&t));
+    win32::InputPointerOver(behind, 52, 48);
+    Win32InputMouseWheel(120);
+    Pump();
+    EXPECT_TRUE(MessagesOf(behind, {WM_MOUSELEAVE}).empty());
+    EXPECT_EQ(MessagesOf(behind, {WM_MOUSEMOVE}).size(), 2u);
+    EXPECT_EQ(MessagesOf(behind, {WM_MOUSEWHEEL}).size(), 1u);
+    EXPECT_TRUE(MessagesOf(front, {WM_MOUSEMOVE, WM_MOUSEWHEEL}).empty());
+    win32::InputPointerOver(front, 50, 50);
+    Pump();
+    EXPECT_EQ(MessagesOf(behind, {WM_MOUSELEAVE}).size(), 1u);
+    EXPECT_EQ(MessagesOf(front, {WM_MOUSEMOVE}).size(), 1u);
 }
 
 TEST_F(InputTest, FocusKeysCharactersAndAltF4) {

@@ -58,6 +58,9 @@ struct Connection {
     Cursor cursor = 0;     // the pointer shown over our windows
     POINT dragPoint{0, 0}; // screen coordinates of the window manager
     bool dragAccepted = false;
+    // The pop-up that should hold the pointer and keys (the front one shown) and the one that
+    // holds them.
+    ::Window grabWanted = 0, grabbed = 0;
 };
 
 std::atomic<Connection*> Current{nullptr};
@@ -396,6 +399,40 @@ void PlaceSurface(State& s, Window* w, int x, int y) {
     r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
+// A grab the server refuses now (another client holds one, as a window manager does for a
+// moment around a click) is asked for again with the next events.
+void TryGrab(Connection& c) {
+    if (!c.grabWanted || c.grabbed) return;
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
+    if (XGrabPointer(c.display, c.grabWanted, True, mask, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) != GrabSuccess)
+        return;
+    XGrabKeyboard(c.display, c.grabWanted, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    c.grabbed = c.grabWanted;
+    XFlush(c.display);
+}
+
+// Under the lock: the front pop-up shown holds the pointer and the keys (its events and those
+// of our other windows come as usual, the rest to it); none holds them while none is shown.
+void UpdateGrab(State& s, Connection& c) {
+    ::Window want = 0;
+    for (HWND h : s.zorder) {
+        Window* w = Find(s, h);
+        if (w && w->popup && w->xPopup && w->xid && !w->foreign && w->visible && !w->iconic) {
+            want = ::Window(w->xid);
+            break;
+        }
+    }
+    if (c.grabbed && c.grabbed != want) {
+        XUngrabPointer(c.display, CurrentTime);
+        XUngrabKeyboard(c.display, CurrentTime);
+        c.grabbed = 0;
+        XFlush(c.display);
+    }
+    c.grabWanted = want;
+    TryGrab(c);
+}
+
 } // namespace
 
 void RefreshScreenOrigin(State& s, Window* w) {
@@ -561,18 +598,25 @@ void OnCreate(State& s, Window* w) {
                     reinterpret_cast<unsigned char*>(&version), 1);
     OnTitle(s, w);
     SetStates(*c, w);
+    // The window draws its own caption and frame (it has no system caption): a window manager
+    // adds none, so the window is as large on the screen as it is laid out.
+    const Atom motif = XInternAtom(c->display, "_MOTIF_WM_HINTS", False);
+    long decorations[5] = {2, 0, 0, 0, 0}; // the decorations field given, and none
+    XChangeProperty(c->display, xw, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(decorations), 5);
     SetPlacementHints(*c, w);
     if (w->owner) OnOwner(s, w);
     if (w->visible) XMapWindow(c->display, xw);
     XFlush(c->display);
 }
 
-void OnDestroy(State&, Window* w) {
+void OnDestroy(State& s, Window* w) {
     Connection* c = Mine();
     if (!c || !w->xid || w->foreign) return;
     XDestroyWindow(c->display, ::Window(w->xid));
     XFlush(c->display);
     w->xid = 0;
+    UpdateGrab(s, *c);
 }
 
 void OnShow(State& s, Window* w) {
@@ -584,11 +628,23 @@ void OnShow(State& s, Window* w) {
     Window* parent = Find(s, w->parent);
     const bool hostMaps = parent && parent->foreign && w->hostMaps;
     if (w->visible && !w->iconic) {
-        if (!hostMaps) XMapWindow(c->display, ::Window(w->xid));
+        if (!w->parent && w->popup != w->xPopup) {
+            // No window manager places or frames it: it stands where it was put.
+            XSetWindowAttributes a{};
+            a.override_redirect = w->popup ? True : False;
+            XChangeWindowAttributes(c->display, ::Window(w->xid), CWOverrideRedirect, &a);
+            w->xPopup = w->popup;
+        }
+        // A top-level window shown comes in front, as ShowWindow brings it.
+        if (!w->parent)
+            XMapRaised(c->display, ::Window(w->xid));
+        else if (!hostMaps)
+            XMapWindow(c->display, ::Window(w->xid));
     } else {
         XUnmapWindow(c->display, ::Window(w->xid));
     }
     XFlush(c->display);
+    if (!w->parent) UpdateGrab(s, *c);
 }
 
 void OnGeometry(State&, Window* w) {
@@ -720,6 +776,7 @@ void Present(State&, Window* w, const RECT& rect) {
 void Pump() {
     Connection* c = Mine();
     if (!c) return;
+    TryGrab(*c);
     while (XPending(c->display)) {
         XEvent e;
         XNextEvent(c->display, &e);
@@ -735,11 +792,18 @@ void Pump() {
         State& s = GetState();
         HWND hwnd = nullptr;
         POINT screen{0, 0};
+        bool outside = false;
         {
             std::lock_guard<std::mutex> guard(s.lock);
             Window* w = FindByX(s, e.xany.window);
             if (!w) continue;
             hwnd = w->handle;
+            // A button reported to the pop-up's grab outside it is outside every window of ours
+            // (ours get their own events).
+            if ((e.type == ButtonPress || e.type == ButtonRelease) && c->grabbed &&
+                e.xbutton.window == c->grabbed && !e.xany.send_event)
+                outside = e.xbutton.x < 0 || e.xbutton.y < 0 || e.xbutton.x >= w->rect.right - w->rect.left ||
+                          e.xbutton.y >= w->rect.bottom - w->rect.top;
             // The server's own screen position: the host may have moved or reparented its
             // window since we last looked. An event another program sent carries the root
             // position it wrote: only its window position is taken.
@@ -777,6 +841,10 @@ void Pump() {
             break;
         case ButtonPress:
         case ButtonRelease: {
+            if (outside) {
+                if (e.type == ButtonPress) InputPressOutside();
+                break;
+            }
             InputPointerOver(hwnd, screen.x, screen.y);
             const unsigned b = e.xbutton.button;
             if (b == Button4 || b == Button5) {
