@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -384,19 +383,6 @@ protected:
             out += " \"" + user->Name(w) + "\"";
         return out;
     }
-    // A knob drag the user repeats while it shows no effect, each lost one written to the test's
-    // output: the claim of a test that uses it is where the input goes, not that a first drag on
-    // a busy machine is never lost.
-    bool DragUpUntil(::Window w, int x, int y, int pixels, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            DragUp(w, x, y, pixels);
-            if (user->Until(done, attempt == 2 ? 20 : 5)) return true;
-            std::fprintf(stderr, "a drag changed nothing (attempt %d): %s\n", attempt + 1,
-                         PointerReport(w).c_str());
-        }
-        return false;
-    }
-
     // A click the user repeats until it shows its effect: for a moment after a window of the
     // plug-in hid, the plug-in ignores the buttons (the click that closed it stays out of the
     // window under it), as a person who clicks again never notices.
@@ -554,8 +540,9 @@ TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
         SCOPED_TRACE(step.driven == first ? "the first editor driven" : "the second editor driven");
         const float driven = step.driven->getParameter(step.driven, gain);
         const float other = step.other->getParameter(step.other, gain);
-        EXPECT_TRUE(DragUpUntil(step.editor, GainX, GainY, 8,
-                                [&] { return step.driven->getParameter(step.driven, gain) > driven; }));
+        DragUp(step.editor, GainX, GainY, 8);
+        EXPECT_TRUE(user->Until([&] { return step.driven->getParameter(step.driven, gain) > driven; }))
+            << PointerReport(step.editor);
         // Both editors read the one connection of the plug-in: once the driven one saw the drag,
         // a pass of the host's loop has given the other whatever the server sent it.
         XSync(host, False);
