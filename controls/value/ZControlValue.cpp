@@ -9,6 +9,7 @@
 #include "controls/ZButton.h"
 #include "controls/menu/ZMenu.h"
 #include "controls/menu/ZWindowMenu.h"
+#include "core/ZLock.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZEditTextBox.h"
 #include "gui/layout/ZLayout.h"
@@ -107,6 +108,7 @@ void ZControlValue::Actualise() {
     } else if (maxValue_) {
         const double low = value_->Get01(), high = maxValue_->Get01();
         if (high < low) {
+            ZSynchronizerGuard values(valueLock, -1);
             value_->Set01(high);
             maxValue_->Set01(low);
         }
@@ -154,6 +156,7 @@ void ZControlValue::LoadState(ZXmlItem& item) {
     {
         ZWindowLock lock(this, true);
         ZControlContent::LoadState(item);
+        ZSynchronizerGuard values(valueLock, -1);
         if (value_) LoadValue(value_, item);
         if (maxValue_)
             if (ZXmlItem* sub = item.FindSubItem(ZString("MaxValue"))) LoadValue(maxValue_, *sub);
@@ -168,6 +171,7 @@ void ZControlValue::StepBy(int32_t n, bool onMax) {
     bool changed = false;
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         ZValue* target = Target(onMax);
         if (!target || n == 0) return;
         changed = target->StepBy(n);
@@ -182,6 +186,7 @@ void ZControlValue::Set01(double x, bool onMax) {
     bool changed = false;
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         ZValue* target = Target(onMax);
         if (!target) return;
         // NaN is neither end: it leaves the value alone.
@@ -198,6 +203,7 @@ void ZControlValue::ResetToDefault() {
     bool changed = false;
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!value_) return;
         changed = value_->SetToDefault();
         if (maxValue_) changed |= maxValue_->SetToDefault();
@@ -216,6 +222,7 @@ bool ZControlValue::HasValuesMenu() {
 void ZControlValue::CycleStep(int32_t d) {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!HasValuesMenu()) return;
         const int64_t n = value_->GetStepCount(), i = value_->GetStepIndex();
         // In 64 bits: the wrap-round term cannot overflow for any step count.
@@ -229,6 +236,7 @@ void ZControlValue::CycleStep(int32_t d) {
 void ZControlValue::OnTextEntered(ZOnStringParams* params) {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!value_) return;
         value_->SetFromDisplayText(params->text);
     }
@@ -239,6 +247,7 @@ void ZControlValue::OnTextEntered(ZOnStringParams* params) {
 void ZControlValue::OnMaxTextEntered(ZOnStringParams* params) {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!maxValue_) return;
         maxValue_->SetFromDisplayText(params->text);
     }
@@ -318,6 +327,7 @@ ZControlValue::ValuesMenu ZControlValue::ArrangeValuesMenu() {
 void ZControlValue::ApplyStep(int32_t step) {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!value_ || step < 0 || step >= value_->GetStepCount()) return;
         value_->SetStep(step);
     }
@@ -426,6 +436,7 @@ void ZControlValue::RelativeDragMove(int32_t x, int32_t y, int32_t f, bool onMax
 void ZControlValue::RestoreSavedPosition() {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         ZValue* target = Target(savedOnMax);
         if (!target) return;
         target->Set01(savedPosition);

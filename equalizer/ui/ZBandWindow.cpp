@@ -355,7 +355,11 @@ void Window::Refresh() {
 }
 
 void Window::SelectType(int32_t type) {
-    band->type = std::clamp(type, 0, 8);
+    {
+        // Processing and the host's reads take the bands under the engine's lock.
+        ZSynchronizerGuard guard(equalizer->updateLock);
+        band->type = std::clamp(type, 0, 8);
+    }
     UpdateTypeList();
     equalizer->UpdateAllBandControls();
     equalizer->OnBandEdited(bandIndex, AutomationAdapterType::Type);
@@ -413,7 +417,10 @@ void Window::OnInvertClick(ZOnItemParams<ZCaptionButton*>*) {
 }
 
 void Window::OnLinearClick(ZOnItemParams<ZCaptionButton*>*) {
-    band->harmonicsLinear = linear_ ? 1 : 0;
+    {
+        ZSynchronizerGuard guard(equalizer->updateLock);
+        band->harmonicsLinear = linear_ ? 1 : 0;
+    }
     Refresh();
 }
 

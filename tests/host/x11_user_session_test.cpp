@@ -331,19 +331,7 @@ protected:
 // A host that opens the editor in a window of its own and then moves that window into its frame
 // elsewhere on the screen: an 8-pixel drag of the Gain knob moves it by a few steps, and the
 // pointer stays at the knob.
-// Under the thread sanitizer the tests whose clicks and drags change a parameter while the host
-// reads parameters on its own thread meet a race of the plug-in that is still open: a value control
-// writes its parameter on the editor's thread without the processing lock that getParameter takes.
-// They run in the other configurations.
-#if defined(__SANITIZE_THREAD__)
-#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS() \
-    GTEST_SKIP() << "value controls write their parameters without the processing lock (open)"
-#else
-#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS() (void)0
-#endif
-
 TEST_P(UserSession, AKnobDragInAWindowReparentedAfterOpeningMovesByAFewSteps) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     const ::Window container = MakeContainer(0, 0);
     ::Window editor = 0;
     AEffect* e = OpenEditor(container, editor);
@@ -375,7 +363,6 @@ TEST_P(UserSession, AKnobDragInAWindowReparentedAfterOpeningMovesByAFewSteps) {
 // Two instances side by side, both opened at the same place and one moved by the host afterwards:
 // each editor takes only its own input, in whichever is driven first.
 TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     ::Window topA = 0, topB = 0;
     const ::Window a = MakeContainer(0, 0, &topA);
     ::Window editorA = 0, editorB = 0;
@@ -464,7 +451,6 @@ constexpr int UpsamplingX = 158, UpsamplingY = 541; // its upper arrow
 // and closes by its close button and by Escape; each time the editor answers again (the next
 // right click opens the window anew).
 TEST_P(UserSession, TheBandWindowOpensWorksAndCloses) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     const ::Window container = MakeContainer(330, 220);
     ::Window editor = 0;
     AEffect* e = OpenEditor(container, editor);
