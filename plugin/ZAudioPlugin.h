@@ -25,6 +25,7 @@
 #include "core/ZFormat.h"
 #include "core/ZLock.h"
 #include "core/ZObject.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZString.h"
 #include "core/ZStringHashTable.h"
 #include "core/ZThread.h"
@@ -141,6 +142,9 @@ public:
         virtual void AttachEditor() {}
         // Refreshes the editor's display of the adapter's parameters.
         virtual void UpdateEditor() {}
+        // The work a change made on the audio thread left for the GUI thread (rebuilding what the
+        // change invalidates, the change callbacks); the GUI thread runs it before UpdateEditor.
+        virtual void ApplyDeferredChange() {}
         virtual bool IsRandomizable() { return true; }
         // Moves every parameter randomly by up to amount (1 or more: a fresh value each).
         virtual void Randomize(double amount);
@@ -166,6 +170,8 @@ public:
         ZString name;       // first part of every identifier of its parameters
         ZString namePrefix; // what the base's GetNamePrefix returns
         int32_t sortKey = 0;
+        // Set on the audio thread when it left work for the GUI thread (DeferChange).
+        std::atomic<bool> changeDeferred{false};
         // The values a fresh instance starts with (CaptureParameterDefaults); empty before.
         std::vector<double> startValues;
     };
@@ -284,6 +290,19 @@ public:
 
     // Queues the adapter once for an editor refresh.
     void NeedUpdateEditor(AutomationAdapter* adapter);
+    // Whether the calling thread runs this plug-in's blocks: inside a block, or the thread that
+    // ran the last one (a host's audio thread setting parameters between its blocks).
+    bool IsAudioThread() const;
+    // Whether a change made on the audio thread may leave its work to the GUI thread: while the
+    // editor is open, its update requests reach the GUI thread.
+    bool CanDeferChanges() const;
+    // Leaves the adapter's ApplyDeferredChange to the GUI thread (through the editor update queue;
+    // nothing allocates).
+    void DeferChange(AutomationAdapter* adapter);
+    // Runs every change left for the GUI thread now (the editor closes); GUI thread.
+    void RunDeferredChanges();
+    // Notes the calling thread as the one that runs the blocks.
+    void MarkAudioThread() { blockThread_.store(std::this_thread::get_id(), std::memory_order_relaxed); }
     int32_t GetPendingEditorUpdateCount();
 
     // The global index of the parameter with this identifier (also with "Band 1 " before it); 0
@@ -376,7 +395,11 @@ public:
     virtual void CreateEditorContents() {}
     virtual void OnEditorDestroy() {}
     // Stores the editor-open flag; the adapters call it when the host opens and closes the editor.
-    virtual void SetEditorOpen(bool open) { editorOpen = open; }
+    // Closing runs what changes on the audio thread left for the GUI thread.
+    virtual void SetEditorOpen(bool open) {
+        ZRelaxedStore(editorOpen, open);
+        if (!open) RunDeferredChanges();
+    }
 
     // Editor management (ZAudioPluginEditor.cpp).
     // Makes sure the process-wide window-system root exists; false when it cannot be made.
@@ -603,6 +626,8 @@ private:
     // the index is built and kept across the GUI's hand-overs.
     std::vector<AutomationAdapter*> pending_;
     ZLock pendingLock_;
+    // The thread that ran the last block.
+    std::atomic<std::thread::id> blockThread_{};
     ZStringHashTable<32> idTable_;
     ZStringHashTable<32> legacyTable_;
     bool idTableBuilt_ = false;

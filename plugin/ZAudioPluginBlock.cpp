@@ -113,6 +113,7 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
         }
         ZLockRelease state{stateLock_};
         const BlockThreadMark mark(this); // lives until the processing lock is let go
+        MarkAudioThread();
         processingLock_.LockSpinning();
         ZLockRelease processing{processingLock_};
 

@@ -246,7 +246,26 @@ void ZAudioPlugin::OnAutomationUpdateRequest() {
         pending_.clear();
     }
     for (AutomationAdapter* a : local)
-        ZGuarded("ZAudioPlugin::OnAutomationUpdateRequest", [&] { a->UpdateEditor(); });
+        ZGuarded("ZAudioPlugin::OnAutomationUpdateRequest", [&] {
+            if (a->changeDeferred.exchange(false, std::memory_order_acq_rel)) a->ApplyDeferredChange();
+            a->UpdateEditor();
+        });
+}
+
+bool ZAudioPlugin::CanDeferChanges() const {
+    return ZRelaxedLoad(editorOpen) && updateThread_.plugin.load(std::memory_order_acquire) == this;
+}
+
+void ZAudioPlugin::DeferChange(AutomationAdapter* adapter) {
+    adapter->changeDeferred.store(true, std::memory_order_release);
+    NeedUpdateEditor(adapter);
+}
+
+void ZAudioPlugin::RunDeferredChanges() {
+    ZGuarded("ZAudioPlugin::RunDeferredChanges", [&] {
+        for (AutomationAdapter* a : adapters_)
+            if (a->changeDeferred.exchange(false, std::memory_order_acq_rel)) a->ApplyDeferredChange();
+    });
 }
 
 void ZAudioPlugin::StopAutomationUpdateThread() {

@@ -689,6 +689,7 @@ void ZAudioPluginVST3Adapter::ProcessAudio(ProcessData& data) {
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
     ZGuarded("ZAudioPluginVST3Adapter::process", [&] {
         if (!plugin_) return;
+        plugin_->MarkAudioThread();
         // Parameter changes first: a call without samples is how hosts flush them.
         if (IParameterChanges* changes = data.inputParameterChanges) {
             const int32 queues = changes->getParameterCount();
