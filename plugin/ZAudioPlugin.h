@@ -296,6 +296,13 @@ public:
     // Whether a change made on the audio thread may leave its work to the GUI thread: while the
     // editor is open, its update requests reach the GUI thread.
     bool CanDeferChanges() const;
+    // Whether a change made on the calling thread leaves its work to the GUI thread: while changes
+    // may be deferred, on every thread but the editor's (the audio thread and the host's others,
+    // which must not touch controls nor wait for the GUI's locks with the processing lock held).
+    bool DefersChangesHere() const {
+        return CanDeferChanges() &&
+               editorThread_.load(std::memory_order_relaxed) != std::this_thread::get_id();
+    }
     // Leaves the adapter's ApplyDeferredChange to the GUI thread (through the editor update queue;
     // nothing allocates).
     void DeferChange(AutomationAdapter* adapter);
@@ -397,8 +404,13 @@ public:
     // Stores the editor-open flag; the adapters call it when the host opens and closes the editor.
     // Closing runs what changes on the audio thread left for the GUI thread.
     virtual void SetEditorOpen(bool open) {
-        ZRelaxedStore(editorOpen, open);
+        NoteEditorThread(open);
         if (!open) RunDeferredChanges();
+    }
+    // The editor opens and closes on the GUI thread: noted with the open flag.
+    void NoteEditorThread(bool open) {
+        if (open) editorThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        ZRelaxedStore(editorOpen, open);
     }
 
     // Editor management (ZAudioPluginEditor.cpp).
@@ -626,8 +638,9 @@ private:
     // the index is built and kept across the GUI's hand-overs.
     std::vector<AutomationAdapter*> pending_;
     ZLock pendingLock_;
-    // The thread that ran the last block.
+    // The thread that ran the last block, and the one that opened the editor.
     std::atomic<std::thread::id> blockThread_{};
+    std::atomic<std::thread::id> editorThread_{};
     ZStringHashTable<32> idTable_;
     ZStringHashTable<32> legacyTable_;
     bool idTableBuilt_ = false;

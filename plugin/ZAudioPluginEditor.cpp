@@ -21,6 +21,7 @@ ZAudioPlugin::ZEditor::ZEditor(ZControl* parent, const ZString& name, ZAudioPlug
     // The documentation page titles the plug-in's editor with the module's name.
     pluginEditor = true;
     rebuildRequest_.AddHandler(this, &ZEditor::OnRebuildRequest);
+    refreshRequest_.AddHandler(this, &ZEditor::OnRefreshRequest);
 }
 
 void ZAudioPlugin::ZEditor::Place() {
@@ -50,6 +51,19 @@ void ZAudioPlugin::ZEditor::PostRebuild() {
         ++pendingRebuilds_;
         ZWindows::RequestEventExecutionOfGlobal();
     }
+}
+
+void ZAudioPlugin::ZEditor::PostRefresh() {
+    if (refreshPosted_.exchange(true)) return;
+    if (refreshRequest_.Post(&ZGlobalEventProcessor, ZOnNotifyParams()))
+        ZWindows::RequestEventExecutionOfGlobal();
+    else
+        refreshPosted_ = false;
+}
+
+void ZAudioPlugin::ZEditor::OnRefreshRequest(ZOnNotifyParams*) {
+    refreshPosted_ = false;
+    Refresh();
 }
 
 void ZAudioPlugin::ZEditor::OnRebuildRequest(ZOnNotifyParams*) {
@@ -275,5 +289,6 @@ void ZAudioPlugin::StopAutomationUpdateThread() {
 }
 
 void ZAudioPlugin::Store(ZStoreArchive& archive) {
-    if (archive.IsLoading() && editor_) editor_->Refresh();
+    // A host loads states on any of its threads: the editor refreshes on the GUI thread.
+    if (archive.IsLoading() && editor_) editor_->PostRefresh();
 }

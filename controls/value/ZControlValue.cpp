@@ -103,24 +103,32 @@ void ZControlValue::SetValue(ZValue* value, bool owned) {
 
 void ZControlValue::Actualise() {
     ZWindowLock lock(this, true);
-    if (!value_) {
-        SetContentQuiet(ZContentRef(ZString(), 24));
-    } else if (maxValue_) {
-        const double low = value_->Get01(), high = maxValue_->Get01();
-        if (high < low) {
-            ZSynchronizerGuard values(valueLock, -1);
-            value_->Set01(high);
-            maxValue_->Set01(low);
+    // The values are read as they are written: under the lock other threads write them under;
+    // the content is handed over after it is let go (the content lock comes first).
+    ZContentRef content;
+    {
+        ZSynchronizerGuard values(valueLock, -1);
+        if (!value_) {
+            content = ZContentRef(ZString(), 24);
+        } else if (maxValue_) {
+            const double low = value_->Get01(), high = maxValue_->Get01();
+            if (high < low) {
+                value_->Set01(high);
+                maxValue_->Set01(low);
+            }
+            content = value_->GetDisplayContent();
+            ZContentData& data = content.Detach();
+            data.text = value_->GetDisplayText() + " .. " + maxValue_->GetDisplayText();
+            data.textFlags = 25;
+        } else {
+            content = WithTextFlags(value_->GetDisplayContent(), 25);
         }
-        ZContentRef content = value_->GetDisplayContent();
-        ZContentData& data = content.Detach();
-        data.text = value_->GetDisplayText() + " .. " + maxValue_->GetDisplayText();
-        data.textFlags = 25;
-        SetContentQuiet(content);
-    } else {
-        SetContentQuiet(WithTextFlags(value_->GetDisplayContent(), 25));
     }
-    OnShown();
+    SetContentQuiet(content);
+    {
+        ZSynchronizerGuard values(valueLock, -1);
+        OnShown();
+    }
     Invalidate();
 }
 
@@ -259,7 +267,11 @@ void ZControlValue::EditAsText(bool onMax) {
     ZValue* target = onMax ? maxValue_ : value_;
     if (!target) return;
     const ZContentRef prompt(ZTranslate(ZString(onMax ? "Enter new maximum value" : "Enter new value")), 24);
-    const ZString text = target->GetDisplayText();
+    ZString text;
+    {
+        ZSynchronizerGuard values(valueLock, -1);
+        text = target->GetDisplayText();
+    }
     const ZCharFilter::Interface* filter = &target->GetCharFilter();
     // The previous prompt goes first: a scripted prompt answers while it is being opened.
     delete textPrompt_;
@@ -410,6 +422,7 @@ ZPoint ZControlValue::LocalPoint(const ZSystemEvent& event) {
 }
 
 void ZControlValue::SavePosition(bool onMax) {
+    ZSynchronizerGuard values(valueLock, -1);
     ZValue* target = Target(onMax);
     savedOnMax = onMax && maxValue_;
     savedPosition = target ? target->Get01() : 0;

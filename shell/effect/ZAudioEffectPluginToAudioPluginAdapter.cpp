@@ -261,7 +261,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
-    ZRelaxedStore(editorOpen, open);
+    NoteEditorThread(open);
     if (!open) RunDeferredChanges();
     processingState.editorOpen = open;
     // The "Set" progress window shows over the open editor, and over nothing once it closed.

@@ -108,7 +108,7 @@ public:
     ZSynchronizer* GetWriteLock() const { return plugin ? &plugin->GetProcessingLock() : nullptr; }
     // After a write: the editor display is queued while the editor-update flag is set (for the ADSR
     // only when not quiet); then every change callback runs with this adapter as sender.
-    // On the audio thread, while the editor is open, the display and the callbacks (which
+    // Off the editor's thread, while the editor is open, the display and the callbacks (which
     // rebuild and refresh) are left to the GUI thread (ApplyDeferredChange).
     void NotifyChanged(bool quiet, bool isADSR = false) {
         if (plugin) plugin->MarkAllParametersChanged();
@@ -119,7 +119,7 @@ public:
         if (GetEditor() && editorUpdate && plugin && !(isADSR && quiet)) plugin->NeedUpdateEditor(this);
         changeCallbacks.Call(this);
     }
-    bool Deferring() const override { return plugin && plugin->IsAudioThread() && plugin->CanDeferChanges(); }
+    bool Deferring() const override { return plugin && plugin->DefersChangesHere(); }
     void ApplyDeferredChange() override {
         PrepareDeferredChange();
         ZSynchronizerGuard guard(GetWriteLock());
@@ -620,7 +620,7 @@ public:
         {
             ZSynchronizerGuard guard(this->GetWriteLock());
             this->object->values[i] = ValueOf(i, x);
-            // The audio thread leaves the curve to the GUI thread.
+            // Off the editor's thread the curve is left to the GUI thread.
             if (!this->Deferring()) this->object->UpdateEnvelope();
         }
         this->NotifyChanged(quiet, true);

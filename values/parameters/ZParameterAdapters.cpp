@@ -58,8 +58,8 @@ void ParameterBaseCustom::Attach(ZAudioPlugin* aPlugin, ZPluginParameterInfo* d)
 }
 
 void ParameterBaseCustom::NotifyChanged(bool quiet) {
-    // On the audio thread the callbacks (which rebuild and refresh) are left to the GUI thread.
-    if (plugin && plugin->IsAudioThread() && plugin->CanDeferChanges()) {
+    // Off the editor's thread the callbacks (which rebuild and refresh) are left to the GUI thread.
+    if (plugin && plugin->DefersChangesHere()) {
         plugin->DeferChange(this);
         return;
     }
