@@ -366,6 +366,10 @@ public:
     // and its counts, the oversamplers, the reported latency and the delay queues. Takes the
     // editor lock, then the processing lock; never throws.
     virtual void InitProcessing();
+    // The largest block the host announced (VST 2.4's block size, VST 3's maximal samples per
+    // block); InitProcessing sizes the block buffers for it. Clamped to 1..65536.
+    void SetMaxBlockFrames(int32_t frames);
+    int32_t GetMaxBlockFrames() const { return maxBlockFrames_.load(std::memory_order_relaxed); }
     virtual int32_t GetProcessingLatency() { return 0; }
     // Read as the tail length.
     virtual int32_t GetEffectValue() { return -1; }
@@ -586,6 +590,10 @@ public:
     // Grows the scratch buffer of every slot the block uses to count samples and points the
     // scratch pointer array at them.
     void EnsureScratchBuffers(int32_t count);
+    // At set-up: sizes every buffer the block wrapper may use for blocks of up to count samples
+    // (the channel fillers, the mono copies, the scratch channels, the bypass queues' room), so
+    // that no block of the host's announced size grows one.
+    void SizeBlockBuffers(int32_t count, int32_t inputBuses, int32_t outputBuses, int32_t channels);
     // The failed or skipped block: the first Q channels of every output bus zeroed when
     // replacing. Runs without the locks, so it reads the shape InitProcessing published.
     void SilenceBlock(float** outputs, int32_t count, bool replacing);
@@ -665,6 +673,7 @@ private:
     std::vector<float> scratchChannels_[SlotCount];
     int32_t blockInputBuses_ = 0;
     int32_t blockOutputBuses_ = 0;
+    std::atomic<int32_t> maxBlockFrames_{1024};
 
 public:
     // After the settings and the processing lock it reads.

@@ -285,6 +285,29 @@ TEST_P(AudioThreadChanges, EveryParameterChangedWithABlockAllocatesNothingAndTou
 #endif
 }
 
+// The buffers a block needs are made when the host sets the instance up: a fresh instance's
+// first and second blocks of the announced size allocate nothing.
+TEST_P(AudioThreadChanges, TheFirstBlocksAfterSetUpAllocateNothing) {
+#ifndef VANDREL_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#else
+    Instance i(GetParam());
+    ASSERT_TRUE(i.Ready());
+    AudioThread audio;
+    const std::function<void()> counted = [&] {
+        counting = true;
+        i.Block(-1, 0);
+        counting = false;
+    };
+    allocations = 0;
+    audio.Run(&counted);
+    EXPECT_EQ(allocations.load(), 0) << "the first block";
+    allocations = 0;
+    audio.Run(&counted);
+    EXPECT_EQ(allocations.load(), 0) << "the second block";
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, AudioThreadChanges, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Vst3" : "Vst2";
