@@ -4,6 +4,7 @@
 #include "shell/objects/ZEnvelope.h"
 
 #include "controls/ZSelector.h"
+#include "controls/value/ZControlValue.h"
 #include "core/ZLock.h"
 #include "core/ZTranslate.h"
 #include "gui/control/ZCaptionButton.h"
@@ -207,6 +208,9 @@ void ZADSREditor::Place() {
         bindings[i] = &a.values[i];
         point_[i](bindings[i]);
     }
+    // The audio thread reads the values under the ADSR's lock: the controls write them under it.
+    for (ZControl* c : valueControls)
+        if (auto* valued = dynamic_cast<ZControlValue*>(c)) valued->valueLock = a.lock;
     ZControl::Place();
     Actualise();
 }

@@ -124,6 +124,10 @@ ZAudioPlugin::BlockThreadMark::~BlockThreadMark() {
     tBlockPlugin = previous_;
 }
 
+bool ZAudioPlugin::IsAudioThread() const {
+    return tBlockPlugin == this || blockThread_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
 ZAudioPlugin::ZAudioPlugin() : makerName("Orvanel") {
     processingLock_.SetHook(&ZAudioPlugin::OnProcessingLockHook, this, &parameterWrites_.PendingFlag());
     LoadBuiltInPrograms();

@@ -25,6 +25,7 @@
 #include "core/ZFormat.h"
 #include "core/ZLock.h"
 #include "core/ZObject.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZString.h"
 #include "core/ZStringHashTable.h"
 #include "core/ZThread.h"
@@ -141,6 +142,9 @@ public:
         virtual void AttachEditor() {}
         // Refreshes the editor's display of the adapter's parameters.
         virtual void UpdateEditor() {}
+        // The work a change made on the audio thread left for the GUI thread (rebuilding what the
+        // change invalidates, the change callbacks); the GUI thread runs it before UpdateEditor.
+        virtual void ApplyDeferredChange() {}
         virtual bool IsRandomizable() { return true; }
         // Moves every parameter randomly by up to amount (1 or more: a fresh value each).
         virtual void Randomize(double amount);
@@ -166,6 +170,8 @@ public:
         ZString name;       // first part of every identifier of its parameters
         ZString namePrefix; // what the base's GetNamePrefix returns
         int32_t sortKey = 0;
+        // Set on the audio thread when it left work for the GUI thread (DeferChange).
+        std::atomic<bool> changeDeferred{false};
         // The values a fresh instance starts with (CaptureParameterDefaults); empty before.
         std::vector<double> startValues;
     };
@@ -284,6 +290,26 @@ public:
 
     // Queues the adapter once for an editor refresh.
     void NeedUpdateEditor(AutomationAdapter* adapter);
+    // Whether the calling thread runs this plug-in's blocks: inside a block, or the thread that
+    // ran the last one (a host's audio thread setting parameters between its blocks).
+    bool IsAudioThread() const;
+    // Whether a change made on the audio thread may leave its work to the GUI thread: while the
+    // editor is open, its update requests reach the GUI thread.
+    bool CanDeferChanges() const;
+    // Whether a change made on the calling thread leaves its work to the GUI thread: while changes
+    // may be deferred, on every thread but the editor's (the audio thread and the host's others,
+    // which must not touch controls nor wait for the GUI's locks with the processing lock held).
+    bool DefersChangesHere() const {
+        return CanDeferChanges() &&
+               editorThread_.load(std::memory_order_relaxed) != std::this_thread::get_id();
+    }
+    // Leaves the adapter's ApplyDeferredChange to the GUI thread (through the editor update queue;
+    // nothing allocates).
+    void DeferChange(AutomationAdapter* adapter);
+    // Runs every change left for the GUI thread now (the editor closes); GUI thread.
+    void RunDeferredChanges();
+    // Notes the calling thread as the one that runs the blocks.
+    void MarkAudioThread() { blockThread_.store(std::this_thread::get_id(), std::memory_order_relaxed); }
     int32_t GetPendingEditorUpdateCount();
 
     // The global index of the parameter with this identifier (also with "Band 1 " before it); 0
@@ -340,6 +366,10 @@ public:
     // and its counts, the oversamplers, the reported latency and the delay queues. Takes the
     // editor lock, then the processing lock; never throws.
     virtual void InitProcessing();
+    // The largest block the host announced (VST 2.4's block size, VST 3's maximal samples per
+    // block); InitProcessing sizes the block buffers for it. Clamped to 1..65536.
+    void SetMaxBlockFrames(int32_t frames);
+    int32_t GetMaxBlockFrames() const { return maxBlockFrames_.load(std::memory_order_relaxed); }
     virtual int32_t GetProcessingLatency() { return 0; }
     // Read as the tail length.
     virtual int32_t GetEffectValue() { return -1; }
@@ -376,7 +406,16 @@ public:
     virtual void CreateEditorContents() {}
     virtual void OnEditorDestroy() {}
     // Stores the editor-open flag; the adapters call it when the host opens and closes the editor.
-    virtual void SetEditorOpen(bool open) { editorOpen = open; }
+    // Closing runs what changes on the audio thread left for the GUI thread.
+    virtual void SetEditorOpen(bool open) {
+        NoteEditorThread(open);
+        if (!open) RunDeferredChanges();
+    }
+    // The editor opens and closes on the GUI thread: noted with the open flag.
+    void NoteEditorThread(bool open) {
+        if (open) editorThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        ZRelaxedStore(editorOpen, open);
+    }
 
     // Editor management (ZAudioPluginEditor.cpp).
     // Makes sure the process-wide window-system root exists; false when it cannot be made.
@@ -551,6 +590,10 @@ public:
     // Grows the scratch buffer of every slot the block uses to count samples and points the
     // scratch pointer array at them.
     void EnsureScratchBuffers(int32_t count);
+    // At set-up: sizes every buffer the block wrapper may use for blocks of up to count samples
+    // (the channel fillers, the mono copies, the scratch channels, the bypass queues' room), so
+    // that no block of the host's announced size grows one.
+    void SizeBlockBuffers(int32_t count, int32_t inputBuses, int32_t outputBuses, int32_t channels);
     // The failed or skipped block: the first Q channels of every output bus zeroed when
     // replacing. Runs without the locks, so it reads the shape InitProcessing published.
     void SilenceBlock(float** outputs, int32_t count, bool replacing);
@@ -603,6 +646,9 @@ private:
     // the index is built and kept across the GUI's hand-overs.
     std::vector<AutomationAdapter*> pending_;
     ZLock pendingLock_;
+    // The thread that ran the last block, and the one that opened the editor.
+    std::atomic<std::thread::id> blockThread_{};
+    std::atomic<std::thread::id> editorThread_{};
     ZStringHashTable<32> idTable_;
     ZStringHashTable<32> legacyTable_;
     bool idTableBuilt_ = false;
@@ -627,6 +673,7 @@ private:
     std::vector<float> scratchChannels_[SlotCount];
     int32_t blockInputBuses_ = 0;
     int32_t blockOutputBuses_ = 0;
+    std::atomic<int32_t> maxBlockFrames_{1024};
 
 public:
     // After the settings and the processing lock it reads.

@@ -102,6 +102,28 @@ void ZAudioPlugin::EnsureScratchBuffers(int32_t count) {
         }
 }
 
+void ZAudioPlugin::SizeBlockBuffers(int32_t count, int32_t inputBuses, int32_t outputBuses,
+                                    int32_t channels) {
+    if (count < 1) return;
+    inputBuses = std::clamp<int32_t>(inputBuses, 0, MaxBuses);
+    outputBuses = std::clamp<int32_t>(outputBuses, 0, MaxBuses);
+    channels = std::clamp<int32_t>(channels, 0, 8);
+    Grow(silentInput_, count);
+    Grow(scratchOutput_, count);
+    for (int32_t b = 0; b < inputBuses; ++b)
+        Grow(monoCopies_[b], count);
+    for (int32_t b = 0; b < std::max(inputBuses, outputBuses); ++b)
+        for (int32_t c = 0; c < channels; ++c) {
+            const int32_t s = b * busStride + c;
+            Grow(scratchChannels_[s], count);
+            scratchPointers[s] = scratchChannels_[s].data();
+        }
+    if (bypassLatency > 0)
+        for (int32_t b = 0; b < std::min(inputBuses, outputBuses); ++b)
+            for (int32_t c = 0; c < channels; ++c)
+                ReserveQueue(bypassQueues[b * busStride + c], count);
+}
+
 void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, bool replacing) {
     if (count < 1 || !outputs) return;
     try {
@@ -113,6 +135,7 @@ void ZAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
         }
         ZLockRelease state{stateLock_};
         const BlockThreadMark mark(this); // lives until the processing lock is let go
+        MarkAudioThread();
         processingLock_.LockSpinning();
         ZLockRelease processing{processingLock_};
 

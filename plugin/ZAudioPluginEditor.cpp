@@ -21,6 +21,7 @@ ZAudioPlugin::ZEditor::ZEditor(ZControl* parent, const ZString& name, ZAudioPlug
     // The documentation page titles the plug-in's editor with the module's name.
     pluginEditor = true;
     rebuildRequest_.AddHandler(this, &ZEditor::OnRebuildRequest);
+    refreshRequest_.AddHandler(this, &ZEditor::OnRefreshRequest);
 }
 
 void ZAudioPlugin::ZEditor::Place() {
@@ -50,6 +51,19 @@ void ZAudioPlugin::ZEditor::PostRebuild() {
         ++pendingRebuilds_;
         ZWindows::RequestEventExecutionOfGlobal();
     }
+}
+
+void ZAudioPlugin::ZEditor::PostRefresh() {
+    if (refreshPosted_.exchange(true)) return;
+    if (refreshRequest_.Post(&ZGlobalEventProcessor, ZOnNotifyParams()))
+        ZWindows::RequestEventExecutionOfGlobal();
+    else
+        refreshPosted_ = false;
+}
+
+void ZAudioPlugin::ZEditor::OnRefreshRequest(ZOnNotifyParams*) {
+    refreshPosted_ = false;
+    Refresh();
 }
 
 void ZAudioPlugin::ZEditor::OnRebuildRequest(ZOnNotifyParams*) {
@@ -246,7 +260,26 @@ void ZAudioPlugin::OnAutomationUpdateRequest() {
         pending_.clear();
     }
     for (AutomationAdapter* a : local)
-        ZGuarded("ZAudioPlugin::OnAutomationUpdateRequest", [&] { a->UpdateEditor(); });
+        ZGuarded("ZAudioPlugin::OnAutomationUpdateRequest", [&] {
+            if (a->changeDeferred.exchange(false, std::memory_order_acq_rel)) a->ApplyDeferredChange();
+            a->UpdateEditor();
+        });
+}
+
+bool ZAudioPlugin::CanDeferChanges() const {
+    return ZRelaxedLoad(editorOpen) && updateThread_.plugin.load(std::memory_order_acquire) == this;
+}
+
+void ZAudioPlugin::DeferChange(AutomationAdapter* adapter) {
+    adapter->changeDeferred.store(true, std::memory_order_release);
+    NeedUpdateEditor(adapter);
+}
+
+void ZAudioPlugin::RunDeferredChanges() {
+    ZGuarded("ZAudioPlugin::RunDeferredChanges", [&] {
+        for (AutomationAdapter* a : adapters_)
+            if (a->changeDeferred.exchange(false, std::memory_order_acq_rel)) a->ApplyDeferredChange();
+    });
 }
 
 void ZAudioPlugin::StopAutomationUpdateThread() {
@@ -257,9 +290,10 @@ void ZAudioPlugin::StopAutomationUpdateThread() {
 
 void ZAudioPlugin::Store(ZStoreArchive& archive) {
     if (!archive.IsLoading() || !editor_) return;
-    editor_->Refresh();
-    // A load writes the parameters without their adapters: every adapter shows its values again at
-    // the next automation update, as after the host's own changes.
+    // A host loads states on any of its threads: the editor refreshes on the GUI thread. A load
+    // writes the parameters without their adapters: every adapter shows its values again at the
+    // next automation update, as after the host's own changes.
+    editor_->PostRefresh();
     for (AutomationAdapter* a : adapters_)
         NeedUpdateEditor(a);
 }

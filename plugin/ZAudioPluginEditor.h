@@ -3,6 +3,7 @@
 // host has it open, its 50 ms timer lets the plug-in update its displays; a size it asks for
 // itself (a drag at its edges) goes to the host first.
 
+#include <atomic>
 #include <cstdint>
 
 #include "gui/ZControl.h"
@@ -29,12 +30,17 @@ public:
     // A rebuild put off until the dispatch under way is over (posted to the GUI thread).
     void PostRebuild();
     int32_t GetPendingRebuilds() const { return pendingRebuilds_; }
+    // A refresh asked for on any thread, done on the GUI thread (posted; repeats coalesce).
+    void PostRefresh();
 
 private:
     void OnRebuildRequest(ZOnNotifyParams* params);
+    void OnRefreshRequest(ZOnNotifyParams* params);
 
     ZAudioPlugin* plugin_;
     int32_t dispatchDepth_ = 0;
     int32_t pendingRebuilds_ = 0;
     ZEvent<ZOnNotifyParams> rebuildRequest_;
+    ZEvent<ZOnNotifyParams> refreshRequest_;
+    std::atomic<bool> refreshPosted_{false};
 };

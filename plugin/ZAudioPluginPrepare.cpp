@@ -49,6 +49,10 @@ void ZAudioPlugin::UpdateLatency() {
     if (hostAdapter_) hostAdapter_->ReportLatency();
 }
 
+void ZAudioPlugin::SetMaxBlockFrames(int32_t frames) {
+    maxBlockFrames_.store(std::clamp<int32_t>(frames, 1, 65536), std::memory_order_relaxed);
+}
+
 void ZAudioPlugin::InitProcessing() {
     static constexpr int32_t EffectChannels[8] = {2, 1, 1, 1, 1, 2, 2, 8};
     static constexpr int32_t BusChannels[8] = {2, 2, 2, 2, 2, 2, 2, 8};
@@ -123,6 +127,9 @@ void ZAudioPlugin::InitProcessing() {
             gainCompensation.SetDelay(gainCompensationDelay);
             gainCompensation.Initialize(hostSampleRate, channels);
         }
+
+        // The blocks of the host's announced size find their buffers made.
+        SizeBlockBuffers(GetMaxBlockFrames(), inputBuses, outputBuses, channels);
     } catch (ZException&) {
     } catch (...) {
         ZReportSystemException("ZAudioPlugin::InitProcessing");

@@ -564,6 +564,7 @@ tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     return ZGuarded("ZAudioPluginVSTAdapter::setupProcessing", tresult(kResultFalse), [&]() -> tresult {
         processMode_ = setup.processMode;
         const double rounded = RoundHalfUp(setup.sampleRate);
+        if (plugin_ && setup.maxSamplesPerBlock > 0) plugin_->SetMaxBlockFrames(setup.maxSamplesPerBlock);
         if (plugin_ && rounded > 100 && rounded <= 2147483647.0) {
             plugin_->SetSampleRate(int32_t(rounded));
             plugin_->InitProcessing();
@@ -689,6 +690,7 @@ void ZAudioPluginVST3Adapter::ProcessAudio(ProcessData& data) {
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
     ZGuarded("ZAudioPluginVST3Adapter::process", [&] {
         if (!plugin_) return;
+        plugin_->MarkAudioThread();
         // Parameter changes first: a call without samples is how hosts flush them.
         if (IParameterChanges* changes = data.inputParameterChanges) {
             const int32 queues = changes->getParameterCount();

@@ -268,6 +268,13 @@ void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
     });
 }
 
+void ZAudioPluginVSTAdapter::setBlockSize(int32_t size) {
+    ZGuarded("ZAudioPluginVSTAdapter::setBlockSize", [&] {
+        AudioEffectX::setBlockSize(size);
+        if (plugin_ && size > 0) plugin_->SetMaxBlockFrames(size);
+    });
+}
+
 void ZAudioPluginVSTAdapter::resume() {
     ZGuarded("ZAudioPluginVSTAdapter::resume", [&] {
         if ((cEffect.flags & effFlagsIsSynth) || canDo(const_cast<char*>("receiveVstMidiEvent")) == 1)

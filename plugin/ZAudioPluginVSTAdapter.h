@@ -54,6 +54,8 @@ public:
     bool getProductString(char* text) override;
     bool getVendorString(char* text) override;
     void setSampleRate(float rate) override;
+    // The block size the host announces: the next preparation sizes the block buffers for it.
+    void setBlockSize(int32_t size) override;
     void resume() override;
     bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override;
     bool getInputProperties(int32_t index, VstPinProperties* properties) override;

@@ -99,6 +99,9 @@ struct ZPluginDescription {
     // The editor mode the parameter panel builds for (0 sliders, 1 knobs, 2 buttons), or null for 0.
     // The shell points it at its editor mode when it builds the editor.
     const int32_t* editorMode = nullptr;
+    // The lock under which other threads read the descriptions' values, or null: the parameter
+    // panel's controls write the values under it. The shell points it at its processing lock.
+    ZSynchronizer* valueLock = nullptr;
 
     ZPluginDescription() = default;
     ZPluginDescription(const ZPluginDescription&) = delete;

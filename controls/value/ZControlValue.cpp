@@ -9,6 +9,7 @@
 #include "controls/ZButton.h"
 #include "controls/menu/ZMenu.h"
 #include "controls/menu/ZWindowMenu.h"
+#include "core/ZLock.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZEditTextBox.h"
 #include "gui/layout/ZLayout.h"
@@ -102,23 +103,32 @@ void ZControlValue::SetValue(ZValue* value, bool owned) {
 
 void ZControlValue::Actualise() {
     ZWindowLock lock(this, true);
-    if (!value_) {
-        SetContentQuiet(ZContentRef(ZString(), 24));
-    } else if (maxValue_) {
-        const double low = value_->Get01(), high = maxValue_->Get01();
-        if (high < low) {
-            value_->Set01(high);
-            maxValue_->Set01(low);
+    // The values are read as they are written: under the lock other threads write them under;
+    // the content is handed over after it is let go (the content lock comes first).
+    ZContentRef content;
+    {
+        ZSynchronizerGuard values(valueLock, -1);
+        if (!value_) {
+            content = ZContentRef(ZString(), 24);
+        } else if (maxValue_) {
+            const double low = value_->Get01(), high = maxValue_->Get01();
+            if (high < low) {
+                value_->Set01(high);
+                maxValue_->Set01(low);
+            }
+            content = value_->GetDisplayContent();
+            ZContentData& data = content.Detach();
+            data.text = value_->GetDisplayText() + " .. " + maxValue_->GetDisplayText();
+            data.textFlags = 25;
+        } else {
+            content = WithTextFlags(value_->GetDisplayContent(), 25);
         }
-        ZContentRef content = value_->GetDisplayContent();
-        ZContentData& data = content.Detach();
-        data.text = value_->GetDisplayText() + " .. " + maxValue_->GetDisplayText();
-        data.textFlags = 25;
-        SetContentQuiet(content);
-    } else {
-        SetContentQuiet(WithTextFlags(value_->GetDisplayContent(), 25));
     }
-    OnShown();
+    SetContentQuiet(content);
+    {
+        ZSynchronizerGuard values(valueLock, -1);
+        OnShown();
+    }
     Invalidate();
 }
 
@@ -154,6 +164,7 @@ void ZControlValue::LoadState(ZXmlItem& item) {
     {
         ZWindowLock lock(this, true);
         ZControlContent::LoadState(item);
+        ZSynchronizerGuard values(valueLock, -1);
         if (value_) LoadValue(value_, item);
         if (maxValue_)
             if (ZXmlItem* sub = item.FindSubItem(ZString("MaxValue"))) LoadValue(maxValue_, *sub);
@@ -168,6 +179,7 @@ void ZControlValue::StepBy(int32_t n, bool onMax) {
     bool changed = false;
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         ZValue* target = Target(onMax);
         if (!target || n == 0) return;
         changed = target->StepBy(n);
@@ -182,6 +194,7 @@ void ZControlValue::Set01(double x, bool onMax) {
     bool changed = false;
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         ZValue* target = Target(onMax);
         if (!target) return;
         // NaN is neither end: it leaves the value alone.
@@ -198,6 +211,7 @@ void ZControlValue::ResetToDefault() {
     bool changed = false;
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!value_) return;
         changed = value_->SetToDefault();
         if (maxValue_) changed |= maxValue_->SetToDefault();
@@ -216,6 +230,7 @@ bool ZControlValue::HasValuesMenu() {
 void ZControlValue::CycleStep(int32_t d) {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!HasValuesMenu()) return;
         const int64_t n = value_->GetStepCount(), i = value_->GetStepIndex();
         // In 64 bits: the wrap-round term cannot overflow for any step count.
@@ -229,6 +244,7 @@ void ZControlValue::CycleStep(int32_t d) {
 void ZControlValue::OnTextEntered(ZOnStringParams* params) {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!value_) return;
         value_->SetFromDisplayText(params->text);
     }
@@ -239,6 +255,7 @@ void ZControlValue::OnTextEntered(ZOnStringParams* params) {
 void ZControlValue::OnMaxTextEntered(ZOnStringParams* params) {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!maxValue_) return;
         maxValue_->SetFromDisplayText(params->text);
     }
@@ -250,7 +267,11 @@ void ZControlValue::EditAsText(bool onMax) {
     ZValue* target = onMax ? maxValue_ : value_;
     if (!target) return;
     const ZContentRef prompt(ZTranslate(ZString(onMax ? "Enter new maximum value" : "Enter new value")), 24);
-    const ZString text = target->GetDisplayText();
+    ZString text;
+    {
+        ZSynchronizerGuard values(valueLock, -1);
+        text = target->GetDisplayText();
+    }
     const ZCharFilter::Interface* filter = &target->GetCharFilter();
     // The previous prompt goes first: a scripted prompt answers while it is being opened.
     delete textPrompt_;
@@ -318,6 +339,7 @@ ZControlValue::ValuesMenu ZControlValue::ArrangeValuesMenu() {
 void ZControlValue::ApplyStep(int32_t step) {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         if (!value_ || step < 0 || step >= value_->GetStepCount()) return;
         value_->SetStep(step);
     }
@@ -400,6 +422,7 @@ ZPoint ZControlValue::LocalPoint(const ZSystemEvent& event) {
 }
 
 void ZControlValue::SavePosition(bool onMax) {
+    ZSynchronizerGuard values(valueLock, -1);
     ZValue* target = Target(onMax);
     savedOnMax = onMax && maxValue_;
     savedPosition = target ? target->Get01() : 0;
@@ -426,6 +449,7 @@ void ZControlValue::RelativeDragMove(int32_t x, int32_t y, int32_t f, bool onMax
 void ZControlValue::RestoreSavedPosition() {
     {
         ZWindowLock lock(this, true);
+        ZSynchronizerGuard values(valueLock, -1);
         ZValue* target = Target(savedOnMax);
         if (!target) return;
         target->Set01(savedPosition);

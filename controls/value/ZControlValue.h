@@ -14,6 +14,7 @@
 
 class ZEditTextDialog;
 class ZMenu;
+class ZSynchronizer;
 class ZValue;
 class ZWindowMenu;
 class ZXmlItem;
@@ -110,6 +111,10 @@ public:
     ZWindowMenu* GetOpenWindowMenu() const { return windowMenu_; }
 
     uint8_t flags = 0;
+    // The lock under which other threads read the values' storage (null: none): every write the
+    // control makes to its values is made under it, so that a value bound to a variable that
+    // another thread reads is never written beside that read.
+    ZSynchronizer* valueLock = nullptr;
     // The pointer at the start of a drag (control coordinates), moved along when the pointer
     // cannot be put back.
     int32_t referenceX = 0;

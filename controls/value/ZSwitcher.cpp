@@ -2,6 +2,7 @@
 
 #include "controls/ZButton.h"
 #include "controls/ZControlDescription.h"
+#include "core/ZLock.h"
 #include "gui/layout/ZLayout.h"
 #include "values/ZValue.h"
 
@@ -38,6 +39,7 @@ void ZSwitcher::StepOnce(int32_t direction) {
     {
         ZWindowLock lock(this, true);
         if (!GetValue()) return;
+        ZSynchronizerGuard values(valueLock, -1);
         changed = GetValue()->Step(direction, 0);
     }
     if (changed) {
@@ -69,6 +71,7 @@ int32_t ZSwitcher::OnEvent(ZSystemEvent& event) {
         {
             ZWindowLock lock(this, true);
             if (!GetValue()) return 1;
+            ZSynchronizerGuard values(valueLock, -1);
             changed = GetValue()->StepBy(ZSystemEvent::GetWheelSteps(event.wheelDelta));
         }
         if (changed) {

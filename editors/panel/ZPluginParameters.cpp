@@ -336,6 +336,7 @@ void ZPluginParameters::OnControlChanged(ZOnNotifyParams* params) {
     if (host_) {
         if (ZPluginParameterInfo* d = GetDescription(index)) {
             // Controls that keep a copy hand it to the description before the effect hears.
+            ZSynchronizerGuard values(host_->description->valueLock, -1);
             if (d->kind == ZPluginParameterInfo::KindText) {
                 if (auto* edit = dynamic_cast<ZEdit*>(control)) d->textValue = edit->GetText();
             } else if (d->kind == ZPluginParameterInfo::KindBool) {
@@ -352,7 +353,10 @@ void ZPluginParameters::OnCaptionSwitchClicked(ZOnItemParams<ZCaptionButton*>* p
     if (!button) return;
     const int32_t index = int32_t(button->GetTags().Lookup(ParameterTag));
     if (host_)
-        if (ZPluginParameterInfo* d = GetDescription(index)) d->v.boolean.value = button->IsChecked() ? 1 : 0;
+        if (ZPluginParameterInfo* d = GetDescription(index)) {
+            ZSynchronizerGuard values(host_->description->valueLock, -1);
+            d->v.boolean.value = button->IsChecked() ? 1 : 0;
+        }
     ReportEdit(nullptr, index);
 }
 

@@ -513,6 +513,9 @@ void ZPluginParameters::BuildControls(const std::vector<ZPluginParameterInfo*>& 
             value->GetAttached().AttachWord(reinterpret_cast<intptr_t>(&d));
             value->SetTextCallback(&DescriptionText);
         }
+        // Other threads read the description's value under the effect's value lock.
+        if (auto* valued = dynamic_cast<ZControlValue*>(control))
+            valued->valueLock = host_->description ? host_->description->valueLock : nullptr;
         control->GetSystemData().Set(ParameterTag, 1, index);
         control->onChange.AddHandler(this, &ZPluginParameters::OnControlChanged);
         control->SetEnabled(d.HasFlag(ZPluginParameterInfo::FlagEnabled));

@@ -5,9 +5,10 @@
 void TorvaneProcessor::Update() {
     ZSynchronizerGuard guard(updateLock);
     TorvaneBase::Update();
-    bandGraphLock = updateLock;
     // The band graph moves and reads the bands under the same lock as processing and state loads.
-    bandGraph.dataLock = bandGraphLock;
+    // Written only when it changes: the GUI thread reads it for every paint.
+    if (bandGraphLock != updateLock) bandGraphLock = updateLock;
+    if (bandGraph.dataLock != bandGraphLock) bandGraph.dataLock = bandGraphLock;
     stage.activeSections = 0;
     if (sampleRate > 0) {
         int32_t first = 0, last = BandCount - 1;

@@ -72,8 +72,13 @@ void TorvaneAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
 
 void TorvaneAudioEffectPlugin::ProcessUpdate() {
     try {
-        if (auto* graph = analyzer.GetGraphEditor(); graph && (analyzer.enabled || analyzer.sonogramEnabled))
-            graph->Invalidate();
+        // A state load on the host's thread writes the settings under the effect's lock.
+        bool shown;
+        {
+            ZSynchronizerGuard guard(lockInUse);
+            shown = analyzer.enabled || analyzer.sonogramEnabled;
+        }
+        if (auto* graph = analyzer.GetGraphEditor(); graph && shown) graph->Invalidate();
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException("TorvaneAudioEffectPlugin::ProcessUpdate");

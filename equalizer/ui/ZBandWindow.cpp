@@ -5,6 +5,7 @@
 #include "analyzer/graphs/ZAreasListBox.h"
 #include "controls/ZButton.h"
 #include "controls/ZCheckBox.h"
+#include "controls/value/ZControlValue.h"
 #include "controls/value/ZSwitcher.h"
 #include "core/ZFormat.h"
 #include "core/ZStringList.h"
@@ -292,6 +293,10 @@ Window::ZBandWindow(BandPoint* aBand, TorvaneBase* anEqualizer, int32_t index)
         harmonicBoxes[i] = box;
         boundControls.push_back(box);
     }
+    // Processing reads the band under the engine's lock: the value controls write it under it.
+    for (ZControl* control : boundControls)
+        if (auto* valued = dynamic_cast<ZControlValue*>(control)) valued->valueLock = equalizer->updateLock;
+    orderControl->valueLock = equalizer->updateLock;
     harmonicBoxes[0]->SetHelp(ZTranslate(
         "<name>Harmonics checkboxes</name> are useful to manually turn on/off particular harmonics."));
     harmonics->AddLabeledControl(ZTranslate("Harmonics"), boxes);
@@ -355,7 +360,11 @@ void Window::Refresh() {
 }
 
 void Window::SelectType(int32_t type) {
-    band->type = std::clamp(type, 0, 8);
+    {
+        // Processing and the host's reads take the bands under the engine's lock.
+        ZSynchronizerGuard guard(equalizer->updateLock);
+        band->type = std::clamp(type, 0, 8);
+    }
     UpdateTypeList();
     equalizer->UpdateAllBandControls();
     equalizer->OnBandEdited(bandIndex, AutomationAdapterType::Type);
@@ -398,7 +407,10 @@ void Window::OnOrderChanged(ZOnNotifyParams* params) {
 }
 
 void Window::OnHarmonicChanged(ZOnNotifyParams* params) {
-    if (auto* box = dynamic_cast<FlagBox*>(static_cast<ZControl*>(params->sender))) box->Take();
+    if (auto* box = dynamic_cast<FlagBox*>(static_cast<ZControl*>(params->sender))) {
+        ZSynchronizerGuard guard(equalizer->updateLock);
+        box->Take();
+    }
     equalizer->OnBandEdited(bandIndex, -1);
     if (equalizer->editorControl) equalizer->editorControl->Invalidate();
 }
@@ -413,7 +425,10 @@ void Window::OnInvertClick(ZOnItemParams<ZCaptionButton*>*) {
 }
 
 void Window::OnLinearClick(ZOnItemParams<ZCaptionButton*>*) {
-    band->harmonicsLinear = linear_ ? 1 : 0;
+    {
+        ZSynchronizerGuard guard(equalizer->updateLock);
+        band->harmonicsLinear = linear_ ? 1 : 0;
+    }
     Refresh();
 }
 

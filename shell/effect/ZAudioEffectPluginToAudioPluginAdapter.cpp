@@ -262,7 +262,8 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnEditorDestroy() {
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
-    editorOpen = open;
+    NoteEditorThread(open);
+    if (!open) RunDeferredChanges();
     processingState.editorOpen = open;
     // The "Set" progress window shows over the open editor, and over nothing once it closed.
     agcWindowOwner = open ? GetEditor() : nullptr;

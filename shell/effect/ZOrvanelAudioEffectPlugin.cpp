@@ -10,6 +10,7 @@
 #include "core/module/ZModule.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
+#include "plugin/ZAudioPluginEditor.h"
 #include "plugin/ZOversampler.h"
 #include "shell/effect/ZMakerStyle.h"
 #include "shell/effect/ZMakerUIHooks.h"
@@ -212,8 +213,15 @@ void ZOrvanelAudioEffectPlugin::UpdateUpsamplingFactor() {
             if (effect) InitProcessing();
         }
         // The header's up-sampling control reads its value again, then the channel-mode label.
-        if (editorOpen)
-            if (auto hook = ZGetMakerUIHooks().refreshUpsampling) hook(*this);
+        // On another thread of the host (a state load holds the processing lock, which the
+        // editor's painting takes under its window lock) the editor refreshes on its own thread.
+        if (editorOpen) {
+            if (DefersChangesHere()) {
+                if (ZEditor* editor = GetEditor()) editor->PostRefresh();
+            } else if (auto hook = ZGetMakerUIHooks().refreshUpsampling) {
+                hook(*this);
+            }
+        }
     } catch (const ZException&) {
     } catch (...) {
         ZReportSystemException(ZString("UpdateUpsamplingFactor"));

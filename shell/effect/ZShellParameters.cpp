@@ -62,6 +62,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::CreateParametersImpl(ZPluginHost& h
     if (aEffect) {
         aEffect->lockInUse = &GetProcessingLock();
         aEffect->description.adapterStateInUse = &transportState;
+        aEffect->description.valueLock = &GetProcessingLock();
     }
     rebuilding[0] = true;
     rebuilding[1] = true;

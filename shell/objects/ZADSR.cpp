@@ -1,6 +1,8 @@
 #include "shell/objects/ZADSR.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ZLock.h"
 #include "io/ZStoreArchive.h"
@@ -43,57 +45,89 @@ ZADSR::ZADSR() {
 }
 
 void ZADSR::UpdateEnvelope() {
-    ZSynchronizerGuard guard(lock);
-    ++updateEnvelopeCalls;
-    const double R = SampleRate;
-    if (!CustomShape) {
-        DelayEnd = R * values[Delay];
-        AttackEnd = DelayEnd + R * values[Attack];
-        HoldEnd = AttackEnd + R * values[Hold];
-        DecayEnd = HoldEnd + R * values[Decay];
+    UpdateEnvelope(lock);
+}
+
+void ZADSR::UpdateEnvelope(ZSynchronizer* guardLock) {
+    // The settings are read under the lock, the curve is built outside it and swapped in: a thread
+    // that reads the curve under the lock waits only for the copy and the swap.
+    double v[ValueCount];
+    double R;
+    uint8_t custom;
+    ZEnvelope attack, drawnRelease;
+    {
+        ZSynchronizerGuard guard(guardLock);
+        std::copy(values, values + ValueCount, v);
+        R = SampleRate;
+        custom = CustomShape;
+        if (custom) {
+            attack = EnvelopeAttack;
+            drawnRelease = EnvelopeRelease;
+        }
+    }
+    double delayEnd, attackEnd, holdEnd, decayEnd, releaseStart, releaseEnd;
+    ZEnvelope curve;
+    if (!custom) {
+        delayEnd = R * v[Delay];
+        attackEnd = delayEnd + R * v[Attack];
+        holdEnd = attackEnd + R * v[Hold];
+        decayEnd = holdEnd + R * v[Decay];
         // The sustain always lasts 0.05 s of curve.
-        ReleaseStart = DecayEnd + R * 0.05;
-        ReleaseEnd = ReleaseStart + R * values[Release];
-        const double s = values[Smoothing];
-        const double sustain = values[Sustain];
-        auto& pts = envelope.points;
-        pts.clear();
-        pts.push_back(StagePoint(0, 0, -values[AttackShape], 0, 0));
-        if (DelayEnd > 0) pts.push_back(StagePoint(DelayEnd, 0, -values[AttackShape], s, s));
-        pts.push_back(StagePoint(AttackEnd, 1, values[DecayShape], s, s));
-        if (HoldEnd - 1e-20 > AttackEnd) pts.push_back(StagePoint(HoldEnd, 1, values[DecayShape], s, s));
-        if (std::fabs(sustain - 1) >= 1e-50) pts.push_back(StagePoint(DecayEnd, sustain, 0, s, 0));
-        pts.push_back(StagePoint(ReleaseStart, sustain, values[ReleaseShape], 0, 0));
-        pts.push_back(StagePoint(ReleaseEnd, 0, 0, 0, 0));
-        envelope.xMin = 0;
-        envelope.xMax = ReleaseEnd;
+        releaseStart = decayEnd + R * 0.05;
+        releaseEnd = releaseStart + R * v[Release];
+        const double s = v[Smoothing];
+        const double sustain = v[Sustain];
+        auto& pts = curve.points;
+        pts.reserve(7);
+        pts.push_back(StagePoint(0, 0, -v[AttackShape], 0, 0));
+        if (delayEnd > 0) pts.push_back(StagePoint(delayEnd, 0, -v[AttackShape], s, s));
+        pts.push_back(StagePoint(attackEnd, 1, v[DecayShape], s, s));
+        if (holdEnd - 1e-20 > attackEnd) pts.push_back(StagePoint(holdEnd, 1, v[DecayShape], s, s));
+        if (std::fabs(sustain - 1) >= 1e-50) pts.push_back(StagePoint(decayEnd, sustain, 0, s, 0));
+        pts.push_back(StagePoint(releaseStart, sustain, v[ReleaseShape], 0, 0));
+        pts.push_back(StagePoint(releaseEnd, 0, 0, 0, 0));
+        curve.xMin = 0;
+        curve.xMax = releaseEnd;
     } else {
-        const double A = R * values[Attack];
-        DelayEnd = 0;
-        AttackEnd = HoldEnd = DecayEnd = A;
-        ReleaseStart = A + R * 0.05;
-        ReleaseEnd = ReleaseStart + R * values[Release];
-        envelope = EnvelopeAttack;
-        for (auto& p : envelope.points)
+        const double A = R * v[Attack];
+        delayEnd = 0;
+        attackEnd = holdEnd = decayEnd = A;
+        releaseStart = A + R * 0.05;
+        releaseEnd = releaseStart + R * v[Release];
+        curve = std::move(attack);
+        for (auto& p : curve.points)
             p.x *= A;
-        envelope.xMin = 0;
-        envelope.xMax = ReleaseEnd;
-        ZEnvelope release = EnvelopeRelease;
+        curve.xMin = 0;
+        curve.xMax = releaseEnd;
+        ZEnvelope& release = drawnRelease;
         for (auto& p : release.points)
-            p.x = p.x * (R * values[Release]) + ReleaseStart;
-        if (!envelope.points.empty() && !release.points.empty() && std::fabs(release.points[0].y) > 1e-50) {
+            p.x = p.x * (R * v[Release]) + releaseStart;
+        if (!curve.points.empty() && !release.points.empty() && std::fabs(release.points[0].y) > 1e-50) {
             // The release starts at the level where the drawn attack and decay end.
-            const double k = envelope.points.back().y / release.points[0].y;
+            const double k = curve.points.back().y / release.points[0].y;
             release.yMin *= k;
             release.yMax *= k;
             for (auto& p : release.points)
                 p.y *= k;
             release.StretchValues();
         }
-        envelope.points.insert(envelope.points.end(), release.points.begin(), release.points.end());
-        envelope.ValidatePoints();
+        curve.points.insert(curve.points.end(), release.points.begin(), release.points.end());
+        curve.ValidatePoints();
     }
-    computer.SetEnvelope(envelope);
+    ZEnvelopeComputer built;
+    built.SetEnvelope(curve);
+    {
+        ZSynchronizerGuard guard(guardLock);
+        ++updateEnvelopeCalls;
+        DelayEnd = delayEnd;
+        AttackEnd = attackEnd;
+        HoldEnd = holdEnd;
+        DecayEnd = decayEnd;
+        ReleaseStart = releaseStart;
+        ReleaseEnd = releaseEnd;
+        std::swap(envelope, curve);
+        computer.Swap(built);
+    }
 }
 
 double ZADSR::ValueAt(double x) {

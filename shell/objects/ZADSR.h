@@ -49,6 +49,8 @@ public:
     // Rebuilds envelope and computer under the lock; the owner calls it after setting
     // SampleRate and after every settings change.
     void UpdateEnvelope();
+    // The same under the given lock instead of the owner's.
+    void UpdateEnvelope(ZSynchronizer* guardLock);
     void Store(const ZStoreArchive& archive);
 
     // The curve's value at the position, then the position moves on by step (the sustain holds).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ZCPUFeatures.h"
 #include "core/ZException.h"
@@ -486,6 +487,16 @@ ZEnvelopeComputer& ZEnvelopeComputer::operator=(const ZEnvelopeComputer& other) 
     zeroFrom = other.zeroFrom;
     useSSE = other.useSSE;
     return *this;
+}
+
+void ZEnvelopeComputer::Swap(ZEnvelopeComputer& other) noexcept {
+    items.swap(other.items);
+    std::swap(lastX, other.lastX);
+    std::swap(cursor, other.cursor);
+    std::swap(minX, other.minX);
+    std::swap(maxX, other.maxX);
+    std::swap(zeroFrom, other.zeroFrom);
+    std::swap(useSSE, other.useSSE);
 }
 
 void ZEnvelopeComputer::SetEnvelope(const ZEnvelope& envelope) {

@@ -31,6 +31,8 @@ public:
     explicit ZEnvelopeComputer(const ZEnvelope& envelope);
     ZEnvelopeComputer(const ZEnvelopeComputer& other);
     ZEnvelopeComputer& operator=(const ZEnvelopeComputer& other);
+    // Exchanges the two curves and cursors (nothing allocates).
+    void Swap(ZEnvelopeComputer& other) noexcept;
 
     // Rebuilds the items; throws ZException "Invalid control point type." for a type outside
     // 0..11.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -39,18 +40,34 @@ inline double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs the four threads for the given time. The instance must be started (host2::Start). The
-// mask leaves threads out (bit 0 parameters, 1 states, 2 texts), to see which one costs.
-inline Result Run(AEffect* e, double seconds, uint32_t seed, uint32_t threads = 7) {
+// What a run leaves out or adds: the threads it runs (bit 0 parameters, 1 states, 2 texts, to see
+// which one costs), a flag that ends it before its time, and the parameters the automation
+// thread may set (empty: all), and a call the audio thread makes before each block.
+struct Options {
+    uint32_t threads = 7;
+    const std::atomic<bool>* until = nullptr;
+    std::vector<int32_t> automated;
+    std::function<void()> beforeBlock;
+};
+
+// Runs the four threads for the given time or until the options' flag is set. The instance must
+// be started (host2::Start).
+inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& options) {
     Result r;
     const int32_t parameters = std::max(e->numParams, 1);
     r.worstSet.assign(size_t(parameters), 0.0);
+    const uint32_t threads = options.threads;
+    const std::atomic<bool>* until = options.until;
+    std::vector<int32_t> automated = options.automated;
+    if (automated.empty())
+        for (int32_t i = 0; i < parameters; ++i)
+            automated.push_back(i);
     std::atomic<bool> stop{false};
 
     std::thread setter([&] {
         std::mt19937 random(seed);
         while (!stop.load(std::memory_order_relaxed) && (threads & 1)) {
-            const int32_t index = int32_t(random() % uint32_t(parameters));
+            const int32_t index = automated[random() % automated.size()];
             const float value = float(random() % 10001) / 10000.0f;
             const auto start = Clock::now();
             e->setParameter(e, index, value);
@@ -99,10 +116,11 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, uint32_t threads = 
     std::mt19937 noise(seed + 3);
     const auto begin = Clock::now();
     auto deadline = begin;
-    while (Since(begin) < seconds) {
+    while (Since(begin) < seconds && !(until && until->load())) {
         for (int c = 0; c < 2; ++c)
             for (float& v : in[c])
                 v = float(int32_t(noise() % 20001) - 10000) / 20000.0f;
+        if (options.beforeBlock) options.beforeBlock();
         const auto start = Clock::now();
         e->processReplacing(e, inputs, outputs, BlockFrames);
         const double took = Since(start);
@@ -124,6 +142,13 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, uint32_t threads = 
     states.join();
     texts.join();
     return r;
+}
+
+// The four threads with every parameter automated; the mask leaves threads out.
+inline Result Run(AEffect* e, double seconds, uint32_t seed, uint32_t threads = 7) {
+    Options options;
+    options.threads = threads;
+    return Run(e, seconds, seed, options);
 }
 
 } // namespace hostload

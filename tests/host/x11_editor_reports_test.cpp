@@ -126,15 +126,6 @@ const Rect GainKnob{0, 62, 48, 46};
 const Rect Graph{46, 230, 514, 136};
 const Rect SlotButtons{264, 538, 190, 28};
 
-// Under the thread sanitizer clicks that change parameters while the plug-in's own threads read
-// them meet a race of the value controls that is still open: a value control writes its
-// parameter without the processing lock. These tests run in the other configurations.
-#if defined(__SANITIZE_THREAD__)
-#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS()                                                        \
-    GTEST_SKIP() << "value controls write their parameters without the processing lock (open)"
-#else
-#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS() (void)0
-#endif
 
 class EditorReportsOnScreen : public testing::Test {
 protected:
@@ -257,7 +248,6 @@ protected:
 
 // A few of the editor's actions, through the pointer and the wheel.
 TEST_F(EditorReportsOnScreen, EachActionTellsTheHostWhatItChanged) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     const int32_t gain = Index("Gain");
     const int32_t band2Frequency = Index("Equalizer band 2 - Frequ");
     const int32_t band2Gain = Index("Equalizer band 2 - Gain ");
@@ -300,7 +290,6 @@ TEST_F(EditorReportsOnScreen, EachActionTellsTheHostWhatItChanged) {
 // What the host changes shows on the screen, without a block: its automation of the Gain knob
 // redraws the knob, of band 2's gain the graph, and a slot switch shows the other slot's Gain.
 TEST_F(EditorReportsOnScreen, TheScreenFollowsChangesFromOutside) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     const int32_t gain = Index("Gain");
     const int32_t band2Gain = Index("Equalizer band 2 - Gain ");
     ASSERT_GE(gain, 0);

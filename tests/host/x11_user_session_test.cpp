@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/gui/XvfbServer.h"
+#include "tests/host/ConcurrentLoad.h"
 #include "tests/host/EditorStyles.h"
 #include "tests/host/HostLibrary.h"
 #include "tests/host/Vst2HostKit.h"
@@ -473,19 +474,7 @@ protected:
 // A host that opens the editor in a window of its own and then moves that window into its frame
 // elsewhere on the screen: an 8-pixel drag of the Gain knob moves it by a few steps, and the
 // pointer stays at the knob.
-// Under the thread sanitizer the tests whose clicks and drags change a parameter while the host
-// reads parameters on its own thread meet a race of the plug-in that is still open: a value control
-// writes its parameter on the editor's thread without the processing lock that getParameter takes.
-// They run in the other configurations.
-#if defined(__SANITIZE_THREAD__)
-#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS()                                                        \
-    GTEST_SKIP() << "value controls write their parameters without the processing lock (open)"
-#else
-#define VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS() (void)0
-#endif
-
 TEST_P(UserSession, AKnobDragInAWindowReparentedAfterOpeningMovesByAFewSteps) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     const ::Window container = MakeContainer(0, 0);
     ::Window editor = 0;
     AEffect* e = OpenEditor(container, editor);
@@ -517,7 +506,6 @@ TEST_P(UserSession, AKnobDragInAWindowReparentedAfterOpeningMovesByAFewSteps) {
 // Two instances side by side, both opened at the same place and one moved by the host afterwards:
 // each editor takes only its own input, in whichever is driven first.
 TEST_P(UserSession, TwoInstancesEachTakeOnlyTheirOwnInput) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     ::Window topA = 0, topB = 0;
     const ::Window a = MakeContainer(0, 0, &topA);
     ::Window editorA = 0, editorB = 0;
@@ -616,7 +604,6 @@ constexpr int UpsamplingX = 158, UpsamplingY = 541; // its upper arrow
 // and closes by its close button and by Escape; each time the editor answers again (the next
 // right click opens the window anew).
 TEST_P(UserSession, TheBandWindowOpensWorksAndCloses) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     const ::Window container = MakeContainer(330, 220);
     ::Window editor = 0;
     AEffect* e = OpenEditor(container, editor);
@@ -887,18 +874,137 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
 }
 
 TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostAtTheOrigin) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     EveryWindowOfTheEditor(0, 0);
 }
 
 TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostElsewhere) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     EveryWindowOfTheEditor(330, 220);
 }
 
 TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostReparentedAfterOpening) {
-    VANDREL_SKIP_WHERE_THE_PARAMETER_RACE_SHOWS();
     EveryWindowOfTheEditor(310, 170, true);
+// Places of the header's Random button, the slot letters A and B and the Dry/wet knob.
+constexpr int RandomX = 335, RandomY = 10;
+constexpr int SlotAX = 272, SlotBX = 298, SlotY = 551;
+constexpr int DryWetX = 22, DryWetY = 40;
+constexpr int Band4X = 338, Band4Y = 300;
+
+// The editor in use while the host's other threads work: 256-sample blocks at the pace of the
+// audio on one thread, random automation, state saves and loads and text queries on three more
+// (tests/host/ConcurrentLoad.h), and meanwhile the user in the editor: knob and band drags,
+// Random, slot switches, a modulator's editor and a band window opened and closed. Every sample
+// stays finite, every thread gets its turn and the editor still answers; under the thread
+// sanitizer's build nothing of it races.
+//
+// Under the thread sanitizer it is skipped while a race it shows is still open: a state load on
+// the host's thread writes what the editor reads on its own without the processing lock the load
+// holds (the analyzer's switches, the bands' reset, envelopes, modulators, the parameters' infos,
+// the modulator and generator editors' values). It runs in the other configurations.
+TEST_P(UserSession, TheEditorInUseWhileTheHostsThreadsWork) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the editor reads what a state load on another thread writes without its lock (open)";
+#endif
+    const ::Window container = MakeContainer(330, 220);
+    ::Window editor = 0;
+    AEffect* e = OpenEditor(container, editor);
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(Drawn(editor));
+    hostThread.Run([&] {
+        host2::Call(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        host2::Call(e, effSetBlockSize, 0, hostload::BlockFrames);
+        host2::Call(e, effMainsChanged, 0, 1);
+        host2::Call(e, effStartProcess);
+    });
+    // Every parameter is automated but band 2's, whose point the user's right click finds; the
+    // drags go to band 4, and Random comes last.
+    std::atomic<bool> done{false};
+    hostload::Options options;
+    options.until = &done;
+    for (int32_t i = 0; i < e->numParams; ++i) {
+        char name[64] = {};
+        host2::Call(e, effGetParamName, i, 0, name);
+        if (std::string(name).rfind("Equalizer band 2 ", 0) != 0) options.automated.push_back(i);
+    }
+    ASSERT_LT(options.automated.size(), size_t(e->numParams));
+    hostload::Result load;
+    std::thread threads([&] { load = hostload::Run(e, 600.0, 2027, options); });
+    // A failed step still ends the host's threads before the editor closes.
+    struct Ending {
+        std::atomic<bool>& done;
+        std::thread& threads;
+        ~Ending() {
+            done = true;
+            if (threads.joinable()) threads.join();
+        }
+    } ending{done, threads};
+
+    // A window of the plug-in shown under its name, once it drew.
+    auto opened = [&](const std::string& name, ::Window& found) {
+        return user->Until([&] {
+            found = user->Named(name);
+            return found && user->Picture(found).Colours() > 8;
+        });
+    };
+    // The Modulator 1 button, clicked again when a busy GUI thread missed it.
+    auto openModulator = [&](::Window& modulator) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            user->Click(editor, 70, 456);
+            if (opened("Modulator 1", modulator)) return true;
+        }
+        return false;
+    };
+    auto drag = [&](::Window w, int x, int y, int dx, int dy) {
+        user->MoveIn(w, x, y);
+        user->Press();
+        for (int step = 0; step < 8; ++step) {
+            XTestFakeRelativeMotionEvent(host, dx / 8, dy / 8, CurrentTime);
+            XSync(host, False);
+        }
+        user->Release();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        DragUp(editor, GainX, GainY, 12);
+        drag(editor, DryWetX, DryWetY, 0, 16);
+        drag(editor, Band4X, Band4Y, 24, -16);
+        drag(editor, Band4X + 24, Band4Y - 16, -24, 16);
+        user->Click(editor, SlotBX, SlotY);
+        user->Click(editor, SlotAX, SlotY);
+
+        ::Window modulator = 0;
+        ASSERT_TRUE(openModulator(modulator));
+        const Rect m = user->Geometry(modulator);
+        user->Click(modulator, m.width - 10, 12);
+        EXPECT_TRUE(user->Until([&] { return !user->Viewable(modulator); }));
+
+        ::Window band = 0;
+        ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3,
+                               [&] { return (band = user->Named("Band 2 settings")) != 0; }));
+        ASSERT_TRUE(Drawn(band));
+        const Rect r = user->Geometry(band);
+        user->Click(band, r.width - 10, 12);
+        EXPECT_TRUE(user->Until([&] { return !user->Viewable(band); }));
+    }
+    user->Click(editor, RandomX, RandomY);
+    user->Click(editor, SlotBX, SlotY);
+    user->Click(editor, RandomX, RandomY);
+    user->Click(editor, SlotAX, SlotY);
+    done = true;
+    threads.join();
+    hostThread.Run([&] {
+        host2::Call(e, effStopProcess);
+        host2::Call(e, effMainsChanged, 0, 0);
+    });
+    EXPECT_EQ(load.nonFinite, 0);
+    EXPECT_GT(load.blocks, 10);
+    EXPECT_GT(load.parameterSets, 10);
+    EXPECT_GT(load.stateRounds, 2);
+    EXPECT_GT(load.textQueries, 10);
+    // The editor still answers: a modulator's editor shows again after it.
+    ::Window modulator = 0;
+    EXPECT_TRUE(openModulator(modulator));
+    CloseEditor(e);
+    EXPECT_TRUE(Children(container).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, UserSession, testing::Values(false, true),

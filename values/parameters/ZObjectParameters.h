@@ -55,6 +55,11 @@ public:
     int32_t GetType(int32_t i) override { return 1; }
     double GetDefaultValue(int32_t i) override { return 0.5; }
     bool IsRandomizable() override { return true; }
+    // Whether a write now leaves its work to the GUI thread (see ApplyDeferredChange).
+    virtual bool Deferring() const { return false; }
+    // What the object needs rebuilt after a deferred change, outside the processing lock (its
+    // results swapped in under it); nothing here.
+    virtual void PrepareDeferredChange() {}
 
     ZString parameterName; // the special description's name
     void* reserved1 = nullptr;
@@ -103,9 +108,21 @@ public:
     ZSynchronizer* GetWriteLock() const { return plugin ? &plugin->GetProcessingLock() : nullptr; }
     // After a write: the editor display is queued while the editor-update flag is set (for the ADSR
     // only when not quiet); then every change callback runs with this adapter as sender.
+    // Off the editor's thread, while the editor is open, the display and the callbacks (which
+    // rebuild and refresh) are left to the GUI thread (ApplyDeferredChange).
     void NotifyChanged(bool quiet, bool isADSR = false) {
         if (plugin) plugin->MarkAllParametersChanged();
+        if (Deferring()) {
+            plugin->DeferChange(this);
+            return;
+        }
         if (GetEditor() && editorUpdate && plugin && !(isADSR && quiet)) plugin->NeedUpdateEditor(this);
+        changeCallbacks.Call(this);
+    }
+    bool Deferring() const override { return plugin && plugin->DefersChangesHere(); }
+    void ApplyDeferredChange() override {
+        PrepareDeferredChange();
+        ZSynchronizerGuard guard(GetWriteLock());
         changeCallbacks.Call(this);
     }
 
@@ -603,10 +620,12 @@ public:
         {
             ZSynchronizerGuard guard(this->GetWriteLock());
             this->object->values[i] = ValueOf(i, x);
-            this->object->UpdateEnvelope();
+            // Off the editor's thread the curve is left to the GUI thread.
+            if (!this->Deferring()) this->object->UpdateEnvelope();
         }
         this->NotifyChanged(quiet, true);
     }
+    void PrepareDeferredChange() override { this->object->UpdateEnvelope(this->GetWriteLock()); }
     double GetValue(int32_t i) override {
         if (!ZSpecialDetail::InRange(i, Count)) return 0;
         return i == 10 ? reserved : PositionOf(i, this->object->values[i]);

@@ -58,7 +58,17 @@ void ParameterBaseCustom::Attach(ZAudioPlugin* aPlugin, ZPluginParameterInfo* d)
 }
 
 void ParameterBaseCustom::NotifyChanged(bool quiet) {
+    // Off the editor's thread the callbacks (which rebuild and refresh) are left to the GUI thread.
+    if (plugin && plugin->DefersChangesHere()) {
+        plugin->DeferChange(this);
+        return;
+    }
     if (!quiet && editorUpdate && plugin) plugin->NeedUpdateEditor(this);
+    changeCallbacks.Call(this);
+}
+
+void ParameterBaseCustom::ApplyDeferredChange() {
+    ZSynchronizerGuard processing(plugin ? &plugin->GetProcessingLock() : nullptr, -1);
     changeCallbacks.Call(this);
 }
 

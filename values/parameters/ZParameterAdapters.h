@@ -65,6 +65,8 @@ public:
     void NotifyChanged(bool quiet);
     // Posts the change event to the GUI thread's processor while the window system exists.
     void UpdateEditor() override;
+    // The callbacks of a change made on the audio thread, under the processing lock.
+    void ApplyDeferredChange() override;
     bool IsRandomizable() override { return description->HasFlag(ZPluginParameterInfo::FlagRandomizable); }
 
     // User data: kind 0 none, 1 a plain number, 2 an object owned by the parameter.

@@ -1,0 +1,314 @@
+// Parameter changes that arrive with a block, through each format's real adapter with the editor
+// open: applying them on the block's thread allocates nothing and touches no control of the
+// editor. Every host parameter is changed once, the modulators' envelope, shape and rate
+// parameters among them. Counted with malloc and operator new replaced in this program; the
+// editor's window lock is held by the test while the block runs on a thread of its own, so a
+// block that touched a control would wait for it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/plugin/Module.h"
+#include "apps/plugin/ZBuiltinResources.h"
+#include "apps/plugin/entries/ZPluginEntries.h"
+#include "apps/plugin/entries/ZPluginStyle.h"
+#include "apps/plugin/entries/ZPluginUserInterface.h"
+#include "core/ZERWLock.h"
+#include "core/module/ZModule.h"
+#include "core/module/ZStyleResources.h"
+#include "gui/ZControl.h"
+#include "gui/ZWindows.h"
+#include "plugin/ZAudioPluginEditor.h"
+#include "plugin/ZAudioPluginVST3Adapter.h"
+#include "plugin/ZAudioPluginVSTAdapter.h"
+#include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "tests/host/EditorStyles.h"
+#include "tests/host/Vst3HostKit.h"
+#include "tests/support/TempPattern.h"
+
+#include "tests/plugin/CountingAllocator.h"
+
+namespace {
+
+constexpr int32_t Frames = 256;
+
+std::string Text(const ZString& s) {
+    std::string r;
+    for (int32_t i = 0; i < s.GetLength(); ++i)
+        r.push_back(char(s[i]));
+    return r;
+}
+
+intptr_t Host2(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : opcode == audioMasterSizeWindow ? 1 : 0;
+}
+
+// One instance through one format's adapter, processing 256-sample blocks, its editor open.
+class Instance {
+public:
+    explicit Instance(bool vst3) : block3(Frames) {
+        if (vst3) {
+            v3 = std::make_unique<host3::PluginInstance>(&GetPluginFactory);
+            if (!v3->Ready()) return;
+            v3->Start(44100, Frames);
+            if (auto* adapter = dynamic_cast<ZAudioPluginVST3Adapter*>(v3->component))
+                plugin = adapter->GetPlugin();
+        } else {
+            effect = ZVst2PluginMain(Host2);
+            if (!effect) return;
+            effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
+            effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+            effect->dispatcher(effect, effSetBlockSize, 0, Frames, nullptr, 0);
+            effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+            effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0);
+            auto* adapter =
+                static_cast<Vst2::ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(effect->object));
+            plugin = adapter->GetPlugin();
+        }
+        shell = dynamic_cast<ZOrvanelAudioEffectPlugin*>(plugin);
+        if (!shell) return;
+        shell->SetDefaultEditorSize(600, 580);
+        if (!shell->CreateEditor()) return;
+        shell->PrepareEditorForHost();
+        shell->SetEditorOpen(true);
+        for (int c = 0; c < 2; ++c) {
+            in2[c].assign(Frames, 0.25f);
+            out2[c].assign(Frames, 0.0f);
+        }
+    }
+    ~Instance() {
+        if (shell) {
+            shell->SetEditorOpen(false);
+            shell->DestroyEditor();
+        }
+        v3.reset();
+        if (effect) {
+            effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0);
+            effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+        }
+    }
+    bool Ready() const { return shell && shell->GetEditor(); }
+
+    // One block carrying a change of parameter g (none when g is negative), as each format
+    // delivers it: in the block's change list, or set by the host on its audio thread right
+    // before the block.
+    void Block(int32_t g, double value) {
+        if (v3) {
+            Vst3::ProcessData& data = block3.data;
+            data.inputParameterChanges = nullptr;
+            if (g >= 0) {
+                changes.queues[0].id = Vst3::ParamID(g);
+                changes.queues[0].points[0].second = value;
+                data.inputParameterChanges = &changes;
+            }
+            v3->processor->process(data);
+        } else {
+            if (g >= 0) effect->setParameter(effect, g, float(value));
+            float* ins[2] = {in2[0].data(), in2[1].data()};
+            float* outs[2] = {out2[0].data(), out2[1].data()};
+            effect->processReplacing(effect, ins, outs, Frames);
+        }
+    }
+
+    std::unique_ptr<host3::PluginInstance> v3;
+    host3::StereoBlock block3;
+    host3::Changes changes;
+    AEffect* effect = nullptr;
+    std::vector<float> in2[2], out2[2];
+    ZAudioPlugin* plugin = nullptr;
+    ZOrvanelAudioEffectPlugin* shell = nullptr;
+};
+
+void Settle() {
+    for (int i = 0; i < 4; ++i)
+        ZGlobalEventProcessor.ExecuteEvents();
+}
+
+// The host's audio thread: one thread that runs every block, as hosts keep one.
+class AudioThread {
+public:
+    AudioThread() : thread_([this] { Body(); }) {}
+    ~AudioThread() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    // Hands the job over; the job must stay alive until Wait returns true.
+    void Start(const std::function<void()>* job) {
+        std::lock_guard<std::mutex> hold(lock_);
+        job_ = job;
+        done_ = false;
+        wake_.notify_all();
+    }
+    // Whether the job finished within the deadline.
+    bool Wait(std::chrono::seconds deadline) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return wake_.wait_for(hold, deadline, [this] { return done_; });
+    }
+    void Run(const std::function<void()>* job) {
+        Start(job);
+        Wait(std::chrono::seconds(600));
+    }
+
+private:
+    void Body() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [this] { return stop_ || job_; });
+            if (stop_) return;
+            const std::function<void()>* job = job_;
+            hold.unlock();
+            (*job)();
+            hold.lock();
+            job_ = nullptr;
+            done_ = true;
+            wake_.notify_all();
+        }
+    }
+    std::mutex lock_;
+    std::condition_variable wake_;
+    const std::function<void()>* job_ = nullptr;
+    bool done_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+class AudioThreadChanges : public testing::TestWithParam<bool> {
+protected:
+    static void SetUpTestSuite() {
+        unsetenv("DISPLAY");
+        static std::string folder = TempPattern("vandrel-block-changes-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        setenv("HOME", folder.c_str(), 1);
+        ASSERT_TRUE(InstallEditorStyles(folder));
+        ZRegisterGlobalResourceBlob(ZBuiltinResourceBlock, ZBuiltinResourceBlockSize);
+        ZSetModuleFactory(ZCreatePluginModule);
+        ZInstallPluginStyleHook();
+        ZInstallPluginUserInterface();
+    }
+};
+
+} // namespace
+
+TEST_P(AudioThreadChanges, EveryParameterChangedWithABlockAllocatesNothingAndTouchesNoControl) {
+#ifndef VANDREL_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#else
+    Instance i(GetParam());
+    ASSERT_TRUE(i.Ready());
+    i.changes.Add(0, {{0, 0.0}});
+    i.changes.queues[0].points.reserve(1);
+    const int32_t count = i.plugin->GetParameterCount();
+    ASSERT_GT(count, 100);
+    // The modulators' envelope, shape and rate parameters are among the host's.
+    int32_t envelope = 0, shape = 0, rate = 0;
+    for (int32_t g = 0; g < count; ++g) {
+        const std::string id = Text(i.plugin->GetParameterID(g));
+        if (id.rfind("LFO ", 0) != 0) continue;
+        const std::string attack = " - Envelope - Attack";
+        envelope +=
+            id.size() > attack.size() && id.compare(id.size() - attack.size(), attack.size(), attack) == 0;
+        shape += id.find(" - Shape - ") != std::string::npos;
+        rate += id.find(" - Frequency") != std::string::npos;
+    }
+    EXPECT_EQ(envelope, 4);
+    EXPECT_GT(shape, 4);
+    EXPECT_EQ(rate, 4);
+
+    // The first blocks set everything up; the editor takes what they queued.
+    AudioThread audio;
+    int32_t g = -1;
+    double value = 0;
+    const std::function<void()> plain = [&] { i.Block(-1, 0); };
+    const std::function<void()> counted = [&] {
+        counting = true;
+        i.Block(g, value);
+        counting = false;
+    };
+    for (int b = 0; b < 4; ++b)
+        audio.Run(&plain);
+    Settle();
+
+    // The editor's window lock, held here while the block runs.
+    ZERWLock* windowLock = i.shell->GetEditor()->GetLock();
+    ASSERT_NE(windowLock, nullptr);
+    std::vector<std::string> allocating, touching;
+    for (g = 0; g < count; ++g) {
+        const double before = i.plugin->GetParameter(g);
+        value = before < 0.5 ? before + 0.37 : before - 0.37;
+        allocations = 0;
+        windowLock->Acquire(1);
+        audio.Start(&counted);
+        const bool inTime = audio.Wait(std::chrono::seconds(60));
+        windowLock->Release(1);
+        if (!inTime) audio.Wait(std::chrono::seconds(600));
+        const std::string id = Text(i.plugin->GetParameterID(g));
+        if (allocations.load() != 0)
+            allocating.push_back(id + " (" + std::to_string(allocations.load()) + ")");
+        if (!inTime) touching.push_back(id);
+        // The editor shows what changed on its own thread.
+        Settle();
+    }
+    // What a change left for the GUI thread is done there: the envelope the attack shapes is
+    // rebuilt by the editor's update.
+    const ZADSR& adsr = i.shell->modulators[0].envelope.adsr;
+    const double attackEnd = adsr.AttackEnd;
+    for (g = 0; g < count; ++g)
+        if (Text(i.plugin->GetParameterID(g)) == "LFO 1 - Envelope - Attack") break;
+    ASSERT_LT(g, count);
+    value = i.plugin->GetParameter(g) < 0.5 ? 0.9 : 0.1;
+    audio.Run(&counted);
+    EXPECT_EQ(adsr.AttackEnd, attackEnd);
+    i.plugin->OnAutomationUpdateRequest();
+    EXPECT_NE(adsr.AttackEnd, attackEnd);
+
+    EXPECT_TRUE(allocating.empty()) << allocating.size() << " parameters allocate, the first "
+                                    << (allocating.empty() ? std::string() : allocating.front());
+    for (size_t k = 0; k < allocating.size() && k < 40; ++k)
+        ADD_FAILURE() << allocating[k];
+    EXPECT_TRUE(touching.empty()) << touching.size()
+                                  << " parameters wait for the editor's window lock, the first "
+                                  << (touching.empty() ? std::string() : touching.front());
+#endif
+}
+
+// The buffers a block needs are made when the host sets the instance up: a fresh instance's
+// first and second blocks of the announced size allocate nothing.
+TEST_P(AudioThreadChanges, TheFirstBlocksAfterSetUpAllocateNothing) {
+#ifndef VANDREL_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#else
+    Instance i(GetParam());
+    ASSERT_TRUE(i.Ready());
+    AudioThread audio;
+    const std::function<void()> counted = [&] {
+        counting = true;
+        i.Block(-1, 0);
+        counting = false;
+    };
+    allocations = 0;
+    audio.Run(&counted);
+    EXPECT_EQ(allocations.load(), 0) << "the first block";
+    allocations = 0;
+    audio.Run(&counted);
+    EXPECT_EQ(allocations.load(), 0) << "the second block";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioThreadChanges, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Vst3" : "Vst2";
+                         });
