@@ -126,7 +126,6 @@ const Rect GainKnob{0, 62, 48, 46};
 const Rect Graph{46, 230, 514, 136};
 const Rect SlotButtons{264, 538, 190, 28};
 
-
 class EditorReportsOnScreen : public testing::Test {
 protected:
     void SetUp() override {
