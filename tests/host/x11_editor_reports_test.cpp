@@ -119,7 +119,7 @@ AEffect* (*Vst2Main())(audioMasterCallback) {
 
 // Places on the editor at its default size (600 x 580).
 constexpr int GainX = 22, GainY = 84;
-constexpr int Band2X = 192, Band2Y = 302;
+constexpr int Band2X = 182, Band2Y = 300;
 constexpr int RandomX = 335, RandomY = 10;
 constexpr int SlotAX = 276, SlotBX = 298, SlotY = 551;
 const Rect GainKnob{0, 62, 48, 46};

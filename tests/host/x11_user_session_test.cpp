@@ -883,11 +883,13 @@ TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostElsewher
 
 TEST_P(UserSession, EveryWindowOfTheEditorOpensWorksAndClosesWithTheHostReparentedAfterOpening) {
     EveryWindowOfTheEditor(310, 170, true);
+}
+
 // Places of the header's Random button, the slot letters A and B and the Dry/wet knob.
 constexpr int RandomX = 335, RandomY = 10;
 constexpr int SlotAX = 272, SlotBX = 298, SlotY = 551;
 constexpr int DryWetX = 22, DryWetY = 40;
-constexpr int Band4X = 338, Band4Y = 300;
+constexpr int Band4X = 317, Band4Y = 300;
 
 // The editor in use while the host's other threads work: 256-sample blocks at the pace of the
 // audio on one thread, random automation, state saves and loads and text queries on three more

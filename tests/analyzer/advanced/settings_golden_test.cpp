@@ -8,6 +8,7 @@
 
 #include "analyzer/advanced/ZAdvancedSettings.h"
 #include "io/ZXmlItem.h"
+#include "platform/win32/WindowEmulation.h"
 #include "tests/analyzer/advanced/AdvancedKit.h"
 #include "tests/editors/EditorWindowShot.h"
 
@@ -74,8 +75,14 @@ TEST_F(AdvancedSettingsGolden, ThePanelsOpenWithEveryRowAndLabelWhole) {
 }
 
 // The user's style scale changes while the window is open, and the window opens at a scale: its
-// panels keep every control whole at each scale, and the window comes back to its size at 1.
+// panels keep every control whole at each scale, and the window comes back to its size at 1. The
+// screen is one that holds the window at three times its size (a window never grows past the
+// work area, so on a smaller screen it is laid out at the work area's size).
 TEST_F(AdvancedSettingsGolden, EveryControlStaysWholeAtEachStyleScale) {
+    Win32SetMonitors({{{0, 0, 7680, 4320}, {0, 0, 7680, 4280}}});
+    struct ResetMonitors {
+        ~ResetMonitors() { Win32ResetMonitors(); }
+    } resetMonitors;
     Look("Silver.zrf");
     auto scale = [&](const char* factor) {
         ZXmlItem settings;
