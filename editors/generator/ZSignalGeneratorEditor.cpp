@@ -218,6 +218,12 @@ void ZSignalGeneratorEditor::BuildShapePage() {
         ZControl* control = trackers->AddValueControlCompact(kind_, Caption(row.caption), ZString(row.name),
                                                              row.value, false);
         valueControls[row.slot] = control;
+        // A value button is as wide as its widest value text: the grid gives a stretching column
+        // only what the fixed ones leave, which here is nothing.
+        if (kind_ == 2) {
+            control->autoDetectMinimalSize = true;
+            control->layoutRatioX = 0;
+        }
         control->onChange.AddHandler(this, &ZSignalGeneratorEditor::OnValuesChanged);
         control->onChange.AddHandler(&ShapeChanged, &ZNotifyEvent::Relay);
         if (row.slot == 0) {
@@ -476,6 +482,9 @@ void ZSignalGeneratorEditor::OnEditCustomShape() {
         window->onChange.AddHandler(this, &ZSignalGeneratorEditor::OnCustomShapeEdited);
         window->onChange.AddHandler(&CustomShapeChanged, &ZNotifyEvent::Relay);
         customShapeWindow_ = window;
+        // Shown at the size its controls measure.
+        window->DetectMinimalSizes();
+        window->ComputeLayoutSize();
         result = window->ShowModal(this);
     } catch (...) {
         if (ZLiveControls::Find(reinterpret_cast<intptr_t>(this))) customShapeWindow_ = nullptr;
@@ -510,6 +519,7 @@ void ZSignalGeneratorEditor::OnEditStepSequencer() {
                                  &g.stepItemCount, g.steps, &g, this);
     stepSequencerWindow.Replace(window);
     window->onChange.AddHandler(this, &ZSignalGeneratorEditor::OnValuesChanged);
+    window->Measure();
     window->Show(this);
 }
 

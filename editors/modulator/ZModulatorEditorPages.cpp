@@ -153,10 +153,11 @@ void ZModulatorEditor::AddSideChainCheckBox(ZControl* page) {
 
 void ZModulatorEditor::BuildNormalPage(ZControl* page) {
     ZLFO& m = *modulator;
-    // The shape, edited in place with the shell's editor mode.
+    // The shape, edited in place with the shell's editor mode; its value buttons stand one row
+    // each, as the trackers do: two of them beside each other leave the page no room.
     auto* shape =
         new ZSignalGeneratorEditor(page, ZString("SignalGenerator"), ZBoundValue<ZSignalGenerator>(&m.shape),
-                                   shell ? shell->editorMode : 0, 0);
+                                   shell ? shell->editorMode : 0, -1);
     shape->SetCaption(ZTranslate("Modulator shape"), 2);
     shape->controlType = 3;
     shape->layoutRatioY = 0;
