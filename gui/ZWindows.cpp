@@ -175,6 +175,11 @@ void ZWindows::AddWindow(ZControl* window) {
     windows_.push_back(window);
 }
 
+std::vector<ZControl*> ZWindows::GetWindows() {
+    std::lock_guard<std::mutex> guard(windowsLock_);
+    return windows_;
+}
+
 void ZWindows::RemoveWindow(ZControl* window) {
     std::lock_guard<std::mutex> guard(windowsLock_);
     windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());

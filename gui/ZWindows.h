@@ -75,6 +75,8 @@ public:
     ZControl* GetFirstWindow();
     bool HasWindow(ZControl* window);
     int32_t GetWindowCount();
+    // A copy of the list, in the order the windows were added.
+    std::vector<ZControl*> GetWindows();
 
     // Mouse input other than moves is ignored for 100 ms after a window was hidden.
     void ArmMouseIgnore();

@@ -1,0 +1,1 @@
+vandrel_style_file_test(shellui_editor_every_window_fit_test LINKS styles)
