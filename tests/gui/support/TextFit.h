@@ -226,6 +226,8 @@ inline constexpr OpenCut OpenCuts[] = {
     // The areas graph's names and the x labels at the ends of a graph drawn without its margins.
     {"editor_window.png", "Graphs /Frequencies"},
     {"editor_zoomed_tenfold.png", "Graphs /Frequencies"},
+    // The processing page's one-line file label with a file deep in its folders.
+    {"processing in ", "/processing/FileInfo \"creating file "},
 };
 
 // A failure for each note made since the last check, naming the picture; the open cuts are
