@@ -177,6 +177,13 @@ inline void Observe(ZDrawerToZBitmap& drawer, ZFont* font, const ZRect& rect, co
     if (v.right >= v.left && v.bottom >= v.top)
         shows = {std::max(shows.left, v.left), std::max(shows.top, v.top), std::min(shows.right, v.right),
                  std::min(shows.bottom, v.bottom)};
+    // A text wholly outside what shows or what the drawer clips to (a graph's label zoomed or
+    // scrolled out of its plot) is not seen at all: no letter of it is cut.
+    auto outside = [&](const ZRect& r) {
+        return box.right < r.left || box.left > r.right || box.bottom < r.top || box.top > r.bottom;
+    };
+    const ZRect clip = drawer.GetClipRect();
+    if (box.right >= box.left && (outside(shows) || (clip.right >= clip.left && outside(clip)))) return;
     const bool rows = Scrolls(control);
     std::string why;
     auto add = [&](const std::string& what) { why += (why.empty() ? "" : ", ") + what; };
@@ -223,9 +230,6 @@ struct OpenCut {
 inline constexpr OpenCut OpenCuts[] = {
     // The modulator window's grid gives its knob column less than the bold "Maximal value".
     {"modulator_", "/ParameterSettings/MaxValue \"Maximal value\""},
-    // The areas graph's names and the x labels at the ends of a graph drawn without its margins.
-    {"editor_window.png", "Graphs /Frequencies"},
-    {"editor_zoomed_tenfold.png", "Graphs /Frequencies"},
     // The processing page's one-line file label with a file deep in its folders.
     {"processing in ", "/processing/FileInfo \"creating file "},
 };
