@@ -49,7 +49,8 @@ TEST_F(ModulatorEditorGolden, EveryPageInBothEditorModes) {
             ZLFO& m = rig->plugin.modulators[0];
             m.mode = page;
             auto* window = new ZModulatorEditor(0, &m, &rig->plugin);
-            ZBitmap shown = Shoot(*window, 900, 840);
+            // At the size it opens with: the one its controls measure.
+            ZBitmap shown = Shoot(*window, window->sizeX, window->sizeY);
             ExpectGolden(shown, "tests/editors/modulator/golden",
                          std::string("modulator_") + pages[page] + "_mode" + std::to_string(mode) + ".png");
             delete window;

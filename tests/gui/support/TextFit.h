@@ -228,8 +228,6 @@ struct OpenCut {
     const char* note;
 };
 inline constexpr OpenCut OpenCuts[] = {
-    // The modulator window's grid gives its knob column less than the bold "Maximal value".
-    {"modulator_", "/ParameterSettings/MaxValue \"Maximal value\""},
     // The processing page's one-line file label with a file deep in its folders.
     {"processing in ", "/processing/FileInfo \"creating file "},
 };
