@@ -173,6 +173,9 @@ void ZControllerEditor::Build() {
     new ZLayoutGrid(midi, 4, 0);
     controllerChannel = AddSwitcher(midi, ZString("Channel"), ZString("Channel"), channels(&shown_.channel));
     controllerChannel->SetHelp(ZTranslate(ZString(ChannelHelp)));
+    // A channel ("All", "16") needs a fraction of the room a controller's name takes ("74 -
+    // Timbre/harmonic content"): the row's width goes mostly to the controller.
+    controllerChannel->layoutRatioX = 30;
     controllerSource =
         AddSwitcher(midi, ZString("Controller"), ZString("Controller"), sources(&shown_.source));
     controllerSource->SetHelp(ZTranslate(ZString("<name>Controller</name> defines source controller.")));

@@ -110,6 +110,9 @@ inline ZRect InkOf(const ZGlyph& g) {
 struct Inked {
     ZRect box{0, 0, -1, -1};
     int32_t reached = 0;
+    // The first character whose ink lies wholly outside the rectangle (-1: none): a thin letter
+    // one pixel past the edge is lost, where a broad one's edge there still reads.
+    int32_t lost = -1;
 };
 
 inline Inked Lay(ZFont* font, const ZRect& rect, const ZString& text, uint8_t flags) {
@@ -142,6 +145,9 @@ inline Inked Lay(ZFont* font, const ZRect& rect, const ZString& text, uint8_t fl
             const ZRect ink = InkOf(*g);
             if (ink.right < ink.left) continue;
             const ZRect at{gx + ink.left, gy + ink.top, gx + ink.right, gy + ink.bottom};
+            if (out.lost < 0 && (at.right < rect.left || at.left > rect.right || at.bottom < rect.top ||
+                                 at.top > rect.bottom))
+                out.lost = source.position;
             out.box = any ? ZRect{std::min(out.box.left, at.left), std::min(out.box.top, at.top),
                                   std::max(out.box.right, at.right), std::max(out.box.bottom, at.bottom)}
                           : at;
@@ -195,6 +201,9 @@ inline void Observe(ZDrawerToZBitmap& drawer, ZFont* font, const ZRect& rect, co
     if (inked.reached < text.GetLength())
         add(std::to_string(inked.reached) + " of " + std::to_string(text.GetLength()) +
             " characters laid out");
+    if (inked.lost >= 0)
+        add("its letter \"" + Plain(text.Mid(inked.lost, 1)) + "\" at " + std::to_string(inked.lost) +
+            " stands wholly outside " + std::to_string(width) + " x " + std::to_string(height));
     if (box.right >= box.left) {
         if (box.left < room.left || box.right > room.right)
             add("inks " + std::to_string(box.right - box.left + 1) + " px wide from x " +
