@@ -160,7 +160,8 @@ TEST(ZClock, TheMillisecondCounterWrapsAtThirtyTwoBits) {
     // A counter that never wraps ends the wait after a minute instead of hanging.
     while (after >= before && std::chrono::steady_clock::now() - start < std::chrono::minutes(1))
         after = ZClock::GetTimeMS();
-    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto passed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     ZClock::SetTimeOffsetMS(offset);
     EXPECT_LT(after, before) << "wrapped to the bottom";
     EXPECT_LE(ZClock::ElapsedMS(before, after), uint32_t(passed.count()) + 1);
