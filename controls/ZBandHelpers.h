@@ -3,8 +3,8 @@
 // text, the "Bands" parameter description, the release of a band filter's states and the band
 // window's descriptor.
 //
-// Unfinished: the band panels, the band window and the peak-meter items that use these come with
-// the equalizer editor and the analyzer's meters.
+// Each is one step of a larger operation of the band parameters, the band window or the peak
+// meters; nothing in the product calls them, and they keep the exact behaviour of those steps.
 
 #include <cstdint>
 

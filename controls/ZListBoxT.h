@@ -104,6 +104,19 @@ public:
         }
         Actualise();
     }
+    // The first position holding exactly this item is removed (the item deleted when the list owns
+    // it) and the list laid out again; an item that is not in the list changes nothing and lays
+    // nothing out.
+    void RemoveItem(const Item* item) {
+        int32_t index = -1;
+        {
+            ZWindowLock lock(this, true);
+            if (!items) return;
+            for (int32_t i = 0; i < items->GetCount() && index < 0; ++i)
+                if ((*items)[i] == item) index = i;
+        }
+        if (index >= 0) RemoveItem(index);
+    }
     // The list object stays.
     void RemoveAllItems() {
         {

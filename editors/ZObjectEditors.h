@@ -1,10 +1,6 @@
 #pragma once
 // The editors of whole objects (generators, ADSR envelopes, free envelopes) as the host parameters see
 // them: their change events and the refresh hooks the parameters call.
-//
-// Unfinished: stand-in until the editors (editors/, on the control core of controls/) land the
-// controls; Actualise and Refresh here only count their calls, in place of the control core's
-// refresh of the display.
 
 #include <cstdint>
 
@@ -29,18 +25,6 @@ class ZValue;
 
 using ZItemEvent = ZEvent<ZOnItemParams<int32_t>, ZHandlerNoAdditionals>;
 using ZNotifyEvent = ZEvent<ZOnNotifyParams, ZHandlerNoAdditionals>;
-
-// What every editor of a special object offers: its own display refresh and its view control's.
-class ZSpecialEditorBase : public ZEventTarget {
-public:
-    // Re-reads the display from the object.
-    void Actualise() { ++actualiseCalls; }
-    // Re-places and repaints the view control.
-    void RefreshView() { ++refreshViewCalls; }
-
-    int32_t actualiseCalls = 0;
-    int32_t refreshViewCalls = 0;
-};
 
 // A number value whose storage can be pointed at another variable after construction (an
 // editor's value that follows the object it shows), with its default and fine step settable.

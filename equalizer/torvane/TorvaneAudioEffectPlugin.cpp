@@ -63,7 +63,8 @@ void TorvaneAudioEffectPlugin::Update() {
 void TorvaneAudioEffectPlugin::Process(void*, float** inputs, float** outputs, int32_t count) {
     if (!inputs || !outputs || count <= 0) return;
     ZSynchronizerGuard guard(lockInUse);
-    const bool feed = analyzerActive || analyzer.enableWhenHidden.load(std::memory_order_relaxed);
+    const bool feed = description.adapterStateInUse->analyzerActive ||
+                      analyzer.enableWhenHidden.load(std::memory_order_relaxed);
     const bool pre = analyzer.pre.load(std::memory_order_relaxed);
     if (feed && pre) analyzer.Feed(inputs, count, channelCount);
     engine.ProcessChannels(inputs, outputs, channelCount, count);

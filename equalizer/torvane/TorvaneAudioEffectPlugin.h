@@ -13,11 +13,10 @@
 // container the effect fills (CreateEditor); the graph editor and its window's lock are recorded
 // in the two fields below under the effect lock, and message 6 forgets them.
 //
-// Unfinished: the shell's state record (shell/objects/ZAdapterState.h) does not carry the
-// analyzer-active flag or the window-system link yet: they come with the editor that shows the
-// analyzer and the window system (gui/) that the link names. Until then the effect keeps the flag
-// here, on as the record's reset leaves it, and SetFormat hands no link to the engine and the
-// analyzer.
+// The analyzer is fed while the analyzer-active flag of the shell's state record (through the
+// description's host-state pointer, shell/objects/ZAdapterState.h) or its "EnableWhenHidden"
+// setting is on. The record carries no window-system link: neither the engine nor the analyzer
+// takes one, so SetFormat hands none.
 
 #include <cstdint>
 
@@ -96,7 +95,6 @@ public:
     double sampleRate = 0;
     ZObject* editor = nullptr;            // the open editor, not owned
     ZERWLock* editorWindowLock = nullptr; // the lock of the editor's window while it is open
-    uint8_t analyzerActive = 1;
     TorvaneProcessorPlugin engine;
     ZSpectralAnalyzerAdvancedT<float, 1024> analyzer;
     // The gain labels along the graph editor's left edge (the analyzer's levels go to the right).

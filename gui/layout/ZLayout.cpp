@@ -97,8 +97,9 @@ void ZLayout::AddControl(ZControl* control) {
 }
 
 void ZLayout::RemoveControl(ZControl* control) {
-    // Unfinished: the parent offers every departing child to all its layouts; once it asks only
-    // the child's owning layout, this is RemoveItem alone.
+    // The parent offers every departing child to each of its layouts and to the child's owning
+    // layout, so a layout is asked about controls it never held: those it passes over, where
+    // RemoveItem would refuse them.
     if (std::find(items_.begin(), items_.end(), control) != items_.end()) RemoveItem(control);
 }
 

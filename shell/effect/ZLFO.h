@@ -18,6 +18,7 @@
 #include "io/ZXmlItem.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginHostSync.h"
+#include "presets/ZPresetBase.h"
 #include "presets/ZPresetManagerT.h"
 #include "shell/ZSignalGenerator.h"
 #include "shell/effect/ZLFOPhaseSyncGroup.h"
@@ -39,11 +40,6 @@ class ZSignalGeneratorEditor;
 // The one parameter selector of the shell (ZParameterSelector.cpp): the chosen index, -1 when
 // cancelled or without a window.
 int32_t ZSelectParameter(ZAudioPlugin& plugin, ZControl* owner, int32_t startIndex);
-
-// Marks an object as storable in presets; it adds no data and no operations. Unfinished: the
-// preset slots of the objects that carry it (a preset's name, saving and loading it) come with
-// the editors that use them, the first being the MIDI controller editor (editors/).
-struct ZPresetBase {};
 
 // The name functions of the enumerations the modulators, multiparameters and controllers share
 // (their lists and lookups are the values' name tables, ZEnumNameTable): the text of a value

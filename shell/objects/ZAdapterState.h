@@ -1,6 +1,7 @@
 #pragma once
 // The shell's transport state record that the effect reads through its host-state pointer
-// (ZPluginDescription::adapterStateInUse); nothing in the effect reads it yet. The rest of what
+// (ZPluginDescription::adapterStateInUse): the product effect reads its analyzer-active flag, on
+// from the reset and cleared nowhere, to feed its analyzer. The rest of what
 // the shell's processing state holds lives in the shell itself
 // (shell/effect/ZAudioEffectPluginToAudioPluginAdapter.h): the per-block counters, flags and
 // channel factors in its ProcessingState, the four ZPhaseSyncGroup records in phaseSyncGroups and
@@ -15,6 +16,7 @@ struct ZAdapterState {
     int32_t numerator = 4;
     int32_t denominator = 4;
     bool playing = false;
+    uint8_t analyzerActive = 1;
 
     void Reset() { *this = ZAdapterState(); }
 };

@@ -27,6 +27,7 @@
 #include "core/ZStringList.h"
 #include "gui/ZWindow.h"
 #include "gui/control/ZCaptionButton.h"
+#include "presets/ZPresetBase.h"
 #include "presets/ZPresetManagerT.h"
 #include "shellui/controllers/ZControllerListBox.h"
 
@@ -36,7 +37,7 @@ class ZSwitcher;
 class ZTracker;
 class ZValue;
 
-class ZControllerEditor : public ZWindow {
+class ZControllerEditor : public ZWindow, public ZPresetBase {
 public:
     // What a value tracker of the window shows and reads: the target parameter's own text for a
     // normalised value, and a typed text parsed by the target parameter's parser only.

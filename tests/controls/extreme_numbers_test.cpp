@@ -2,8 +2,10 @@
 // past the int range, the largest double, negative) in its common attributes, its own numeric
 // attributes and an STML content, then laid out and painted twice in the generated "Default"
 // look. The readers keep each number to its range: nothing may crash, hang or (in the sanitizer
-// build) reach undefined behaviour. The time bound guards against runaway cost only (1 s for
-// one control painted twice, far above what a loaded machine needs).
+// build) reach undefined behaviour. The time bound guards against runaway cost only, and
+// generously: one control painted twice takes up to 1.3 s under the thread sanitizer on a loaded
+// machine, a runaway walk over billions of rows or pixels takes far longer, and 20 s tells the
+// two apart.
 
 #include <chrono>
 #include <string>
@@ -129,7 +131,7 @@ TEST_F(ExtremeNumbers, EveryControlReadsThemWithinRangeAndPaintsTwice) {
                 ZBitmap shown;
                 PaintAndReadWindow(ws, window, 300, 200, shown);
             }
-            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
         }
 }
 

@@ -3,7 +3,9 @@
 // "Default" look's definition at once: the style reads them within their ranges or refuses the
 // definition with its own error, and a window of every control tag is laid out and painted twice
 // in it. Nothing may crash, hang or (in the sanitizer build) reach undefined behaviour; the time
-// bound guards against runaway cost only.
+// bound guards against runaway cost only, and generously: a window of every control painted twice
+// takes up to 10 s under the thread sanitizer on a loaded machine, a runaway walk over billions
+// of rows or pixels takes far longer, and 60 s tells the two apart.
 
 #include <chrono>
 #include <cstdlib>
@@ -114,7 +116,7 @@ TEST_F(StyleExtremes, EveryNumberOfTheDefinitionIsReadWithinRangeAndPaintsTwice)
             delete root;
             root = nullptr;
         }
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
     }
 }
 

@@ -1,5 +1,6 @@
 // Calendar date and time: day counts, texts, parsing, durations and the injectable clock.
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -141,17 +142,29 @@ TEST(ZDateTime, NowReadsTheInjectedClock) {
     EXPECT_LT(now.microsecond, 1000000);
 }
 
+// The counter is put 5 ms before the wrap and read until it has wrapped. A thread held up past
+// the wrap before its first reading puts it there again; the difference across the wrap is
+// checked against the steady clock's time around both readings, not against a figure that a
+// loaded machine could exceed.
 TEST(ZClock, TheMillisecondCounterWrapsAtThirtyTwoBits) {
-    uint32_t offset = ZClock::GetTimeOffsetMS();
-    ZClock::SetTimeOffsetMS(offset - ZClock::GetTimeMS() - 5u);
-    uint32_t before = ZClock::GetTimeMS();
-    EXPECT_GE(before, 0xFFFFFFF0u);
-    while (ZClock::GetTimeMS() >= before) {
+    const uint32_t offset = ZClock::GetTimeOffsetMS();
+    uint32_t before = 0;
+    std::chrono::steady_clock::time_point start;
+    for (int tries = 0; tries < 1000 && before < 0xFFFFFFF0u; ++tries) {
+        ZClock::SetTimeOffsetMS(ZClock::GetTimeOffsetMS() - ZClock::GetTimeMS() - 5u);
+        start = std::chrono::steady_clock::now();
+        before = ZClock::GetTimeMS();
     }
-    uint32_t after = ZClock::GetTimeMS();
+    ASSERT_GE(before, 0xFFFFFFF0u);
+    uint32_t after = before;
+    // A counter that never wraps ends the wait after a minute instead of hanging.
+    while (after >= before && std::chrono::steady_clock::now() - start < std::chrono::minutes(1))
+        after = ZClock::GetTimeMS();
+    const auto passed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     ZClock::SetTimeOffsetMS(offset);
-    EXPECT_LT(after, 100u);
-    EXPECT_LT(ZClock::ElapsedMS(before, after), 200u);
+    EXPECT_LT(after, before) << "wrapped to the bottom";
+    EXPECT_LE(ZClock::ElapsedMS(before, after), uint32_t(passed.count()) + 1);
 }
 
 } // namespace

@@ -22,8 +22,16 @@ namespace {
 struct ChildResult {
     int status = -1; // exit code, or -1 when the child did not exit by itself
     long long milliseconds = 0;
+    long long endedAt = 0; // the steady clock's milliseconds when the child was reaped
     std::string log;
 };
+
+// The steady clock is the system's monotonic clock, the same in a child and its parent.
+long long SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Runs body in a child process that loaded the plug-in test library, then exits through exit(),
 // so that the library's exit functions run. The child is killed after ten seconds.
@@ -61,6 +69,7 @@ ChildResult RunChild(Body body) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    result.endedAt = SteadyMilliseconds();
     result.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count();
@@ -140,14 +149,23 @@ TEST(Startup, ExitWithTheEditorThreadRunningIsPrompt) {
         ChildResult child = RunChild([ignore](void* library) {
             Export<void (*)(int)>(library, "TestOpenEditor")(ignore);
             std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a cycle or two
+            std::ofstream(getenv("VANDREL_STARTUP_LOG"), std::ios::app)
+                << "exit-at:" << SteadyMilliseconds() << " ";
         });
         EXPECT_EQ(child.status, 0) << c.what;
-        // The thread was stopped by the detach, with the unloading flag set, within the bound.
+        // The thread was stopped by the detach, with the unloading flag set, within the bound
+        // (250 ms; four times that for a loaded machine).
         size_t at = child.log.find("windows-deleted:1:");
         ASSERT_NE(at, std::string::npos) << c.what << ": " << child.log;
         int joinMs = std::atoi(child.log.c_str() + at + 18);
         EXPECT_LT(joinMs, 1000) << c.what;
-        EXPECT_LT(child.milliseconds, 3000) << c.what;
+        // The whole exit, from the call of exit to the parent seeing the child gone, is bounded
+        // too. Generously: the thread sanitizer pauses one second at the exit of a process whose
+        // threads still run, and a loaded machine stretches that; a wait without limit is what
+        // this catches, and the child's kill at ten seconds.
+        at = child.log.find("exit-at:");
+        ASSERT_NE(at, std::string::npos) << c.what << ": " << child.log;
+        EXPECT_LT(child.endedAt - std::atoll(child.log.c_str() + at + 8), 5000) << c.what;
         // The module's destruction deletes the root before the exit-time destructors run.
         EXPECT_LT(child.log.find("windows-deleted"), child.log.find("~19")) << child.log;
     }

@@ -40,18 +40,31 @@ inline double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The work each thread must have done before a run may end: a run that has not done it at its
+// time goes on until it has, or until the quota's own limit (seconds since the start), so that a
+// slow machine gives every thread its turns instead of a shorter run.
+struct Quota {
+    int64_t blocks = 0;
+    int64_t parameterSets = 0;
+    int64_t stateRounds = 0;
+    int64_t textQueries = 0;
+    double limit = 0;
+};
+
 // What a run leaves out or adds: the threads it runs (bit 0 parameters, 1 states, 2 texts, to see
 // which one costs), a flag that ends it before its time, and the parameters the automation
-// thread may set (empty: all), and a call the audio thread makes before each block.
+// thread may set (empty: all), a call the audio thread makes before each block and the work the
+// run must have done before it ends.
 struct Options {
     uint32_t threads = 7;
     const std::atomic<bool>* until = nullptr;
     std::vector<int32_t> automated;
     std::function<void()> beforeBlock;
+    Quota quota;
 };
 
-// Runs the four threads for the given time or until the options' flag is set. The instance must
-// be started (host2::Start).
+// Runs the four threads for the given time (and past it until the options' quota is met) or
+// until the options' flag is set. The instance must be started (host2::Start).
 inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& options) {
     Result r;
     const int32_t parameters = std::max(e->numParams, 1);
@@ -63,6 +76,8 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
         for (int32_t i = 0; i < parameters; ++i)
             automated.push_back(i);
     std::atomic<bool> stop{false};
+    // Counted by their threads, read by the audio thread to see whether the quota is met.
+    std::atomic<int64_t> parameterSets{0}, stateRounds{0}, textQueries{0};
 
     std::thread setter([&] {
         std::mt19937 random(seed);
@@ -73,7 +88,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
             e->setParameter(e, index, value);
             double& worst = r.worstSet[size_t(index)];
             worst = std::max(worst, Since(start));
-            ++r.parameterSets;
+            parameterSets.fetch_add(1, std::memory_order_relaxed);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
@@ -85,7 +100,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
             if (saved.size() > 8) saved.erase(saved.begin());
             std::vector<uint8_t>& chunk = saved[random() % saved.size()];
             if (!chunk.empty()) host2::Call(e, effSetChunk, 0, intptr_t(chunk.size()), chunk.data());
-            ++r.stateRounds;
+            stateRounds.fetch_add(1, std::memory_order_relaxed);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -98,7 +113,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
                 text[0] = 0;
                 host2::Call(e, opcode, index, 0, text);
             }
-            ++r.textQueries;
+            textQueries.fetch_add(1, std::memory_order_relaxed);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
@@ -114,9 +129,17 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
         outputs[c] = out[c].data();
     }
     std::mt19937 noise(seed + 3);
+    const Quota& quota = options.quota;
+    const auto met = [&] {
+        return r.blocks >= quota.blocks && parameterSets.load() >= quota.parameterSets &&
+               stateRounds.load() >= quota.stateRounds && textQueries.load() >= quota.textQueries;
+    };
     const auto begin = Clock::now();
     auto deadline = begin;
-    while (Since(begin) < seconds && !(until && until->load())) {
+    for (;;) {
+        if (until && until->load()) break;
+        const double elapsed = Since(begin);
+        if (elapsed >= seconds && (elapsed >= quota.limit || met())) break;
         for (int c = 0; c < 2; ++c)
             for (float& v : in[c])
                 v = float(int32_t(noise() % 20001) - 10000) / 20000.0f;
@@ -141,6 +164,9 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
     setter.join();
     states.join();
     texts.join();
+    r.parameterSets = parameterSets.load();
+    r.stateRounds = stateRounds.load();
+    r.textQueries = textQueries.load();
     return r;
 }
 

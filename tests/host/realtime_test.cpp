@@ -1,7 +1,8 @@
 // The built plug-in under a host's threads while audio runs (tests/host/ConcurrentLoad.h): random
 // parameters, state saves and loads and text queries beside 256-sample blocks, for a fixed time
-// with a fixed seed. Whatever the other threads do, every sample that comes out is finite and
-// every thread gets its turn. Block times are the benchmark's (bench/host/realtime_bench.cpp).
+// with a fixed seed and on until every thread has had its turns. Whatever the other threads do,
+// every sample that comes out is finite. Block times are the benchmark's
+// (bench/host/realtime_bench.cpp).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,12 +24,17 @@ TEST(HostThreads, FourThreadsLeaveEverySampleFinite) {
         AEffect* e = main(host2::Callback);
         ASSERT_NE(e, nullptr);
         host2::Start(e, 44100, hostload::BlockFrames);
-        const hostload::Result r = hostload::Run(e, 3.0, seed);
+        // Every thread's turns are counted, not timed: a loaded machine runs longer for them. The
+        // limit is only there for a thread that never gets its turn; a quiet machine meets the
+        // quota in well under the three seconds.
+        hostload::Options options;
+        options.quota = {100, 100, 10, 100, 200.0};
+        const hostload::Result r = hostload::Run(e, 3.0, seed, options);
         EXPECT_EQ(r.nonFinite, 0);
-        EXPECT_GT(r.blocks, 100);
-        EXPECT_GT(r.parameterSets, 100);
-        EXPECT_GT(r.stateRounds, 10);
-        EXPECT_GT(r.textQueries, 100);
+        EXPECT_GE(r.blocks, options.quota.blocks);
+        EXPECT_GE(r.parameterSets, options.quota.parameterSets);
+        EXPECT_GE(r.stateRounds, options.quota.stateRounds);
+        EXPECT_GE(r.textQueries, options.quota.textQueries);
         // The instance still answers and processes after the load.
         EXPECT_FALSE(host2::Chunk(e).empty());
         host2::Stop(e);

@@ -361,7 +361,11 @@ protected:
                 done())
                 return true;
         }
-        return user->Until(done, 3);
+        // The thread may stand in a loop of its own (a modal loop, the menu's) while the window is
+        // still being built and painted, which under the thread sanitizer on a loaded machine
+        // took longer than a few seconds: a generous half minute before the caller tries again,
+        // since a second try into a window still opening goes astray.
+        return user->Until(done, 30);
     }
 
     // What the server shows around a drag that changed nothing: where the pointer is, the window

@@ -202,12 +202,15 @@ TEST(NetSocket, PeerResetBeforeAndDuringAWrite) {
                   ThrownMessage([&] { client.Write("hello", 5); }));
         EXPECT_TRUE(client.IsDisconnected());
     }
-    // The peer takes some bytes of a large write, then resets: no SIGPIPE, an exception.
+    // The peer takes some bytes of a large write, then resets: no SIGPIPE, an exception. The
+    // buffer is filled before the connection, and the peer waits a generous minute for its bytes: a
+    // loaded machine under the thread sanitizer once took longer than three seconds to fill it.
     {
+        std::vector<char> large(64 * 1024 * 1024, 'b');
         nettest::RawServer server([&](int fd, int) {
             char chunk[4096];
             size_t taken = 0;
-            while (taken < 65536 && nettest::WaitReadable(fd, 3000)) {
+            while (taken < 65536 && nettest::WaitReadable(fd, 60000)) {
                 ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
                 if (n <= 0) break;
                 taken += size_t(n);
@@ -217,7 +220,6 @@ TEST(NetSocket, PeerResetBeforeAndDuringAWrite) {
         });
         ZTCPClient client;
         client.Connect(server.Port(), ZString("127.0.0.1"));
-        std::vector<char> large(64 * 1024 * 1024, 'b');
         EXPECT_EQ("Not all data have been sent.",
                   ThrownMessage([&] { client.Write(large.data(), int32_t(large.size())); }));
     }

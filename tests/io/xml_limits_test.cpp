@@ -98,7 +98,9 @@ TEST(XmlLimits, ADocumentOfTooManyElementsAndAttributesIsRefused) {
                   item.LoadFromStream(zlib);
               }),
               TooMany);
-    EXPECT_LT(Seconds(start), 10.0);
+    // The time bound is the runaway guard, generous enough for the thread sanitizer on a loaded
+    // machine (which took up to 11 s).
+    EXPECT_LT(Seconds(start), 60.0);
 }
 
 } // namespace

@@ -67,6 +67,7 @@ TEST(BuildParams, DescriptionsGroupsAndTable) {
     // The effect now works under the shell's processing lock and reads its transport state.
     EXPECT_EQ(f.effect.GetLockInUse(), &f.shell.GetProcessingLock());
     EXPECT_EQ(f.effect.description.adapterStateInUse, &f.shell.transportState);
+    EXPECT_EQ(f.shell.transportState.analyzerActive, 1) << "on from the record's reset";
 }
 
 TEST(BuildParams, HeaderWithoutSwitchOnlyNamesTheGroup) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/instances/ZListBoxItemRemoval.h"
 #include "controls/list/ZListBox.h"
 #include "io/ZXmlItem.h"
 #include "shellui/controllers/ZControllerEditor.h"
@@ -102,10 +101,10 @@ TEST_F(SlotLists, RemovingARowByItsItem) {
     list.AddText(ZString("b"));
     ZStringListBoxItem foreign(ZString("a"));
     const int before = list.actualised;
-    ZRemoveListBoxItem(list, &foreign);
+    list.RemoveItem(&foreign);
     EXPECT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.actualised, before) << "nothing laid out";
-    ZRemoveListBoxItem(list, a);
+    list.RemoveItem(a);
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(Ascii(list.GetItem(0)->text), "b");
     EXPECT_EQ(list.actualised, before + 1);

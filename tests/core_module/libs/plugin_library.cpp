@@ -109,29 +109,45 @@ protected:
 };
 
 // A root whose thread ignores its stop flag: the unload lets it go and the object is destroyed
-// under the running body, which touches nothing of it.
+// under the running body, which touches nothing of it after it said it runs. The root is made
+// only once the body runs, so that the thread's one look at the object (the call of its body)
+// comes before the destruction, as the long-running editor thread's does.
 class StubbornEditorThread : public ZThread {
+public:
+    void StartAndWaitForTheBody() {
+        Start();
+        running_.wait(false, std::memory_order_acquire);
+    }
+
 protected:
     int32_t Thread() override {
+        std::atomic<bool>& running = running_;
+        running.store(true, std::memory_order_release);
+        running.notify_all();
         for (;;)
             ZThread::Sleep(100);
     }
+
+private:
+    std::atomic<bool> running_{false};
 };
 
 struct FakeWindows {
     FakeWindows() {
-        if (IgnoreStop.load())
-            thread = std::make_unique<StubbornEditorThread>();
-        else
+        if (IgnoreStop.load()) {
+            auto stubborn = std::make_unique<StubbornEditorThread>();
+            stubborn->StartAndWaitForTheBody();
+            thread = std::move(stubborn);
+        } else {
             thread = std::make_unique<EditorThread>();
+            thread->Start();
+        }
     }
     std::unique_ptr<ZThread> thread;
 };
 
 ZWindows* CreateWindows(ZWindowsModule*, ZStyle*, ZWindowSystemMSWindows*) {
-    FakeWindows* windows = new FakeWindows;
-    windows->thread->Start();
-    return reinterpret_cast<ZWindows*>(windows);
+    return reinterpret_cast<ZWindows*>(new FakeWindows);
 }
 
 void DestroyWindows(ZWindows* windows) {

@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The window clock stands still while the dialogs are shot: the file name's caret blinks on a
-// timer, and a machine slow enough to let the timer come due would shoot it hidden.
+// timer, and a machine slow enough to let the timer come due would shoot it hidden. Every root
+// puts the window system on the framework's clock as it is made, so the still clock is put in
+// after the root.
 uint32_t StillClock() {
     return 100000;
 }
@@ -34,7 +36,6 @@ uint32_t StillClock() {
 class FileDialogGolden : public GuiTest {
 protected:
     void SetUp() override {
-        Win32SetClockHook(&StillClock);
         Win32ResetInput();
         Win32ResetMonitors();
         Win32SetIdleLimitMS(2000);
@@ -60,6 +61,7 @@ protected:
                           ZStdFileStream::OpenRead);
         style.LoadResources(in);
         root = new ZWindows(nullptr, &style, nullptr);
+        Win32SetClockHook(&StillClock);
         ZGlobalWindows = root;
         ws = root->GetWindowSystem();
     }

@@ -49,7 +49,7 @@ TEST(EffectProcess, AnalyzerIsFedTheInputsWithPreAndTheOutputsWithout) {
         FrameListener listener;
         effecttest::WatchAnalyzer(effect, view, listener, 1, 48000);
         SetReal(effect, Effect::Gain, 6); // the output differs from the input
-        effect.analyzerActive = c.active;
+        effect.description.adapterStateInUse->analyzerActive = c.active;
         effect.analyzer.enableWhenHidden = c.whenHidden != 0;
         effect.analyzer.pre = c.pre != 0;
 

@@ -1,7 +1,9 @@
 // Hostile numbers in STML: lengths are kept to their range as they are read, every measure stays
 // within the int range and non-negative, and drawing stays bounded by the target. The time
-// bound guards against runaway cost only: it is generous (1 s for a drawing that once took 86 s
-// walking four billion rows), so a loaded machine meets it.
+// bound guards against runaway cost only, and generously: a drawing that once walked four billion
+// rows took 86 s, while the slowest document here (a border of 32767 rings) takes 0.4 s under
+// the thread sanitizer and a few times that on a loaded machine, so 20 s tells the two apart on
+// any of them.
 
 #include <chrono>
 #include <climits>
@@ -92,7 +94,7 @@ TEST(StmlLimits, ExtremeDocumentsMeasureInRangeAndDrawWithinTheTarget) {
             doc.DrawInRect(drawer, 0, 0, 299, 199, pass == 1, -1, ZColor());
             doc.DrawInRect(drawer, -2000000000, -2000000000, 2000000000, 2000000000, false, -1, ZColor());
         }
-        EXPECT_LT(Seconds(start), 1.0) << markup;
+        EXPECT_LT(Seconds(start), 20.0) << markup;
     }
 }
 
