@@ -17,7 +17,7 @@ class WindowOperationsTest : public WindowTest {};
 } // namespace
 
 TEST_F(WindowOperationsTest, FrameEdgesAndTheirPointers) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 0, 0, 400, 300);
     ASSERT_EQ(w.sizeX, 400);
     ASSERT_EQ(w.frameGrip, 6);
@@ -93,7 +93,7 @@ TEST_F(WindowOperationsTest, FrameEdgesAndTheirPointers) {
 }
 
 TEST_F(WindowOperationsTest, PassiveControlsAnswerWhatTheirParentAnswers) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 0, 0, 400, 300);
     ZControl child(&w, ZString("child"));
     child.posX = 100;
@@ -146,7 +146,7 @@ TEST_F(WindowOperationsTest, MaximisingRestoringAndMinimisingEndADrag) {
 }
 
 TEST_F(WindowOperationsTest, TabletModeLeavesThePointerWhereItIs) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 100, 50, 200, 150);
     ZControl child(&w, ZString("child"));
     child.posX = 30;
@@ -178,7 +178,7 @@ TEST_F(WindowOperationsTest, TheBaseTimerRepaintsALiveWindowsControl) {
             ZControl::OnTimer();
         }
     };
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 0, 0, 100, 100);
     Timed t(&w, ZString("t"));
     t.sizeX = t.sizeY = 10;
@@ -202,7 +202,7 @@ TEST_F(WindowOperationsTest, TheBaseTimerRepaintsALiveWindowsControl) {
 }
 
 TEST_F(WindowOperationsTest, AControlDestroyedWithARepaintPostedAndItsTimerDueIsForgotten) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 0, 0, 100, 100);
     w.ShowWindow();
     auto* doomed = new Recording<ZControl>(&w, ZString("doomed"));
@@ -225,7 +225,7 @@ TEST(WheelSteps, WholeNotchesTruncatePartNotchesStepBySign) {
 }
 
 TEST_F(WindowOperationsTest, ResizingStopsAtTheMinimalAndMaximalSizes) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 100, 100, 200, 150);
     w.ShowWindow();
     w.minSizeX = 80;
@@ -337,7 +337,7 @@ ZCursor* MakeCursor() {
 } // namespace
 
 TEST_F(WindowOperationsTest, TheDeepestControlUnderThePointerChoosesThePointer) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 100, 50, 200, 150);
     ZPanel panel(&w, ZString("panel"), false);
     panel.posX = 20;
@@ -395,7 +395,7 @@ TEST_F(WindowOperationsTest, TheDeepestControlUnderThePointerChoosesThePointer) 
 }
 
 TEST_F(WindowOperationsTest, PointerPositionsInTheControlAndTheControlOnTheScreen) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 100, 50, 200, 150);
     ZPanel panel(&w, ZString("panel"), false);
     panel.posX = 20;
@@ -437,7 +437,7 @@ TEST_F(WindowOperationsTest, AnEmbeddedWindowIsResizedAtItsRightAndBottomAndNeve
             ws = root->GetWindowSystem();
         }
         HWND host = ForeignWindow(u"host", 300, 200);
-        ZWindow editor(nullptr, ZString("editor"), ZString("editor"));
+        FrameWindow editor(nullptr, ZString("editor"), ZString("editor"));
         editor.EmbedInNativeWindow(host);
         EXPECT_TRUE(editor.embedded);
         EXPECT_EQ(GetParent(Handle(editor)), host);
@@ -544,7 +544,7 @@ TEST_F(WindowOperationsTest, AWindowNeverComesToStandOverItselfThroughItsOwners)
 }
 
 TEST_F(WindowOperationsTest, AMoveKeepsThePressPointUnderThePointer) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 100, 100, 200, 150);
     w.ShowWindow();
     w.BeginMove(50, 5);
@@ -583,7 +583,7 @@ std::vector<COLORREF> ScreenPixels(const ZRect& r) {
 TEST_F(WindowOperationsTest, AResizeShownByItsFrameLeavesTheScreenAsItWas) {
     root->SetWindowSystem(new FrameDragging);
     ws = root->GetWindowSystem();
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 100, 100, 200, 150);
     w.ShowWindow();
     Drain();
@@ -609,7 +609,7 @@ TEST_F(WindowOperationsTest, AResizeShownByItsFrameLeavesTheScreenAsItWas) {
 TEST_F(WindowOperationsTest, MaximisingDuringAResizeShownByItsFrameRemovesTheFrame) {
     root->SetWindowSystem(new FrameDragging);
     ws = root->GetWindowSystem();
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Place(w, 100, 100, 200, 150);
     w.ShowWindow();
     Drain();
