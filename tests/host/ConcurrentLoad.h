@@ -48,6 +48,9 @@ struct Options {
     const std::atomic<bool>* until = nullptr;
     std::vector<int32_t> automated;
     std::function<void()> beforeBlock;
+    // How many times longer the host's other threads pause between their calls (a build whose
+    // every call takes many times as long, as the thread sanitizer's, keeps the same mix).
+    int slower = 1;
 };
 
 // Runs the four threads for the given time or until the options' flag is set. The instance must
@@ -74,7 +77,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
             double& worst = r.worstSet[size_t(index)];
             worst = std::max(worst, Since(start));
             ++r.parameterSets;
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::this_thread::sleep_for(std::chrono::microseconds(500) * options.slower);
         }
     });
     std::thread states([&] {
@@ -86,7 +89,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
             std::vector<uint8_t>& chunk = saved[random() % saved.size()];
             if (!chunk.empty()) host2::Call(e, effSetChunk, 0, intptr_t(chunk.size()), chunk.data());
             ++r.stateRounds;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20) * options.slower);
         }
     });
     std::thread texts([&] {
@@ -99,7 +102,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
                 host2::Call(e, opcode, index, 0, text);
             }
             ++r.textQueries;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(200) * options.slower);
         }
     });
 
