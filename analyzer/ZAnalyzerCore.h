@@ -152,14 +152,24 @@ void ZSpectralAnalyzerT<T, Points>::ComputeSpectrum(Input& input, T* output, int
         return;
     }
 
-    T* m = magnitude_.data();
+    // The calling thread's own buffers when it set them, else the shared ones.
+    const ZAnalyzerThreadScratch& set = ZAnalyzerScratchOfThread();
+    SpectrumScratch* own = set.analyzer == this ? static_cast<SpectrumScratch*>(set.scratch) : nullptr;
+    if (own) {
+        if (own->magnitude.size() < size_t(bins)) own->magnitude.assign(size_t(bins), T(0));
+        if (own->deharmonize.size() != deharmonizeScratch_.size())
+            own->deharmonize.assign(deharmonizeScratch_.size(), T(0));
+    }
+    T* m = own ? own->magnitude.data() : magnitude_.data();
+    T* line = own ? own->line : line_;
+    std::vector<T>& deharmonizeScratch = own ? own->deharmonize : deharmonizeScratch_;
     // The processor's result as linear magnitudes, deharmonized.
     auto fetch = [&](int k) {
         input.processors_[k][slot]->GetResult(m, bins);
         if (input.logarithmic_)
             for (int i = 0; i < bins; ++i)
                 m[i] = std::exp(m[i]);
-        Deharmonize(m, bins, amount);
+        Deharmonize(m, bins, amount, deharmonizeScratch);
     };
 
     if (levels == 1) {
@@ -173,13 +183,13 @@ void ZSpectralAnalyzerT<T, Points>::ComputeSpectrum(Input& input, T* output, int
     const T floor = T(kEmptyLevel);
     for (int k = 0; k < kLevels; ++k) {
         fetch(k);
-        std::fill(line_, line_ + Points, T(0));
-        levelMaps_[k].Map(m, line_ + kLevelStart[k], true);
+        std::fill(line, line + Points, T(0));
+        levelMaps_[k].Map(m, line + kLevelStart[k], true);
         for (int i = 0; i < Points; ++i)
-            line_[i] = std::max(line_[i] > T(0) ? std::log(line_[i]) : floor, floor);
-        ApplyCrossfade(line_, k);
+            line[i] = std::max(line[i] > T(0) ? std::log(line[i]) : floor, floor);
+        ApplyCrossfade(line, k);
         for (int i = kLevelStart[k]; i <= kLevelEnd[k]; ++i)
-            output[i] += line_[i];
+            output[i] += line[i];
     }
     for (int i = 0; i < Points; ++i)
         output[i] = std::exp(output[i]);

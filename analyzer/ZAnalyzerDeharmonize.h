@@ -7,15 +7,15 @@
 #include "analyzer/ZAnalyzerT.h"
 
 template <typename T, int Points>
-void ZSpectralAnalyzerT<T, Points>::Deharmonize(T* m, int n, double amount) {
+void ZSpectralAnalyzerT<T, Points>::Deharmonize(T* m, int n, double amount, std::vector<T>& scratch) {
     // Above 1 the weights turn negative (negative magnitudes, NaN logarithms later).
     if (!(amount > 1e-10)) return;
     amount = std::min(amount, 1.0);
-    if (n <= 0 || n > static_cast<int>(deharmonizeScratch_.size())) return;
+    if (n <= 0 || n > static_cast<int>(scratch.size())) return;
     const T peak = *std::max_element(m, m + n);
     if (!(peak > T(1e-5))) return;
 
-    T* c = deharmonizeScratch_.data();
+    T* c = scratch.data();
     std::copy(m, m + n, c);
     const T e = static_cast<T>(std::pow(1.0 - amount, 16));
     const T g = T(1) - e;

@@ -15,7 +15,9 @@
 // ComputeSpectrum, ConfigureInput and ResetInput. The work, magnitude, scratch and deharmonization
 // buffers belong to the analyzer and are shared by all inputs: every caller of ComputeSpectrum,
 // ConfigureInput, ResetInput, Setup and of the audio side either runs inside the feed or holds the
-// processing lock that surrounds the feed. A caller outside that lock needs an analyzer of its own.
+// processing lock that surrounds the feed; a ComputeSpectrum caller with buffers of its own
+// (SpectrumScratch) needs only the input's lock. Any other caller outside that lock needs an
+// analyzer of its own.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,16 @@
 
 template <typename T, int Points>
 class ZSpectralAnalyzerAdvancedT;
+
+// The buffers a thread set for the spectra of one analyzer (ZSpectralAnalyzerT::SetThreadScratch).
+struct ZAnalyzerThreadScratch {
+    const void* analyzer = nullptr;
+    void* scratch = nullptr;
+};
+inline ZAnalyzerThreadScratch& ZAnalyzerScratchOfThread() {
+    static thread_local ZAnalyzerThreadScratch own;
+    return own;
+}
 
 template <typename T, int Points>
 class ZSpectralAnalyzerT : public ZEventTarget {
@@ -67,6 +79,21 @@ public:
     // amount. Points zeros for a disabled slot, a slot outside 0..3, or an input that is not configured
     // for the current set-up.
     virtual void ComputeSpectrum(Input& input, T* output, int slot, double deharmonize);
+    // Buffers of a spectrum computation of its own. A thread that computes spectra beside the feed
+    // (the GUI bringing its graphs up to date before a paint) sets its own for the time it does,
+    // and ComputeSpectrum then needs no lock but the input's; without one set, ComputeSpectrum
+    // uses the analyzer's shared buffers (the feed and holders of the processing lock).
+    struct SpectrumScratch {
+        std::vector<T> magnitude;
+        std::vector<T> deharmonize;
+        T line[Points] = {};
+    };
+    // Sets the calling thread's buffers for this analyzer's spectra (null: the shared ones again).
+    void SetThreadScratch(SpectrumScratch* scratch) {
+        ZAnalyzerThreadScratch& own = ZAnalyzerScratchOfThread();
+        own.analyzer = scratch ? this : nullptr;
+        own.scratch = scratch;
+    }
     // Weights a fetched spectrum of Points values; nothing here.
     virtual void ApplyWeighting(T* spectrum) {}
 
@@ -88,7 +115,11 @@ public:
     // not support; amount 0..1 (outside values are limited to it, NaN counts as 0). The peak
     // level stays as it was. Uses the analyzer's shared scratch buffer; count must not exceed
     // the half FFT size of the set-up (a longer spectrum is left unchanged).
-    void Deharmonize(T* magnitudes, int count, double amount);
+    void Deharmonize(T* magnitudes, int count, double amount) {
+        Deharmonize(magnitudes, count, amount, deharmonizeScratch_);
+    }
+    // The same with a scratch buffer of the caller's (its size stands for the half FFT size).
+    void Deharmonize(T* magnitudes, int count, double amount, std::vector<T>& scratch);
 
     double GetInputRate() const { return inputRate_; }
     double GetEffectiveRate() const { return effectiveRate_; }

@@ -4,6 +4,7 @@
 
 #include "controls/ZBorrowedDrawer.h"
 #include "controls/ZControlContent.h"
+#include "core/ZRelaxedAtomic.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/control/ZSystemEvent.h"
 #include "values/ZValue.h"
@@ -62,8 +63,11 @@ void ZSelector::SetSelected(const ZBoundValue<int32_t>& holder, bool notify) {
             selectedTarget_ = &selected;
         }
         const int32_t last = int32_t(items.size()) - 1;
-        *selectedTarget_ = last < 0 ? 0 : std::clamp(*selectedTarget_, 0, last);
-        if (value) value->SetStep(*selectedTarget_);
+        // The bound variable is written only when it needs limiting: the audio thread may read it.
+        const int32_t current = ZRelaxedLoad(*selectedTarget_);
+        const int32_t limited = last < 0 ? 0 : std::clamp(current, 0, last);
+        if (limited != current) ZRelaxedStore(*selectedTarget_, limited);
+        if (value) value->SetStep(limited);
     }
     Invalidate();
     if (notify) PostChange();

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZString.h"
+#include "gui/ZGuiLock.h"
 #include "io/ZMemoryStream.h"
 #include "platform/vst3/CPluginFactory.h"
 #include "platform/win32/WindowEmulation.h"
@@ -233,6 +235,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::getSize(ViewRect* size) {
 tresult ZAudioPluginVST3Adapter::ZEditor::onSize(ViewRect* newSize) {
     return ZGuarded("ZAudioPluginVST3Adapter::ZEditor::ZEditor", tresult(kResultFalse), [&]() -> tresult {
         if (!newSize) return kInvalidArgument;
+        ZGuiLockGuard gui;
         ZAudioPlugin* plugin = adapter_->GetPlugin();
         ZControl* editor = plugin ? plugin->GetEditor() : nullptr;
         if (plugin && plugin->editorPrepared && editor) {
@@ -450,6 +453,8 @@ tresult ZAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, i
 
 tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
     ZGuarded("ZAudioPluginVST3Adapter::setActive", [&] {
+        // Preparing writes what the editor shows: as a state load, it waits for the GUI's pass.
+        ZGuiLockGuard gui;
         if (state && plugin_) plugin_->InitProcessing();
     });
     return kResultOk;
@@ -562,6 +567,7 @@ uint32 ZAudioPluginVST3Adapter::getTailSamples() {
 
 tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     return ZGuarded("ZAudioPluginVSTAdapter::setupProcessing", tresult(kResultFalse), [&]() -> tresult {
+        ZGuiLockGuard gui;
         processMode_ = setup.processMode;
         const double rounded = RoundHalfUp(setup.sampleRate);
         if (plugin_ && setup.maxSamplesPerBlock > 0) plugin_->SetMaxBlockFrames(setup.maxSamplesPerBlock);
@@ -593,7 +599,8 @@ void ZAudioPluginVST3Adapter::ApplyParameter(ParamID tag, double value) {
     } release{state};
     ZSynchronizerGuard processing(plugin_->GetProcessingLock(), -1);
     if (tag == BypassTag) {
-        plugin_->bypass = value > 0.5;
+        // The editor's bypass switch reads the flag while it paints.
+        ZRelaxedStore(plugin_->bypass, value > 0.5);
     } else if (tag == PitchBendTag) {
         plugin_->ProcessPitchBend(0, plugin_->beatPosition, 0, value * 2 - 1);
     } else if (tag >= FirstControllerTag && tag < PitchBendTag) {
@@ -769,7 +776,7 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
     ZGuarded("ZAudioPluginVST3Adapter::setParamNormalized", [&] {
         if (!plugin_ || sendingAutomation_) return;
         if (id == BypassTag) {
-            plugin_->bypass = value > 0.5;
+            ZRelaxedStore(plugin_->bypass, value > 0.5);
         } else if (IsPluginTag(id)) {
             plugin_->SetParameterIfChanged(int32_t(id), value, false);
         }

@@ -7,6 +7,7 @@
 #include "core/ZEventTarget.h"
 #include "core/ZException.h"
 #include "core/ZString.h"
+#include "gui/ZGuiLock.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZMessageLoopCounter.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
@@ -81,6 +82,7 @@ void ZAudioPluginVSTAdapter::ZEditor::close() {
 
 void ZAudioPluginVSTAdapter::ZEditor::idle() {
     ZGuarded("ZAudioPluginVSTAdapter::ZEditor::idle", [&] {
+        ZGuiLockGuard gui;
         ZAudioPlugin* plugin = adapter_->GetPlugin();
         // The window system's pass only while the editor is open: some hosts idle without one.
         if (plugin && plugin->editorOpen) ZPumpEditorEvents();
@@ -260,6 +262,8 @@ bool ZAudioPluginVSTAdapter::getVendorString(char* text) {
 
 void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
     ZGuarded("ZAudioPluginVSTAdapter::setSampleRate", [&] {
+        // Preparing writes what the editor shows: as a state load, it waits for the GUI's pass.
+        ZGuiLockGuard gui;
         AudioEffectX::setSampleRate(rate);
         const double rounded = RoundHalfUp(double(rate));
         if (!plugin_ || !(rounded > 100) || rounded > 2147483647.0) return;
@@ -277,6 +281,7 @@ void ZAudioPluginVSTAdapter::setBlockSize(int32_t size) {
 
 void ZAudioPluginVSTAdapter::resume() {
     ZGuarded("ZAudioPluginVSTAdapter::resume", [&] {
+        ZGuiLockGuard gui;
         if ((cEffect.flags & effFlagsIsSynth) || canDo(const_cast<char*>("receiveVstMidiEvent")) == 1)
             wantEvents(1);
         if (plugin_) plugin_->InitProcessing();

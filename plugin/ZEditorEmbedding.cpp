@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "gui/ZControl.h"
+#include "gui/ZGuiLock.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
@@ -13,12 +14,14 @@
 #include "plugin/ZAudioPluginEditor.h"
 
 bool ZEnsureEditor(ZAudioPlugin& plugin, bool always) {
+    ZGuiLockGuard gui;
     if (!always && plugin.editorPrepared) return plugin.GetEditor() != nullptr;
     if (plugin.CreateEditor()) plugin.PrepareEditorForHost();
     return plugin.editorPrepared && plugin.GetEditor() != nullptr;
 }
 
 bool ZReadEditorSize(ZAudioPlugin& plugin, int32_t& width, int32_t& height) {
+    ZGuiLockGuard gui;
     ZControl* editor = plugin.GetEditor();
     if (!editor) return false;
     ZWindowLock lock(editor, false);
@@ -39,6 +42,7 @@ void* ZResolveHostWindow(void* parent) {
 }
 
 bool ZEmbedEditor(ZAudioPlugin& plugin, void* parent, bool hostMaps) {
+    ZGuiLockGuard gui;
     ZControl* editor = plugin.GetEditor();
     if (!plugin.editorPrepared || !editor) return false;
     void* host = ZResolveHostWindow(parent);
@@ -53,6 +57,7 @@ bool ZEmbedEditor(ZAudioPlugin& plugin, void* parent, bool hostMaps) {
 }
 
 void ZDetachEditor(ZAudioPlugin& plugin) {
+    ZGuiLockGuard gui;
     if (!plugin.editorPrepared) return;
     plugin.SetEditorOpen(false);
     ZControl* editor = plugin.GetEditor();
@@ -63,6 +68,7 @@ void ZDetachEditor(ZAudioPlugin& plugin) {
 }
 
 void ZPumpEditorEvents() {
+    ZGuiLockGuard gui;
     // The wake-up descriptor has done its work once the pass runs: reset it, so that a loop
     // polling it does not call again at once.
     uint64_t value = 0;
@@ -118,6 +124,7 @@ int32_t ZVSTKeyToWindowsKey(int32_t vstKey) {
 }
 
 int32_t ProcessVSTKeyDown(bool down, int32_t vstKey, int32_t character, ZControl* control) {
+    ZGuiLockGuard gui;
     int32_t result = 0;
     try {
         if (!control) return 0;

@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "core/ZString.h"
+#include "gui/ZGuiLock.h"
 #include "io/ZMemoryStream.h"
 #include "io/ZStoreArchive.h"
 #include "io/ZXmlItem.h"
@@ -62,7 +63,11 @@ ZBuffer ZPluginState::Save(ZAudioPlugin& plugin, int32_t& size) {
     ZXmlItem root;
     root.SetName("settings");
     ZStoreArchive archive(ZStoreArchive::Save, &root);
-    plugin.Store(archive);
+    {
+        // On a host thread the save waits for the GUI's pass under way, as the load does.
+        ZGuiLockGuard gui;
+        plugin.Store(archive);
+    }
     ZMemoryStream stream;
     root.WriteCompressedToStream(stream, "utf-8");
     size = int32_t(stream.GetSize());
@@ -98,5 +103,9 @@ void ZPluginState::Load(ZAudioPlugin& plugin, const void* data, int64_t size, in
     ZXmlItem root;
     Parse(data, size, root, limit);
     ZStoreArchive archive(ZStoreArchive::Load, &root);
+    // The editor reads what the load writes while it paints and handles input: a load on one of
+    // the host's threads waits until the GUI's pass under way is over (never the other way round:
+    // the GUI thread takes this lock before any of the plug-in's).
+    ZGuiLockGuard gui;
     plugin.Store(archive);
 }

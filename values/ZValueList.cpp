@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZRelaxedAtomic.h"
 #include "gui/ZContentRef.h"
 #include "io/ZXmlItem.h"
 
@@ -21,9 +22,13 @@ ZValueList<Item, Items, Count>::ZValueList(ZBoundValue<int32_t> bound, Items ite
     else
         items_ = items;
     if (count_ < 0) count_ = 0;
-    *binding_.target = ZValueIndexSteps::Limit(*binding_.target, count_);
+    // Written only when the index needs limiting: the editor builds its lists over variables the
+    // audio thread reads.
+    const int32_t index = ZRelaxedLoad(*binding_.target);
+    const int32_t limited = ZValueIndexSteps::Limit(index, count_);
+    if (limited != index) ZRelaxedStore(*binding_.target, limited);
     binding_.assigned = true;
-    default_ = *binding_.target;
+    default_ = limited;
 }
 
 template <class Item, class Items, class Count>
@@ -53,13 +58,13 @@ void ZValueList<Item, Items, Count>::SetText(const ZString& text) {
 
 template <class Item, class Items, class Count>
 bool ZValueList<Item, Items, Count>::AssignClamped(int64_t index) {
-    const int32_t before = *binding_.target;
+    const int32_t before = ZRelaxedLoad(*binding_.target);
     // The sum is limited to the 32-bit range first; Clamp then brings it into the list.
-    *binding_.target =
-        static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, index)));
+    ZRelaxedStore(*binding_.target,
+                  static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, index))));
     binding_.assigned = true;
     Clamp();
-    return *binding_.target != before;
+    return ZRelaxedLoad(*binding_.target) != before;
 }
 
 template <class Item, class Items, class Count>
@@ -75,7 +80,7 @@ void ZValueList<Item, Items, Count>::Load(ZXmlItem& item) {
 
 template <class Item, class Items, class Count>
 ZString ZValueList<Item, Items, Count>::FormatValue() const {
-    return GetItem(*binding_.target);
+    return GetItem(ZRelaxedLoad(*binding_.target));
 }
 
 template <class Item, class Items, class Count>
@@ -88,8 +93,8 @@ template <class Item, class Items, class Count>
 bool ZValueList<Item, Items, Count>::ParseText(const ZString& text) {
     for (int32_t i = 0; i < count_; ++i)
         if (ZString::CompareNoCase(GetItem(i), text) == 0) {
-            const int32_t before = *binding_.target;
-            *binding_.target = i;
+            const int32_t before = ZRelaxedLoad(*binding_.target);
+            ZRelaxedStore(*binding_.target, i);
             binding_.assigned = true;
             return i != before;
         }
@@ -98,27 +103,27 @@ bool ZValueList<Item, Items, Count>::ParseText(const ZString& text) {
 
 template <class Item, class Items, class Count>
 void ZValueList<Item, Items, Count>::Clamp() {
-    int32_t& v = *binding_.target;
+    const int32_t v = ZRelaxedLoad(*binding_.target);
     const int32_t limited = ZValueIndexSteps::Limit(v, count_);
     if (limited != v) {
-        v = limited;
+        ZRelaxedStore(*binding_.target, limited);
         binding_.assigned = true;
     }
 }
 
 template <class Item, class Items, class Count>
 bool ZValueList<Item, Items, Count>::Step(int32_t n, int32_t) {
-    return AssignClamped(int64_t(*binding_.target) + n);
+    return AssignClamped(int64_t(ZRelaxedLoad(*binding_.target)) + n);
 }
 
 template <class Item, class Items, class Count>
 bool ZValueList<Item, Items, Count>::StepBy(int32_t n) {
-    return AssignClamped(int64_t(*binding_.target) + n);
+    return AssignClamped(int64_t(ZRelaxedLoad(*binding_.target)) + n);
 }
 
 template <class Item, class Items, class Count>
 double ZValueList<Item, Items, Count>::Get01() const {
-    return ZValueIndexSteps::Get01(*binding_.target, count_);
+    return ZValueIndexSteps::Get01(ZRelaxedLoad(*binding_.target), count_);
 }
 
 template <class Item, class Items, class Count>

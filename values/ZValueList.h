@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZStringList.h"
 #include "values/ZBoundValue.h"
 #include "values/ZValue.h"
@@ -48,7 +49,7 @@ public:
     ZContentRef GetStepContent(int32_t i) const override;
     bool SetStep(int32_t i) override;
 
-    int32_t GetIndex() const { return *binding_.target; }
+    int32_t GetIndex() const { return ZRelaxedLoad(*binding_.target); }
     bool IsAssigned() const { return binding_.assigned; }
     int32_t GetDefault() const { return default_; }
     int32_t GetCount() const { return count_; }

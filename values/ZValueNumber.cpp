@@ -68,13 +68,15 @@ bool ScanOne(const ZString& pattern, const ZString& text, T& out) {
 template <class T, class U, int I, int L>
 ZValueNumber<T, U, I, L>::ZValueNumber(ZBoundValue<T> bound, T minimum, T maximum)
     : binding_(ZBoundValue<T>::Embed(bound)), minimum_(minimum), maximum_(maximum), format_("{0}") {
-    T& v = *binding_.target;
+    T v = GetValue();
     if (maximum_ < v) {
         v = maximum_;
+        SetValue(v);
         binding_.assigned = true;
     }
     if (minimum_ > v) {
         v = minimum_;
+        SetValue(v);
         binding_.assigned = true;
     }
     // A bound variable defaults to its corrected value; a copy keeps the value it was given, even
@@ -210,13 +212,15 @@ bool ZValueNumber<T, U, I, L>::ParseText(const ZString& text) {
 
 template <class T, class U, int I, int L>
 void ZValueNumber<T, U, I, L>::Clamp() {
-    T& v = *binding_.target;
+    T v = GetValue();
     if (v > maximum_) {
         v = maximum_;
+        SetValue(v);
         binding_.assigned = true;
     }
     if (v < minimum_) {
         v = minimum_;
+        SetValue(v);
         binding_.assigned = true;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/ZRelaxedAtomic.h"
 #include "values/ZBoundValue.h"
 #include "values/ZValue.h"
 
@@ -36,9 +37,11 @@ public:
     bool Set01(double x) override;
     int32_t GetStepCount() const override;
 
-    T GetValue() const { return *binding_.target; }
+    // The bound variable is read and written as one indivisible access: a host's thread or the
+    // audio thread writes the parameters the editor shows while the editor reads them.
+    T GetValue() const { return ZRelaxedLoad(*binding_.target); }
     // Plain assignment: no clamping, the assigned flag is left alone.
-    void SetValue(T value) { *binding_.target = value; }
+    void SetValue(T value) { ZRelaxedStore(*binding_.target, value); }
     bool IsAssigned() const { return binding_.assigned; }
     bool IsBound() const { return binding_.IsBound(); }
     T GetMinimum() const { return minimum_; }
@@ -52,7 +55,7 @@ public:
 protected:
     // Assigns the value and sets the assigned flag (no clamping).
     void Assign(T value) {
-        *binding_.target = value;
+        SetValue(value);
         binding_.assigned = true;
     }
     // The value at normalised position x, as GetDisplayContentAt01 shows it.
@@ -61,10 +64,10 @@ protected:
     ZString FormatWithPattern(U value) const;
     // Assigns, clamps and tells whether the value differs from the one before.
     bool AssignClamped(T value) {
-        T before = *binding_.target;
+        T before = GetValue();
         Assign(value);
         Clamp();
-        return *binding_.target != before;
+        return GetValue() != before;
     }
 
     ZBoundValue<T> binding_;

@@ -4,11 +4,11 @@
 // sonogram, the prefilter weighting and the graph editor that shows them all.
 //
 // Threads and locks: the settings lock is the effect's processing lock (handed over with
-// SetLock); ApplySettings, RefreshGraphLook, UpdateGraphs, ResetAll and the comparison copy take
-// it. Feed and FeedSilence run on the audio thread under that same lock and read only the
-// applied copies, "Freeze" and the graph-editor pointer. Lock order: settings, input, sonogram.
-// The controls that edit settings write their fields directly; the handler that follows each
-// change applies it.
+// SetLock); ApplySettings, RefreshGraphLook, ResetAll and the comparison copy take it; UpdateGraphs
+// takes only the inputs' locks. Feed and FeedSilence run on the audio thread under that same lock
+// and read only the applied copies, "Freeze" and the graph-editor pointer. Lock order: settings, input,
+// sonogram. The controls that edit settings write their fields directly; the handler that follows each change
+// applies it.
 //
 // The settings window (ZAdvancedSettings, ShowSettings, ShowSettingsFull) is defined in
 // analyzer/advanced/ZAdvancedSettings.h, which their callers include.
@@ -119,7 +119,7 @@ public:
     // Under the settings lock, on the GUI thread: the look settings into the graphs, and the graph
     // editor's level range, axis and repaint.
     virtual void RefreshGraphLook();
-    // Under the settings lock, on the GUI thread before the editor paints: every shown graph
+    // On the GUI thread before the editor paints, under the inputs' locks: every shown graph
     // fetches and post-processes its spectrum, and the common normalisation reference becomes the
     // largest of their peaks.
     void UpdateGraphs();
@@ -259,6 +259,7 @@ private:
     std::vector<ZGraph*> extraGraphs_; // not owned through the list
     ZGaussianSmoother smoother_;
     float normalizationReference_ = 0.0f;
+    typename Base::SpectrumScratch guiScratch_; // UpdateGraphs' buffers
     ZAxisRendererFrequencyLog frequencyAxis_;
     ZAxisRendererVolumedBValues decibelAxis_;
     bool axisBuilt_ = false;
@@ -737,7 +738,15 @@ void ZSpectralAnalyzerAdvancedT<T, Points>::RefreshEditorLook() {
 template <typename T, int Points>
 void ZSpectralAnalyzerAdvancedT<T, Points>::UpdateGraphs() {
     constexpr auto r = std::memory_order_relaxed;
-    ZSynchronizerGuard guard(settingsLock);
+    // The spectra are computed in buffers of the GUI's own under each input's lock alone, which
+    // the feed takes frame by frame: the audio thread waits for one spectrum at most, never for
+    // the whole update. The settings change on the GUI thread, or on a host's thread that holds
+    // the GUI's lock, so none changes meanwhile.
+    struct OwnScratch {
+        ZSpectralAnalyzerAdvancedT& analyzer;
+        ~OwnScratch() { analyzer.SetThreadScratch(nullptr); }
+    } own{*this};
+    this->SetThreadScratch(&guiScratch_);
     T ref = T(0);
     const bool both = appliedChannelMode.load(r) == LeftAndRight;
     for (int32_t i = 0; i < SlotCount; ++i) {

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "controls/ZButton.h"
+#include "core/ZRelaxedAtomic.h"
 
 // A switchable button over an outside flag: a bool, a byte (on when not 0) or an atomic bool.
 // A click writes the new state into the flag at once; Actualise reads the flag back.
@@ -32,13 +33,13 @@ private:
         if constexpr (std::is_same_v<Flag, std::atomic<bool>>)
             return flag_->load(std::memory_order_relaxed);
         else
-            return *flag_ != 0;
+            return ZRelaxedLoad(*flag_) != 0;
     }
     void Write(bool on) {
         if constexpr (std::is_same_v<Flag, std::atomic<bool>>)
             flag_->store(on, std::memory_order_relaxed);
         else
-            *flag_ = Flag(on ? 1 : 0);
+            ZRelaxedStore(*flag_, Flag(on ? 1 : 0));
     }
     Flag* flag_;
 };

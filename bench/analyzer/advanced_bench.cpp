@@ -1,6 +1,7 @@
-// The advanced analyzer's GUI-side costs under the processing lock: UpdateGraphs with all ten
-// graphs shown (four slots on both inputs, the comparison and the sonogram) at the heaviest display
-// settings, ApplySettings with reconfiguration, and how long OnCompareCopy holds the lock. The
+// The advanced analyzer's GUI-side costs: UpdateGraphs with all ten graphs shown (four slots on
+// both inputs, the comparison and the sonogram) at the heaviest display settings (the audio thread
+// meets it only spectrum by spectrum, under an input's lock), and under the processing lock
+// ApplySettings with reconfiguration and how long OnCompareCopy holds the lock. The
 // block period of 64 samples at 96 kHz (667 us) is the budget the audio thread waits within.
 
 #include <benchmark/benchmark.h>

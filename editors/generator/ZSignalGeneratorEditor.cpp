@@ -10,6 +10,7 @@
 #include "controls/value/ZControlValue.h"
 #include "core/ZException.h"
 #include "core/ZFormat.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "dialogs/ZMessageBoxes.h"
 #include "editors/envelope/ZEnvelopeEditor.h"
@@ -206,10 +207,10 @@ void ZSignalGeneratorEditor::BuildShapePage() {
         double setting;
         int32_t slot;
     };
-    const Row shape{"Shape", "Main shape", &shapeValue, g.shape, 0};
-    const Row custom{"EnvelopeDepth", "Custom shape", &customShapeValue, g.customMorph, 1};
-    const Row steps{"StepDepth", "Step sequencer", &stepsValue, g.stepAmount, 2};
-    const Row smooth{"Smoothness", "Smoothness", &smoothnessValue, g.smoothness, 3};
+    const Row shape{"Shape", "Main shape", &shapeValue, ZRelaxedLoad(g.shape), 0};
+    const Row custom{"EnvelopeDepth", "Custom shape", &customShapeValue, ZRelaxedLoad(g.customMorph), 1};
+    const Row steps{"StepDepth", "Step sequencer", &stepsValue, ZRelaxedLoad(g.stepAmount), 2};
+    const Row smooth{"Smoothness", "Smoothness", &smoothnessValue, ZRelaxedLoad(g.smoothness), 3};
     const Row normalOrder[4] = {shape, custom, steps, smooth};
     const Row compactOrder[4] = {shape, custom, smooth, steps};
     for (const Row& row : compact_ ? compactOrder : normalOrder) {
@@ -324,13 +325,14 @@ void ZSignalGeneratorEditor::Changed() {
 void ZSignalGeneratorEditor::Actualise() {
     ZSignalGenerator& g = *generator_;
     Invalidate();
-    shapeValue.SetValue(g.shape);
+    // The host's automation writes the four while the editor shows them.
+    shapeValue.SetValue(ZRelaxedLoad(g.shape));
     shapeValue.Clamp();
-    customShapeValue.SetValue(g.customMorph);
+    customShapeValue.SetValue(ZRelaxedLoad(g.customMorph));
     customShapeValue.Clamp();
-    stepsValue.SetValue(g.stepAmount);
+    stepsValue.SetValue(ZRelaxedLoad(g.stepAmount));
     stepsValue.Clamp();
-    smoothnessValue.SetValue(g.smoothness);
+    smoothnessValue.SetValue(ZRelaxedLoad(g.smoothness));
     smoothnessValue.Clamp();
     for (ZControl* control : valueControls)
         if (control) control->Actualise();

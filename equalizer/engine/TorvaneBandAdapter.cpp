@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ZFormat.h"
+#include "core/ZRelaxedAtomic.h"
 #include "equalizer/filters/ZBandMapping.h"
 #include "gui/ZControl.h"
 #include "values/ZFormatUnits.h"
@@ -81,27 +82,28 @@ void TorvaneBase::AutomationAdapterType::SetValue(int32_t i, double n, bool quie
     n = Limit01(n);
     BandPoint& b = owner->GetBand(i / KindCount);
     const double v = FieldFromNormalized(i % KindCount, n);
+    // The editor's controls and graph read the fields while the host's threads write them.
     switch (i % KindCount) {
     case Enable:
-        b.enabled = v != 0 ? 1 : 0;
+        ZRelaxedStore(b.enabled, v != 0 ? 1 : 0);
         break;
     case Frequency:
-        b.x = v;
+        ZRelaxedStore(b.x, v);
         break;
     case Gain:
-        b.y = v;
+        ZRelaxedStore(b.y, v);
         break;
     case Q:
-        b.q = v;
+        ZRelaxedStore(b.q, v);
         break;
     case Type:
-        b.type = int32_t(v);
+        ZRelaxedStore(b.type, int32_t(v));
         break;
     case Harmonics:
-        b.harmonicsDepth = v;
+        ZRelaxedStore(b.harmonicsDepth, v);
         break;
     default:
-        b.harmonicsSemitones = v;
+        ZRelaxedStore(b.harmonicsSemitones, v);
         break;
     }
     owner->MarkBandParametersChanged(uint64_t(1) << i);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZRandomState.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZString.h"
 #include "equalizer/engine/TorvaneBandAdapter.h"
 #include "equalizer/engine/TorvaneBandImages.h"
@@ -174,13 +175,13 @@ TorvaneBase::ZValueQ::ZValueQ(BandPoint* band) : ZValueQ(&band->q) {
 }
 
 ZString TorvaneBase::ZValueQ::FormatValue() const {
-    return band_ ? ZFormatQ(GetValue(), band_->type) : ZFormatQ(GetValue());
+    return band_ ? ZFormatQ(GetValue(), ZRelaxedLoad(band_->type)) : ZFormatQ(GetValue());
 }
 
 bool TorvaneBase::ZValueQ::ParseText(const ZString& text) {
     const double shown = ZString::ToDouble(text);
     if (std::isnan(shown)) return false;
-    if (band_ && ZFilterTypeHasPercentQ(band_->type)) return AssignClamped(shown * 0.01);
+    if (band_ && ZFilterTypeHasPercentQ(ZRelaxedLoad(band_->type))) return AssignClamped(shown * 0.01);
     return AssignClamped(ZNormalizedFromQ(shown));
 }
 

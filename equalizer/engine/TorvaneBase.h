@@ -20,6 +20,7 @@
 #include "analyzer/graphs/ZLineGraph.h"
 #include "core/ZEventTarget.h"
 #include "core/ZLock.h"
+#include "core/ZRelaxedAtomic.h"
 #include "equalizer/engine/TorvaneSectionStage.h"
 #include "equalizer/engine/ZPullPointGraph.h"
 #include "equalizer/filters/ZAudioFilters.h"
@@ -72,7 +73,7 @@ public:
         // Limits every field to its range (what a load does after reading).
         void Limit();
         // The band's type shows width handles in the band graph.
-        bool HasWidthHandle() const { return ZFilterTypeHasQHandle(type); }
+        bool HasWidthHandle() const { return ZFilterTypeHasQHandle(ZRelaxedLoad(type)); }
         // Everything but the position, gain and enabled flag back to the defaults: a peak with
         // the default Q, order 0, no harmonics depth, 16 harmonics 12 semitones apart (all on,
         // logarithmic), both channels.

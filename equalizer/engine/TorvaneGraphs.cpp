@@ -6,6 +6,7 @@
 
 #include "controls/ZControlContent.h"
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "equalizer/engine/TorvaneBandAdapter.h"
@@ -279,17 +280,19 @@ void TorvaneBase::AttachGraphs(ZGraphEditor& editor) {
 
 void TorvaneBase::UpdateBandControls(int32_t b) {
     if (b < 0 || b >= BandCount || b >= GetBandCount()) return;
+    // The host's automation writes the band while the editor shows it: each field is read once.
     const BandPoint& band = GetBand(b);
+    const int32_t type = ZRelaxedLoad(band.type);
     BandControls& c = bandControls[b];
     if (auto* icon = dynamic_cast<ZControlContent*>(c.typeIcon))
-        icon->SetContent(ZContentRef(&TorvaneBandImage(band.type), 0));
-    if (band.enabled) {
+        icon->SetContent(ZContentRef(&TorvaneBandImage(type), 0));
+    if (ZRelaxedLoad(band.enabled)) {
         for (ZControl* control : c.controls)
             if (control) control->SetEnabled(true);
         for (ZControl* control : c.gainControls)
-            if (control) control->SetEnabled(ZFilterTypeHasVerticalHandle(band.type));
+            if (control) control->SetEnabled(ZFilterTypeHasVerticalHandle(type));
         if (c.q) {
-            c.q->SetEnabled(ZFilterTypeHasQHandle(band.type));
+            c.q->SetEnabled(ZFilterTypeHasQHandle(type));
             c.q->Actualise();
         }
     } else {

@@ -20,6 +20,7 @@
 #include "core/ZEventTarget.h"
 #include "core/ZList.h"
 #include "core/ZLock.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "graphics/ZBitmap.h"
@@ -124,9 +125,11 @@ public:
     int32_t HitPoint(int32_t x, int32_t y) const {
         int32_t disabled = -1;
         for (int32_t i = 0; i < points.GetCount(); ++i) {
+            // The host's automation moves the points while the pointer looks for one.
             const Point& p = *points[i];
-            if (std::fabs(PixelX(p.x) - x) <= hitRadius && std::fabs(PixelY(p.y) - y) <= hitRadius) {
-                if (p.enabled) return i;
+            if (std::fabs(PixelX(ZRelaxedLoad(p.x)) - x) <= hitRadius &&
+                std::fabs(PixelY(ZRelaxedLoad(p.y)) - y) <= hitRadius) {
+                if (ZRelaxedLoad(p.enabled)) return i;
                 disabled = i;
             }
         }
@@ -136,9 +139,10 @@ public:
     int32_t HitWidth(int32_t x, int32_t y, bool setSide) {
         for (int32_t i = 0; i < points.GetCount(); ++i) {
             const Point& p = *points[i];
-            if (!p.enabled || !p.HasWidthHandle()) continue;
-            const double px = PixelX(p.x);
-            if (std::fabs(PixelY(p.y) - y) <= hitRadius && std::fabs(px - x) <= hitRadius + 50) {
+            if (!ZRelaxedLoad(p.enabled) || !p.HasWidthHandle()) continue;
+            const double px = PixelX(ZRelaxedLoad(p.x));
+            if (std::fabs(PixelY(ZRelaxedLoad(p.y)) - y) <= hitRadius &&
+                std::fabs(px - x) <= hitRadius + 50) {
                 if (setSide) SetFlag(FlagLeftHandle, x < px);
                 return i;
             }

@@ -45,6 +45,7 @@ int32_t TorvaneAudioEffectPlugin::SetFormat(int32_t channels, double rate) {
     sampleRate = std::isfinite(rate) && rate > 0 ? rate : 0;
     engine.FreeChannelStates(channelCount);
     analyzer.SetLock(lockInUse);
+    if (engine.updateLock != lockInUse) engine.updateLock = lockInUse;
     // The analyzer's windows make their value controls of the kind the editor mode says, as the
     // parameter panel does (the shell points the description's editor mode at its own; without a
     // shell it is kind 0).
@@ -56,7 +57,8 @@ int32_t TorvaneAudioEffectPlugin::SetFormat(int32_t channels, double rate) {
 void TorvaneAudioEffectPlugin::Update() {
     if (!(sampleRate > 0)) return;
     ZSynchronizerGuard guard(lockInUse);
-    engine.updateLock = lockInUse;
+    // The editor's graphs read the pointer to take the lock: it is written only when it changes.
+    if (engine.updateLock != lockInUse) engine.updateLock = lockInUse;
     engine.ApplySettings(engine.MakeSettings(sampleRate));
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZGdiObjects.h"
 #include "graphics/ZSysBitmap.h"
+#include "gui/ZGuiLock.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZCursor.h"
 #include "gui/win32/ZLiveControls.h"
@@ -362,7 +363,13 @@ int32_t ZWindowSystemMSWindows::RunModal(ZControl* window) {
     ZNestedLoopScope nested;
     MSG m;
     while (window->GetModalResult() == 0) {
-        if (GetMessageW(&m, nullptr, 0, 0) <= 0) return 0;
+        int32_t got;
+        {
+            // Waiting for the next message, the GUI thread does nothing a state load could disturb.
+            ZGuiLockRelease waiting;
+            got = GetMessageW(&m, nullptr, 0, 0);
+        }
+        if (got <= 0) return 0;
         if (m.message == EndModalMessage && m.lParam == reinterpret_cast<LPARAM>(window)) break;
         TranslateMessage(&m);
         DispatchMessageW(&m);

@@ -192,7 +192,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreShellKeys(ZStoreArchive& archi
         WriteInteger(pc, "Enabled", ZRelaxedLoad(presetController.enabled) ? 1 : 0, 0);
         WriteInteger(pc, "Controller", ZRelaxedLoad(presetController.source), 0);
         WriteInteger(pc, "Channel", ZRelaxedLoad(presetController.channel), 0);
-        WriteInteger(item, "Bypass", bypass ? 1 : 0, 0);
+        WriteInteger(item, "Bypass", ZRelaxedLoad(bypass) ? 1 : 0, 0);
         WriteInteger(item, "MaxLFOBlockSize", ZRelaxedLoad(maxLFOBlockSizeSetting), StoredMaxLFOBlockSize);
         return;
     }
@@ -235,7 +235,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::StoreShellKeys(ZStoreArchive& archi
     ZRelaxedStore(presetController.enabled, pcEnabled);
     ZRelaxedStore(presetController.source, pcSource);
     ZRelaxedStore(presetController.channel, pcChannel);
-    bypass = bypassed;
+    ZRelaxedStore(bypass, bypassed);
     ZRelaxedStore(maxLFOBlockSizeSetting, blockSize);
 }
 

@@ -61,6 +61,9 @@ struct Options {
     std::vector<int32_t> automated;
     std::function<void()> beforeBlock;
     Quota quota;
+    // How many times longer the host's other threads pause between their calls (a build whose
+    // every call takes many times as long, as the thread sanitizer's, keeps the same mix).
+    int slower = 1;
 };
 
 // Runs the four threads for the given time (and past it until the options' quota is met) or
@@ -89,7 +92,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
             double& worst = r.worstSet[size_t(index)];
             worst = std::max(worst, Since(start));
             parameterSets.fetch_add(1, std::memory_order_relaxed);
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::this_thread::sleep_for(std::chrono::microseconds(500) * options.slower);
         }
     });
     std::thread states([&] {
@@ -101,7 +104,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
             std::vector<uint8_t>& chunk = saved[random() % saved.size()];
             if (!chunk.empty()) host2::Call(e, effSetChunk, 0, intptr_t(chunk.size()), chunk.data());
             stateRounds.fetch_add(1, std::memory_order_relaxed);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20) * options.slower);
         }
     });
     std::thread texts([&] {
@@ -114,7 +117,7 @@ inline Result Run(AEffect* e, double seconds, uint32_t seed, const Options& opti
                 host2::Call(e, opcode, index, 0, text);
             }
             textQueries.fetch_add(1, std::memory_order_relaxed);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(200) * options.slower);
         }
     });
 

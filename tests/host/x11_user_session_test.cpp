@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,6 +28,7 @@
 
 #include "tests/gui/XvfbServer.h"
 #include "tests/host/ConcurrentLoad.h"
+#include "tests/host/ConcurrentLoad3.h"
 #include "tests/host/EditorStyles.h"
 #include "tests/host/HostLibrary.h"
 #include "tests/host/Vst2HostKit.h"
@@ -38,6 +41,7 @@ namespace {
 
 using x11user::Rect;
 using x11user::User;
+using namespace Vst3;
 
 // The host's editor thread: runs what it is given in order and idles the open editors between.
 class HostThread {
@@ -897,19 +901,101 @@ constexpr int Band4X = 317, Band4Y = 300;
 
 // The editor in use while the host's other threads work: 256-sample blocks at the pace of the
 // audio on one thread, random automation, state saves and loads and text queries on three more
-// (tests/host/ConcurrentLoad.h), and meanwhile the user in the editor: knob and band drags,
-// Random, slot switches, a modulator's editor and a band window opened and closed. Every sample
-// stays finite, every thread gets its turn and the editor still answers; under the thread
-// sanitizer's build nothing of it races.
-//
-// Under the thread sanitizer it is skipped while a race it shows is still open: a state load on
-// the host's thread writes what the editor reads on its own without the processing lock the load
-// holds (the analyzer's switches, the bands' reset, envelopes, modulators, the parameters' infos,
-// the modulator and generator editors' values). It runs in the other configurations.
-TEST_P(UserSession, TheEditorInUseWhileTheHostsThreadsWork) {
+// (tests/host/ConcurrentLoad.h, ConcurrentLoad3.h), and meanwhile the user in the editor: knob
+// and band drags, Random, slot switches, a modulator's editor and a band window opened and closed.
+// Every sample stays finite, every thread gets its turn and the editor still answers; under the
+// thread sanitizer's build nothing of it races.
+class EditorInUse : public UserSession {
+protected:
+    // A window of the plug-in shown under its name, once it drew.
+    bool Opened(const std::string& name, ::Window& found) {
+        return user->Until([&] {
+            found = user->Named(name);
+            return found && user->Picture(found).Colours() > 8;
+        });
+    }
+    // The Modulator 1 button, clicked again when a busy GUI thread missed it.
+    bool OpenModulator(::Window editor, ::Window& modulator) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            user->Click(editor, 70, 456);
+            if (Opened("Modulator 1", modulator)) return true;
+        }
+        return false;
+    }
+    void Drag(::Window w, int x, int y, int dx, int dy) {
+        user->MoveIn(w, x, y);
+        user->Press();
+        for (int step = 0; step < 8; ++step) {
+            XTestFakeRelativeMotionEvent(host, dx / 8, dy / 8, CurrentTime);
+            XSync(host, False);
+        }
+        user->Release();
+    }
+    // The user's part; the host's threads run meanwhile.
+    void UseTheEditor(::Window editor) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            DragUp(editor, GainX, GainY, 12);
+            Drag(editor, DryWetX, DryWetY, 0, 16);
+            Drag(editor, Band4X, Band4Y, 24, -16);
+            Drag(editor, Band4X + 24, Band4Y - 16, -24, 16);
+            user->Click(editor, SlotBX, SlotY);
+            user->Click(editor, SlotAX, SlotY);
+
+            ::Window modulator = 0;
+            ASSERT_TRUE(OpenModulator(editor, modulator));
+            const Rect m = user->Geometry(modulator);
+            user->Click(modulator, m.width - 10, 12);
+            EXPECT_TRUE(user->Until([&] { return !user->Viewable(modulator); }));
+
+            ::Window band = 0;
+            ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3,
+                                   [&] { return (band = user->Named("Band 2 settings")) != 0; }));
+            ASSERT_TRUE(Drawn(band));
+            const Rect r = user->Geometry(band);
+            user->Click(band, r.width - 10, 12);
+            EXPECT_TRUE(user->Until([&] { return !user->Viewable(band); }));
+        }
+        user->Click(editor, RandomX, RandomY);
+        user->Click(editor, SlotBX, SlotY);
+        user->Click(editor, RandomX, RandomY);
+        user->Click(editor, SlotAX, SlotY);
+    }
+    static void ExpectEveryThreadWorked(const hostload::Result& load) {
+        EXPECT_EQ(load.nonFinite, 0);
+        EXPECT_GT(load.blocks, 10);
+        EXPECT_GT(load.parameterSets, 10);
+        EXPECT_GT(load.stateRounds, 2);
+        EXPECT_GT(load.textQueries, 10);
+    }
+};
+
+// Ends the host's threads when the scope ends, also after a failed step, before the editor closes.
+struct Ending {
+    std::atomic<bool>& done;
+    std::thread& threads;
+    ~Ending() {
+        done = true;
+        if (threads.joinable()) threads.join();
+    }
+};
+
+// The host's threads pause longer between their calls under the thread sanitizer, whose every
+// call takes many times as long: the GUI thread, which runs what the automation leaves it, gets
+// its turns as it does in a host.
 #if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the editor reads what a state load on another thread writes without its lock (open)";
+constexpr int Slower = 10;
+#else
+constexpr int Slower = 1;
 #endif
+
+// Every parameter is automated but band 2's, whose point the user's right click finds; the drags
+// go to band 4, and Random comes last.
+bool Automated(const std::string& name) {
+    return name.rfind("Equalizer band 2 ", 0) != 0;
+}
+
+TEST_P(EditorInUse, ThroughTheVst2Entry) {
     const ::Window container = MakeContainer(330, 220);
     ::Window editor = 0;
     AEffect* e = OpenEditor(container, editor);
@@ -921,97 +1007,150 @@ TEST_P(UserSession, TheEditorInUseWhileTheHostsThreadsWork) {
         host2::Call(e, effMainsChanged, 0, 1);
         host2::Call(e, effStartProcess);
     });
-    // Every parameter is automated but band 2's, whose point the user's right click finds; the
-    // drags go to band 4, and Random comes last.
     std::atomic<bool> done{false};
     hostload::Options options;
     options.until = &done;
+    options.slower = Slower;
     for (int32_t i = 0; i < e->numParams; ++i) {
         char name[64] = {};
         host2::Call(e, effGetParamName, i, 0, name);
-        if (std::string(name).rfind("Equalizer band 2 ", 0) != 0) options.automated.push_back(i);
+        if (Automated(name)) options.automated.push_back(i);
     }
     ASSERT_LT(options.automated.size(), size_t(e->numParams));
     hostload::Result load;
     std::thread threads([&] { load = hostload::Run(e, 600.0, 2027, options); });
-    // A failed step still ends the host's threads before the editor closes.
-    struct Ending {
-        std::atomic<bool>& done;
-        std::thread& threads;
-        ~Ending() {
-            done = true;
-            if (threads.joinable()) threads.join();
-        }
-    } ending{done, threads};
-
-    // A window of the plug-in shown under its name, once it drew.
-    auto opened = [&](const std::string& name, ::Window& found) {
-        return user->Until([&] {
-            found = user->Named(name);
-            return found && user->Picture(found).Colours() > 8;
-        });
-    };
-    // The Modulator 1 button, clicked again when a busy GUI thread missed it.
-    auto openModulator = [&](::Window& modulator) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            user->Click(editor, 70, 456);
-            if (opened("Modulator 1", modulator)) return true;
-        }
-        return false;
-    };
-    auto drag = [&](::Window w, int x, int y, int dx, int dy) {
-        user->MoveIn(w, x, y);
-        user->Press();
-        for (int step = 0; step < 8; ++step) {
-            XTestFakeRelativeMotionEvent(host, dx / 8, dy / 8, CurrentTime);
-            XSync(host, False);
-        }
-        user->Release();
-    };
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        DragUp(editor, GainX, GainY, 12);
-        drag(editor, DryWetX, DryWetY, 0, 16);
-        drag(editor, Band4X, Band4Y, 24, -16);
-        drag(editor, Band4X + 24, Band4Y - 16, -24, 16);
-        user->Click(editor, SlotBX, SlotY);
-        user->Click(editor, SlotAX, SlotY);
-
-        ::Window modulator = 0;
-        ASSERT_TRUE(openModulator(modulator));
-        const Rect m = user->Geometry(modulator);
-        user->Click(modulator, m.width - 10, 12);
-        EXPECT_TRUE(user->Until([&] { return !user->Viewable(modulator); }));
-
-        ::Window band = 0;
-        ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3,
-                               [&] { return (band = user->Named("Band 2 settings")) != 0; }));
-        ASSERT_TRUE(Drawn(band));
-        const Rect r = user->Geometry(band);
-        user->Click(band, r.width - 10, 12);
-        EXPECT_TRUE(user->Until([&] { return !user->Viewable(band); }));
+    {
+        Ending ending{done, threads};
+        UseTheEditor(editor);
     }
-    user->Click(editor, RandomX, RandomY);
-    user->Click(editor, SlotBX, SlotY);
-    user->Click(editor, RandomX, RandomY);
-    user->Click(editor, SlotAX, SlotY);
-    done = true;
-    threads.join();
     hostThread.Run([&] {
         host2::Call(e, effStopProcess);
         host2::Call(e, effMainsChanged, 0, 0);
     });
-    EXPECT_EQ(load.nonFinite, 0);
-    EXPECT_GT(load.blocks, 10);
-    EXPECT_GT(load.parameterSets, 10);
-    EXPECT_GT(load.stateRounds, 2);
-    EXPECT_GT(load.textQueries, 10);
+    ExpectEveryThreadWorked(load);
     // The editor still answers: a modulator's editor shows again after it.
     ::Window modulator = 0;
-    EXPECT_TRUE(openModulator(modulator));
+    EXPECT_TRUE(OpenModulator(editor, modulator));
     CloseEditor(e);
     EXPECT_TRUE(Children(container).empty());
 }
+
+// The host's side of a VST 3 view on X11: its frame and run loop, whose descriptors and timers
+// the host's editor thread serves between its other work.
+class RunLoopFrame : public IPlugFrame, public IRunLoop {
+public:
+    tresult queryInterface(const TUID iid, void** obj) override {
+        if (FUnknown::iid.Is(iid) || IPlugFrame::iid.Is(iid)) {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        if (IRunLoop::iid.Is(iid)) {
+            *obj = static_cast<IRunLoop*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return 2; }
+    uint32 release() override { return 1; }
+    tresult resizeView(IPlugView* view, ViewRect* size) override {
+        view->onSize(size);
+        return kResultOk;
+    }
+    tresult registerEventHandler(IEventHandler* handler, int fd) override {
+        fds[handler] = fd;
+        return kResultTrue;
+    }
+    tresult unregisterEventHandler(IEventHandler* handler) override {
+        return fds.erase(handler) ? kResultTrue : kResultFalse;
+    }
+    tresult registerTimer(ITimerHandler* handler, uint64 ms) override {
+        timers[handler] = ms;
+        return kResultTrue;
+    }
+    tresult unregisterTimer(ITimerHandler* handler) override {
+        return timers.erase(handler) ? kResultTrue : kResultFalse;
+    }
+    // One pass of the host's loop: the descriptors that are ready, then the timers.
+    void RunOnce() {
+        std::vector<pollfd> polled;
+        std::vector<IEventHandler*> handlers;
+        for (auto& [handler, fd] : fds) {
+            polled.push_back({fd, POLLIN, 0});
+            handlers.push_back(handler);
+        }
+        poll(polled.data(), polled.size(), 0);
+        for (size_t i = 0; i < polled.size(); ++i)
+            if (polled[i].revents & POLLIN) handlers[i]->onFDIsSet(polled[i].fd);
+        auto copy = timers;
+        for (auto& [handler, ms] : copy)
+            handler->onTimer();
+    }
+    std::map<IEventHandler*, int> fds;
+    std::map<ITimerHandler*, uint64> timers;
+};
+
+TEST_P(EditorInUse, ThroughTheVst3Entry) {
+    const ::Window container = MakeContainer(330, 220);
+    RunLoopFrame frame;
+    std::unique_ptr<host3::PluginInstance> instance;
+    IPlugView* view = nullptr;
+    hostThread.Run([&] {
+        instance = std::make_unique<host3::PluginInstance>(Plugin().handle);
+        if (!instance->Ready()) return;
+        instance->Start(44100, hostload::BlockFrames);
+        view = instance->controller->createView("editor");
+        if (!view) return;
+        view->setFrame(&frame);
+        if (view->attached(reinterpret_cast<void*>(uintptr_t(container)), "X11EmbedWindowID") != kResultOk) {
+            view->release();
+            view = nullptr;
+        }
+    });
+    ASSERT_TRUE(instance && instance->Ready());
+    ASSERT_NE(view, nullptr);
+    hostThread.SetIdle([&] { frame.RunOnce(); });
+    const std::vector<::Window> children = Children(container);
+    ASSERT_FALSE(children.empty());
+    const ::Window editor = children[0];
+    ASSERT_TRUE(Drawn(editor));
+
+    std::atomic<bool> done{false};
+    hostload3::Options options;
+    options.until = &done;
+    options.slower = Slower;
+    const int32 count = instance->controller->getParameterCount();
+    for (int32 i = 0; i < count; ++i) {
+        ParameterInfo info{};
+        instance->controller->getParameterInfo(i, info);
+        std::string title;
+        for (const char16* c = info.title; *c && title.size() < 127; ++c)
+            title += char(*c);
+        if (Automated(title)) options.automated.push_back(info.id);
+    }
+    ASSERT_LT(options.automated.size(), size_t(count));
+    hostload::Result load;
+    std::thread threads([&] { load = hostload3::Run(*instance, 600.0, 2029, options); });
+    {
+        Ending ending{done, threads};
+        UseTheEditor(editor);
+    }
+    ExpectEveryThreadWorked(load);
+    ::Window modulator = 0;
+    EXPECT_TRUE(OpenModulator(editor, modulator));
+    hostThread.SetIdle(nullptr);
+    hostThread.Run([&] {
+        view->removed();
+        view->release();
+        instance.reset();
+    });
+    EXPECT_TRUE(Children(container).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, EditorInUse, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(X11, UserSession, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {

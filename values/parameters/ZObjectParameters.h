@@ -17,6 +17,7 @@
 #include "core/ZFormat.h"
 #include "core/ZLock.h"
 #include "core/ZRandomState.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZString.h"
 #include "equalizer/stepshapes/ZStepShapeNames.h"
 #include "gui/ZGlobalWindows.h"
@@ -191,7 +192,8 @@ public:
     bool IsInterpolated(int32_t) override { return true; }
     void SetValue(int32_t i, double x, bool quiet) override {
         if (!ZSpecialDetail::InRange(i, 4)) return;
-        this->WriteGenerator(quiet, false, [&](auto& g) { *Field(g, i) = i == 0 ? 15 * x : x; });
+        this->WriteGenerator(quiet, false,
+                             [&](auto& g) { ZRelaxedStore(*Field(g, i), i == 0 ? 15 * x : x); });
     }
     double GetValue(int32_t i) override {
         if (!ZSpecialDetail::InRange(i, 4)) return 0;
@@ -619,7 +621,7 @@ public:
         }
         {
             ZSynchronizerGuard guard(this->GetWriteLock());
-            this->object->values[i] = ValueOf(i, x);
+            ZRelaxedStore(this->object->values[i], ValueOf(i, x));
             // Off the editor's thread the curve is left to the GUI thread.
             if (!this->Deferring()) this->object->UpdateEnvelope();
         }

@@ -12,6 +12,7 @@
 
 #include "core/ZEvent.h"
 #include "core/ZFormat.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZString.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPlugin.h"
@@ -126,10 +127,11 @@ public:
     void SetValue(int32_t, double x, bool quiet) override {
         ZPluginParameterInfo::Real& r = this->description->v.real;
         const double v = r.minimum + ZParameterDetail::Shape(r.scale, x) * (r.maximum - r.minimum);
+        // The editor reads the values while a host's thread writes them.
         if (this->description->HasFlag(ZPluginParameterInfo::FlagInterpolating))
-            r.interpolated = v;
+            ZRelaxedStore(r.interpolated, v);
         else
-            r.value = v;
+            ZRelaxedStore(r.value, v);
         this->NotifyChanged(quiet);
     }
     double GetValue(int32_t) override {
@@ -185,9 +187,9 @@ public:
         ZPluginParameterInfo::Integer& n = this->description->v.integer;
         const int32_t v = ValueOf(n, x);
         if (this->description->HasFlag(ZPluginParameterInfo::FlagInterpolating))
-            n.interpolated = v;
+            ZRelaxedStore(n.interpolated, v);
         else
-            n.value = v;
+            ZRelaxedStore(n.value, v);
         this->NotifyChanged(quiet);
     }
     double GetValue(int32_t) override {
@@ -247,7 +249,7 @@ public:
 
     void SetValue(int32_t, double x, bool quiet) override {
         ZPluginParameterInfo::Choice& c = this->description->v.choice;
-        c.value = IndexOf(c.count, x);
+        ZRelaxedStore(c.value, IndexOf(c.count, x));
         this->NotifyChanged(quiet);
     }
     double GetValue(int32_t) override {

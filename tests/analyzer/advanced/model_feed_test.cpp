@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <thread>
 
 #include "core/ZLock.h"
@@ -217,6 +218,58 @@ TEST(AdvancedFeed, DepthOneWithSixDecibelsInThePrefilterShowsTheSineSixDecibelsL
         peaks[weighted] = Peak(a.GetCurve(0, 0));
     }
     EXPECT_NEAR(20 * std::log10(peaks[1] / peaks[0]), -6.0, 0.2);
+}
+
+// Bringing the graphs up to date before a paint takes the inputs' locks alone, which the feed takes
+// frame by frame: it runs while another thread holds the settings lock (the audio thread waits
+// for one spectrum at most, never for the whole update), and beside a feed on another thread it
+// computes in buffers of its own.
+TEST(AdvancedFeed, UpdatingTheGraphsNeedsNoSettingsLockAndRunsBesideTheFeed) {
+    ShownAnalyzer s;
+    Advanced& a = s.analyzer;
+    for (auto& slot : a.slots)
+        slot.enabled = true;
+    a.channelMode = Advanced::LeftAndRight;
+    a.ApplySettings(48000, true);
+    ZLock settings;
+    a.SetLock(&settings);
+    const std::vector<float> sine = LoadSignal("sine_1k.wav");
+    {
+        ZSynchronizerGuard feeding(settings);
+        s.Feed(sine);
+    }
+
+    std::promise<void> held, done;
+    std::thread holder([&] {
+        ZSynchronizerGuard guard(settings);
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    auto update = std::async(std::launch::async, [&] { a.UpdateGraphs(); });
+    const bool ran = update.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    done.set_value();
+    holder.join();
+    update.wait();
+    EXPECT_TRUE(ran) << "the update waited for the settings lock";
+
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        constexpr int32_t Block = 256;
+        for (size_t at = 0; at + Block <= sine.size() && feeding; at += Block) {
+            ZSynchronizerGuard guard(settings);
+            float* channels[2] = {const_cast<float*>(sine.data() + at), const_cast<float*>(sine.data() + at)};
+            a.Feed(channels, Block, 2);
+        }
+    });
+    for (int i = 0; i < 20; ++i)
+        a.UpdateGraphs();
+    feeding = false;
+    feeder.join();
+    a.UpdateGraphs();
+    const float peak = Peak(a.GetCurve(0, 0));
+    EXPECT_TRUE(std::isfinite(peak));
+    EXPECT_GT(peak, 0.0f);
 }
 
 TEST(AdvancedFeed, SwitchingTheSonogramOffClearsItsHistory) {
