@@ -354,7 +354,7 @@ protected:
     // host's loop has handled what the server had sent the plug-in, and then a moment for the
     // server to show it. While a window of the plug-in runs its own loop inside the host's call,
     // that loop takes the events as they come: the user gives it the moment only.
-    bool Answered(const std::function<bool()>& done) {
+    bool Answered(const std::function<bool()>& done, int lastWait = 3) {
         XSync(host, False);
         // Two passes: what the first one's handling posted (a window shown later, a repaint) runs
         // in the second.
@@ -365,11 +365,12 @@ protected:
                 done())
                 return true;
         }
-        // The thread may stand in a loop of its own (a modal loop, the menu's) while the window is
+        // The thread may stand in a loop of its own (a modal loop, the menu's) while a window is
         // still being built and painted, which under the thread sanitizer on a loaded machine
-        // took longer than a few seconds: a generous half minute before the caller tries again,
-        // since a second try into a window still opening goes astray.
-        return user->Until(done, 30);
+        // takes longer than a few seconds: a caller that opens a window waits a generous half
+        // minute before it tries again, since a second try into a window still opening goes
+        // astray; a click that may have come in the moment after a window hid is repeated soon.
+        return user->Until(done, lastWait);
     }
 
     // What the server shows around a drag that changed nothing: where the pointer is, the window
@@ -461,7 +462,7 @@ protected:
                 break;
             }
             }
-            if (Answered(shown)) return true;
+            if (Answered(shown, 30)) return true;
         }
         return false;
     }
