@@ -124,7 +124,14 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
     // The windows and the menu refer to the generator and to this editor: they go first; a custom
     // shape window still running ends, and its run deletes it.
-    if (customShapeWindow_) customShapeWindow_->EndModal(ModalCancel);
+    if (customShapeWindow_) {
+        // The window's graph shows the generator's envelope under the generator's lock, and the
+        // window's last events (its hiding) reach the graph after the generator went.
+        auto* window = static_cast<ZEnvelopeEditor*>(customShapeWindow_);
+        window->graph.SetEnvelope(nullptr);
+        window->graph.lock = nullptr;
+        window->EndModal(ModalCancel);
+    }
     shapeMenu.Replace(nullptr);
     harmonicsGeneratorWindow.Replace(nullptr);
     stepSequencerWindow.Replace(nullptr);

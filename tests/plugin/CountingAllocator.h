@@ -19,8 +19,14 @@ extern "C" void __libc_free(void*);
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+// A test whose program runs the plug-in's own threads beside the one it measures counts only on
+// that thread: it sets `countOneThread`, and the measured thread sets `countedThread` for itself.
+std::atomic<bool> countOneThread{false};
+thread_local bool countedThread = false;
 void Count() {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!counting.load(std::memory_order_relaxed)) return;
+    if (countOneThread.load(std::memory_order_relaxed) && !countedThread) return;
+    allocations.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace
 

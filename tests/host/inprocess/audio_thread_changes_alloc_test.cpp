@@ -233,10 +233,15 @@ TEST_P(AudioThreadChanges, EveryParameterChangedWithABlockAllocatesNothingAndTou
     int32_t g = -1;
     double value = 0;
     const std::function<void()> plain = [&] { i.Block(-1, 0); };
+    // Only the block's own thread counts: the editor's timers and the plug-in's other threads
+    // may allocate while it runs.
+    countOneThread = true;
     const std::function<void()> counted = [&] {
+        countedThread = true;
         counting = true;
         i.Block(g, value);
         counting = false;
+        countedThread = false;
     };
     for (int b = 0; b < 4; ++b)
         audio.Run(&plain);
@@ -294,10 +299,13 @@ TEST_P(AudioThreadChanges, TheFirstBlocksAfterSetUpAllocateNothing) {
     Instance i(GetParam());
     ASSERT_TRUE(i.Ready());
     AudioThread audio;
+    countOneThread = true;
     const std::function<void()> counted = [&] {
+        countedThread = true;
         counting = true;
         i.Block(-1, 0);
         counting = false;
+        countedThread = false;
     };
     allocations = 0;
     audio.Run(&counted);
