@@ -127,10 +127,9 @@ ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
     if (customShapeWindow_) {
         // The window's graph shows the generator's envelope under the generator's lock, and the
         // window's last events (its hiding) reach the graph after the generator went.
-        auto* window = static_cast<ZEnvelopeEditor*>(customShapeWindow_);
-        window->graph.SetEnvelope(nullptr);
-        window->graph.lock = nullptr;
-        window->EndModal(ModalCancel);
+        customShapeWindow_->graph.SetEnvelope(nullptr);
+        customShapeWindow_->graph.lock = nullptr;
+        customShapeWindow_->EndModal(ModalCancel);
     }
     shapeMenu.Replace(nullptr);
     harmonicsGeneratorWindow.Replace(nullptr);

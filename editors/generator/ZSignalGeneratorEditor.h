@@ -25,6 +25,7 @@
 #include "values/ZValueUnits.h"
 
 class ZButton;
+class ZEnvelopeEditor;
 class ZGraphEditor;
 class ZMenu;
 class ZPanel;
@@ -205,7 +206,7 @@ private:
     ZBitmap pagePictures_[2];
     ZBitmap* thumbnails_[ShapeCount] = {};
     // The custom shape window while it runs: it edits the generator, so it ends with the editor.
-    ZControl* customShapeWindow_ = nullptr;
+    ZEnvelopeEditor* customShapeWindow_ = nullptr;
     // The harmonics count the graphs and the count tracker show, kept within 1..256.
     ZValueNumber<int32_t, int32_t, 1, 0>* countValue_ = nullptr;
 };
