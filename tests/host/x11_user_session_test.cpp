@@ -915,6 +915,16 @@ protected:
             return found && user->Picture(found).Colours() > 8;
         });
     }
+    // The settings window of a band, shown.
+    ::Window BandWindow() {
+        for (::Window w : user->NamedWindows()) {
+            const std::string name = user->Name(w);
+            if (name.rfind("Band ", 0) == 0 && name.size() > 9 && name.compare(name.size() - 9, 9, " settings") == 0 &&
+                user->Viewable(w))
+                return w;
+        }
+        return 0;
+    }
     // The Modulator 1 button, clicked again when a busy GUI thread missed it.
     bool OpenModulator(::Window editor, ::Window& modulator) {
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -949,9 +959,10 @@ protected:
             user->Click(modulator, m.width - 10, 12);
             EXPECT_TRUE(user->Until([&] { return !user->Viewable(modulator); }));
 
+            // Band 2's point stays where it is, but an automated band's point may lie over it
+            // at the moment of the click: the window of the band the user hit opens.
             ::Window band = 0;
-            ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3,
-                                   [&] { return (band = user->Named("Band 2 settings")) != 0; }));
+            ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3, [&] { return (band = BandWindow()) != 0; }));
             ASSERT_TRUE(Drawn(band));
             const Rect r = user->Geometry(band);
             user->Click(band, r.width - 10, 12);
@@ -990,8 +1001,8 @@ constexpr int Slower = 10;
 constexpr int Slower = 1;
 #endif
 
-// Every parameter is automated but band 2's, whose point the user's right click finds; the drags
-// go to band 4, and Random comes last.
+// Every parameter is automated but band 2's, whose point the user's right click finds (unless an
+// automated band's point lies over it then); the drags go to band 4, and Random comes last.
 bool Automated(const std::string& name) {
     return name.rfind("Equalizer band 2 ", 0) != 0;
 }
