@@ -239,10 +239,12 @@ LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZControl* 
     case ZWindowSystemMSWindows::ShowMessage:
         ShowWindow(hwnd, SW_SHOWNORMAL);
         return 0;
-    case ZWindowSystemMSWindows::HideMessage:
+    case ZWindowSystemMSWindows::HideMessage: {
+        const bool shown = IsWindowVisible(hwnd);
         ShowWindow(hwnd, SW_HIDE);
-        if (ZWindows* root = ZWindows::GetLiveRoot()) root->ArmMouseIgnore();
+        if (ZWindows* root = ZWindows::GetLiveRoot(); root && shown) root->ArmMouseIgnore();
         return 0;
+    }
     default:
         break;
     }

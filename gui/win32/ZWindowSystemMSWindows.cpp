@@ -317,8 +317,11 @@ void ZWindowSystemMSWindows::HideWindow(ZControl* window) {
         return;
     }
     ZMessageLoopCounter counter(this, false);
+    // Only a window that leaves the screen keeps the click that closed it from the window under
+    // it: hiding one not shown would throw away the user's next click for nothing.
+    const bool shown = ::IsWindowVisible(hwnd);
     ::ShowWindow(hwnd, SW_HIDE);
-    if (root_) root_->ArmMouseIgnore();
+    if (shown && root_) root_->ArmMouseIgnore();
 }
 
 void ZWindowSystemMSWindows::ActivateWindow(ZControl* window) {

@@ -315,6 +315,10 @@ TEST_F(WindowSystemTest, PressesWithin100msOfAHideAreDroppedAlsoAcrossTheWrap) {
         TestWindow w(*root, 0, 0, 100, 100);
         TestWindow other(*root, 0, 0, 10, 10);
         ws->ActivateWindow(&w);
+        // Hiding a window that is not shown drops nothing.
+        ws->HideWindow(&other);
+        EXPECT_TRUE(root->IsMouseIgnoreOver());
+        ws->ShowWindow(&other);
         ws->HideWindow(&other);
         w.events.clear(); // the activation
         EXPECT_FALSE(root->IsMouseIgnoreOver());

@@ -955,9 +955,10 @@ protected:
 
             ::Window modulator = 0;
             ASSERT_TRUE(OpenModulator(editor, modulator));
+            // Closed by its caption's button, clicked again when the click came in the moment
+            // after another window hid.
             const Rect m = user->Geometry(modulator);
-            user->Click(modulator, m.width - 10, 12);
-            EXPECT_TRUE(user->Until([&] { return !user->Viewable(modulator); }));
+            EXPECT_TRUE(ClickUntil(modulator, m.width - 10, 12, 1, [&] { return !user->Viewable(modulator); }));
 
             // Band 2's point stays where it is, but an automated band's point may lie over it
             // at the moment of the click: the window of the band the user hit opens.
@@ -965,8 +966,7 @@ protected:
             ASSERT_TRUE(ClickUntil(editor, Band2X, Band2Y, 3, [&] { return (band = BandWindow()) != 0; }));
             ASSERT_TRUE(Drawn(band));
             const Rect r = user->Geometry(band);
-            user->Click(band, r.width - 10, 12);
-            EXPECT_TRUE(user->Until([&] { return !user->Viewable(band); }));
+            EXPECT_TRUE(ClickUntil(band, r.width - 10, 12, 1, [&] { return !user->Viewable(band); }));
         }
         user->Click(editor, RandomX, RandomY);
         user->Click(editor, SlotBX, SlotY);
