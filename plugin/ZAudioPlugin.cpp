@@ -501,11 +501,15 @@ ZEditorChangeReport::~ZEditorChangeReport() {
     if (--plugin_->reportDepth_ > 0 || !outermost_) return;
     plugin_->reportThread_.store(std::thread::id(), std::memory_order_release);
     ZGuarded("ZEditorChangeReport", [&] {
-        // The list may have changed meanwhile (a load that rebuilt it): what stands now counts.
+        // The list may have changed meanwhile (a load that rebuilt it): what stands now counts. A
+        // change the host cannot hold (below its precision) is no change to it.
+        const ZAudioPluginAdapter* host = plugin_->hostAdapter_;
+        const auto held = [host](double v) { return host ? host->AsHostHoldsIt(v) : v; };
         const int32_t n = std::max(0, plugin_->GetParameterCount());
         for (int32_t g = 0; g < n; ++g) {
             const double now = plugin_->GetParameter(g);
-            if (size_t(g) < plugin_->reportBefore_.size() && plugin_->reportBefore_[size_t(g)] == now)
+            if (size_t(g) < plugin_->reportBefore_.size() &&
+                held(plugin_->reportBefore_[size_t(g)]) == held(now))
                 continue;
             plugin_->SendAutomationToHost(g, now);
         }

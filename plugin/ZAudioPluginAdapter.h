@@ -9,6 +9,9 @@ public:
     virtual ~ZAudioPluginAdapter() = default;
     // A normalised parameter value to the host.
     virtual void SendAutomation(int32_t index, double value) = 0;
+    // A normalised value as the host holds it: a host of single-precision values sees two
+    // values that round to the same float as one.
+    virtual double AsHostHoldsIt(double value) const { return value; }
     // The bypass switch changed.
     virtual void SendBypassAutomation(bool on) {}
     // An outgoing MIDI message at a sample offset of the block (four bytes).

@@ -68,6 +68,8 @@ public:
 
     // The plug-in's calls.
     void SendAutomation(int32_t index, double value) override;
+    // The host's parameters are floats.
+    double AsHostHoldsIt(double value) const override { return double(float(value)); }
     void SendBypassAutomation(bool on) override {}
     void GenerateMIDIEvent(int32_t deltaFrames, const unsigned char* bytes) override;
     void ReportLatency() override;

@@ -293,8 +293,17 @@ bool ZSTMLItem::DrawBackground(ZSTMLContext& context, int32_t left, int32_t top,
     } else {
         if (border > 0) {
             ZColor line = WithAlpha(text, borderAlpha);
-            // Rings past the middle of the box are empty: they are not drawn.
-            for (int32_t k = 0; k < border; ++k) {
+            // Ring k is the box's outline moved in by k. Only the rings that meet the clip are
+            // drawn: from the first whose inside no longer holds the clip whole to the last that
+            // still reaches it. Rings past the middle of the box are empty: they are not drawn.
+            const ZRect clip = context.drawer->GetClipRect();
+            const int64_t first =
+                std::max<int64_t>(0, std::min({int64_t(clip.left) - left, int64_t(right) - clip.right,
+                                               int64_t(clip.top) - top, int64_t(bottom) - clip.bottom}));
+            const int64_t last =
+                std::min({int64_t(border) - 1, int64_t(clip.right) - left, int64_t(right) - clip.left,
+                          int64_t(clip.bottom) - top, int64_t(bottom) - clip.top});
+            for (int64_t k = first; k <= last; ++k) {
                 ZRect ring{Plus(left, k), Plus(top, k), Plus(right, -k), Plus(bottom, -k)};
                 if (ring.right < ring.left || ring.bottom < ring.top) break;
                 context.drawer->Rectangle(ring, line, Blend);

@@ -326,7 +326,7 @@ TEST_F(ButtonTest, TheRepeaterShortensItsPeriodToFortyAndStartsAgainAtTwoHundred
     for (size_t i = 0; i < expected.size(); ++i) {
         now += period;
         ZClock::SetTimeOffsetMS(now);
-        ASSERT_TRUE(PumpUntil([&] { return r->periods.size() > i; }, 1000)) << i;
+        ASSERT_TRUE(PumpUntil([&] { return r->periods.size() > i; })) << i;
         period = r->periods[i];
     }
     EXPECT_EQ(r->periods, expected);

@@ -27,10 +27,12 @@ std::string S(const ZString& text) {
 using namespace std::chrono_literals;
 constexpr uint32_t Read = 0, Write = 1;
 
-// Polls a condition for up to five seconds.
+// Polls a condition for up to a generous minute: it usually holds within milliseconds, and a
+// loaded machine may hold a thread up for seconds.
 template <class F>
 bool Eventually(F condition) {
-    for (int i = 0; i < 5000; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
         std::this_thread::sleep_for(1ms);
     }

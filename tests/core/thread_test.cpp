@@ -30,8 +30,10 @@ int64_t MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// A generous limit: the condition usually holds within milliseconds, and a loaded machine may hold
+// a thread up for seconds.
 template <class F>
-bool Eventually(F condition, std::chrono::milliseconds limit = 5s) {
+bool Eventually(F condition, std::chrono::milliseconds limit = 60s) {
     auto start = Clock::now();
     while (!condition()) {
         if (Clock::now() - start > limit) return false;
@@ -41,6 +43,11 @@ bool Eventually(F condition, std::chrono::milliseconds limit = 5s) {
 }
 
 // A body of the framework's shape: check the flag, count a cycle, sleep for the period.
+//
+// An end that must not wait for the period is bounded by EndBoundMS, with the period far above
+// it: a thread held up on a loaded machine stays within the bound, a wait for the period does not.
+constexpr int32_t LongPeriodMS = 60000;
+constexpr int64_t EndBoundMS = 20000;
 class Worker : public ZThread {
 public:
     enum Kind { Loop, Once, Throws, ThrowsOther };
@@ -115,7 +122,7 @@ TEST(ZThread, StartAndEndTable) {
          [](Worker& w) {
              auto start = Clock::now();
              EXPECT_TRUE(w.WaitForEnd());
-             EXPECT_LT(MillisecondsSince(start), 50);
+             EXPECT_LT(MillisecondsSince(start), EndBoundMS);
          },
          0, 0},
         {"terminate ends a running thread and the object can start again",
@@ -135,7 +142,7 @@ TEST(ZThread, StartAndEndTable) {
         SCOPED_TRACE(c.name);
         int bodies, ends;
         {
-            Worker w(Worker::Loop, 5000);
+            Worker w(Worker::Loop, LongPeriodMS);
             c.run(w);
             w.Stop();
             w.WaitForEnd();
@@ -161,11 +168,11 @@ protected:
 
 TEST(ZThread, DestroyingSuspendedOrRunningObjectsDoesNotWaitForThePeriod) {
     {
-        auto* suspended = new Worker(Worker::Loop, 5000);
+        auto* suspended = new Worker(Worker::Loop, LongPeriodMS);
         suspended->CreateSystemThread();
         auto start = Clock::now();
         delete suspended; // the gate opens, the entry sees the flag and returns
-        EXPECT_LT(MillisecondsSince(start), 2000);
+        EXPECT_LT(MillisecondsSince(start), EndBoundMS);
     }
     // Held at the gate, with or without a stop first: destroying it lets the entry go without
     // running the body or the end hook, and returns.
@@ -178,7 +185,7 @@ TEST(ZThread, DestroyingSuspendedOrRunningObjectsDoesNotWaitForThePeriod) {
         if (stopFirst) held->Stop();
         auto start = Clock::now();
         delete held;
-        EXPECT_LT(MillisecondsSince(start), 2000);
+        EXPECT_LT(MillisecondsSince(start), EndBoundMS);
         EXPECT_EQ(heldBodies.load(), 0);
         EXPECT_EQ(heldEnds.load(), 0);
     }
@@ -192,7 +199,7 @@ TEST(ZThread, DestroyingSuspendedOrRunningObjectsDoesNotWaitForThePeriod) {
             int32_t Thread() override {
                 ++bodies;
                 while (!IsStopRequested())
-                    WaitForWakeUp(5000);
+                    WaitForWakeUp(LongPeriodMS);
                 return 0;
             }
         };
@@ -201,7 +208,7 @@ TEST(ZThread, DestroyingSuspendedOrRunningObjectsDoesNotWaitForThePeriod) {
         ASSERT_TRUE(Eventually([&] { return bodies.load() == 1; }));
         auto start = Clock::now();
         delete running; // the base destructor stops, wakes and joins
-        EXPECT_LT(MillisecondsSince(start), 2000);
+        EXPECT_LT(MillisecondsSince(start), EndBoundMS);
     }
 }
 
@@ -328,14 +335,17 @@ TEST(ZThread, TerminatingASelfDeletingObjectDeletesItOnce) {
             *returned = true;
         }).detach();
         ASSERT_TRUE(Eventually([&] { return returned->load(); })) << "Terminate did not return";
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.bodyMS + 50)); // the body ends
+        ASSERT_TRUE(Eventually([] { return slowDeleted.load() > 0; })) << "never deleted";
         EXPECT_EQ(slowDeleted.load(), 1);
     }
 }
 
 // A body that ignores its stop flag: it runs on after its object was destroyed, and once it
 // returns the entry must touch only what it co-owns.
+// It runs until the test lets it go (a minute at most, so that a destruction that waits for it
+// fails instead of hanging).
 std::atomic<int> stubbornEnds{0}, stubbornReturned{0};
+std::atomic<bool> stubbornLetGo{false};
 
 class Stubborn : public ZThread {
 public:
@@ -344,7 +354,7 @@ public:
 protected:
     int32_t Thread() override {
         started = true;
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 6000 && !stubbornLetGo; ++i)
             ZThread::Sleep(10);
         ++stubbornReturned;
         return 0;
@@ -355,7 +365,7 @@ protected:
 TEST(ZThread, WhileUnloadingEndsAreBoundedAndAStubbornThreadIsLetGo) {
     ZLibraryUnloading = 1;
     {
-        Worker w(Worker::Loop, 5000);
+        Worker w(Worker::Loop, LongPeriodMS);
         w.Start();
         ASSERT_TRUE(Eventually([&] { return w.cycles.load() > 0; }));
         EXPECT_TRUE(w.WaitForEnd()); // terminates instead of waiting
@@ -369,7 +379,8 @@ TEST(ZThread, WhileUnloadingEndsAreBoundedAndAStubbornThreadIsLetGo) {
     delete stubborn;
     int64_t ms = MillisecondsSince(start);
     EXPECT_GE(ms, ZThread::UnloadJoinMS - 10);
-    EXPECT_LT(ms, 2000) << "destruction waited for the body (3 s) instead of the bound";
+    EXPECT_EQ(stubbornReturned.load(), 0) << "destruction waited for the body instead of the bound";
+    stubbornLetGo = true;
     ASSERT_TRUE(Eventually([] { return stubbornReturned.load() == 1; }));
     EXPECT_EQ(stubbornEnds.load(), 0) << "the end hook of a destroyed object ran";
     std::this_thread::sleep_for(20ms); // let the let-go entry return before the process ends

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "io/ZStdFileStream.h"
 #include "io/ZZLibStream.h"
 #include "tests/support/TempPattern.h"
+#include "tests/support/ThreadCpuTime.h"
 
 namespace {
 
@@ -364,7 +364,8 @@ std::string Deflated(const std::string& text) {
 // A compressed index inflates to at most 1 MiB: a file of a few kilobytes whose index would
 // inflate to millions of elements is refused quickly with the reader's own text and leaves the
 // container empty, while an index just under the limit still loads. The time bound guards
-// against runaway cost only (1 s, where refusing once took 1.5 s and 870 MB from 19.5 KB).
+// against runaway cost only (1 s, where refusing once took 1.5 s and 870 MB from 19.5 KB); it
+// counts the processor time of the loading thread, which a loaded machine does not stretch.
 TEST(StyleResources, CompressedIndexInflatesToAtMostTheLimit) {
     const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><solution><resources>";
     const std::string tail = "<resource id=\"a\" offset=\"0\" size=\"2\"/></resources></solution>";
@@ -385,7 +386,7 @@ TEST(StyleResources, CompressedIndexInflatesToAtMostTheLimit) {
 
         std::string bytes = Container(Deflated(bomb), "ab");
         ASSERT_LT(bytes.size(), 100000u);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuSeconds();
         try {
             Load(resources, bytes, loader);
             ADD_FAILURE() << "an index inflating past the limit was read";
@@ -393,7 +394,7 @@ TEST(StyleResources, CompressedIndexInflatesToAtMostTheLimit) {
             EXPECT_EQ(Message(e), "Invalid file contents. The resource index is larger than 1048576 bytes.");
             EXPECT_EQ(e.GetCode(), ZException::InvalidData);
         }
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_LT(ThreadCpuSeconds() - start, 1.0);
         EXPECT_EQ(resources.GetResourceCount(), 0);
         EXPECT_TRUE(resources.IsIndexEmpty());
     }

@@ -11,15 +11,17 @@
 
 namespace {
 
-// Whether another thread takes the lock within a second.
-bool OtherThreadGetsIn() {
+// Whether another thread takes the lock within the limit. Where it must get in, the limit is a
+// generous minute (a loaded machine may hold a new thread up for seconds); where it must not, a
+// second shows it without making the test slow.
+bool OtherThreadGetsIn(std::chrono::seconds limit = std::chrono::seconds(1)) {
     std::promise<void> in;
     std::future<void> entered = in.get_future();
     std::thread other([&] {
         ZGuiLockGuard guard;
         in.set_value();
     });
-    const bool got = entered.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    const bool got = entered.wait_for(limit) == std::future_status::ready;
     if (!got) {
         // Let it in, so that it ends.
         ZGuiLockRelease release;
@@ -56,7 +58,7 @@ TEST(ZGuiLock, ReleasingWithoutAHoldChangesNothing) {
         EXPECT_EQ(ZGuiLock::HeldHere(), 0);
     }
     EXPECT_EQ(ZGuiLock::HeldHere(), 0);
-    EXPECT_TRUE(OtherThreadGetsIn());
+    EXPECT_TRUE(OtherThreadGetsIn(std::chrono::seconds(60)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Showing, hiding, modal running and closing windows; the base answers to keys and to the loss of
 // activation; moving and resizing with the mouse.
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -140,9 +141,14 @@ TEST_F(ShowTest, OwnersAcrossModalRuns) {
     d.ShowModal(nullptr);
     EXPECT_EQ(d.GetOwnerWindow(), nullptr) << "none detaches";
     EXPECT_TRUE(a.GetOwnedWindows().empty());
-    // A loop ended from another thread.
+    // A loop ended from another thread, once the loop runs (an end asked for before the window
+    // is a dialog closes it instead).
+    std::atomic<bool> looping{false};
+    Win32AddIdleStep([&] { looping = true; });
     std::thread other([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!looping && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         d.EndModal(3);
     });
     EXPECT_EQ(d.ShowModal(&a), 3);

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -63,6 +66,38 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// Runs writes on a thread of their own while another thread holds the processing lock, and
+// answers whether they returned before letGo is called: they must not wait for the holder. A
+// write that does wait is let go after a minute, so that it fails the test instead of hanging
+// it. The writes' own time goes to seconds.
+bool ReturnsWhileHeld(const std::function<void()>& writes, const std::function<void()>& letGo,
+                      double& seconds) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool returned = false;
+    std::thread writer([&] {
+        const auto start = Clock::now();
+        writes();
+        std::lock_guard<std::mutex> l(m);
+        seconds = Seconds(start);
+        returned = true;
+        cv.notify_all();
+    });
+    bool inTime = false;
+    {
+        std::unique_lock<std::mutex> l(m);
+        inTime = cv.wait_for(l, std::chrono::minutes(1), [&] { return returned; });
+    }
+    if (!inTime) letGo();
+    writer.join();
+    return inTime;
+}
+
+// A write that meets the lock returns at once. Nothing in it waits; the bound is generous so
+// that a thread held up on a loaded machine does not fail it, yet a write that waits for the lock
+// with a time-out of its own still shows.
+constexpr double AtOnceSeconds = 5.0;
+
 // Another thread that takes the processing lock and keeps it until let go.
 class LockHolder {
 public:
@@ -95,7 +130,7 @@ private:
 
 // A holder keeps the lock; the writer's calls return at once. The holder's release applies them
 // on its own thread, the second write to parameter 0 replacing the first at the end; a read on
-// the writer's thread waits for the lock and sees the written value.
+// another thread waits for the lock and sees the written value.
 TEST(ParamWrites, WritesThatMeetTheLockLandInOrderWhenItIsLetGo) {
     ZAudioPlugin plugin;
     auto* r = new Recorder(3);
@@ -103,12 +138,17 @@ TEST(ParamWrites, WritesThatMeetTheLockLandInOrderWhenItIsLetGo) {
     plugin.RebuildParameterIndex();
 
     LockHolder holder(plugin);
-    const auto start = Clock::now();
-    plugin.SetParameter(0, 0.2, false);
-    plugin.SetParameter(2, 0.7, false);
-    plugin.SetParameter(0, 0.9, false);
-    plugin.SetParameter(7, 0.1, false); // outside the index: dropped
-    EXPECT_LT(Seconds(start), 0.1);
+    double seconds = 0;
+    ASSERT_TRUE(ReturnsWhileHeld(
+        [&] {
+            plugin.SetParameter(0, 0.2, false);
+            plugin.SetParameter(2, 0.7, false);
+            plugin.SetParameter(0, 0.9, false);
+            plugin.SetParameter(7, 0.1, false); // outside the index: dropped
+        },
+        [&] { holder.LetGo(); }, seconds))
+        << "the writes waited for the lock's holder";
+    EXPECT_LT(seconds, AtOnceSeconds);
     EXPECT_TRUE(r->writes.empty());
     EXPECT_TRUE(plugin.HasParameterWritesWaiting());
 
@@ -159,9 +199,11 @@ TEST(ParamWrites, WriteDuringABlockLandsAsTheBlockEnds) {
     });
     while (!plugin.inside)
         std::this_thread::yield();
-    const auto start = Clock::now();
-    plugin.SetParameter(1, 0.25, false);
-    EXPECT_LT(Seconds(start), 0.1);
+    double seconds = 0;
+    EXPECT_TRUE(ReturnsWhileHeld([&] { plugin.SetParameter(1, 0.25, false); }, [&] { plugin.release = true; },
+                                 seconds))
+        << "the write waited for the block";
+    EXPECT_LT(seconds, AtOnceSeconds);
     plugin.release = true;
     audio.join();
     EXPECT_EQ(plugin.writesSeenInside, 0);

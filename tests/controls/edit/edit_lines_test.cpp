@@ -196,7 +196,7 @@ TEST_F(EditLines, TheCaretBlinksEvery200MsOfTheWindowSystemsClockWhileFocused) {
     for (int32_t step = 0; step < 4; ++step) {
         FakeNow += 200;
         const bool before = e->IsCaretShown();
-        PumpUntil([&] { return e->IsCaretShown() != before; }, 500);
+        PumpUntil([&] { return e->IsCaretShown() != before; });
         phases.push_back(e->IsCaretShown());
     }
     EXPECT_EQ(phases, (std::vector<bool>{false, true, false, true}));

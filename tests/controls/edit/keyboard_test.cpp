@@ -249,12 +249,12 @@ TEST_F(Keyboard, RealClicksPressTheKeyButtonKeysCapsOptionsAndClose) {
     PumpUntil([] { return false; }, 20);
     const auto typed = [&](const char* key, const char* text) {
         RealClick(k->FindKey(ZString(key)));
-        EXPECT_TRUE(PumpUntil([&] { return Str(mirror->GetText()) == text; }, 500))
+        EXPECT_TRUE(PumpUntil([&] { return Str(mirror->GetText()) == text; }))
             << key << " gave " << Str(mirror->GetText());
     };
     const auto option = [&](ZKeyboardControl::CapsMode mode) {
         RealClick(k->GetCapsOption(mode));
-        EXPECT_TRUE(PumpUntil([&] { return k->GetCapsMode() == mode; }, 500)) << mode;
+        EXPECT_TRUE(PumpUntil([&] { return k->GetCapsMode() == mode; })) << mode;
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_EQ(k->GetCapsOption(ZKeyboardControl::CapsMode(i))->GetCheckState(),
                       i == mode ? ZCheckBoxOn : ZCheckBoxOff)
@@ -279,7 +279,7 @@ TEST_F(Keyboard, RealClicksPressTheKeyButtonKeysCapsOptionsAndClose) {
     ASSERT_NE(close, nullptr);
     RealClick(close);
     EXPECT_TRUE(PumpUntil([&] { return !k->IsVisible(); })) << "Close ended the pop-up";
-    EXPECT_TRUE(PumpUntil([&] { return Str(e->GetText()) == "QwE"; }, 500));
+    EXPECT_TRUE(PumpUntil([&] { return Str(e->GetText()) == "QwE"; }));
     EXPECT_EQ(Changes(), 1);
 }
 

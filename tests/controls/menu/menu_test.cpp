@@ -388,25 +388,25 @@ TEST_F(MenuTest, TheMenuBarAnswersInputThroughTheWindowSystem) {
     Win32InputMouseMove(entry(0, 2).x, entry(0, 2).y);
     PumpUntil([] { return false; }, 20);
     ClickAt(entry(0, 6).x, entry(0, 6).y);
-    EXPECT_TRUE(PumpUntil([&] { return menus[0]->IsVisible(); }, 300)) << "the press opened the menu";
+    EXPECT_TRUE(PumpUntil([&] { return menus[0]->IsVisible(); })) << "the press opened the menu";
     EXPECT_TRUE(bar->IsTracking());
 
     Win32InputMouseMove(entry(1, 6).x, entry(1, 6).y);
-    EXPECT_TRUE(PumpUntil([&] { return menus[1]->IsVisible(); }, 300)) << "hovering switched menus";
+    EXPECT_TRUE(PumpUntil([&] { return menus[1]->IsVisible(); })) << "hovering switched menus";
     EXPECT_FALSE(menus[0]->IsVisible());
 
     Press(VK_ESCAPE);
-    EXPECT_TRUE(PumpUntil([&] { return !menus[1]->IsVisible(); }, 300));
+    EXPECT_TRUE(PumpUntil([&] { return !menus[1]->IsVisible(); }));
     EXPECT_EQ(bar->GetOpenIndex(), 1) << "Escape keeps the highlight";
     EXPECT_TRUE(seen.p.empty());
 
     ClickAt(entry(1, 8).x, entry(1, 8).y);
-    ASSERT_TRUE(PumpUntil([&] { return menus[1]->IsVisible(); }, 300));
+    ASSERT_TRUE(PumpUntil([&] { return menus[1]->IsVisible(); }));
     const ZPoint item = ItemPoint(*menus[1], 1);
     Win32InputMouseMove(item.x, item.y);
     PumpUntil([] { return false; }, 20);
     ClickAt(item.x, item.y);
-    ASSERT_TRUE(PumpUntil([&] { return !seen.p.empty(); }, 500));
+    ASSERT_TRUE(PumpUntil([&] { return !seen.p.empty(); }));
     EXPECT_EQ(seen.p[0].value1, reinterpret_cast<intptr_t>(menus[1]));
     EXPECT_EQ(seen.p[0].value2, reinterpret_cast<intptr_t>(menus[1]->GetItem(1)));
     EXPECT_EQ(chosen.ids, std::vector<int32_t>{21});

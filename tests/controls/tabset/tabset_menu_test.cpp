@@ -107,13 +107,10 @@ TEST_F(TabSetMenu, AHeldUpButtonScrollsAtThePressAndAgainOnItsTimer) {
     EXPECT_GT(first, 0) << "the press scrolls";
     now += up->GetPeriod();
     ZClock::SetTimeOffsetMS(now);
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            ZGlobalEventProcessor.ExecuteEvents();
-            return tabs->scrollOffset > first;
-        },
-        1000))
-        << "held, it scrolls again";
+    EXPECT_TRUE(PumpUntil([&] {
+        ZGlobalEventProcessor.ExecuteEvents();
+        return tabs->scrollOffset > first;
+    })) << "held, it scrolls again";
     e.type = ZSystemEvent::LeftButtonUp;
     up->DispatchEvent(e);
     ZGlobalEventProcessor.ExecuteEvents();

@@ -215,13 +215,10 @@ TEST_F(ValuesMenu, TheSwitcherOpensItsMenuOnEnterAndItsHeldArrowRepeats) {
     for (int32_t repeat = 0; repeat < 2; ++repeat) {
         now += up->GetPeriod();
         ZClock::SetTimeOffsetMS(now);
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                ZGlobalEventProcessor.ExecuteEvents();
-                return IndexOf(*switcher) == 2 + repeat;
-            },
-            1000))
-            << repeat;
+        ASSERT_TRUE(PumpUntil([&] {
+            ZGlobalEventProcessor.ExecuteEvents();
+            return IndexOf(*switcher) == 2 + repeat;
+        })) << repeat;
     }
     Send(*up, Mouse(ZSystemEvent::LeftButtonUp, at.left + 2, at.top + 2));
     ZGlobalEventProcessor.ExecuteEvents();

@@ -256,7 +256,7 @@ TEST_F(MessageBoxTest, ABoxFromAWorkerThreadRunsOnTheGuiThread) {
         }
         stage = 1;
     });
-    EXPECT_TRUE(PumpUntil([&] { return stage.load() == 1; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return stage.load() == 1; }));
     worker.join();
     EXPECT_TRUE(yes);
     EXPECT_EQ(thrown, "Broken.");

@@ -187,11 +187,11 @@ TEST_F(PromptWindowTest, EnterAcceptsTheSingleLineAndBreaksTheMultiLinePrompt) {
     Win32InputKey(VK_RETURN, true);
     Win32InputKey(VK_RETURN, false);
     Win32InputChar(u'b');
-    PumpUntil([&] { return Str(editor->GetText()) == "a\nb"; }, 500);
+    PumpUntil([&] { return Str(editor->GetText()) == "a\nb"; });
     ASSERT_EQ(Str(editor->GetText()), "a\nb");
     EXPECT_TRUE(dialog->IsVisible()) << "Enter did not close the multi-line prompt";
     ZClickAnswer(*Child<ZButton>(*dialog, "Ok"));
-    ASSERT_TRUE(PumpUntil([&] { return !receiver.texts.empty(); }, 1000));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.texts.empty(); }));
     EXPECT_EQ(receiver.texts, std::vector<std::string>{"a\nb"});
 }
 
@@ -223,7 +223,7 @@ TEST_F(PromptWindowTest, ADialogDeletedInItsOwnCloseIsDestroyedAfterwards) {
     const std::shared_ptr<bool> alive = first->GetAliveFlag();
     ASSERT_TRUE(first->IsVisible());
     ZClickAnswer(*Child<ZButton>(*first, "Ok"));
-    ASSERT_TRUE(PumpUntil([&] { return caller.texts.size() == 2; }, 1000));
+    ASSERT_TRUE(PumpUntil([&] { return caller.texts.size() == 2; }));
     EXPECT_EQ(caller.texts, (std::vector<std::string>{"first", "second"}));
     EXPECT_FALSE(*alive);
     EXPECT_NE(caller.current.get(), first);

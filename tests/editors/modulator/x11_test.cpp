@@ -75,7 +75,7 @@ TEST_F(ModulatorEditorX11, OpenedFromItsButtonAndClosedByTheWindowManager) {
     ZModulatorEditor* window = ZFindModulatorEditor(shell, 0);
     ASSERT_NE(window, nullptr);
     ::Window shown = 0;
-    PumpUntil([&] { return (shown = FindNamed("Modulator 1")) != 0; }, 3000);
+    PumpUntil([&] { return (shown = FindNamed("Modulator 1")) != 0; });
     ASSERT_NE(shown, 0u) << "no top-level window titled \"Modulator 1\"";
 
     // The window manager's delete message, as a user's click on the title bar's close box sends it.
@@ -88,7 +88,7 @@ TEST_F(ModulatorEditorX11, OpenedFromItsButtonAndClosedByTheWindowManager) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(peer, shown, False, NoEventMask, &e);
     XFlush(peer);
-    EXPECT_TRUE(PumpUntil([&] { return !window->IsVisible(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return !window->IsVisible(); }));
     // Hidden, not destroyed; the shell's references are gone.
     EXPECT_EQ(shell.modulatorEditorWindows[0], window);
     EXPECT_EQ(ZFindModulatorEditor(shell, 0), nullptr);

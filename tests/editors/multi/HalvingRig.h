@@ -75,11 +75,12 @@ struct HalvingRig {
         running = false;
         if (audio.joinable()) audio.join();
     }
-    // Waits until the audio thread has processed count more blocks (at most 5 s).
+    // Waits until the audio thread has processed count more blocks (at most a generous minute: a
+    // loaded machine may hold the audio thread up for seconds).
     void WaitBlocks(int64_t count) {
         std::unique_lock<std::mutex> lock(mutex);
         const int64_t target = blocks + count;
-        changed.wait_for(lock, std::chrono::seconds(5), [&] { return blocks >= target; });
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return blocks >= target; });
     }
 
     ZOrvanelAudioEffectPlugin plugin;

@@ -191,7 +191,7 @@ TEST_F(WindowOperationsTest, TheBaseTimerRepaintsALiveWindowsControl) {
     t.StartTimer(50);
     const int32_t before = t.GetInvalidateCount();
     ZClock::SetTimeOffsetMS(start + 120);
-    EXPECT_TRUE(PumpUntil([&] { return t.ticks >= 2; }, 500));
+    EXPECT_TRUE(PumpUntil([&] { return t.ticks >= 2; }));
     EXPECT_GE(t.GetInvalidateCount() - before, 2);
     t.StopTimer();
     t.StopTimer();

@@ -201,6 +201,48 @@ TEST_F(Stml, CellBackgrounds) {
     EXPECT_EQ(rects[0].color.GetValue(), 0x80000000u);
 }
 
+// A border far wider than the target: only the rings that cross the clip are drawn, and the
+// picture is the same as with every ring. At the origin the rings 0 to 99 cover the 200 x 100
+// target (ring k passes through (k, k)); around the target, its rings are those whose bottom or
+// right edge crosses it.
+TEST_F(Stml, AWideBorderDrawsOnlyTheRingsTheClipMeets) {
+    const ZRect clip = drawer.GetClipRect();
+    auto meets = [&](const ZRect& r) {
+        const bool crosses =
+            r.left <= clip.right && r.right >= clip.left && r.top <= clip.bottom && r.bottom >= clip.top;
+        const bool holds =
+            r.left < clip.left && r.right > clip.right && r.top < clip.top && r.bottom > clip.bottom;
+        return crosses && !holds;
+    };
+    struct Case {
+        const char* name;
+        int32_t left, top, right, bottom;
+        size_t rings;
+    } cases[] = {
+        {"from the origin", 0, 0, 39999, 39999, 100},
+        {"around the target", -20000, -20000, 20199, 39999, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t y = 0; y < target.GetHeight(); ++y)
+            for (int32_t x = 0; x < target.GetWidth(); ++x)
+                target.GetRow(y)[x] = ZColor(0xFFFFFFFFu);
+        drawer.calls.clear();
+        Doc("<tr border=16384 borderalpha=FF><td>a</tr>")
+            .DrawInRect(drawer, c.left, c.top, c.right, c.bottom, false, -1, ZColor());
+        const std::vector<StmlTestDrawer::Call> rects = drawer.Only("rect");
+        EXPECT_EQ(rects.size(), c.rings);
+        for (const StmlTestDrawer::Call& call : rects)
+            EXPECT_TRUE(meets(call.rect)) << call.rect.left << "," << call.rect.top;
+        // The rows the rings cross are black from edge to edge, as every ring would leave them.
+        int32_t white = 0;
+        for (int32_t y = 0; y < target.GetHeight(); ++y)
+            for (int32_t x = 0; x < target.GetWidth(); ++x)
+                white += target.GetRow(y)[x].GetValue() == 0xFFFFFFFFu;
+        EXPECT_EQ(white, 0);
+    }
+}
+
 TEST_F(Stml, IndicatorBarStaysInItsRange) {
     Doc("<indicator value=5 min=0 max=1 width=100% height=10 color=FF0000 bordercolor=000000>")
         .DrawInRect(drawer, 0, 0, 100, 9, false, -1, ZColor());

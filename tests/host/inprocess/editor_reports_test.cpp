@@ -263,10 +263,13 @@ void ExpectReportsMatchChanges(Instance& i, const Action& a) {
         ASSERT_LT(size_t(g), after.size());
         EXPECT_NEAR(v, after[size_t(g)], 1e-6) << "parameter " << Text(i.plugin->GetParameterID(g));
     }
+    // Changed as the host holds it: a VST 2.4 host holds floats, and a change below a float's
+    // precision (a value read back from a stored preset) is none to it.
+    const auto held = [&](double v) { return i.v3 ? v : double(float(v)); };
     int32_t changed = 0;
     for (size_t g = 0; g < after.size(); ++g) {
         const std::string id = Text(i.plugin->GetParameterID(int32_t(g)));
-        if (after[g] != before[g]) {
+        if (held(after[g]) != held(before[g])) {
             ++changed;
             EXPECT_EQ(heard[int32_t(g)], 1) << "changed, not reported once: " << id;
         } else {

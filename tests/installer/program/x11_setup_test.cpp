@@ -250,19 +250,50 @@ TEST_F(X11SetupTest, TheUninstallWindowShowsTheEndOfItsRunBesideTheBox) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    Frame before, after;
+    // The window as it was drawn before the run, read once the program has written it.
+    Frame before;
+    auto readBefore = [&] {
+        if (!before.pixels.empty()) return true;
+        ZBitmap drawn;
+        if (!fs::exists(shot)) return false;
+        try {
+            drawn.LoadPNGFile(sandbox::Z(shot.string()));
+        } catch (...) {
+            return false; // still being written
+        }
+        before.width = drawn.GetWidth();
+        before.height = drawn.GetHeight();
+        before.pixels.clear();
+        for (int y = 0; y < before.height; ++y)
+            for (int x = 0; x < before.width; ++x) {
+                const ZColor c = drawn.GetRow(y)[x];
+                before.pixels.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            }
+        return true;
+    };
+    auto differing = [&](const Frame& after) {
+        int64_t differ = 0;
+        for (size_t p = 0; p < before.pixels.size() && p < after.pixels.size(); ++p)
+            differ += before.pixels[p] != after.pixels[p];
+        return differ;
+    };
+    // Once the box is up, the window behind it (the larger one) is read until it shows the end of
+    // the run, which a loaded machine may take a while to draw; the deadline only bounds a
+    // failure.
+    Frame after;
     int status = 0;
     bool ended = false;
-    for (;;) {
+    bool boxShown = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < until) {
         if (waitpid(child, &status, WNOHANG) == child) {
             ended = true;
             break;
         }
-        if (CountShownWindows(peer) >= 2) {
-            // The box is up; the window behind it is the larger one.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (boxShown || CountShownWindows(peer) >= 2) {
+            boxShown = true;
             after = ReadLargestWindow(peer);
-            break;
+            if (readBefore() && before.width == after.width && differing(after) > 500) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -272,22 +303,11 @@ TEST_F(X11SetupTest, TheUninstallWindowShowsTheEndOfItsRunBesideTheBox) {
     }
     XCloseDisplay(peer);
     const std::string log = ReadFile(transcript) + ReadFile(Root() / "out.txt");
+    ASSERT_TRUE(boxShown) << "no completion box appeared\n" << log;
     ASSERT_FALSE(after.pixels.empty()) << "no completion box appeared\n" << log;
-    ZBitmap drawn;
-    ASSERT_TRUE(fs::exists(shot)) << log;
-    drawn.LoadPNGFile(sandbox::Z(shot.string()));
-    before.width = drawn.GetWidth();
-    before.height = drawn.GetHeight();
-    for (int y = 0; y < before.height; ++y)
-        for (int x = 0; x < before.width; ++x) {
-            const ZColor c = drawn.GetRow(y)[x];
-            before.pixels.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-        }
+    ASSERT_TRUE(readBefore()) << log;
     ASSERT_EQ(before.width, after.width);
-    int64_t differ = 0;
-    for (size_t p = 0; p < before.pixels.size(); ++p)
-        differ += before.pixels[p] != after.pixels[p];
-    EXPECT_GT(differ, 500) << "the window still shows what it showed before the run";
+    EXPECT_GT(differing(after), 500) << "the window still shows what it showed before the run";
     if (const char* folder = std::getenv("VANDREL_PROGRESS_SHOTS")) {
         SaveFrame(before, std::string(folder) + "/uninstall-before.png");
         SaveFrame(after, std::string(folder) + "/uninstall-after.png");

@@ -433,6 +433,40 @@ TEST_F(Vst2Adapter, AutomationAndItsEcho) {
     EXPECT_EQ(h.automated.size(), 1u);
 }
 
+// An editor action tells the host what it changed as the host holds it, in floats: a change
+// below the float's precision (a value under the smallest float, a step smaller than a float's
+// at 0.5) is no change to the host, and is not reported; one the float shows is.
+TEST_F(Vst2Adapter, AnActionReportsOnlyWhatTheHostsFloatsShow) {
+    struct Case {
+        const char* name;
+        double before, after;
+        bool heard;
+    } cases[] = {
+        {"under the smallest float", 0.0, 1e-46, false},
+        {"within a float at 0.5", 0.5, 0.5 + 1e-12, false},
+        {"a small value a float holds", 0.0, 1e-9, true},
+        {"a plain change", 0.25, 0.75, true},
+    };
+    AEffect* e = Make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plugin_->parameters->values[2] = c.before;
+        h.automated.clear();
+        {
+            ZEditorChangeReport report(*plugin_);
+            plugin_->parameters->values[2] = c.after;
+        }
+        if (c.heard) {
+            ASSERT_EQ(h.automated.size(), 1u);
+            EXPECT_EQ(h.automated[0].first, 2);
+            EXPECT_EQ(h.automated[0].second, float(c.after));
+        } else {
+            EXPECT_TRUE(h.automated.empty());
+        }
+        EXPECT_EQ(e->getParameter(e, 2), float(c.after));
+    }
+}
+
 TEST_F(Vst2Adapter, InternalParametersAreOutOfReach) {
     auto* plugin = new TestPlugin;
     adapters::TestParameters* internal = plugin->AddInternalParameters();

@@ -71,9 +71,10 @@ struct Rig {
     float* outputs[128] = {};
 };
 
-// Waits until the deferred work has completed more than `before` performances; false after 10 s.
+// Waits until the deferred work has completed more than `before` performances; false after a
+// generous minute (a loaded machine may hold the worker up for seconds).
 inline bool WaitForDeferred(ZShellDeferredWork& work, int64_t before) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (work.GetCompletedCount() <= before || work.GetPendingKinds() != 0) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

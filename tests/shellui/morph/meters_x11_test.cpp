@@ -119,13 +119,10 @@ TEST_F(ActiveMetersX11Test, TheInMeterMovesWithTheLevelTheAudioThreadFeeds) {
     // The editor's timer refreshes the meters; the invalidator thread has the panel repainted.
     // The deadline only bounds a failure: the wait ends when the screen shows the change.
     std::vector<uint32_t> loud;
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            loud = ScreenPixels(peer, xw, meter);
-            return Differing(silent, loud) > 20;
-        },
-        10000))
-        << "the In meter did not move on the screen";
+    EXPECT_TRUE(PumpUntil([&] {
+        loud = ScreenPixels(peer, xw, meter);
+        return Differing(silent, loud) > 20;
+    })) << "the In meter did not move on the screen";
 
     plugin->SetEditorOpen(false);
     editor->HideWindow();
