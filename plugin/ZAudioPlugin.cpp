@@ -99,6 +99,8 @@ namespace {
 
 // The plug-in whose block runs on this thread, if any (ProcessBlock).
 thread_local const ZAudioPlugin* tBlockPlugin = nullptr;
+// The plug-in whose waiting parameter writes this thread applies now (ApplyParameterWritesLocked).
+thread_local const ZAudioPlugin* tApplyingPlugin = nullptr;
 
 // The processing lock for a read or a text: tried for a while first, as the audio thread takes
 // it, so that blocks run back to back (a render faster than real time) do not keep the reader
@@ -308,11 +310,20 @@ void ZAudioPlugin::ApplyParameterWritesLocked() {
     // one: it lands at once, before the writes still waiting.
     if (applyingWrites_) return;
     applyingWrites_ = true;
+    const ZAudioPlugin* const previous = tApplyingPlugin;
+    tApplyingPlugin = this;
     ZParameterWriteQueue::Write w;
     while (parameterWrites_.IsPending() && parameterWrites_.Pop(w))
         ZGuarded("ZAudioPlugin::SetParameter",
                  [&] { ApplyParameterNow(w.parameter, w.value, w.fromEditor); });
+    tApplyingPlugin = previous;
     applyingWrites_ = false;
+}
+
+bool ZAudioPlugin::DefersChangesHere() const {
+    if (!CanDeferChanges()) return false;
+    return tApplyingPlugin == this ||
+           editorThread_.load(std::memory_order_relaxed) != std::this_thread::get_id();
 }
 
 void ZAudioPlugin::ApplyParameterNow(int32_t g, double value, bool fromEditor) {

@@ -298,11 +298,11 @@ public:
     bool CanDeferChanges() const;
     // Whether a change made on the calling thread leaves its work to the GUI thread: while changes
     // may be deferred, on every thread but the editor's (the audio thread and the host's others,
-    // which must not touch controls nor wait for the GUI's locks with the processing lock held).
-    bool DefersChangesHere() const {
-        return CanDeferChanges() &&
-               editorThread_.load(std::memory_order_relaxed) != std::this_thread::get_id();
-    }
+    // which must not touch controls nor wait for the GUI's locks with the processing lock held),
+    // and on the editor's own thread too while it applies the host's waiting writes on taking the
+    // processing lock: their rebuilding and handlers then run in the GUI's next pass, outside it,
+    // so that the lock is held only for the values.
+    bool DefersChangesHere() const;
     // Leaves the adapter's ApplyDeferredChange to the GUI thread (through the editor update queue;
     // nothing allocates).
     void DeferChange(AutomationAdapter* adapter);

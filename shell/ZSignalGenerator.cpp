@@ -644,6 +644,14 @@ ZSignalGenerator::Work& ZSignalGenerator::GetWork() {
 }
 
 bool ZSignalGenerator::UpdateIfChangedOutsideLock(ZSynchronizer* writeLock) {
+    return RenderOutsideLock(writeLock, false);
+}
+
+void ZSignalGenerator::UpdateWaveTableOutsideLock() {
+    RenderOutsideLock(nullptr, true);
+}
+
+bool ZSignalGenerator::RenderOutsideLock(ZSynchronizer* writeLock, bool always) {
     // The lock the writers take; the member itself is set under it.
     ZSynchronizer* const guarded = writeLock ? writeLock : lock;
     // One copy per rendering thread, made before the lock is first taken: neither the allocation
@@ -653,7 +661,7 @@ bool ZSignalGenerator::UpdateIfChangedOutsideLock(ZSynchronizer* writeLock) {
     ZSignalGenerator* copy = scratch.get();
     {
         ZSynchronizerGuard guard(guarded);
-        if (!waveTableToRebuild) return false;
+        if (!waveTableToRebuild && !always) return false;
         if (harmonicsToRegenerate) RegenerateHarmonics();
         // The settings only: the table is the render's to write.
         copy->CopySettings(*this);

@@ -122,6 +122,10 @@ public:
     // went in. writeLock: the lock the writers of the settings take, when it is not (yet) the
     // generator's own.
     bool UpdateIfChangedOutsideLock(ZSynchronizer* writeLock = nullptr);
+    // UpdateWaveTable for the editor's thread: the same render whether or not a change is marked,
+    // made outside the lock as above, so that a block waits only for the copy of the settings and
+    // the swap of the table. A change that came in meanwhile is left marked for the next render.
+    void UpdateWaveTableOutsideLock();
     // Analyses one period of 8192 floats into the 256 magnitudes and phases and switches to
     // Harmonics.
     void SetHarmonicsFromWave(const float* wave);
@@ -220,6 +224,8 @@ private:
     explicit ZSignalGenerator(BareTag);
     // Everything a render reads (not the table, not the work buffers), and the lock pointer.
     void CopySettings(const ZSignalGenerator& other);
+    // The render in a copy outside the lock: only a marked change unless always.
+    bool RenderOutsideLock(ZSynchronizer* writeLock, bool always);
     void StoreOperations(const ZStoreArchive& o);
     void RenderNormal();
     void RenderHarmonics();

@@ -1,16 +1,19 @@
 #pragma once
 // Values that hold one member of a fixed enumeration and show and store it by its name. The
-// names and the lookup of a name come from the enumeration's name table.
+// names and the lookup of a name come from the enumeration's name table. The bound index is
+// read and written as single indivisible accesses, and only ever holds a member: the audio thread
+// and the host's threads read it while the editor sets it, and the other way round.
 
 #include <cstdint>
 
+#include "core/ZRelaxedAtomic.h"
 #include "gui/ZContentRef.h"
 #include "io/ZXmlItem.h"
 #include "values/ZBoundValue.h"
-#include "values/names/ZEnumNameTable.h"
 #include "values/ZValue.h"
 #include "values/ZValueDefinition.h"
 #include "values/ZValueList.h"
+#include "values/names/ZEnumNameTable.h"
 
 template <class E>
 class ZValueEnum : public ZValue {
@@ -20,7 +23,7 @@ public:
 
     // The binding is taken as given (no clamping); its index becomes the default.
     explicit ZValueEnum(ZBoundValue<int32_t> bound) : binding_(ZBoundValue<int32_t>::Embed(bound)) {
-        default_ = *binding_.target;
+        default_ = ZRelaxedLoad(*binding_.target);
     }
     ~ZValueEnum() override = default;
 
@@ -45,12 +48,12 @@ public:
         }
         if (ZValueDefinition::GetAttribute(item, "value", text)) {
             Assign(static_cast<int32_t>(Names::Find(text)));
-            if (!hasDefault) default_ = *binding_.target;
+            if (!hasDefault) default_ = ZRelaxedLoad(*binding_.target);
         }
         Clamp();
     }
 
-    ZString FormatValue() const override { return Names::GetName(*binding_.target); }
+    ZString FormatValue() const override { return Names::GetName(GetIndex()); }
 
     ZContentRef GetDisplayContentAt01(double x) const override {
         if (Count <= 0) return ZContentRef();
@@ -60,23 +63,23 @@ public:
 
     // The member of the name; never fails (the fallback member for an empty or unknown name).
     bool ParseText(const ZString& text) override {
-        const int32_t before = *binding_.target;
+        const int32_t before = GetIndex();
         Assign(static_cast<int32_t>(Names::Find(text)));
-        return *binding_.target != before;
+        return GetIndex() != before;
     }
 
     void Clamp() override {
-        int32_t& v = *binding_.target;
+        const int32_t v = GetIndex();
         const int32_t limited = ZValueIndexSteps::Limit(v, Count);
         if (limited != v) {
-            v = limited;
+            ZRelaxedStore(*binding_.target, limited);
             binding_.assigned = true;
         }
     }
 
-    bool Step(int32_t n, int32_t) override { return AssignClamped(int64_t(*binding_.target) + n); }
-    bool StepBy(int32_t n) override { return AssignClamped(int64_t(*binding_.target) + n); }
-    double Get01() const override { return ZValueIndexSteps::Get01(*binding_.target, Count); }
+    bool Step(int32_t n, int32_t) override { return AssignClamped(int64_t(GetIndex()) + n); }
+    bool StepBy(int32_t n) override { return AssignClamped(int64_t(GetIndex()) + n); }
+    double Get01() const override { return ZValueIndexSteps::Get01(GetIndex(), Count); }
     bool Set01(double x) override { return AssignClamped(ZValueIndexSteps::IndexAt01(x, Count)); }
     int32_t GetStepCount() const override { return Count; }
 
@@ -88,21 +91,22 @@ public:
     // Menus of steps pass only indexes of members; any other index is limited like Clamp.
     bool SetStep(int32_t i) override { return AssignClamped(i); }
 
-    int32_t GetIndex() const { return *binding_.target; }
-    E GetMember() const { return static_cast<E>(*binding_.target); }
+    int32_t GetIndex() const { return ZRelaxedLoad(*binding_.target); }
+    E GetMember() const { return static_cast<E>(GetIndex()); }
     bool IsAssigned() const { return binding_.assigned; }
     int32_t GetDefault() const { return default_; }
 
 private:
     void Assign(int32_t index) {
-        *binding_.target = index;
+        ZRelaxedStore(*binding_.target, index);
         binding_.assigned = true;
     }
+    // The index limited to the members first, then written once: a reader never meets a value
+    // outside the enumeration on its way in.
     bool AssignClamped(int64_t index) {
-        const int32_t before = *binding_.target;
-        Assign(static_cast<int32_t>(index < INT32_MIN ? INT32_MIN : index > INT32_MAX ? INT32_MAX : index));
-        Clamp();
-        return *binding_.target != before;
+        const int32_t before = GetIndex();
+        Assign(ZValueIndexSteps::Limit(index, Count));
+        return GetIndex() != before;
     }
 
     ZBoundValue<int32_t> binding_;

@@ -59,11 +59,10 @@ void ZValueList<Item, Items, Count>::SetText(const ZString& text) {
 template <class Item, class Items, class Count>
 bool ZValueList<Item, Items, Count>::AssignClamped(int64_t index) {
     const int32_t before = ZRelaxedLoad(*binding_.target);
-    // The sum is limited to the 32-bit range first; Clamp then brings it into the list.
-    ZRelaxedStore(*binding_.target,
-                  static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, index))));
+    // Limited to the list first and written once, so that a reader on another thread never meets
+    // an index outside the list on its way in.
+    ZRelaxedStore(*binding_.target, ZValueIndexSteps::Limit(index, count_));
     binding_.assigned = true;
-    Clamp();
     return ZRelaxedLoad(*binding_.target) != before;
 }
 

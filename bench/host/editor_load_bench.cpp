@@ -54,8 +54,7 @@ void Resolve() {
 }
 
 void NoteWait(WaitClock::time_point since) {
-    const int64_t ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(WaitClock::now() - since).count();
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(WaitClock::now() - since).count();
     int64_t worst = worstWaitNs.load(std::memory_order_relaxed);
     while (ns > worst && !worstWaitNs.compare_exchange_weak(worst, ns, std::memory_order_relaxed)) {
     }
@@ -88,6 +87,16 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* m) {
 }
 
 namespace {
+
+// The user's queries name windows the editor may have closed a moment before (a modulator's or
+// band's window replaced or closed): the server's BadWindow answers are counted. Xlib's own
+// handler would end the process with exit() under the running audio, host and editor threads,
+// whose objects the exit then destroys beneath them.
+std::atomic<int64_t> xErrors{0};
+int CountXError(Display*, XErrorEvent*) {
+    xErrors.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
 
 intptr_t Callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
@@ -137,7 +146,8 @@ void Drive(x11user::User& user, Display* d, ::Window editor, int pass) {
     user.Click(editor, SlotAX, SlotY);
     user.Click(editor, ModulatorX, ModulatorY);
     ::Window modulator = 0;
-    if (user.Until([&] { return (modulator = user.Named("Modulator 1")) != 0 && user.Viewable(modulator); }, 5)) {
+    if (user.Until([&] { return (modulator = user.Named("Modulator 1")) != 0 && user.Viewable(modulator); },
+                   5)) {
         const x11user::Rect m = user.Geometry(modulator);
         user.Click(modulator, m.width - 10, 12);
         user.Until([&] { return !user.Viewable(modulator); }, 5);
@@ -171,6 +181,9 @@ void BM_HostLoadWithEditor(benchmark::State& state) {
     const double seconds = text ? std::atof(text) : 30.0;
 
     Display* d = editorInUse ? XOpenDisplay(server.Display()) : nullptr;
+    // Before the plug-in opens its own connection: its handler passes errors of other
+    // connections on to this one.
+    if (d) XSetErrorHandler(&CountXError);
     ::Window top = 0, container = 0, editor = 0;
     std::atomic<bool> editorOpen{false}, closeEditor{false};
     std::thread editorThread;
@@ -239,6 +252,7 @@ void BM_HostLoadWithEditor(benchmark::State& state) {
     state.counters["non_finite"] = double(r.nonFinite);
     state.counters["user_passes"] = double(passes);
     state.counters["state_rounds"] = double(r.stateRounds);
+    state.counters["x_errors"] = double(xErrors.load());
     state.SetLabel(editorInUse ? "editor in use" : "no editor");
 }
 BENCHMARK(BM_HostLoadWithEditor)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

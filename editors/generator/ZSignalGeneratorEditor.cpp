@@ -323,7 +323,7 @@ void ZSignalGeneratorEditor::BuildHarmonicsPage() {
 }
 
 void ZSignalGeneratorEditor::Changed() {
-    generator_->UpdateWaveTable();
+    generator_->UpdateWaveTableOutsideLock();
     Invalidate();
     PostChange();
 }
@@ -345,7 +345,7 @@ void ZSignalGeneratorEditor::Actualise() {
     if (countTracker) countTracker->Actualise();
     // A state or preset loaded since may have brought another count.
     if (harmonicsAxis.GetCount() != std::max(g.harmonics.Count, 1) + 1) UpdateHarmonicsAxis();
-    g.UpdateWaveTable();
+    g.UpdateWaveTableOutsideLock();
     Invalidate();
     UpdateMode();
 }
@@ -365,7 +365,7 @@ void ZSignalGeneratorEditor::LoadFromXml(ZXmlItem& item) {
     ZControl::LoadFromXml(item);
     if (!item.HasAttribute(ZString("type"))) return;
     generator_->shape = ParseShapeType(item.GetAttribute());
-    generator_->UpdateWaveTable();
+    generator_->UpdateWaveTableOutsideLock();
 }
 
 void ZSignalGeneratorEditor::DescribeControl(ZXmlItem& item) {
@@ -387,7 +387,7 @@ void ZSignalGeneratorEditor::LoadState(ZXmlItem& item) {
         ZXmlItem empty;
         generator_->LoadSettings(empty);
     }
-    generator_->UpdateWaveTable();
+    generator_->UpdateWaveTableOutsideLock();
 }
 
 int32_t ZSignalGeneratorEditor::ParseShapeType(const ZString& text) {
@@ -509,7 +509,7 @@ void ZSignalGeneratorEditor::OnEditCustomShape() {
     delete window;
     if (editorGone) return;
     if (result == ModalOk) {
-        g.UpdateWaveTable();
+        g.UpdateWaveTableOutsideLock();
         Invalidate();
     } else {
         Changed();
@@ -602,7 +602,7 @@ void ZSignalGeneratorEditor::OnModeButton(ZOnClickParams* params) {
         ZSynchronizerGuard guard(generator_->lock);
         generator_->mode = int32_t(button->GetSystemData().Lookup(0));
     }
-    generator_->UpdateWaveTable();
+    generator_->UpdateWaveTableOutsideLock();
     UpdateMode();
     Refresh();
     PostChange();
@@ -618,7 +618,7 @@ void ZSignalGeneratorEditor::OnConvertToHarmonics(ZOnClickParams*) {
         ZSynchronizerGuard guard(g.lock);
         g.mode = mode;
     }
-    g.UpdateWaveTable();
+    g.UpdateWaveTableOutsideLock();
     UpdateMode();
     Refresh();
     PostChange();
@@ -630,7 +630,7 @@ void ZSignalGeneratorEditor::OnPresetChanged(ZOnNotifyParams*) {
 }
 
 void ZSignalGeneratorEditor::OnCountChanged(ZOnNotifyParams*) {
-    generator_->UpdateWaveTable();
+    generator_->UpdateWaveTableOutsideLock();
     UpdateHarmonicsAxis();
     Invalidate();
     PostChange();

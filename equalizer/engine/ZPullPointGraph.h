@@ -196,6 +196,12 @@ protected:
     }
 
 private:
+    // A point as Paint draws it, copied under the data lock.
+    struct Shown {
+        double x, y, q;
+        bool enabled, widthHandle;
+    };
+    std::vector<Shown> shown_; // Paint's copy, kept for its room (the GUI thread's)
     struct LockScope {
         explicit LockScope(ZSynchronizer* s) : s_(s) {
             if (s_) s_->Lock(-1);
@@ -403,51 +409,73 @@ int32_t ZPullPointGraph<L>::OnMouse(ZGraphEditor& editor, ZSystemEvent& event) {
 
 template <class L>
 void ZPullPointGraph<L>::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
-    if (points.GetCount() == 0) return;
-    ZDrawerClipScope clip(drawer, editor.graphArea, true);
-    ZColor base;
-    GetColor(base, editor, drawer);
-    const ZColor fallback(uint8_t(255 - base.r), uint8_t(255 - base.g), uint8_t(255 - base.b), base.a);
-    const int32_t content = drawer.GetContentAlpha();
+    // The points are taken under the lock the audio thread reads them under and drawn after it is
+    // let go, so that a block waits for the copy only, never for the drawing.
+    std::vector<Shown>& shown = shown_;
+    shown.clear();
+    shown.reserve(size_t(points.GetCount()) + 8);
+    bool hint = false;
+    ZString hintText;
+    ZPoint hintAt{0, 0};
     auto round = [](double v) { return int32_t(std::floor(v + 0.5)); };
-    LockScope lock(dataLock);
-    for (int32_t i = points.GetCount() - 1; i >= 0; --i) {
-        const Point& p = *points[i];
-        ZBitmap* image = images && i < imageCount ? images[i] : nullptr;
-        if (image && image->IsEmpty()) image = nullptr;
-        const int32_t r = image ? image->GetWidth() / 2 : 5;
-        hitRadius = r;
-        const int32_t o = round(PixelX(p.x)), h = round(PixelY(p.y));
-        ZColor color = colors && i < colorCount ? colors[i] : ZColor();
-        if (color.a == 0) color = fallback;
-        const int32_t pointAlpha = p.enabled ? content : content * 51 / 256;
-        ZColor handle = color;
-        handle.a = uint8_t(pointAlpha * 221 / 256 * (color.a + 1) / 256);
-        if (p.enabled && p.HasWidthHandle()) {
-            const int32_t b = round(r + 10 + 40 * p.q);
-            drawer.FillRectangle(ZRect{o - b + 1, h - 1, o - r, h + 1}, handle, ZColorOp::Alphablend);
-            drawer.FillRectangle(ZRect{o + r, h - 1, o + b - 1, h + 1}, handle, ZColorOp::Alphablend);
-            drawer.FillRectangle(ZRect{o - b - 1, h - 3, o - b + 1, h + 3}, handle, ZColorOp::Alphablend);
-            drawer.FillRectangle(ZRect{o + b - 1, h - 3, o + b + 1, h + 3}, handle, ZColorOp::Alphablend);
-        }
-        if (image) {
-            const int32_t w = image->GetWidth(), hh = image->GetHeight();
-            drawer.BitBlt(ZRect{o - w / 2, h - hh / 2, o - w / 2 + w - 1, h - hh / 2 + hh - 1}, *image, 0, 0,
-                          uint8_t(pointAlpha), ZColorOp::Alphablend);
-        } else {
-            drawer.FillCircle(o, h, r, handle, ZColorOp::Alphablend);
-            drawer.AlignedTextOut(drawer.GetFont(3), o - r, h - r, o + r, h + r, ZString::FromInt64(i + 1),
-                                  25, ZColor(255, 255, 255, uint8_t(pointAlpha)), ZColorOp::Alphablend);
-        }
-    }
     // The hint sits beside the point being edited, wherever the pointer is (a Ctrl drag moves
     // the point slower than the pointer).
     auto at = [&](const Point& p) { return ZPoint{round(PixelX(p.x)), round(PixelY(p.y))}; };
-    if (TestFlag(FlagDraggingPoint) && dragIndex >= 0 && dragIndex < points.GetCount()) {
-        const Point& p = *points[dragIndex];
-        editor.SetValueHint(editor.FormatPoint(p.x, p.y), at(p));
-    } else if (TestFlag(FlagDraggingWidth) && widthIndex >= 0 && widthIndex < points.GetCount() &&
-               widthText) {
-        editor.SetValueHint(ZString("Q\n") + widthText(*points[widthIndex]), at(*points[widthIndex]));
+    {
+        LockScope lock(dataLock);
+        for (int32_t i = 0; i < points.GetCount(); ++i) {
+            const Point& p = *points[i];
+            shown.push_back(Shown{p.x, p.y, p.q, p.enabled != 0, p.HasWidthHandle()});
+        }
+        if (TestFlag(FlagDraggingPoint) && dragIndex >= 0 && dragIndex < points.GetCount()) {
+            const Point& p = *points[dragIndex];
+            hintText = editor.FormatPoint(p.x, p.y);
+            hintAt = at(p);
+            hint = true;
+        } else if (TestFlag(FlagDraggingWidth) && widthIndex >= 0 && widthIndex < points.GetCount() &&
+                   widthText) {
+            hintText = ZString("Q\n") + widthText(*points[widthIndex]);
+            hintAt = at(*points[widthIndex]);
+            hint = true;
+        }
     }
+    if (shown.empty()) return;
+    {
+        ZDrawerClipScope clip(drawer, editor.graphArea, true);
+        ZColor base;
+        GetColor(base, editor, drawer);
+        const ZColor fallback(uint8_t(255 - base.r), uint8_t(255 - base.g), uint8_t(255 - base.b), base.a);
+        const int32_t content = drawer.GetContentAlpha();
+        for (int32_t i = int32_t(shown.size()) - 1; i >= 0; --i) {
+            const Shown& p = shown[size_t(i)];
+            ZBitmap* image = images && i < imageCount ? images[i] : nullptr;
+            if (image && image->IsEmpty()) image = nullptr;
+            const int32_t r = image ? image->GetWidth() / 2 : 5;
+            hitRadius = r;
+            const int32_t o = round(PixelX(p.x)), h = round(PixelY(p.y));
+            ZColor color = colors && i < colorCount ? colors[i] : ZColor();
+            if (color.a == 0) color = fallback;
+            const int32_t pointAlpha = p.enabled ? content : content * 51 / 256;
+            ZColor handle = color;
+            handle.a = uint8_t(pointAlpha * 221 / 256 * (color.a + 1) / 256);
+            if (p.enabled && p.widthHandle) {
+                const int32_t b = round(r + 10 + 40 * p.q);
+                drawer.FillRectangle(ZRect{o - b + 1, h - 1, o - r, h + 1}, handle, ZColorOp::Alphablend);
+                drawer.FillRectangle(ZRect{o + r, h - 1, o + b - 1, h + 1}, handle, ZColorOp::Alphablend);
+                drawer.FillRectangle(ZRect{o - b - 1, h - 3, o - b + 1, h + 3}, handle, ZColorOp::Alphablend);
+                drawer.FillRectangle(ZRect{o + b - 1, h - 3, o + b + 1, h + 3}, handle, ZColorOp::Alphablend);
+            }
+            if (image) {
+                const int32_t w = image->GetWidth(), hh = image->GetHeight();
+                drawer.BitBlt(ZRect{o - w / 2, h - hh / 2, o - w / 2 + w - 1, h - hh / 2 + hh - 1}, *image, 0,
+                              0, uint8_t(pointAlpha), ZColorOp::Alphablend);
+            } else {
+                drawer.FillCircle(o, h, r, handle, ZColorOp::Alphablend);
+                drawer.AlignedTextOut(drawer.GetFont(3), o - r, h - r, o + r, h + r,
+                                      ZString::FromInt64(i + 1), 25,
+                                      ZColor(255, 255, 255, uint8_t(pointAlpha)), ZColorOp::Alphablend);
+            }
+        }
+    }
+    if (hint) editor.SetValueHint(hintText, hintAt);
 }

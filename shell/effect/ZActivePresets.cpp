@@ -120,6 +120,9 @@ void ZAudioEffectPluginToAudioPluginAdapter::UpdateActivePresetView() {
 void ZAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading() {
     ZGuarded("ZAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading", [&] {
         if (!HasEditorControl()) return;
+        // A host's load on a thread of its own: the view (which may rebuild a panel) and the
+        // selector are brought up to date on the GUI thread, in its next pass.
+        if (PostGuiRefresh(GuiRefreshActivePresets)) return;
         UpdateActivePresetView();
         if (auto hook = ZGetMakerUIHooks().actualiseActivePresetSelector) hook(*this);
     });

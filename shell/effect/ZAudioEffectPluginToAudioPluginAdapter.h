@@ -482,7 +482,11 @@ public:
     // while it waits for those locks. True when the refresh was posted to the GUI thread (one call
     // pending at a time takes every kind asked for meanwhile); false on the GUI thread or without
     // windows, where the caller refreshes at once.
-    enum GuiRefresh : uint32_t { GuiRefreshMultiParameters = 1, GuiRefreshModulators = 2 };
+    enum GuiRefresh : uint32_t {
+        GuiRefreshMultiParameters = 1,
+        GuiRefreshModulators = 2,
+        GuiRefreshActivePresets = 4, // the active-preset view and selector after a load
+    };
     bool PostGuiRefresh(uint32_t kinds);
     void OnGuiRefreshEvent(ZOnNotifyParams* params = nullptr);
     ZEvent<ZOnNotifyParams> guiRefreshEvent;

@@ -100,6 +100,7 @@ void ZAudioEffectPluginToAudioPluginAdapter::OnGuiRefreshEvent(ZOnNotifyParams*)
     const uint32_t kinds = guiRefreshPending.exchange(0);
     if (kinds & GuiRefreshMultiParameters) UpdateMultiParameterButtons();
     if ((kinds & GuiRefreshModulators) && ZModulatorUI) ZModulatorUI->UpdateModulatorButtons(*this);
+    if (kinds & GuiRefreshActivePresets) ActualiseActivePresetsAfterLoading();
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::MoveMultiParameter(int32_t k, int32_t position) {

@@ -53,13 +53,18 @@ Shell* ShellOf(ZEventTarget* target) {
 void OnModulatorEnabled(ZEventTarget* target, intptr_t, ZOnNotifyParams&) {
     Shell* s = ShellOf(target);
     if (!s) return;
-    // Every modulator whose "Enabled" moved away from its switch follows it.
-    for (int32_t k = 0; k < Shell::ModulatorCount; ++k) {
-        ZLFO& m = s->modulators[k];
-        const uint8_t on = m.enabled ? 1 : 0;
-        if (m.enableSwitch == on) continue;
-        m.enableSwitch = on;
-        m.ApplyEnableSwitch();
+    {
+        // Every modulator whose "Enabled" moved away from its switch follows it, under the lock the
+        // blocks read the switches and targets under (a change left to the GUI thread comes here
+        // without it); the buttons are refreshed after it is let go.
+        ZSynchronizerGuard processing(s->GetProcessingLock());
+        for (int32_t k = 0; k < Shell::ModulatorCount; ++k) {
+            ZLFO& m = s->modulators[k];
+            const uint8_t on = m.enabled ? 1 : 0;
+            if (m.enableSwitch == on) continue;
+            m.enableSwitch = on;
+            m.ApplyEnableSwitch();
+        }
     }
     s->UpdateModulatorButtons();
 }

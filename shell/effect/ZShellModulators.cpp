@@ -48,10 +48,12 @@ void ZAudioEffectPluginToAudioPluginAdapter::SetModulatorsSampleRate() {
         for (ZLFO& m : modulators)
             ZModulatorUI->RefreshModulatorEditor(m);
     // A follower setting changed by the host or the editor: the audio thread must not meet a
-    // modulator whose detector is being rebuilt.
-    ZSynchronizerGuard processing(GetProcessingLock());
-    for (ZLFO& m : modulators)
+    // modulator whose detector is being rebuilt. One modulator at a time, so that a block waits
+    // for one preparation at most.
+    for (ZLFO& m : modulators) {
+        ZSynchronizerGuard processing(GetProcessingLock());
         m.SetSampleRate(double(processingSampleRate));
+    }
 }
 
 void ZAudioEffectPluginToAudioPluginAdapter::OpenModulatorEditor(int32_t k) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "ValueTestSupport.h"
+#include "core/ZRelaxedAtomic.h"
 #include "gui/ZContentRef.h"
 #include "io/ZXmlItem.h"
 #include "values/ZEnumNames.h"
@@ -227,6 +230,39 @@ TEST(List, CountBeyondTheStringListShowsNothingThere) {
     EXPECT_EQ(v.GetIndex(), 1);
     EXPECT_EQ(Utf8(v.GetDisplayText()), "");
     EXPECT_EQ(Utf8(v.GetStepContent(0).GetText()), "One");
+}
+
+// The audio thread and the host's threads read a bound index while the editor steps it past its
+// ends: every read is a member, never a value on its way in to being limited.
+TEST(EnumAndList, AReaderOnAnotherThreadOnlyMeetsMembers) {
+    const char* const items[] = {"Left", "Right", "Both"};
+    int32_t enumIndex = 0;
+    int32_t listIndex = 0;
+    RangeMode e(ZBoundValue<int32_t>::Bound(enumIndex));
+    ZValueTextList l(ZBoundValue<int32_t>::Bound(listIndex), items, 3);
+    std::atomic<bool> done{false};
+    int64_t outside = 0;
+    std::thread reader([&] {
+        while (!done.load(std::memory_order_acquire)) {
+            const int32_t a = ZRelaxedLoad(enumIndex);
+            const int32_t b = ZRelaxedLoad(listIndex);
+            if (a < 0 || a >= 5 || b < 0 || b >= 3) ++outside;
+        }
+    });
+    for (int32_t k = 0; k < 100000; ++k) {
+        const int32_t n = k % 2 ? 1000 : -1000;
+        e.StepBy(n);
+        l.StepBy(n);
+        e.SetStep(k % 2 ? 99 : -99);
+        l.SetStep(k % 2 ? 99 : -99);
+        e.Set01(k % 2 ? 7.0 : -7.0);
+        l.Set01(k % 2 ? 7.0 : -7.0);
+    }
+    done.store(true, std::memory_order_release);
+    reader.join();
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(e.GetIndex(), 4);
+    EXPECT_EQ(l.GetIndex(), 2);
 }
 
 } // namespace

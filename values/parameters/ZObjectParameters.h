@@ -121,9 +121,10 @@ public:
         changeCallbacks.Call(this);
     }
     bool Deferring() const override { return plugin && plugin->DefersChangesHere(); }
+    // The rebuilding takes the lock only to read the settings and swap its result in; the
+    // callbacks (which refresh the editor) run without it.
     void ApplyDeferredChange() override {
         PrepareDeferredChange();
-        ZSynchronizerGuard guard(GetWriteLock());
         changeCallbacks.Call(this);
     }
 

@@ -68,7 +68,9 @@ void ParameterBaseCustom::NotifyChanged(bool quiet) {
 }
 
 void ParameterBaseCustom::ApplyDeferredChange() {
-    ZSynchronizerGuard processing(plugin ? &plugin->GetProcessingLock() : nullptr, -1);
+    // Without the processing lock: the handlers mostly refresh the editor, and the ones that write
+    // what the blocks read take the lock themselves for that write, so the audio thread never
+    // waits for the editor's part.
     changeCallbacks.Call(this);
 }
 

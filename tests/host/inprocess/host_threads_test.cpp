@@ -1,0 +1,236 @@
+// The host's threads against the editor's, through the VST 2.4 adapter with the editor open.
+//
+// Host writes that met the processing lock held wait for it and are applied by whichever thread
+// takes or lets go of it next: the editor's own thread too, which takes it to show a value. There
+// they are applied as values only; what they invalidate (a modulator's envelope, the followers'
+// preparation) and their change handlers are left to the GUI's next pass, which runs them
+// without the processing lock, so that a block never waits for the editor's work.
+//
+// A state load on a host thread refreshes no control there: the editor's views follow on the GUI
+// thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/plugin/Module.h"
+#include "apps/plugin/ZBuiltinResources.h"
+#include "apps/plugin/entries/ZPluginEntries.h"
+#include "apps/plugin/entries/ZPluginStyle.h"
+#include "apps/plugin/entries/ZPluginUserInterface.h"
+#include "core/ZERWLock.h"
+#include "core/module/ZModule.h"
+#include "core/module/ZStyleResources.h"
+#include "gui/ZWindows.h"
+#include "plugin/ZAudioPluginEditor.h"
+#include "plugin/ZAudioPluginVSTAdapter.h"
+#include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "tests/host/EditorStyles.h"
+#include "tests/support/TempPattern.h"
+#include "values/parameters/ZParameterAdapters.h"
+
+namespace {
+
+std::string Text(const ZString& s) {
+    std::string r;
+    for (int32_t i = 0; i < s.GetLength(); ++i)
+        r.push_back(char(s[i]));
+    return r;
+}
+
+intptr_t Host2(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : opcode == audioMasterSizeWindow ? 1 : 0;
+}
+
+// A change handler of the test's own: how often it ran, and whether the processing lock was
+// held then.
+struct HandlerProbe : ZEventTarget {
+    ZAudioPlugin* plugin = nullptr;
+    int calls = 0;
+    int underLock = 0;
+    static void OnChange(ZEventTarget* target, intptr_t, ZOnNotifyParams&) {
+        auto* probe = static_cast<HandlerProbe*>(target);
+        ++probe->calls;
+        if (probe->plugin->IsProcessingLockHeldHere()) ++probe->underLock;
+    }
+};
+
+class EditorAndHostThreads : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        unsetenv("DISPLAY");
+        static std::string folder = TempPattern("vandrel-host-threads-XXXXXX");
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        setenv("HOME", folder.c_str(), 1);
+        ASSERT_TRUE(InstallEditorStyles(folder));
+        ZRegisterGlobalResourceBlob(ZBuiltinResourceBlock, ZBuiltinResourceBlockSize);
+        ZSetModuleFactory(ZCreatePluginModule);
+        ZInstallPluginStyleHook();
+        ZInstallPluginUserInterface();
+    }
+
+    void SetUp() override {
+        effect = ZVst2PluginMain(Host2);
+        ASSERT_NE(effect, nullptr);
+        effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
+        effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        effect->dispatcher(effect, effSetBlockSize, 0, 256, nullptr, 0);
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+        auto* adapter = static_cast<Vst2::ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(effect->object));
+        shell = dynamic_cast<ZOrvanelAudioEffectPlugin*>(adapter->GetPlugin());
+        ASSERT_NE(shell, nullptr);
+        shell->SetDefaultEditorSize(600, 580);
+        ASSERT_TRUE(shell->CreateEditor());
+        shell->PrepareEditorForHost();
+        // The editor is open on this thread: this is the GUI thread.
+        shell->SetEditorOpen(true);
+        Settle();
+    }
+    void TearDown() override {
+        if (shell) {
+            shell->SetEditorOpen(false);
+            shell->DestroyEditor();
+        }
+        if (effect) {
+            effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+        }
+    }
+
+    void Settle() {
+        for (int i = 0; i < 4; ++i)
+            ZGlobalEventProcessor.ExecuteEvents();
+        shell->OnAutomationUpdateRequest();
+    }
+    int32_t Find(const std::string& id) {
+        for (int32_t g = 0; g < shell->GetParameterCount(); ++g)
+            if (Text(shell->GetParameterID(g)) == id) return g;
+        ADD_FAILURE() << "no parameter " << id;
+        return -1;
+    }
+    // Another value than the parameter's present one.
+    double Other(int32_t g) { return shell->GetParameter(g) < 0.5 ? 0.8 : 0.2; }
+
+    AEffect* effect = nullptr;
+    ZOrvanelAudioEffectPlugin* shell = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorAndHostThreads, AppliedOnTheEditorsThreadTheyLeaveRebuildingAndHandlersToItsNextPass) {
+    const int32_t attack = Find("LFO 1 - Envelope - Attack");
+    const int32_t frequency = Find("LFO 1 - Frequency");
+    const int32_t follower = Find("LFO 2 - Follower - Attack");
+    ASSERT_GE(attack, 0);
+    ASSERT_GE(frequency, 0);
+    ASSERT_GE(follower, 0);
+    int32_t local = 0;
+    auto* rate = dynamic_cast<ParameterBaseCustom*>(shell->FindAdapter(frequency, local));
+    ASSERT_NE(rate, nullptr);
+    HandlerProbe probe;
+    probe.plugin = shell;
+    rate->changeCallbacks.Add(&probe, 0, &HandlerProbe::OnChange);
+
+    const ZADSR& adsr = shell->modulators[0].envelope.adsr;
+    const double attackEnd = adsr.AttackEnd;
+    const int32_t preparations = shell->modulationRefreshes.sampleRates;
+    const double values[3] = {Other(attack), Other(frequency), Other(follower)};
+    {
+        // This thread holds the processing lock (as it does to show a value) while the host's
+        // thread writes: the writes wait, and letting go of the lock applies them here.
+        ZSynchronizerGuard processing(shell->GetProcessingLock(), -1);
+        std::thread host([&] {
+            effect->setParameter(effect, attack, float(values[0]));
+            effect->setParameter(effect, frequency, float(values[1]));
+            effect->setParameter(effect, follower, float(values[2]));
+        });
+        host.join();
+        EXPECT_TRUE(shell->HasParameterWritesWaiting());
+    }
+    EXPECT_FALSE(shell->HasParameterWritesWaiting());
+    EXPECT_NEAR(shell->GetParameter(attack), values[0], 1e-6);
+    EXPECT_NEAR(shell->GetParameter(frequency), values[1], 1e-6);
+    EXPECT_NEAR(shell->GetParameter(follower), values[2], 1e-6);
+    // Nothing of the handlers' work was done while the lock was held for the values.
+    EXPECT_EQ(adsr.AttackEnd, attackEnd);
+    EXPECT_EQ(probe.calls, 0);
+    EXPECT_EQ(shell->modulationRefreshes.sampleRates, preparations);
+
+    // The GUI's next pass does it, without the processing lock around the handlers.
+    shell->OnAutomationUpdateRequest();
+    EXPECT_NE(adsr.AttackEnd, attackEnd);
+    EXPECT_EQ(probe.calls, 1);
+    EXPECT_EQ(probe.underLock, 0);
+    EXPECT_EQ(shell->modulationRefreshes.sampleRates, preparations + 1);
+    rate->changeCallbacks.RemoveTarget(&probe);
+}
+
+// A write the editor's thread makes itself under the lock (a morph of the settings) keeps running
+// its handlers at once: only the writes that waited for the lock are left to the next pass.
+TEST_F(EditorAndHostThreads, TheEditorsOwnWriteUnderTheLockRunsItsHandlersAtOnce) {
+    const int32_t frequency = Find("LFO 1 - Frequency");
+    ASSERT_GE(frequency, 0);
+    int32_t local = 0;
+    auto* rate = dynamic_cast<ParameterBaseCustom*>(shell->FindAdapter(frequency, local));
+    ASSERT_NE(rate, nullptr);
+    HandlerProbe probe;
+    probe.plugin = shell;
+    rate->changeCallbacks.Add(&probe, 0, &HandlerProbe::OnChange);
+    {
+        ZSynchronizerGuard processing(shell->GetProcessingLock(), -1);
+        shell->SetParameter(frequency, Other(frequency), false);
+        EXPECT_EQ(probe.calls, 1);
+    }
+    rate->changeCallbacks.RemoveTarget(&probe);
+}
+
+// The load waits for no window: with the editor's window lock held here, as the GUI thread holds
+// it while it paints, a load on the host's thread comes to its end; the active-preset view and
+// the editor follow once this thread runs its events.
+TEST_F(EditorAndHostThreads, AStateLoadOnAHostThreadTouchesNoControl) {
+    // An editor with the active-preset views (one preset listed) and a modulator's window open.
+    shell->SetEditorOpen(false);
+    shell->DestroyEditor();
+    shell->activePresetList.Add(ZString("First"), ZString());
+    ASSERT_TRUE(shell->CreateEditor());
+    shell->PrepareEditorForHost();
+    shell->SetEditorOpen(true);
+    ASSERT_NE(shell->activePresetList.controls[0], nullptr);
+    shell->OpenModulatorEditor(0);
+    Settle();
+    void* data = nullptr;
+    const intptr_t size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0);
+    ASSERT_GT(size, 0);
+    std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
+    for (int round = 0; round < 2; ++round) {
+        ZERWLock* windowLock = shell->GetEditor()->GetLock();
+        ASSERT_NE(windowLock, nullptr);
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        windowLock->Acquire(1);
+        std::thread host([&] {
+            effect->dispatcher(effect, effSetChunk, 0, intptr_t(chunk.size()), chunk.data(), 0);
+            std::lock_guard<std::mutex> hold(lock);
+            done = true;
+            ended.notify_all();
+        });
+        bool inTime;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            inTime = ended.wait_for(hold, std::chrono::seconds(60), [&] { return done; });
+        }
+        windowLock->Release(1);
+        host.join();
+        EXPECT_TRUE(inTime) << "round " << round << ": the load waited for the editor's window lock";
+        // The views are brought up to date here.
+        Settle();
+        EXPECT_EQ(shell->guiRefreshPending.load(), 0u);
+    }
+}
