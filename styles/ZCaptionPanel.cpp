@@ -56,15 +56,33 @@ bool IsTopWindow(ZControl* control) {
     return control->GetWindow() == control && control->IsWindow();
 }
 
+// A button that shows an icon alone draws it at the icon's own size: the content's room is the
+// whole button (an icon keeps a clear margin round its drawing), not what the style's content
+// borders leave, which at the caption button's width would shrink the icon to a speck.
+constexpr int16_t IconBorder = 0;
+
+ZContentRef ButtonContent(const ZContentRef& content) {
+    const ZContentData* data = content.Get();
+    if (!data || !(data->flags & ZContentData::HasImage) ||
+        (data->flags & (ZContentData::HasText | ZContentData::IsSTML | ZContentData::Custom)))
+        return content;
+    ZContentRef own = content;
+    ZContentData& d = own.Detach();
+    d.flags |= ZContentData::OwnBorders;
+    d.borderX = d.borderY = IconBorder;
+    return own;
+}
+
 // Shows (making it the first time) or hides one button; a shown one gets a strip at the right of
 // what the panel's earlier layouts left, after an optional gap.
 void PlaceButton(Instance& instance, ZButton*& button, bool visible, const ZString& name,
-                 const ZContentRef& content, Handler left, Handler right, bool gap) {
+                 const ZContentRef& given, Handler left, Handler right, bool gap) {
     if (!visible) {
         if (button) button->SetVisible(false);
         return;
     }
     if (gap) new ZLayoutOccupyBorder(instance.panel, 0, 0, CaptionButtonGap, 0);
+    const ZContentRef content = ButtonContent(given);
     if (button) {
         button->SetContent(content);
         button->SetVisible(true);
@@ -251,7 +269,7 @@ void ZTexturedStyle::LayOutCaption(ZControl* control, ControlCaptionInstance& in
             else
                 made->options &= uint8_t(~ZButton::Unswitchable);
             if (cb->HasFlag(ZCaptionButton::HasCheckedContent))
-                made->SetSwitchedContent(cb->GetCheckedContent());
+                made->SetSwitchedContent(ButtonContent(cb->GetCheckedContent()));
             else
                 made->ClearSwitchedContent();
             made->BindSwitched(cb->GetCheckedTarget());

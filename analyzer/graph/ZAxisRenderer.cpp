@@ -52,50 +52,72 @@ void ZAxisRendererList::LayoutLabels(ZDrawer& drawer, const ZRect& axis, bool ho
         label->pixelPosition = axisStart + label->visiblePosition * (axisEnd - axisStart);
     }
     auto pixelOf = [](const Label* label) { return int32_t(label->pixelPosition); };
-
-    int32_t upper = INT_MAX;
-    int32_t lower = INT_MIN;
-    int32_t firstTried = 0;
-    int32_t lastTried = n - 1;
     Label* last = labels[n - 1];
     Label* first = labels[0];
-    if (Near(last->position, 1)) {
-        const int32_t end = pixelOf(last);
-        last->rect.left = end - last->size;
-        last->rect.right = end;
-        upper = last->rect.left - gap - 1;
-        result.labels.push_back(last);
-        --lastTried;
-    }
+    const bool lastAlways = Near(last->position, 1);
     const bool firstAlways = n > 1 && Near(first->position, 0);
-    if (firstAlways) {
-        const int32_t start = pixelOf(first);
-        first->rect.left = start;
-        first->rect.right = start + first->size;
-        lower = first->rect.right + gap + 1;
-        firstTried = 1;
-    }
 
+    // One pass over the labels: the ends first, then every stride-th label of the rest from the
+    // last towards the first, each shown when it keeps the gap to those shown; returns whether
+    // every label tried was shown.
     std::vector<Label*> hidden;
-    for (int32_t i = lastTried; i >= firstTried; --i) {
-        Label* label = labels[i];
-        int32_t start = pixelOf(label) - label->size / 2;
-        // A label whose place is on the axis but near one of its ends moves inward so that it
-        // stands whole; labels beyond the ends stay where they are, outside the view.
-        const int32_t at = pixelOf(label);
-        if (at >= int32_t(axisStart) && at <= int32_t(axisEnd))
-            start = std::max(int32_t(axisStart), std::min(start, int32_t(axisEnd) - label->size));
-        const int32_t end = start + label->size;
-        if (start >= lower && end <= upper) {
-            label->rect.left = start;
-            label->rect.right = end;
-            upper = start - gap - 1;
-            result.labels.push_back(label);
-        } else if (ticks && (!zoomed || (label->visiblePosition >= 0 && label->visiblePosition < 1))) {
-            hidden.push_back(label);
+    auto place = [&](int32_t stride) {
+        result.labels.clear();
+        hidden.clear();
+        int32_t upper = INT_MAX;
+        int32_t lower = INT_MIN;
+        int32_t firstTried = 0;
+        int32_t lastTried = n - 1;
+        bool all = true;
+        if (lastAlways) {
+            const int32_t end = pixelOf(last);
+            last->rect.left = end - last->size;
+            last->rect.right = end;
+            upper = last->rect.left - gap - 1;
+            result.labels.push_back(last);
+            --lastTried;
         }
+        if (firstAlways) {
+            const int32_t start = pixelOf(first);
+            first->rect.left = start;
+            first->rect.right = start + first->size;
+            lower = first->rect.right + gap + 1;
+            firstTried = 1;
+        }
+        for (int32_t i = lastTried; i >= firstTried; --i) {
+            if (i % stride != 0) continue;
+            Label* label = labels[i];
+            int32_t start = pixelOf(label) - label->size / 2;
+            // A label whose place is on the axis but near one of its ends moves inward so that it
+            // stands whole; labels beyond the ends stay where they are, outside the view.
+            const int32_t at = pixelOf(label);
+            if (at >= int32_t(axisStart) && at <= int32_t(axisEnd))
+                start = std::max(int32_t(axisStart), std::min(start, int32_t(axisEnd) - label->size));
+            const int32_t end = start + label->size;
+            if (start >= lower && end <= upper) {
+                label->rect.left = start;
+                label->rect.right = end;
+                upper = start - gap - 1;
+                result.labels.push_back(label);
+            } else {
+                all = false;
+                if (ticks && (!zoomed || (label->visiblePosition >= 0 && label->visiblePosition < 1)))
+                    hidden.push_back(label);
+            }
+        }
+        if (firstAlways) result.labels.push_back(first);
+        return all;
+    };
+    // Evenly stepped labels (those of a renderer without ticks) that do not all fit keep an even
+    // step: every second one, every third one, ..., the first stride with which all fit, rather
+    // than the gaps the pass leaves where it happens to drop one. Without such a stride the pass
+    // over all labels stands.
+    if (!place(1) && !ticks) {
+        bool even = false;
+        for (int32_t stride = 2; stride < n - 1 && !even; ++stride)
+            even = place(stride);
+        if (!even) place(1);
     }
-    if (firstAlways) result.labels.push_back(first);
 
     std::reverse(result.labels.begin(), result.labels.end());
     auto mirror = [&](double value) { return horizontal ? value : axis.bottom - value; };

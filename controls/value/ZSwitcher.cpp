@@ -10,10 +10,15 @@ namespace {
 constexpr int32_t KeyEnter = 0x0D, KeyUp = 0x26, KeyDown = 0x28;
 constexpr int32_t IconLeft = 0, IconRight = 1;
 
-// A held button repeats its click.
+// A held button repeats its click. The two stand one above the other in the field's height, so
+// each arrow takes its button's whole room: the style's content borders would leave it a dot.
 ZRepeaterButton* ArrowButton(ZSwitcher* switcher, ZLayout* layout, const char* name, int32_t icon) {
     auto* button = new ZRepeaterButton(switcher, ZString(name));
-    button->SetContentQuiet(ZContentRef(ZContentIcon{icon}, uint8_t(0)));
+    ZContentRef arrow(ZContentIcon{icon}, uint8_t(0));
+    ZContentData& data = arrow.Detach();
+    data.flags |= ZContentData::OwnBorders;
+    data.borderX = data.borderY = 0;
+    button->SetContentQuiet(arrow);
     button->controlType = 1;
     button->useParentHelp = true;
     layout->AddControl(button);

@@ -148,7 +148,7 @@ ZSignalGeneratorEditorAdvanced::ZSignalGeneratorEditorAdvanced(ZSignalGenerator&
         control->SetCaption(Tr(envelopes[i].caption), ZCaptionSmall);
         // The caption strip holds the caption and six caption buttons: the window is at least as
         // wide as two such strips.
-        control->minClientSizeX = 310;
+        control->minClientSizeX = 320;
         control->SetHelp(Tr(envelopes[i].help));
         control->onChange.AddHandler(&onChange, &ZEvent<ZOnNotifyParams>::Relay);
         auto* enable = new ZCaptionButton(Tr("Enabled"), ZContentRef(ZContentIcon{ZStdIconEnable}, 0), true,

@@ -25,6 +25,9 @@ constexpr ZColorOp Blend = ZColorOp::Alphablend;
 constexpr double MinimalView = 1e-8;
 // The font of axis labels and value texts.
 constexpr int32_t LabelFont = 3;
+// Labels stacked one above the other read apart with less room than side by side: a line's
+// height already holds the space above and below its letters.
+constexpr int32_t VerticalLabelGap = 4;
 
 ZColor WithAlpha(ZColor c, int32_t alpha) {
     c.a = uint8_t(std::clamp(alpha, 0, 255));
@@ -417,8 +420,8 @@ void ZGraphEditor::PaintAxisY(ZDrawer& drawer, ZColor axisColor, ZColor major, Z
     const uint8_t align = right ? 24 : 24 | 2;
     if (renderer && visibleY[1] - visibleY[0] > 0.1) {
         ZAxisRenderer::Layout layout;
-        renderer->LayoutLabels(drawer, strip, false, layout, ZAxisRenderer::Options{10, LabelFont},
-                               visibleY[0], visibleY[1]);
+        renderer->LayoutLabels(drawer, strip, false, layout,
+                               ZAxisRenderer::Options{VerticalLabelGap, LabelFont}, visibleY[0], visibleY[1]);
         ZDrawerClipScope clip(
             drawer,
             right ? ZRect{a.right, a.top, c.right, a.bottom} : ZRect{c.left, a.top, a.right, a.bottom}, true);

@@ -17,9 +17,34 @@ uint8_t Scaled(uint8_t alpha, int32_t scale) {
     return uint8_t((alpha * (scale + 1)) >> 8);
 }
 
+// An icon shrunk into a room smaller than itself: its clear margin is left out first, so that its
+// drawing keeps as much of the room as it can instead of shrinking to a speck with its margin.
+constexpr int32_t MaxIconSide = 64;
+
+ZRect DrawnPart(ZBitmap& bitmap, const ZRect& rect) {
+    const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    const ZRect whole{0, 0, w - 1, h - 1};
+    const bool shrinks = rect.right - rect.left < w - 1 || rect.bottom - rect.top < h - 1;
+    if (!shrinks || w > MaxIconSide || h > MaxIconSide || !bitmap.GetPixels()) return whole;
+    ZRect used{w, h, -1, -1};
+    for (int32_t y = 0; y < h; ++y) {
+        const ZColor* row = bitmap.GetRow(y);
+        for (int32_t x = 0; x < w; ++x)
+            if (row[x].a) {
+                used.left = std::min(used.left, x);
+                used.right = std::max(used.right, x);
+                used.top = std::min(used.top, y);
+                used.bottom = std::max(used.bottom, y);
+            }
+    }
+    // A part of one pixel's width or height cannot be framed; nothing drawn at all keeps the whole.
+    if (used.right - used.left < 1 || used.bottom - used.top < 1) return whole;
+    return used;
+}
+
 void DrawImage(const ZContentData& data, ZDrawer& drawer, ZBitmap& bitmap, const ZRect& rect) {
     if (bitmap.IsEmpty()) return;
-    ZRect whole{0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1};
+    const ZRect whole = DrawnPart(bitmap, rect);
     uint8_t alpha = Scaled(data.imageAlpha, drawer.GetContentAlpha());
     if (data.imageKind != ZContentData::TintedBitmap || !bitmap.GetPixels()) {
         drawer.DrawBitmapFramed(rect, bitmap, whole, data.imageOption, alpha, Blend);

@@ -172,7 +172,7 @@ struct TypeSize {
 
 const TypeSize TypeSizes[] = {
     {"panel", 60, 40, 12, 12},         {"control", 60, 40, 12, 12},       {"static", 40, 16, 4, 4},
-    {"button", 72, 22, 20, 18},        {"captionbutton", 14, 14, 10, 10}, {"checkbox", 16, 16, 16, 12},
+    {"button", 72, 22, 20, 18},        {"captionbutton", 16, 14, 10, 10}, {"checkbox", 16, 16, 16, 12},
     {"tracker", 100, 18, 30, 14},      {"rotator", 32, 32, 20, 20},       {"knob", 40, 40, 24, 24},
     {"hscrollbar", 100, 16, 32, 12},   {"vscrollbar", 16, 100, 12, 32},   {"edit", 80, 20, 20, 16},
     {"switcher", 80, 20, 20, 16},      {"progressbar", 100, 14, 20, 8},   {"listbox", 120, 120, 30, 30},

@@ -268,3 +268,45 @@ TEST(AxisLayout, LabelsNearTheEndsStandWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// Evenly stepped labels that do not all fit keep an even step (every second, third, ... label)
+// instead of the uneven gaps of dropping whichever label meets a neighbour; labels with ticks
+// (frequencies, meter decibels) keep the plain rule.
+TEST(AxisLayout, EvenlySteppedLabelsKeepAnEvenStep) {
+    struct Case {
+        int32_t minimum, maximum, step;
+        ZRect axis;
+        bool horizontal;
+        int32_t gap;
+        std::vector<double> shown;
+    };
+    const Case cases[] = {
+        // Eleven 8-pixel labels 10 pixels apart with a gap of 4: every second one.
+        {0, 100, 10, ZRect{0, 0, 40, 99}, false, 4, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+        // All six fit: nothing is dropped.
+        {0, 100, 20, ZRect{0, 0, 40, 99}, false, 4, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+        // "-100%" .. "100%" on 320 pixels with the gap of 10 (the amplitude axis of a window).
+        {-100, 100, 20, ZRect{0, 0, 320, 10}, true, 10, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+    };
+    for (const Case& c : cases) {
+        ZAxisRendererPercents percents(c.minimum, c.maximum, c.step);
+        AxisTestDrawer drawer;
+        Layout layout;
+        percents.LayoutLabels(drawer, c.axis, c.horizontal, layout, ZAxisRenderer::Options{c.gap, 3}, 0, 1);
+        const std::vector<double> shown = PositionsOf(layout);
+        ASSERT_EQ(shown.size(), c.shown.size()) << c.minimum << ".." << c.maximum << " step " << c.step;
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i], c.shown[i], 1e-12) << i;
+    }
+    // The frequency labels, which show ticks for the hidden ones, are not thinned evenly: the
+    // hidden ones are ticks.
+    ZAxisRendererFrequencyLog frequencies(std::log10(20.0), std::log10(20000.0));
+    AxisTestDrawer drawer;
+    Layout narrow;
+    frequencies.LayoutLabels(drawer, ZRect{0, 0, 150, 10}, true, narrow, ZAxisRenderer::Options{10, 3}, 0, 1);
+    EXPECT_EQ(narrow.ticks.size(), 10u - narrow.labels.size());
+}
+
+} // namespace

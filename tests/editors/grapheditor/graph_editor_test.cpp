@@ -3,6 +3,7 @@
 // the value hint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -208,6 +209,22 @@ TEST(GraphEditorGlue, SnapToTheGridOfTheLastPaint) {
     f.editor.UpdateFromZoom();
     f.Paint();
     EXPECT_TRUE(f.editor.gridX.empty());
+}
+
+// Labels stacked on the y axis need less room between them than side by side: an envelope's
+// percent axis 0..100 in steps of 20, 20 pixels apart with 8-pixel lines, shows all six labels,
+// as its grid of the four inner labels and their subdivisions tells.
+TEST(GraphEditorGlue, StackedYLabelsShowTheirWholeStep) {
+    EditorFixture f;
+    ZAxisRendererPercents percents(0, 100, 20);
+    f.editor.leftAxis = &percents;
+    f.Resize(300, 122); // a graph area of 100 rows: 5 above it, 17 below
+    f.Paint();
+    // Four inner labels and three subdivisions in each of the five steps.
+    EXPECT_EQ(f.editor.gridY.size(), 4u + 5u * 3u);
+    for (const double inner : {0.2, 0.4, 0.6, 0.8})
+        EXPECT_NE(std::find(f.editor.gridY.begin(), f.editor.gridY.end(), inner), f.editor.gridY.end())
+            << inner;
 }
 
 TEST(GraphEditorGlue, WheelAndZoomAtTheMouse) {
