@@ -719,7 +719,7 @@ const EditorWindow EditorWindows[] = {
      {0, 40, 300, 30}, {}, 200, 200},
     {"main menu", nullptr, Opening::Click, 543, 10, "the MIDI settings row (highlighted)", {60, 55}, true,
      {30, 40, 400, 30}, {}, 400, 400},
-    {"multiparameter menu", nullptr, Opening::Click, 130, 497, "the Clear & Learn row (highlighted)", {200, 57},
+    {"multiparameter menu", nullptr, Opening::Click, 130, 505, "the Clear & Learn row (highlighted)", {200, 57},
      true, {0, 42, 400, 30}, {}, 300, 200},
     {"Settings", "Settings", Opening::MainMenu, 0, 0, "the Show confirmations box", {12, 101}, false,
      {2, 91, 22, 22}, {-10, 12}, 400, 400},
