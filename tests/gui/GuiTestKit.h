@@ -81,9 +81,12 @@ protected:
     void TearDown() override {
         ZGlobalWindows = nullptr;
         delete root;
+        // What is left is dropped. A paint stays queued as long as its window needs painting, so
+        // the window is marked painted: a window a failed test left behind would else come
+        // back for ever.
         MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            if (m.message == WM_PAINT) ValidateRect(m.hwnd, nullptr);
         ZGlobalEventProcessor.ExecuteEvents();
         ZClock::SetTimeOffsetMS(0);
         Win32ClearIdleSteps();
