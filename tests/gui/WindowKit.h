@@ -154,7 +154,7 @@ struct Scene {
         put(inner, 4, 4, 40, 20);
         put(*label, 8, 56, 48, 12);
     }
-    ZWindow window;
+    FrameWindow window;
     ZPanel framed{&window, ZString("Framed"), true};
     ZPanel empty{&window, ZString("Empty"), false};
     ZPanel inner{&empty, ZString("Inner"), true};
@@ -205,7 +205,7 @@ struct RendererScene {
         c.sizeY = h;
     }
     std::vector<ZControl*> All() { return {&window, &first, &second, label, &folded}; }
-    ZWindow window;
+    FrameWindow window;
     ZPanel first{&window, ZString("First"), true};
     ZPanel second{&window, ZString("Second"), true};
     ZControl* label = ZCreateLabel(&second, ZString("Label"), ZString("Label"));
