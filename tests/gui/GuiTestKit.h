@@ -11,6 +11,7 @@
 
 #include "core/ZClock.h"
 #include "gui/ZControl.h"
+#include "gui/ZWindow.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
@@ -65,6 +66,16 @@ public:
 
 private:
     ZWindows& root_;
+};
+
+// A bare frame whose size the test sets (its children placed by hand, if any): it detects no
+// minimal size at its first layout, so it keeps that size and stays resizable both ways.
+class FrameWindow : public ZWindow {
+public:
+    FrameWindow(ZControl* owner, const ZString& name, const ZString& caption, uint32_t windowFlags = 0)
+        : ZWindow(owner, name, caption, windowFlags) {
+        autoDetectMinimalSize = false;
+    }
 };
 
 class GuiTest : public ::testing::Test {

@@ -65,16 +65,6 @@ public:
     }
 };
 
-// A bare frame whose size the test sets: with nothing in it to measure it detects no minimal
-// size at its first layout, so it keeps that size and stays resizable both ways.
-class FrameWindow : public ZWindow {
-public:
-    FrameWindow(ZControl* owner, const ZString& name, const ZString& caption, uint32_t windowFlags = 0)
-        : ZWindow(owner, name, caption, windowFlags) {
-        autoDetectMinimalSize = false;
-    }
-};
-
 using RecWindow = Recording<FrameWindow>;
 using RecPanel = Recording<ZPanel>;
 
