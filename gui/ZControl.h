@@ -630,6 +630,9 @@ public:
     bool restoredOnce = false;
     bool embedded = false; // shown inside a host's window
     bool showing = false;  // ShowWindow runs (close-on-deactivation waits)
+    // What the style keeps on the control: its inverted colours, the temporary inversion while a
+    // selected part paints, the plain metric frame (the bits of gui/control/ZStyleControlFlags.h).
+    uint32_t styleFlags = 0;
 
     // Per-window-system objects of the control (the window record under "W3WD").
     ZTagTable<16>& GetSystemData() { return systemData_; }

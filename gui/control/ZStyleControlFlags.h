@@ -1,11 +1,8 @@
 #pragma once
 // The flags a style keeps on a control: the inverted colours the style works out when the control
 // is placed, the temporary inversion a control sets while it paints a selected part, and the plain
-// metric frame a window asks for instead of its element's borders.
-//
-// Unfinished: these belong to the control core as fields of ZControl; until it has them they
-// stand in the control's system data under the tag "SCFL" (a plain value of the bits below), so
-// any code that sees a ZControl can set them.
+// metric frame a window asks for instead of its element's borders. They stand in the control's
+// styleFlags field.
 
 #include <cstdint>
 
@@ -16,10 +13,6 @@ enum : uint32_t {
     ZStyleFlagTemporaryInvert = 2, // the control paints a selected part
     ZStyleFlagMetricFrame = 4,     // borders from "windowbordersizex"/"windowbordersizey"
 };
-
-// "SCFL" in memory order.
-constexpr uint32_t ZStyleFlagsTag =
-    uint32_t('S') | uint32_t('C') << 8 | uint32_t('F') << 16 | uint32_t('L') << 24;
 
 uint32_t ZGetStyleFlags(ZControl* control);
 // Sets or clears the given bits.

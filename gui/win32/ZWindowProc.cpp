@@ -138,7 +138,12 @@ LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ZControl* 
     }
     case WM_PAINT: {
         RECT update;
-        if (!GetUpdateRect(hwnd, &update, FALSE) || !ws) return 0;
+        if (!GetUpdateRect(hwnd, &update, FALSE)) return 0;
+        if (!ws) {
+            // Nothing can paint it: marked painted, or the paint would come back at once.
+            ValidateRect(hwnd, nullptr);
+            return 0;
+        }
         ZSynchronizerGuard guard(ws->GetPaintLock(), -1);
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);

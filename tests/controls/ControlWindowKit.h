@@ -99,7 +99,7 @@ protected:
         root = new ZWindows(nullptr, &style, nullptr);
         ZGlobalWindows = root;
         ws = root->GetWindowSystem();
-        window = new ZWindow(nullptr, ZString("w"), ZString("w"));
+        window = new FrameWindow(nullptr, ZString("w"), ZString("w"));
         Place(*window, 100, 100, 300, 200);
         window->ShowWindow();
     }

@@ -11,6 +11,7 @@
 
 #include "core/ZClock.h"
 #include "gui/ZControl.h"
+#include "gui/ZWindow.h"
 #include "gui/ZWindows.h"
 #include "gui/win32/ZWindowSystemMSWindows.h"
 #include "platform/win32/WinUser.h"
@@ -67,6 +68,16 @@ private:
     ZWindows& root_;
 };
 
+// A bare frame whose size the test sets (its children placed by hand, if any): it detects no
+// minimal size at its first layout, so it keeps that size and stays resizable both ways.
+class FrameWindow : public ZWindow {
+public:
+    FrameWindow(ZControl* owner, const ZString& name, const ZString& caption, uint32_t windowFlags = 0)
+        : ZWindow(owner, name, caption, windowFlags) {
+        autoDetectMinimalSize = false;
+    }
+};
+
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,9 +92,12 @@ protected:
     void TearDown() override {
         ZGlobalWindows = nullptr;
         delete root;
+        // What is left is dropped. A paint stays queued as long as its window needs painting, so
+        // the window is marked painted: a window a failed test left behind would else come
+        // back for ever.
         MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            if (m.message == WM_PAINT) ValidateRect(m.hwnd, nullptr);
         ZGlobalEventProcessor.ExecuteEvents();
         ZClock::SetTimeOffsetMS(0);
         Win32ClearIdleSteps();

@@ -65,16 +65,6 @@ public:
     }
 };
 
-// A bare frame whose size the test sets: with nothing in it to measure it detects no minimal
-// size at its first layout, so it keeps that size and stays resizable both ways.
-class FrameWindow : public ZWindow {
-public:
-    FrameWindow(ZControl* owner, const ZString& name, const ZString& caption, uint32_t windowFlags = 0)
-        : ZWindow(owner, name, caption, windowFlags) {
-        autoDetectMinimalSize = false;
-    }
-};
-
 using RecWindow = Recording<FrameWindow>;
 using RecPanel = Recording<ZPanel>;
 
@@ -154,7 +144,7 @@ struct Scene {
         put(inner, 4, 4, 40, 20);
         put(*label, 8, 56, 48, 12);
     }
-    ZWindow window;
+    FrameWindow window;
     ZPanel framed{&window, ZString("Framed"), true};
     ZPanel empty{&window, ZString("Empty"), false};
     ZPanel inner{&empty, ZString("Inner"), true};
@@ -205,7 +195,7 @@ struct RendererScene {
         c.sizeY = h;
     }
     std::vector<ZControl*> All() { return {&window, &first, &second, label, &folded}; }
-    ZWindow window;
+    FrameWindow window;
     ZPanel first{&window, ZString("First"), true};
     ZPanel second{&window, ZString("Second"), true};
     ZControl* label = ZCreateLabel(&second, ZString("Label"), ZString("Label"));

@@ -87,7 +87,7 @@ TEST_F(ControlTest, CentringOnTheScreenOnceUnlessASavedPositionWasRestored) {
     std::filesystem::remove(folder + "/Fresh.winstate");
     std::ofstream(folder + "/Saved.winstate") << "<ControlState windowposx=\"33\" windowposy=\"44\"/>";
     for (const char* name : {"Saved", "Fresh"}) {
-        ZWindow w(nullptr, ZString(name), ZString(name));
+        FrameWindow w(nullptr, ZString(name), ZString(name));
         Place(w, 0, 0, 200, 100);
         w.autoSaveState = true;
         w.saveWindowPos = true;
@@ -105,7 +105,7 @@ TEST_F(ControlTest, CentringOnTheScreenOnceUnlessASavedPositionWasRestored) {
 }
 
 TEST_F(ControlTest, LabelledRowsAndTheirLabels) {
-    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    FrameWindow w(nullptr, ZString("Main"), ZString("Main"));
     FocusControl edit(&w, "Edit");
     ZControl* label = w.AddLabeledControl(ZString("Name:"), &edit);
     ASSERT_NE(label, nullptr);
@@ -185,7 +185,7 @@ TEST_F(ControlTest, CaptionsRefreshOnlyWhenTheyChange) {
 }
 
 TEST_F(ControlTest, CollapsingAlongTheRing) {
-    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    FrameWindow w(nullptr, ZString("Main"), ZString("Main"));
     RecPanel a(&w, ZString("A"), true), b(&w, ZString("B"), true), c(&w, ZString("C"), true);
     a.LinkCollapse(&b);
     a.LinkCollapse(&c);
@@ -212,7 +212,7 @@ TEST_F(ControlTest, CollapsingAlongTheRing) {
 
 TEST_F(ControlTest, StylesChangeOnlyWhenTheyDiffer) {
     TestStyle other; // outlives the windows that use it
-    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    FrameWindow w(nullptr, ZString("Main"), ZString("Main"));
     Place(w, 0, 0, 100, 80);
     w.ShowWindow();
     w.minimalSizesDetected = true;

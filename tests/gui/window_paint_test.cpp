@@ -98,9 +98,9 @@ TEST_F(PaintTest, APaintedWindowMatchesTheReviewedGolden) {
 }
 
 // A window that counts its paints and the area each one covered.
-class CountingWindow : public ZWindow {
+class CountingWindow : public FrameWindow {
 public:
-    using ZWindow::ZWindow;
+    using FrameWindow::FrameWindow;
     std::vector<ZRect> areas;
     void PaintTree(ZDrawerToZBitmap& drawer) override {
         areas.push_back(GetRepaintArea());
@@ -149,7 +149,7 @@ TEST_F(PaintTest, UpdatesResizesAndTheBackBuffer) {
 }
 
 TEST_F(PaintTest, AFailingTreeIsStillCopied) {
-    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    FrameWindow w(nullptr, ZString("Main"), ZString("Main"));
     Place(w, 0, 0, 32, 24);
     w.ShowWindow();
     Drain();
@@ -189,7 +189,7 @@ TEST_F(PaintTest, TheStylesShapeBecomesTheWindowRegion) {
         style.shape = c.shape;
         style.shapeWidth = 3;
         style.shapeHeight = 2;
-        ZWindow w(nullptr, ZString("Shaped"), ZString("Shaped"));
+        FrameWindow w(nullptr, ZString("Shaped"), ZString("Shaped"));
         Place(w, 400, 400, 3, 2);
         w.ShowWindow();
         EXPECT_EQ(WindowFromPoint({400, 400}) == Handle(w), c.cornerInside);

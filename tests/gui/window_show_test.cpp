@@ -417,7 +417,7 @@ TEST_F(ShowTest, MovingAndResizingWithTheMouse) {
             // Presses are ignored for 100 ms after the last window was hidden.
             std::this_thread::sleep_for(std::chrono::milliseconds(120));
         }
-        ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+        FrameWindow w(nullptr, ZString("Main"), ZString("Main"));
         w.minSizeX = 60;
         Place(w, 100, 100, 100, 80);
         w.ShowWindow();
@@ -458,7 +458,7 @@ TEST_F(ShowTest, MovingAndResizingWithTheMouse) {
 TEST_F(ShowTest, ALiveResizeByTheLeftAndTopEdgesFollowsThePointerStepByStep) {
     // The window moves under the pointer while it is dragged: each step's client position is
     // taken against where the window stood when the step arrived.
-    ZWindow w(nullptr, ZString("Main"), ZString("Main"));
+    FrameWindow w(nullptr, ZString("Main"), ZString("Main"));
     Place(w, 100, 100, 100, 80);
     w.ShowWindow();
     w.ActivateWindow();

@@ -10,7 +10,7 @@
 #include "gui/control/ZCaptionButton.h"
 #include "gui/control/ZPanel.h"
 #include "styles/ZTexturedStyle.h"
-#include "tests/gui/GuiTestKit.h"
+#include "tests/gui/WindowKit.h"
 #include "tests/styles/StyleKit.h"
 
 using namespace stylekit;
@@ -47,7 +47,7 @@ protected:
     }
     // A shown top window 300 x 200 at (100, 100) with a normal caption and the buttons given.
     ZWindow* MakeWindow(uint8_t buttons) {
-        auto* w = new ZWindow(nullptr, ZString("w"), ZString("w"));
+        auto* w = new FrameWindow(nullptr, ZString("w"), ZString("w"));
         w->captionType = 2;
         w->captionButtons = buttons;
         w->SetHelp(ZString("Help text"));

@@ -174,7 +174,7 @@ protected:
         ZGlobalWindows = root;
         ws = root->GetWindowSystem();
         ZDialogScript::Reset();
-        window = new ZWindow(nullptr, ZString("EditWindow"), ZString("Edits"));
+        window = new FrameWindow(nullptr, ZString("EditWindow"), ZString("Edits"));
         ws->SetRect(window, {100, 100, 100 + 239, 100 + 119});
     }
     void TearDown() override {

@@ -51,7 +51,7 @@ struct FilesWindowScene {
         files->SetSelected(1, false);
     }
     std::string base;
-    ZWindow window;
+    FrameWindow window;
     ZDirectoryTreeControl* tree;
     ZFileListBox* files;
 };

@@ -38,7 +38,7 @@ struct ListWindowScene {
         list->SetSelected(2, false);
         tree->SetSelectedItem(tree->root->GetChild(0)->GetChild(0), false);
     }
-    ZWindow window;
+    FrameWindow window;
     ZStringListBox* list;
     ZTreeControl* tree;
 };

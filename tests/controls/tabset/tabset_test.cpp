@@ -56,9 +56,6 @@ ZSystemEvent Event(int32_t type, int32_t x, int32_t y, int32_t key = 0) {
 }
 
 enum : int32_t { KeyLeft = 0x25, KeyRight = 0x27 };
-// Where the style reads its flags of a control ("SCFL"; bit 2 the temporary inversion).
-constexpr uint32_t StyleFlagsTag =
-    uint32_t('S') | uint32_t('C') << 8 | uint32_t('F') << 16 | uint32_t('L') << 24;
 
 struct Listener : ZEventTarget {
     int32_t changes = 0;
@@ -361,7 +358,7 @@ TEST_F(TabSetTest, PaintingLayersAndIndicators) {
     EXPECT_EQ(picture.GetRow((a.top + a.bottom) / 2)[a.right], lit.GetRow(1)[5]);
     EXPECT_EQ(picture.GetRow((c.top + c.bottom) / 2)[c.right], dim.GetRow(1)[5]);
     EXPECT_NE(lit.GetRow(1)[5], dim.GetRow(1)[5]);
-    EXPECT_EQ(uint32_t(tabs->GetSystemData().Lookup(StyleFlagsTag)) & 2u, 0u) << "cleared after the tab";
+    EXPECT_EQ(tabs->styleFlags & 2u, 0u) << "the temporary inversion cleared after the tab";
 
     // Through the style's tab pictures (type 19): the others first, the selected one last.
     tabs->controlType = ZTabSet::TypeTabSet;

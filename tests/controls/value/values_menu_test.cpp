@@ -24,7 +24,7 @@ class ValuesMenu : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        window = new ZWindow(nullptr, ZString("Main"), ZString("Main"));
+        window = new FrameWindow(nullptr, ZString("Main"), ZString("Main"));
         ws->SetRect(window, {0, 0, 299, 199});
         window->ShowWindow();
         window->ActivateWindow();

@@ -231,7 +231,7 @@ TEST_F(GeneratorTest, TheWindowsPageHasItsSectionsAndTheControlTypesOnce) {
 }
 
 TEST_F(GeneratorTest, AnOwnedDialogHasNoControlChapterAndTheEditorItsMainText) {
-    ZWindow dialog(nullptr, ZString("dialog"), ZString("dialog"));
+    FrameWindow dialog(nullptr, ZString("dialog"), ZString("dialog"));
     Place(dialog, 120, 120, 80, 60);
     dialog.SetOwner(window);
     dialog.ShowWindow();

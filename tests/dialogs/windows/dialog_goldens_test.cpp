@@ -40,7 +40,7 @@ protected:
         root = new ZWindows(nullptr, &style_, nullptr);
         ZGlobalWindows = root;
         ws = root->GetWindowSystem();
-        owner_ = new ZWindow(nullptr, ZString("Editor"), ZString("Editor"));
+        owner_ = new FrameWindow(nullptr, ZString("Editor"), ZString("Editor"));
         ws->SetRect(owner_, {100, 100, 899, 699});
         owner_->ShowWindow();
     }

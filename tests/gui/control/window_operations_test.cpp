@@ -437,6 +437,11 @@ TEST_F(WindowOperationsTest, AnEmbeddedWindowIsResizedAtItsRightAndBottomAndNeve
             ws = root->GetWindowSystem();
         }
         HWND host = ForeignWindow(u"host", 300, 200);
+        // Goes after the editor, also when an assertion ends the test early.
+        struct HostWindow {
+            HWND hwnd;
+            ~HostWindow() { DestroyWindow(hwnd); }
+        } hostWindow{host};
         FrameWindow editor(nullptr, ZString("editor"), ZString("editor"));
         editor.EmbedInNativeWindow(host);
         EXPECT_TRUE(editor.embedded);
@@ -487,7 +492,6 @@ TEST_F(WindowOperationsTest, AnEmbeddedWindowIsResizedAtItsRightAndBottomAndNeve
         EXPECT_FALSE(editor.embedded);
         EXPECT_EQ(GetParent(Handle(editor)), nullptr);
         editor.HideWindow();
-        DestroyWindow(host);
     }
 }
 

@@ -43,7 +43,8 @@ public:
     }
 };
 
-// A leaf control of a fixed size; ratio 0 on both axes unless a test says otherwise.
+// A leaf control of a fixed size; ratio 0 on both axes unless a test says otherwise. Its minimal
+// size is what the test sets: it detects none unless the test asks it to.
 class Box : public ZControl {
 public:
     Box(ZControl* parent, int32_t width, int32_t height, int32_t ratioX = 0, int32_t ratioY = 0)
@@ -53,6 +54,7 @@ public:
         layoutRatioX = ratioX;
         layoutRatioY = ratioY;
         placement = PlaceLeft | PlaceTop;
+        autoDetectMinimalSize = false;
     }
     uint8_t fillFlags = 0;
     uint8_t GetFillFlags() override { return fillFlags; }
@@ -72,7 +74,8 @@ private:
     int32_t area_;
 };
 
-// A parentless control of the layout style (its own window, no lock) that tests hang layouts on.
+// A parentless control of the layout style (its own window, no lock) that tests hang layouts on;
+// like the boxes it detects no minimal size unless the test asks it to.
 class Host : public ZControl {
 public:
     explicit Host(LayoutStyle& style, int32_t width = 100, int32_t height = 100)
@@ -80,6 +83,7 @@ public:
         SetStyle(&style);
         sizeX = width;
         sizeY = height;
+        autoDetectMinimalSize = false;
     }
 };
 

@@ -285,7 +285,7 @@ TEST(ControlSize, FillFlagsOfAControl) {
 class AdaptedSizes : public WindowTest {};
 
 TEST_F(AdaptedSizes, TheWindowLayoutAdaptsChildrenFirstOnce) {
-    ZWindow w(nullptr, ZString("w"), ZString("w"));
+    FrameWindow w(nullptr, ZString("w"), ZString("w"));
     Box outer(&w, 0, 0), inner(&outer, 0, 0);
     EXPECT_TRUE(outer.adaptSize && inner.adaptSize) << "every control takes part when asked";
     (new ZLayoutTop(&w))->AddControl(&outer);
