@@ -695,7 +695,8 @@ public:
 // One editor action that may change many host parameters at once (random settings and their
 // undo, a paste, a slot switch, a morph): every visible parameter's value is taken when it
 // begins, the plug-in's own reports on this thread wait meanwhile, and when it ends the host
-// hears each parameter whose value the action changed, once, with its new value. Nested scopes
+// hears each parameter whose value the action changed as the host holds it (a VST 2.4 host's
+// float), once, with its new value. Nested scopes
 // report at the outermost end. GUI thread only.
 class ZEditorChangeReport {
 public:
