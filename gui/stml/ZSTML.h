@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/ZObject.h"
+#include "core/ZRect.h"
 #include "core/ZString.h"
 #include "graphics/ZColor.h"
 #include "io/ZXmlAttribute.h"
@@ -23,6 +24,7 @@
 
 class ZBitmap;
 class ZDrawer;
+class ZFont;
 class ZSTML;
 
 // The alignment of a content in its rectangle: horizontal part (0 center, 1 left, 2 right) plus
@@ -58,6 +60,9 @@ struct ZSTMLContext {
     ZDrawer* drawer = nullptr;
     int32_t font = 0;
     ZColor color;
+    // The rectangle the document was given to draw in (DrawInRect); its items never reach
+    // below it on the screen even where their own heights would.
+    ZRect area{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 };
 
 class ZSTMLItem : public ZObject {
@@ -258,6 +263,16 @@ public:
 
     std::vector<Run> runs;
     uint8_t flags = 0;
+
+    // Called with each piece of one run's text that a paragraph draws on one line, before it is
+    // drawn: the piece's measured rectangle (its characters' advances, its font's line height,
+    // where it stands) and the box the paragraph has for it (its own rectangle within the
+    // document's), both edges included. Text the paragraph has no line for within its box comes
+    // with an empty rectangle. For checks that measure what documents give their texts; none
+    // when null.
+    using TextObserver = void (*)(ZDrawer& drawer, ZFont* font, const ZRect& box, const ZRect& piece,
+                                  const ZString& text);
+    static inline TextObserver textObserver = nullptr;
 };
 
 class ZSTMLTableCell : public ZSTMLContainer {

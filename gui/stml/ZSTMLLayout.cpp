@@ -393,6 +393,7 @@ void ZSTMLContainer::DrawInRect(ZDrawer& drawer, int32_t left, int32_t top, int3
                                 bool inverted, int32_t font, ZColor color) {
     if (color.a == 0) color = drawer.GetColor(0);
     ZSTMLContext context = MakeContext(*this, drawer, font, color);
+    context.area = ZRect{left, top, right, bottom};
     Layout(context, Plus(right, 1 - int64_t(left)), Plus(bottom, 1 - int64_t(top)));
     Draw(context, left, top, right, bottom, inverted);
 }
@@ -469,6 +470,46 @@ int32_t ZSTMLParagraph::GetMinimalHeight(ZSTMLContext& context) {
     return tallest != 0 ? tallest : FirstRunLineHeight(context, *this);
 }
 
+namespace {
+
+// Reports each run's piece of the line, placed as Draw places its characters.
+void ObserveLine(ZSTMLContext& context, ZSTMLParagraph& paragraph, const LineBreaker& breaker, int32_t at,
+                 const Line& line, const ZRect& box, int32_t x, int32_t y, int32_t perChar,
+                 int32_t remaining) {
+    int32_t blanksLeft = line.blanks;
+    int32_t k = 0;
+    while (k < line.drawn) {
+        const Char& first = breaker.GetChar(at + k);
+        if (first.object) {
+            x += first.width + perChar;
+            ++k;
+            continue;
+        }
+        const ZSTMLParagraph::Run& run = paragraph.runs[size_t(first.run)];
+        ZFont* font = FontOf(context, run.font);
+        ZString text;
+        const int32_t start = x;
+        for (; k < line.drawn; ++k) {
+            const Char& c = breaker.GetChar(at + k);
+            if (c.object || c.run != first.run) break;
+            if (c.code >= 32 || c.code == 9) text += ZString::FromChar(c.code);
+            x += c.width + perChar;
+            if ((c.code == 32 || c.code == 9) && blanksLeft > 0) {
+                const int32_t share = remaining / blanksLeft;
+                x += share;
+                remaining -= share;
+                --blanksLeft;
+            }
+        }
+        if (!font || text.IsEmpty()) continue;
+        const int32_t top = y + line.ascent - font->GetAscent();
+        paragraph.textObserver(*context.drawer, font, box,
+                               ZRect{start, top, x - perChar - 1, top + font->GetLineHeight() - 1}, text);
+    }
+}
+
+} // namespace
+
 void ZSTMLParagraph::Draw(ZSTMLContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
                           bool inverted) {
     int32_t width = Plus(right, 1 - int64_t(left));
@@ -482,7 +523,10 @@ void ZSTMLParagraph::Draw(ZSTMLContext& context, int32_t left, int32_t top, int3
     int32_t alignment = flags & AlignmentMask;
     int32_t y = top;
     int32_t at = 0;
-    for (size_t l = 0; l < lines.size() && y <= bottom; ++l) {
+    const ZRect box{std::max(left, context.area.left), std::max(top, context.area.top),
+                    std::min(right, context.area.right), std::min(bottom, context.area.bottom)};
+    size_t l = 0;
+    for (; l < lines.size() && y <= bottom; ++l) {
         const Line& line = lines[l];
         bool last = at + line.consumed >= breaker.GetCount() || l + 1 == lines.size();
         int32_t x = left;
@@ -502,6 +546,7 @@ void ZSTMLParagraph::Draw(ZSTMLContext& context, int32_t left, int32_t top, int3
             }
         }
         int32_t blanksLeft = line.blanks;
+        if (textObserver) ObserveLine(context, *this, breaker, at, line, box, x, y, perChar, remaining);
         for (int32_t k = 0; k < line.drawn; ++k) {
             const Char& c = breaker.GetChar(at + k);
             if (!c.object && c.code < 32 && c.code != 9) continue;
@@ -533,6 +578,14 @@ void ZSTMLParagraph::Draw(ZSTMLContext& context, int32_t left, int32_t top, int3
         }
         y = Plus(y, line.height);
         at += line.consumed;
+    }
+    // Lines the box has no room for are not drawn at all.
+    if (textObserver && l < lines.size()) {
+        ZString rest;
+        for (int32_t i = at; i < breaker.GetCount(); ++i)
+            if (!breaker.GetChar(i).object) rest += ZString::FromChar(breaker.GetChar(i).code);
+        textObserver(*context.drawer, FontOf(context, runs.empty() ? -1 : runs[0].font), box,
+                     ZRect{0, 0, -1, -1}, rest);
     }
 }
 

@@ -3,9 +3,10 @@
 // each text drawn through a control's drawer is laid out again with its font and layout flags,
 // and a text whose glyphs' ink leaves its rectangle, whose layout ends before its last character,
 // or whose ink stands beyond the part of the control that shows, is noted with its window,
-// control and text. Pictures compared with goldens take the notes made
-// while they were drawn (ExpectGoldenPicture), so each window a golden shows is checked in the
-// look it is drawn in.
+// control and text. STML documents (menu rows, help texts) report each run they draw on a line,
+// measured, with the box the document gives it, and are judged the same way. Pictures compared with goldens
+// take the notes made while they were drawn (ExpectGoldenPicture), so each window a golden shows is checked
+// in the look it is drawn in.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "graphics/ZTextLayout.h"
 #include "gui/ZControl.h"
 #include "gui/control/ZRenderer.h"
+#include "gui/stml/ZSTML.h"
 #include "values/ZEnumNames.h"
 
 namespace textfit {
@@ -164,17 +166,17 @@ inline Inked Lay(ZFont* font, const ZRect& rect, const ZString& text, uint8_t fl
 
 constexpr int32_t Bleed = 1;
 
-inline void Observe(ZDrawerToZBitmap& drawer, ZFont* font, const ZRect& rect, const ZString& text,
-                    uint8_t flags) {
+// Notes a text whose drawing leaves the rectangle its control gives it: box is what the text
+// covers there (its glyphs' ink, or an STML run's measure; empty when nothing was laid out).
+inline void Judge(ZDrawer& drawer, const ZRect& rect, const ZString& text, const Inked& inked) {
     auto* styled = dynamic_cast<ZDrawerUsingStyle*>(&drawer);
     ZControl* control = styled ? styled->GetControl() : nullptr;
-    if (!control || !font) return;
+    if (!control) return;
     ++Seen();
     bool blank = true;
     for (int32_t i = 0; i < text.GetLength(); ++i)
         blank = blank && text.GetChar(i) <= 32;
     if (blank) return;
-    const Inked inked = Lay(font, rect, text, flags);
     const ZRect& box = inked.box;
     // The part of the control that shows: its own rectangle within what its ancestors show.
     const ZRect own = control->GetRect();
@@ -219,6 +221,21 @@ inline void Observe(ZDrawerToZBitmap& drawer, ZFont* font, const ZRect& rect, co
     if (!why.empty()) Cuts().insert({WindowOf(control), PathOf(control), Plain(text), why});
 }
 
+inline void Observe(ZDrawerToZBitmap& drawer, ZFont* font, const ZRect& rect, const ZString& text,
+                    uint8_t flags) {
+    if (font) Judge(drawer, rect, text, Lay(font, rect, text, flags));
+}
+
+// An STML paragraph's run on one line, as measured (its advances, its font's line height), in the
+// box the document gives it; an empty piece is text the paragraph had no line for.
+inline void ObserveRun(ZDrawer& drawer, ZFont* font, const ZRect& box, const ZRect& piece,
+                       const ZString& text) {
+    Inked measured;
+    measured.box = piece;
+    measured.reached = piece.right < piece.left ? 0 : text.GetLength();
+    if (font) Judge(drawer, box, text, measured);
+}
+
 // The notes made since the last call, one line each; the notes are cleared.
 inline std::vector<std::string> Take() {
     std::vector<std::string> lines;
@@ -257,6 +274,7 @@ inline void ExpectFits(const std::string& picture) {
 }
 
 // Installed for the whole program once a test includes this.
-inline const bool installed = (ZDrawerToZBitmap::textObserver = &Observe, true);
+inline const bool installed =
+    (ZDrawerToZBitmap::textObserver = &Observe, ZSTMLParagraph::textObserver = &ObserveRun, true);
 
 } // namespace textfit

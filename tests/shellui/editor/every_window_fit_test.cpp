@@ -150,8 +150,9 @@ protected:
     // The window that a step opens in front (or the one shown answers): drawn, checked with each
     // of its tabs, then closed with Escape. A window that runs its own loop is looked at from
     // inside it, and ended there if Escape did not end it.
+    // With a name, the window looked at is the one of that name.
     void Opens(const std::string& what, const std::function<void()>& step,
-               const std::function<ZControl*()>& shown = nullptr) {
+               const std::function<ZControl*()>& shown = nullptr, const char* name = nullptr) {
         SCOPED_TRACE(what);
         Fresh();
         textfit::Take();
@@ -166,6 +167,7 @@ protected:
                 Drain();
             }
             ASSERT_NE(window, nullptr) << "nothing opened";
+            if (name) EXPECT_EQ(Text(window->GetName()), name);
             Check(what);
             EveryTab(window, what);
             Win32InputKey(VK_ESCAPE, true);
@@ -205,11 +207,16 @@ protected:
 };
 
 TEST_P(EveryWindowFit, TheEditorsMenusAndTheWindowsOfItsCaptionButtons) {
+    // The main menu's own name is "MixerModeMenu"; its rows, like every menu's, are STML.
     Opens(
         "the main menu", [&] { Click(CaptionControl(editor, "settings")); },
-        [&] { return static_cast<ZControl*>(ZFindMainMenu(*plugin)); });
-    Opens("the channel-mode menu", [&] { Click(CaptionControl(editor, "ChannelMode")); });
+        [&] { return static_cast<ZControl*>(ZFindMainMenu(*plugin)); }, "MixerModeMenu");
+    Opens(
+        "the channel-mode menu", [&] { Click(CaptionControl(editor, "ChannelMode")); }, nullptr,
+        "ChannelModeMenu");
     Opens("the preset window", [&] { Click(CaptionControl(editor, "presetbutton")); });
+    Opens(
+        "the modulators menu", [&] { Click(Find(editor, "LFOMenu")); }, nullptr, "ModulatorsMenu");
 }
 
 TEST_P(EveryWindowFit, TheMainMenusWindows) {
