@@ -172,6 +172,12 @@ std::vector<ZDialogScript::FileDialogShown> ZDialogScript::TakeFileDialogs() {
     return result;
 }
 
+bool ZDialogScript::HasQueuedFileAnswer() {
+    Script& s = TheScript();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    return !s.fileAnswers.empty();
+}
+
 int32_t ZDialogScript::TakeQueuedFileAnswer(const FileDialogShown& shown, ZString& path) {
     Script& s = TheScript();
     std::lock_guard<std::recursive_mutex> hold(s.lock);

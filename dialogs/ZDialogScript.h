@@ -89,6 +89,8 @@ public:
     static std::vector<FileDialogShown> TakeFileDialogs();
     // Used by the file dialog: records it and takes its answer (false when cancelled).
     static bool TakeFileAnswer(const FileDialogShown& shown, ZString& path);
+    // An answer for the next file dialog is queued.
+    static bool HasQueuedFileAnswer();
     // Used by the file dialog's window: when an answer is queued, records the dialog and takes
     // it: 1 confirmed with path, 2 cancelled; 0 (nothing recorded) when none is queued, so the
     // window waits for its user.

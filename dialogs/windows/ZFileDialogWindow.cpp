@@ -55,8 +55,11 @@ bool IsOneName(const ZString& name) {
 }
 
 int32_t ShowFileDialogWindow(ZFileDialog& dialog, ZControl* owner, ZString& path) {
-    ZWindows* root = ZWindows::GetLiveRoot();
-    if (!root || !root->GetWindowSystem() || !Win32IsX11()) return -1; // no display: the script answers
+    // The window is shown whenever its user can answer it: on a display, and on the headless
+    // back end while an idle script stands for the user. Headless otherwise, and headless with
+    // an answer queued, the script answers as it stands.
+    if (!ZCanShowDialogWindows()) return -1;
+    if (!Win32IsX11() && (!ZDialogWaitsForUser() || ZDialogScript::HasQueuedFileAnswer())) return -1;
     ZFileDialogWindow window(dialog.name, dialog.save, dialog.caption, dialog.filters, dialog.rootPath,
                              dialog.options);
     if (dialog.pathPreset) window.SetPath(dialog.presetPath, dialog.pathFixed);
@@ -98,6 +101,9 @@ ZFileDialogWindow::ZFileDialogWindow(const ZString& windowName, bool saveMode, c
     GetWorkArea(area, nullptr);
     SetUpWindow(nullptr, windowCaption, 0, {0, 0},
                 {(area.right - area.left + 1) / 3, (area.bottom - area.top + 1) / 3}, false);
+    // A third of the work area may hold less than the dialog's rows and buttons need: the window
+    // opens at least at the size its controls measure.
+    autoDetectMinimalSize = true;
     autoSaveState = true;
     saveOnlyWhenAccepted = true;
     saveWindowPos = saveWindowSize = true;

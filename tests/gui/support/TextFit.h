@@ -256,6 +256,10 @@ struct OpenCut {
 inline constexpr OpenCut OpenCuts[] = {
     // The processing page's one-line file label with a file deep in its folders.
     {"processing in ", "/processing/FileInfo \"creating file "},
+    // The file dialog over the whole file system: its row of place buttons below the folder
+    // tree shares the tree's width, too narrow for "Documents" and "Desktop".
+    {" dialog in ", "/fileselector/splitter/DirectoryTree/1 \"Documents\""},
+    {" dialog in ", "/fileselector/splitter/DirectoryTree/3 \"Desktop\""},
 };
 
 // A failure for each note made since the last check, naming the picture; the open cuts are

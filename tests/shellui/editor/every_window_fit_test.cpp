@@ -185,6 +185,38 @@ protected:
         textfit::Take();
     }
 
+    // A window that runs its own loop opened from a window shown beside the editor, as the user
+    // opens it: the outer window opens, a click on its control of that name opens the inner one,
+    // which is drawn and checked from inside its loop and ended there; the outer one is closed
+    // with Escape.
+    void OpensInside(const std::string& what, const std::function<void()>& open, const char* control) {
+        SCOPED_TRACE(what);
+        Fresh();
+        const std::vector<ZControl*> before = root->GetWindows();
+        open();
+        Drain();
+        ZControl* outer = Newest(before);
+        ASSERT_NE(outer, nullptr) << "the outer window did not open";
+        const std::vector<ZControl*> opened = root->GetWindows();
+        textfit::Take();
+        bool looked = false;
+        Win32AddIdleStep([&] {
+            looked = true;
+            ZControl* inner = Newest(opened);
+            ASSERT_NE(inner, nullptr) << "nothing opened from " << control;
+            Check(what);
+            EveryTab(inner, what);
+            inner->EndModal(ZControl::ModalCancel);
+        });
+        Click(Find(outer, control));
+        Win32ClearIdleSteps();
+        EXPECT_TRUE(looked) << "nothing opened from " << control;
+        Win32InputKey(VK_ESCAPE, true);
+        Win32InputKey(VK_ESCAPE, false);
+        Drain();
+        textfit::Take();
+    }
+
     // The modulator's editor opened from its button, then a click on the nth control of that name
     // in it.
     void ClickInModulator(const char* name, int32_t nth = 0) {
@@ -215,6 +247,13 @@ TEST_P(EveryWindowFit, TheEditorsMenusAndTheWindowsOfItsCaptionButtons) {
         "the channel-mode menu", [&] { Click(CaptionControl(editor, "ChannelMode")); }, nullptr,
         "ChannelModeMenu");
     Opens("the preset window", [&] { Click(CaptionControl(editor, "presetbutton")); });
+    // The file dialogs the preset window's folder buttons open.
+    OpensInside(
+        "the preset window's import dialog", [&] { Click(CaptionControl(editor, "presetbutton")); },
+        "import");
+    OpensInside(
+        "the preset window's export dialog", [&] { Click(CaptionControl(editor, "presetbutton")); },
+        "export");
     Opens(
         "the modulators menu", [&] { Click(Find(editor, "LFOMenu")); }, nullptr, "ModulatorsMenu");
 }
