@@ -3,6 +3,8 @@
 // so that its parent answers the pointer for it, and the wrapped text label. The window system
 // makes its labelled rows' labels as statics.
 
+#include <functional>
+
 #include "controls/ZControlContent.h"
 
 class ZStatic : public ZControlContent {
@@ -12,6 +14,17 @@ public:
     // Without stretch the label keeps its width (layout ratio x 0); the style's default size.
     ZStatic(ZControl* parent, const ZString& name, const ZContentRef& content = ZContentRef(),
             bool stretch = true);
+
+    // A one-line text naming a path that is wider than the label is drawn with an ellipsis in
+    // the path's middle: what follows the last path separator (the file name and anything after
+    // it) stays whole, the folders before it lose their end. A label too narrow even for that
+    // shows the start of the file name part and an ellipsis.
+    void PaintContent(ZDrawerToZBitmap& drawer) override;
+    // The text as a label of that width shows it with path ellipsis: unchanged when it fits.
+    static ZString FitPath(const ZString& text, int32_t width,
+                           const std::function<int32_t(const ZString&)>& measure);
+
+    bool pathEllipsis = false;
 };
 
 class ZStaticMultiLine : public ZStatic {

@@ -223,6 +223,8 @@ ZProcessingSetupPage::ZProcessingSetupPage(ZSetupWindow* window) : ZSetupPage(wi
     info_->fontIndex = 1;
     AddLabeledControl(ZTranslate(ZString("Actually performing")), info_);
     fileInfo_ = new ZStatic(this, ZString("FileInfo"), ZContentRef(ZString(), StatusFont));
+    // A file deep in its folders keeps its name whole on the one line.
+    fileInfo_->pathEllipsis = true;
     AddLabeledControl(ZString(), fileInfo_);
     auto* space = new ZPanel(this, ZString("space"), false);
     space->layoutRatioX = 0;

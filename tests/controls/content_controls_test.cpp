@@ -56,6 +56,29 @@ TEST_F(ContentControlsTest, LabelsShareAContentUntilOneChangesIt) {
     EXPECT_FALSE(b.clickTransparent || b.passive);
 }
 
+// A path label too narrow for its text: the folders lose their end before the last separator,
+// so the file name and what follows it stay whole; without room even for that, the start and an
+// ellipsis.
+TEST_F(ContentControlsTest, APathLabelKeepsTheFileNameWholeWithAnEllipsisInThePath) {
+    auto six = [](const ZString& t) { return 6 * t.GetLength(); };
+    const char* const text = "creating file /opt/data/presets/Wide.preset (3 of 9)";
+    const struct {
+        int32_t width;
+        const char* shown;
+    } cases[] = {
+        {6 * 52, "creating file /opt/data/presets/Wide.preset (3 of 9)"},
+        {6 * 51, "creating file /opt/data/pre.../Wide.preset (3 of 9)"},
+        {6 * 34, "creating f.../Wide.preset (3 of 9)"},
+        {6 * 24, ".../Wide.preset (3 of 9)"},
+        {6 * 10, "creatin..."},
+        {0, "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StmlUtf8(ZStatic::FitPath(ZString(text), c.width, six)), c.shown) << c.width;
+    EXPECT_EQ(StmlUtf8(ZStatic::FitPath(ZString("C:\\Program Files\\Vandrel.dll"), 6 * 20, six)),
+              "C:\\Pr...\\Vandrel.dll");
+}
+
 TEST_F(ContentControlsTest, ColourBoxesAndPanelsAsTheyAreBuilt) {
     ZColorBox fixed(window, ZString("c"), ZContentRef(ZString("x"), 24), false), plain(window, ZString("p"));
     EXPECT_EQ(fixed.layoutRatioX, 0);

@@ -254,8 +254,6 @@ struct OpenCut {
     const char* note;
 };
 inline constexpr OpenCut OpenCuts[] = {
-    // The processing page's one-line file label with a file deep in its folders.
-    {"processing in ", "/processing/FileInfo \"creating file "},
     // The file dialog over the whole file system: its row of place buttons below the folder
     // tree shares the tree's width, too narrow for "Documents" and "Desktop".
     {" dialog in ", "/fileselector/splitter/DirectoryTree/1 \"Documents\""},
