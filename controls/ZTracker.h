@@ -6,6 +6,9 @@
 // single value resets it); Ctrl or the middle button drags in steps; Shift or a click in the
 // entry area types the value; Alt aims the wheel, the keys and step drags at the maximum value.
 
+#include <memory>
+#include <vector>
+
 #include "controls/value/ZControlValue.h"
 
 class ZTracker : public ZControlValue {
@@ -29,7 +32,12 @@ public:
     // range, measured with the drawer in the control's content font: every step of a stepped
     // value, else the ends, evenly spread positions between them and the value as it stands.
     // Kept until the value or the font changes.
+    // Trackers sharing their value width (ShareValueWidth) answer the widest of the group.
     int32_t GetWidestValueTextWidth(ZDrawer& drawer);
+    // The trackers of one column show value areas as wide as the widest of them, so that their
+    // tracks end at one place; a tracker leaves its group when it goes.
+    static void ShareValueWidth(const std::vector<ZTracker*>& trackers);
+    ~ZTracker() override;
 
     // What the style's picture shows, kept by Actualise: the value's position from 0 to 1 (an
     // interval shows [value, secondValue]) and whether the value button is shown.
@@ -52,5 +60,8 @@ private:
         const void* font = nullptr;
         int32_t width = 0;
     };
+    int32_t GetOwnWidestValueTextWidth(ZDrawer& drawer);
+
     WidestText widest_;
+    std::shared_ptr<std::vector<ZTracker*>> valueGroup_;
 };

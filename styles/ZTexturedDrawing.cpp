@@ -230,8 +230,12 @@ int32_t ZTexturedStyle::TrackerValueWidth(ZControl* control, ZDrawer* drawer) co
         ZBorrowedDrawer borrowed(control);
         text = t->GetWidestValueTextWidth(borrowed.Get());
     }
-    // The value button's picture is at least its minimal width; its text never stands cut.
-    return std::max(minimal, text + 2 * TrackerValuePadding);
+    // The value button's picture is at least its minimal width; its text never stands cut, and
+    // keeps clear of the picture's rounded ends.
+    const auto& images = tracker.valueButton.states[ZTexturedNormal].images;
+    const int32_t corner = images.empty() ? 0 : images.front()->fill.hCorner;
+    const int32_t padding = std::max(TrackerValuePadding, corner - 1);
+    return std::max(minimal, text + 2 * padding);
 }
 
 bool ZTexturedStyle::ShowsValueButton(ZControl* control, int32_t width, ZDrawer* drawer) const {

@@ -319,7 +319,8 @@ private:
                           int32_t w, uint8_t state);
     void LayOutCaption(ZControl* control, ControlCaptionInstance& instance);
     // The width of a tracker's value button: its picture's minimal width, widened to the value's
-    // widest text with a padding on both sides (measured with the drawer, or one borrowed).
+    // widest text with a padding on both sides, at least TrackerValuePadding and clear of the
+    // picture's corner but its last column (measured with the drawer, or one borrowed).
     int32_t TrackerValueWidth(ZControl* control, ZDrawer* drawer) const;
     static constexpr int32_t TrackerValuePadding = 3;
     // The tracker shows its value button at this width.

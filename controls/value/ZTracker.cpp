@@ -1,5 +1,7 @@
 #include "controls/ZTracker.h"
 
+#include <algorithm>
+
 #include "controls/ZControlDescription.h"
 #include "graphics/ZDrawer.h"
 #include "gui/control/ZStyle.h"
@@ -62,7 +64,35 @@ ZString WidestSample(const ZValue& v, ZContentData& probe, const ZContentRef& ha
 
 } // namespace
 
+ZTracker::~ZTracker() {
+    if (valueGroup_) {
+        auto& members = *valueGroup_;
+        members.erase(std::remove(members.begin(), members.end(), this), members.end());
+    }
+}
+
+void ZTracker::ShareValueWidth(const std::vector<ZTracker*>& trackers) {
+    auto group = std::make_shared<std::vector<ZTracker*>>();
+    for (ZTracker* t : trackers) {
+        if (!t) continue;
+        if (t->valueGroup_) {
+            auto& old = *t->valueGroup_;
+            old.erase(std::remove(old.begin(), old.end(), t), old.end());
+        }
+        t->valueGroup_ = group;
+        group->push_back(t);
+    }
+}
+
 int32_t ZTracker::GetWidestValueTextWidth(ZDrawer& drawer) {
+    if (!valueGroup_) return GetOwnWidestValueTextWidth(drawer);
+    int32_t widest = 0;
+    for (ZTracker* t : *valueGroup_)
+        widest = std::max(widest, t->GetOwnWidestValueTextWidth(drawer));
+    return widest;
+}
+
+int32_t ZTracker::GetOwnWidestValueTextWidth(ZDrawer& drawer) {
     ZValue* v = GetValue();
     if (!v) return 0;
     ZValue* m = GetMaxValue();

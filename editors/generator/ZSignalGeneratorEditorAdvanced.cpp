@@ -93,6 +93,8 @@ ZSignalGeneratorEditorAdvanced::ZSignalGeneratorEditorAdvanced(ZSignalGenerator&
         tracker->onChange.AddHandler(this, &ZSignalGeneratorEditorAdvanced::OnRowChanged);
         shapeRows[i] = tracker;
     }
+    // The phase's degrees read wider than the percents: the four tracks still end together.
+    ZTracker::ShareValueWidth({shapeRows[0], shapeRows[1], shapeRows[2], shapeRows[3]});
 
     // The harmonics 2..8: label, level and phase in three columns.
     auto* harmonics = new ZPanel(container, ZString("Harmonics"), true);
