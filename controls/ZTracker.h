@@ -31,7 +31,7 @@ public:
     // The width of the widest text the value (an interval: "low .. high") shows anywhere in its
     // range, measured with the drawer in the control's content font: every step of a stepped
     // value, else the ends, evenly spread positions between them and the value as it stands.
-    // Kept until the value or the font changes.
+    // Kept until the value, the font or its height changes.
     // Trackers sharing their value width (ShareValueWidth) answer the widest of the group.
     int32_t GetWidestValueTextWidth(ZDrawer& drawer);
     // The trackers of one column show value areas as wide as the widest of them, so that their
@@ -58,6 +58,7 @@ private:
         const ZValue* value = nullptr;
         const ZValue* maxValue = nullptr;
         const void* font = nullptr;
+        int32_t fontHeight = 0;
         int32_t width = 0;
     };
     int32_t GetOwnWidestValueTextWidth(ZDrawer& drawer);

@@ -4,6 +4,7 @@
 
 #include "controls/ZControlDescription.h"
 #include "graphics/ZDrawer.h"
+#include "graphics/ZFont.h"
 #include "gui/control/ZStyle.h"
 #include "values/ZValue.h"
 
@@ -98,13 +99,16 @@ int32_t ZTracker::GetOwnWidestValueTextWidth(ZDrawer& drawer) {
     ZValue* m = GetMaxValue();
     ZContentRef handle = GetContent();
     ZContentData& probe = handle.Detach();
-    // The control's font stands for the style's fonts: a new style or size gives new fonts.
-    const void* font = drawer.GetFont(probe.font >= 0 ? probe.font : fontIndex);
-    if (widest_.value == v && widest_.maxValue == m && widest_.font == font) return widest_.width;
+    // The control's font stands for the style's fonts: a new style gives new fonts, and a new
+    // size may give the same fonts at new heights.
+    ZFont* font = drawer.GetFont(probe.font >= 0 ? probe.font : fontIndex);
+    const int32_t height = font ? font->GetLineHeight() : 0;
+    if (widest_.value == v && widest_.maxValue == m && widest_.font == font && widest_.fontHeight == height)
+        return widest_.width;
     ZString text = WidestSample(*v, probe, handle, drawer);
     if (m) text = text + " .. " + WidestSample(*m, probe, handle, drawer);
     probe.text = text;
-    widest_ = {v, m, font, probe.Measure(handle, drawer).x};
+    widest_ = {v, m, font, height, probe.Measure(handle, drawer).x};
     return widest_.width;
 }
 

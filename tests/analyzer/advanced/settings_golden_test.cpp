@@ -11,6 +11,7 @@
 #include "platform/win32/WindowEmulation.h"
 #include "tests/analyzer/advanced/AdvancedKit.h"
 #include "tests/editors/EditorWindowShot.h"
+#include "tests/gui/support/TextFit.h"
 
 namespace {
 
@@ -102,9 +103,17 @@ TEST_F(AdvancedSettingsGolden, EveryControlStaysWholeAtEachStyleScale) {
         scale(factor);
         EXPECT_GT(w.sizeX, width);
         ExpectShownWhole(&w, "window");
+        // Drawn at the new size, every text fits: a value area measured at the old size would
+        // cut its text at the larger one.
+        w.Invalidate();
+        Dispatch();
+        textfit::ExpectFits(std::string("the open window at scale ") + factor);
         Advanced::ZAdvancedSettings opened(ZString("AnalyzerSettings"), &a, true);
         opened.ShowWindow();
         ExpectShownWhole(&opened, "opened");
+        opened.Invalidate();
+        Dispatch();
+        textfit::ExpectFits(std::string("the window opened at scale ") + factor);
         opened.HideWindow();
     }
     scale("1");
