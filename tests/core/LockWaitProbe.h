@@ -3,7 +3,9 @@
 // generators' locks for every block, and counts its takings, the ones that found the lock held,
 // and of those the ones that waited longer than a bound (0.2 ms unless told otherwise). A wait
 // can also be long because the machine did not run a thread for a while, so a test looks at the
-// fewest of a few runs of the work it measures (BestOf), not at one run.
+// fewest of a few runs of the work it measures (BestOf), not at one run. Under the thread
+// sanitizer, whose every instrumented copy and allocation takes many times as long, the bound is
+// ten times the one asked for; the count of takings that found the lock held is the same there.
 
 #include <algorithm>
 #include <atomic>
@@ -16,9 +18,14 @@
 
 class LockWaitProbe {
 public:
+#if defined(__SANITIZE_THREAD__)
+    static constexpr int32_t Slower = 10;
+#else
+    static constexpr int32_t Slower = 1;
+#endif
     explicit LockWaitProbe(ZSynchronizer& lock,
                            std::chrono::microseconds bound = std::chrono::microseconds(200))
-        : lock_(lock), bound_(bound), thread_([this] { Run(); }) {}
+        : lock_(lock), bound_(bound * Slower), thread_([this] { Run(); }) {}
     ~LockWaitProbe() {
         stop_ = true;
         thread_.join();
@@ -32,10 +39,16 @@ public:
         contended_ = 0;
         takes_ = 0;
     }
-    int32_t Takes() const { return takes_.load(); }
-    int32_t LongWaits() const { return longWaits_.load(); }
+    int32_t Takes() const {
+        return takes_.load();
+    }
+    int32_t LongWaits() const {
+        return longWaits_.load();
+    }
     // The takings that found the lock held.
-    int32_t Contended() const { return contended_.load(); }
+    int32_t Contended() const {
+        return contended_.load();
+    }
 
     // The fewest long waits and the fewest takings that found the lock held of `runs` runs, each
     // running the work again and again until the probe has taken the lock `takes` times.
