@@ -406,9 +406,15 @@ void ZDirectoryTreeControl::CreateButtons(ZLayout* layout, bool flat) {
     if (ShowsWholeFileSystem()) {
         auto* second = new ZLayoutBottom(this);
         static const char* const names[] = {"0", "1", "2", "3"};
+        // Each place takes a share of the row as wide as its text, so the longer names stand
+        // whole where equal shares would cut them.
         for (int32_t i = 0; i < 4; ++i)
-            add(second, names[i], Places[i].caption, &ZDirectoryTreeControl::GoToPlace);
-        add(second, "Drives", "Drives", &ZDirectoryTreeControl::ShowDrivesMenu);
+            add(second, names[i], Places[i].caption, &ZDirectoryTreeControl::GoToPlace)
+                ->ratioFromMinimalSize = true;
+        add(second, "Drives", "Drives", &ZDirectoryTreeControl::ShowDrivesMenu)->ratioFromMinimalSize = true;
+        // The row of places is wider than the other rows: the tree measures its rows, so whatever
+        // holds it (the file selector's splitter, the dialog) leaves it room for every place.
+        autoDetectMinimalSize = true;
     }
     UpdateButtons();
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -253,12 +254,7 @@ struct OpenCut {
     const char* picture;
     const char* note;
 };
-inline constexpr OpenCut OpenCuts[] = {
-    // The file dialog over the whole file system: its row of place buttons below the folder
-    // tree shares the tree's width, too narrow for "Documents" and "Desktop".
-    {" dialog in ", "/fileselector/splitter/DirectoryTree/1 \"Documents\""},
-    {" dialog in ", "/fileselector/splitter/DirectoryTree/3 \"Desktop\""},
-};
+inline constexpr std::array<OpenCut, 0> OpenCuts{};
 
 // A failure for each note made since the last check, naming the picture; the open cuts are
 // printed.
