@@ -24,6 +24,7 @@
 #include "core/ZEvent.h"
 #include "core/ZRect.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "graphics/ZFont.h"
 #include "gui/ZContentRef.h"
 #include "gui/ZControl.h"
 #include "gui/control/ZStyle.h"
@@ -36,7 +37,7 @@ public:
     enum : int32_t { TypeTreeControl = 18 };
     enum : uint8_t { ItemChecks = 1, ShowRoot = 2, OwnsRoot = 4 };
     enum : uint32_t { OpenBit = ZItemOpen };
-    enum : int32_t { MetricItemHeight = 8, MetricCheckBoxSize = 9, CursorLink = 4 };
+    enum : int32_t { MetricContentBorderY = 5, MetricItemHeight = 8, MetricCheckBoxSize = 9, CursorLink = 4 };
     enum : int32_t { KeyEnter = 0x0D, KeySpace = 0x20, KeyPageUp = 0x21, KeyPageDown = 0x22, KeyEnd = 0x23 };
     enum : int32_t { KeyHome = 0x24, KeyUp = 0x26, KeyDown = 0x28 };
     enum : int32_t { MaxItemHeight = 4096, MaxVisibleRows = 1024 };
@@ -162,8 +163,14 @@ public:
         return -1;
     }
     int32_t GetRowHeight() {
-        const int32_t scaled = GetStyle() ? GetStyle()->ScaleY(itemHeight) : itemHeight;
-        return std::max(scaled, 1);
+        ZStyle* style = GetStyle();
+        int32_t height = style ? style->ScaleY(itemHeight) : itemHeight;
+        // A row holds a line of its content's text within the content's borders: a row lower than
+        // that (the style's row height beside a taller font) would cut descenders and underscores.
+        if (style)
+            if (ZFont* font = style->GetFont(0, this, 0))
+                height = std::max(height, font->GetLineHeight() + 2 * style->GetMetric(MetricContentBorderY));
+        return std::max(height, 1);
     }
     int32_t GetVisibleRowCount() {
         return std::max((contentRect.bottom - contentRect.top + 1) / GetRowHeight(), 0);

@@ -4,9 +4,13 @@
 // (tests/gui/support/TextFit.h).
 
 #include "controls/ZCheckBox.h"
+#include "controls/ZDirectoryTreeControl.h"
 #include "controls/ZProgressBar.h"
 #include "controls/ZStatic.h"
+#include "dialogs/windows/ZDialogPlayback.h"
 #include "gui/ZWindow.h"
+#include "installer/wizard/ZDirectoryDialog.h"
+#include "installer/wizard/ZDirectorySetupPage.h"
 #include "installer/wizard/ZLicenceSetupPage.h"
 #include "installer/wizard/ZProcessingSetupPage.h"
 #include "io/ZStdFileStream.h"
@@ -65,6 +69,35 @@ TEST_P(EveryPageFit, EveryPageAndTheProcessingPageAtWork) {
         window.GetCurrentPage()->OnNextClick();
         Check(window, page);
     }
+    // The folder chooser of the first directory's Browse button, over the whole file system with
+    // its row of places, looked at from inside its loop.
+    auto* directories = dynamic_cast<ZDirectorySetupPage*>(window.GetCurrentPage());
+    ASSERT_NE(directories, nullptr);
+    ASSERT_FALSE(directories->GetRows().empty());
+    bool looked = false;
+    Win32AddIdleStep([&] {
+        ZDirectoryDialog* chooser = directories->GetShownDialog();
+        ASSERT_NE(chooser, nullptr);
+        looked = true;
+        // A place button pushed past the tree's edge shows no text the fit check could find cut.
+        ZControl* tree = chooser->GetTree();
+        for (const char* place : {"0", "1", "2", "3", "Drives"}) {
+            ZControl* button = Find(tree, place);
+            ASSERT_NE(button, nullptr) << place;
+            EXPECT_LE(button->posX + button->sizeX, tree->sizeX) << place << " stands past the tree";
+        }
+        const ZRect r = chooser->GetWindowRect();
+        ZBitmap shown;
+        ASSERT_TRUE(PaintAndReadWindow(root_->GetWindowSystem(), *chooser, r.right - r.left + 1,
+                                       r.bottom - r.top + 1, shown));
+        textfit::ExpectFits(std::string("the folder chooser in ") + GetParam());
+        ZClickAnswer(*chooser->GetButtons().cancel);
+    });
+    ZOnClickParams browse;
+    browse.sender = directories->GetRows()[0].browse;
+    directories->OnBrowse(&browse);
+    Win32ClearIdleSteps();
+    EXPECT_TRUE(looked) << "the folder chooser did not open";
     window.GetCurrentPage()->OnNextClick();
     // The processing page installs only from the modal loop, which this test does not run: its
     // displays are set as the install thread sets them.
