@@ -205,6 +205,13 @@ protected:
             ZControl* inner = Newest(opened);
             ASSERT_NE(inner, nullptr) << "nothing opened from " << control;
             Check(what);
+            // A place button pushed past the folder tree's edge shows no text the fit check
+            // could find cut.
+            if (ZControl* tree = Find(inner, "DirectoryTree"))
+                for (const char* place : {"0", "1", "2", "3", "Drives"})
+                    if (ZControl* button = Find(tree, place))
+                        EXPECT_LE(button->posX + button->sizeX, tree->sizeX)
+                            << place << " stands past the tree";
             EveryTab(inner, what);
             inner->EndModal(ZControl::ModalCancel);
         });
