@@ -8,6 +8,8 @@
 // prefilter graph edits the envelope under the same lock.
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "analyzer/ZAnalyzerEnums.h"
 #include "analyzer/advanced/ZAdvancedSettingsPresets.h"
@@ -357,6 +359,17 @@ ZSpectralAnalyzerAdvancedT<T, Points>::ZAdvancedSettings::ZAdvancedSettings(cons
         resolution = addValue(basic, "Resolution", "Resolution", r, ZAdvancedSettingsHelp::Resolution,
                               &ZAdvancedSettings::OnResolution);
     }
+    // The rows of a column show value areas as wide as their widest ("+3.00 dB" reads wider than
+    // "0.00%"), so that their tracks end together.
+    auto shareValueWidth = [](std::initializer_list<ZControl*> rows) {
+        std::vector<ZTracker*> trackers;
+        for (ZControl* row : rows)
+            if (auto* tracker = dynamic_cast<ZTracker*>(row)) trackers.push_back(tracker);
+        ZTracker::ShareValueWidth(trackers);
+    };
+    shareValueWidth({opacity, averaging, smoothnessControl});
+    shareValueWidth({slopeControl, decayControl, resolution});
+    shareValueWidth({deharmonizeControl, gainControl});
     if (auto* grid = dynamic_cast<ZLayoutGrid*>(basic->GetLayouts().back())) {
         grid->NextCell();
         grid->NextCell();
