@@ -1,6 +1,9 @@
 #include "editors/generator/ZSignalGeneratorEditorHarmonicsGenerator.h"
 
+#include <vector>
+
 #include "controls/ZButton.h"
+#include "controls/ZTracker.h"
 #include "controls/edit/ZEdit.h"
 #include "core/ZException.h"
 #include "core/ZTranslate.h"
@@ -172,6 +175,16 @@ ZSignalGeneratorEditorHarmonicsGenerator::ZSignalGeneratorEditorHarmonicsGenerat
     top->AddControl(panels[1]);
     for (int32_t row = 4; row < 9; ++row)
         addRow(panels[1], row);
+    // The rows of a panel show value areas as wide as their widest (Slope's "-50.0%" reads wider
+    // than "50.0%"), so that their tracks end together.
+    auto shareValueWidth = [&](int32_t first, int32_t end) {
+        std::vector<ZTracker*> trackers;
+        for (int32_t row = first; row < end; ++row)
+            if (auto* tracker = dynamic_cast<ZTracker*>(rows[row])) trackers.push_back(tracker);
+        ZTracker::ShareValueWidth(trackers);
+    };
+    shareValueWidth(0, 4);
+    shareValueWidth(4, 9);
 
     ZPanel* analyzer = panels[2];
     SetOverlayControl(analyzer);
