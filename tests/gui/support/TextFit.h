@@ -271,8 +271,16 @@ inline void ExpectFits(const std::string& picture) {
     }
 }
 
+// Each test's checks judge its own drawing: what an earlier test of the same program drew after
+// its last check is dropped when the next test starts, instead of being reported against the
+// next test's first picture.
+class ForgetEarlierTests : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { Take(); }
+};
+
 // Installed for the whole program once a test includes this.
 inline const bool installed =
-    (ZDrawerToZBitmap::textObserver = &Observe, ZSTMLParagraph::textObserver = &ObserveRun, true);
+    (ZDrawerToZBitmap::textObserver = &Observe, ZSTMLParagraph::textObserver = &ObserveRun,
+     testing::UnitTest::GetInstance()->listeners().Append(new ForgetEarlierTests), true);
 
 } // namespace textfit
