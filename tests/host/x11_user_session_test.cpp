@@ -392,22 +392,23 @@ protected:
     }
 
     // Whether what the user did in window w came to something. The user waits until it shows,
-    // or until the host's thread has ended AnswerPasses idle passes that began after the input:
-    // the first pass reads and handles what the server had sent the plug-in, what that handling
-    // posted (a window shown later) runs in the next, the paint on the server's exposure in the
-    // one after, and each pass's round trip lets the server take what the plug-in drew. When the
+    // or until the host's thread has ended AnswerTurns idle passes that began after the input:
+    // the first pass reads and handles what the server had sent the plug-in, the ones after run
+    // what that handling posted (a window shown later, laid out and painted on the server's
+    // exposure), and each pass's round trip lets the server take what the plug-in drew. When the
     // idle call under way at the input stands in a loop of the plug-in's own (a modal window, a
-    // menu), no pass ends: that loop takes the events as they come, and two probes of w in turn
-    // coming back say that it has taken the input and painted what it did. Nothing shown by
+    // menu), no pass ends: that loop takes the events as they come, and its turns are counted by
+    // probes of w instead, AnswerTurns of them coming back one after the other. Nothing shown by
     // then, the input came to nothing (a click in the moment after a window hid, which the
-    // plug-in ignores), and the user clicks again at a person's pace, a quarter of a second
-    // later: by then the moment is over. One deadline bounds it all, a generous minute, since a
-    // loaded machine under the thread sanitizer takes seconds to build and paint a window.
-    static constexpr uint64_t AnswerPasses = 6;
+    // plug-in ignores), and the user clicks again; after a loop's probes at a person's pace, a
+    // quarter of a second later, since a loop's turns come faster than the moment lasts. One
+    // deadline bounds it all, a generous minute, since a loaded machine under the thread
+    // sanitizer takes seconds to build and paint a window.
+    static constexpr int AnswerTurns = 20;
     bool Answered(::Window w, const std::function<bool()>& done) {
         XSync(host, False);
         const uint64_t mark = hostThread.Mark();
-        const uint64_t last = mark + AnswerPasses - 1;
+        const uint64_t last = mark + AnswerTurns - 1;
         int probesBack = 0;
         bool probing = false;
         unsigned long marker = 0;
@@ -418,12 +419,12 @@ protected:
                 probing = false;
                 ++probesBack;
             }
-            if (!probing && probesBack < 2) probing = SendProbe(w, marker);
-            return probesBack >= 2;
+            if (!probing && probesBack < AnswerTurns) probing = SendProbe(w, marker);
+            return probesBack >= AnswerTurns;
         };
         if (!user->Until([&] { return done() || nothing(); }, 60)) return false;
         if (done()) return true;
-        if (probesBack >= 2) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (probesBack >= AnswerTurns) std::this_thread::sleep_for(std::chrono::milliseconds(250));
         return false;
     }
 
@@ -460,9 +461,12 @@ protected:
 
     // The user presses Escape in a window once the keys go there: the pointer is in it and the
     // server gives the keys to the window under the pointer, or a window manager focused it (it
-    // does so on the click that came before, as soon as it has read it).
+    // does so on the click that came before, as soon as it has read it), or it is a pop-up of the
+    // plug-in, which holds the keys together with the pointer whatever has the focus.
     void EscapeIn(::Window w) {
+        const bool popup = user->OverrideRedirect(w);
         user->Until([&] {
+            if (popup && user->PointerGrabbedByOther()) return true;
             ::Window focus = 0;
             int revert = 0;
             XGetInputFocus(host, &focus, &revert);
