@@ -101,6 +101,8 @@ namespace {
 thread_local const ZAudioPlugin* tBlockPlugin = nullptr;
 // The plug-in whose waiting parameter writes this thread applies now (ApplyParameterWritesLocked).
 thread_local const ZAudioPlugin* tApplyingPlugin = nullptr;
+// The innermost change-handler scope taking work on this thread, if any.
+thread_local ZAudioPlugin::ChangeHandlerScope* tChangeScope = nullptr;
 
 // The processing lock for a read or a text: tried for a while first, as the audio thread takes
 // it, so that blocks run back to back (a render faster than real time) do not keep the reader
@@ -322,8 +324,45 @@ void ZAudioPlugin::ApplyParameterWritesLocked() {
 
 bool ZAudioPlugin::DefersChangesHere() const {
     if (!CanDeferChanges()) return false;
-    return tApplyingPlugin == this ||
+    return tApplyingPlugin == this || (tChangeScope && tChangeScope->plugin_ == this) ||
            editorThread_.load(std::memory_order_relaxed) != std::this_thread::get_id();
+}
+
+ZAudioPlugin::ChangeHandlerScope::ChangeHandlerScope(ZAudioPlugin* plugin) {
+    if (!plugin || !plugin->CanDeferChanges() || plugin->IsProcessingLockHeldHere() ||
+        plugin->editorThread_.load(std::memory_order_relaxed) != std::this_thread::get_id())
+        return;
+    // Room for a usual pass, made before any lock is taken.
+    adapters_.reserve(32);
+    plugin_ = plugin;
+    previous_ = tChangeScope;
+    tChangeScope = this;
+}
+
+ZAudioPlugin::ChangeHandlerScope::~ChangeHandlerScope() {
+    Run();
+}
+
+int32_t ZAudioPlugin::ChangeHandlerScope::Run() {
+    if (!plugin_) return 0;
+    // The scope takes nothing more: what the handlers write themselves follows the usual rule
+    // (a scope of their own, a multiparameter's for one).
+    if (tChangeScope == this) tChangeScope = previous_;
+    plugin_ = nullptr;
+    int32_t runs = 0;
+    for (AutomationAdapter* a : adapters_)
+        ZGuarded("ZAudioPlugin::ChangeHandlerScope", [&] {
+            // The GUI's pass may have run it meanwhile (a handler that ran the events).
+            if (!a->changeDeferred.exchange(false, std::memory_order_acq_rel)) return;
+            a->ApplyDeferredChange();
+            ++runs;
+        });
+    adapters_.clear();
+    return runs;
+}
+
+void ZAudioPlugin::TakeIntoChangeScope(AutomationAdapter* adapter) {
+    if (tChangeScope && tChangeScope->plugin_ == this) tChangeScope->adapters_.push_back(adapter);
 }
 
 void ZAudioPlugin::ApplyParameterNow(int32_t g, double value, bool fromEditor) {

@@ -308,6 +308,30 @@ public:
     void DeferChange(AutomationAdapter* adapter);
     // Runs every change left for the GUI thread now (the editor closes); GUI thread.
     void RunDeferredChanges();
+    // Writes of several parameters on the editor's thread (a multiparameter's targets) whose
+    // change handlers wait for the end of the writes: made before the processing lock is taken,
+    // it leaves the rebuilding and handlers of every parameter written meanwhile on its thread to
+    // Run (or its end), which runs them there once the lock is let go, each adapter's once
+    // whatever number of writes it had (the last value stands by then). Only the editor's thread,
+    // while the editor is open, leaves its work to a scope: elsewhere the work already goes to
+    // the GUI thread, or (the editor closed) runs as each write makes it. A scope made while its
+    // thread holds the processing lock, or for no plug-in, leaves everything as it is.
+    class ChangeHandlerScope {
+    public:
+        explicit ChangeHandlerScope(ZAudioPlugin* plugin);
+        ~ChangeHandlerScope();
+        ChangeHandlerScope(const ChangeHandlerScope&) = delete;
+        ChangeHandlerScope& operator=(const ChangeHandlerScope&) = delete;
+        // Runs the work left so far, the scope no longer taking any; the number of adapters whose
+        // work ran. Call it without the processing lock.
+        int32_t Run();
+
+    private:
+        friend class ZAudioPlugin;
+        ZAudioPlugin* plugin_ = nullptr;
+        ChangeHandlerScope* previous_ = nullptr;
+        std::vector<AutomationAdapter*> adapters_;
+    };
     // Notes the calling thread as the one that runs the blocks.
     void MarkAudioThread() { blockThread_.store(std::this_thread::get_id(), std::memory_order_relaxed); }
     int32_t GetPendingEditorUpdateCount();
@@ -649,6 +673,8 @@ private:
     // The thread that ran the last block, and the one that opened the editor.
     std::atomic<std::thread::id> blockThread_{};
     std::atomic<std::thread::id> editorThread_{};
+    // The adapter's left work goes to the change-handler scope taking work on this thread, if any.
+    void TakeIntoChangeScope(AutomationAdapter* adapter);
     ZStringHashTable<32> idTable_;
     ZStringHashTable<32> legacyTable_;
     bool idTableBuilt_ = false;

@@ -271,7 +271,10 @@ bool ZAudioPlugin::CanDeferChanges() const {
 }
 
 void ZAudioPlugin::DeferChange(AutomationAdapter* adapter) {
-    adapter->changeDeferred.store(true, std::memory_order_release);
+    const bool waiting = adapter->changeDeferred.exchange(true, std::memory_order_acq_rel);
+    // A scope on this thread runs the work once its writes are over; work already waiting (taken
+    // by the scope before, or queued for the GUI's pass) runs once, on the last value.
+    if (!waiting) TakeIntoChangeScope(adapter);
     NeedUpdateEditor(adapter);
 }
 

@@ -760,7 +760,7 @@ tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
 ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
     return ZGuarded("ZAudioPluginVST3Adapter::getParamNormalized", 0.0, [&] {
         if (!plugin_) return 0.0;
-        if (id == BypassTag) return plugin_->bypass ? 1.0 : 0.0;
+        if (id == BypassTag) return ZRelaxedLoad(plugin_->bypass) ? 1.0 : 0.0;
         if (!IsPluginTag(id)) return 0.0;
         return plugin_->GetParameter(int32_t(id));
     });

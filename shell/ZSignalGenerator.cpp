@@ -716,13 +716,24 @@ void HarmonicsOfPeriod(const float* wave, float* spectrum, ZFFTSpec& fft, float*
 } // namespace
 
 void ZSignalGenerator::SetHarmonicsFromWave(const float* wave) {
+    // The period is copied under the lock (it may be this generator's own table, which renders
+    // write), analysed outside it into buffers of this thread, and the result goes in under it;
+    // the table then renders outside the lock too, so a block waits only for the copies.
+    constexpr int32_t K = ZSignalGeneratorSample::MaxCount;
+    Work& work = GetWork();
     {
         ZSynchronizerGuard guard(lock);
-        Work& work = GetWork();
-        HarmonicsOfPeriod(wave, work.c, work.fft, harmonics.Magnitudes, harmonics.Phases);
+        std::copy(wave, wave + N, work.b);
+    }
+    float magnitudes[K], phases[K];
+    HarmonicsOfPeriod(work.b, work.c, work.fft, magnitudes, phases);
+    {
+        ZSynchronizerGuard guard(lock);
+        std::copy(magnitudes, magnitudes + K, harmonics.Magnitudes);
+        std::copy(phases, phases + K, harmonics.Phases);
         mode = Harmonics;
     }
-    UpdateWaveTable();
+    UpdateWaveTableOutsideLock();
 }
 
 void ZSignalGenerator::FillStepValues(float value) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ZRandomState.h"
+#include "core/ZRelaxedAtomic.h"
 
 namespace {
 
@@ -28,6 +29,20 @@ double NextUniform() {
     return double((ZRandomState::Step() >> 16) & 0x7FFF) / 32767.0;
 }
 
+// The value area as 8-byte words, each loaded in one indivisible step: every field of every kind
+// is written whole (an 8-byte double or pointer, or a smaller field inside one word), so a copy
+// holds the old or the new value of each field, never a torn one.
+using ValueWord = uint64_t __attribute__((__may_alias__));
+static_assert(sizeof(ZPluginParameterInfo::ValueArea) % sizeof(uint64_t) == 0 &&
+              alignof(ZPluginParameterInfo::ValueArea) >= alignof(uint64_t));
+
+void LoadValueArea(ZPluginParameterInfo::ValueArea& to, const ZPluginParameterInfo::ValueArea& from) {
+    const auto* source = reinterpret_cast<const ValueWord*>(&from);
+    auto* target = reinterpret_cast<ValueWord*>(&to);
+    for (size_t i = 0; i < sizeof(from) / sizeof(uint64_t); ++i)
+        target[i] = __atomic_load_n(source + i, __ATOMIC_RELAXED);
+}
+
 } // namespace
 
 ZPluginParameterInfo::ZPluginParameterInfo()
@@ -35,6 +50,18 @@ ZPluginParameterInfo::ZPluginParameterInfo()
       reservedByte1(1), columns{0, 0, 0}, moves{0, 0, 0}, reservedByte2(0), boundControl(nullptr),
       customParameter(nullptr) {
     std::memset(&v, 0, sizeof(v));
+}
+
+ZPluginParameterInfo::ZPluginParameterInfo(const ZPluginParameterInfo& other)
+    : flags(other.flags), kind(other.kind), name(other.name), key(other.key), help(other.help),
+      secondNamePart(other.secondNamePart), firstNamePart(other.firstNamePart), pairs(other.pairs),
+      reservedWord1(other.reservedWord1), callback(other.callback), format(other.format), tag(other.tag),
+      reservedWord2(other.reservedWord2),
+      reservedByte1(other.reservedByte1), columns{other.columns[0], other.columns[1], other.columns[2]},
+      moves{other.moves[0], other.moves[1], other.moves[2]}, reservedByte2(other.reservedByte2),
+      textValue(other.textValue), boundControl(ZRelaxedLoad(other.boundControl)),
+      customParameter(other.customParameter) {
+    LoadValueArea(v, other.v);
 }
 
 ZPluginParameterInfo& ZPluginParameterInfo::operator=(const ZPluginParameterInfo& other) {

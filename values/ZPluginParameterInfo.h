@@ -117,7 +117,9 @@ public:
     };
 
     ZPluginParameterInfo();
-    ZPluginParameterInfo(const ZPluginParameterInfo& other) = default;
+    // A whole copy. The value area and the bound control are read field by field as single
+    // indivisible loads: a host thread copies a record for a text while the editor writes them.
+    ZPluginParameterInfo(const ZPluginParameterInfo& other);
     // Copies kind, name, key, callback and format, then only the value of the kind; range,
     // default, help and flags stay.
     ZPluginParameterInfo& operator=(const ZPluginParameterInfo& other);
@@ -170,6 +172,8 @@ public:
     int32_t moves[3];
     uint8_t reservedByte2;
     ZString textValue;
-    void* boundControl;       // the parameter panel's control showing this setting
+    // The control showing this setting, set and cleared by the editor (ZRelaxedStore) while host
+    // threads may copy the record.
+    void* boundControl;
     ZObject* customParameter; // the run-time adapter exposing this record
 };

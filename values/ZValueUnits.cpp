@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ZRelaxedAtomic.h"
 #include "gui/ZContentRef.h"
 #include "values/ZFormatUnits.h"
 #include "values/ZValueDefinition.h"
@@ -255,13 +256,14 @@ void ZValueStepDouble::LoadDefinition(ZXmlItem& item) {
 }
 
 void ZValueStepDouble::Clamp() {
-    double& v = *binding_.target;
+    double v = ZRelaxedLoad(*binding_.target);
     // A step of 0 (or a negative or missing one) would turn every value into 0 or NaN: such a
     // value is only limited to its range.
     if (step_ > 0 && std::isfinite(inverseStep_)) v = step_ * RoundHalfUp(v * inverseStep_);
     binding_.assigned = true;
     if (v > maximum_) v = maximum_;
     if (v < minimum_) v = minimum_;
+    ZRelaxedStore(*binding_.target, v);
 }
 
 ZValueStepPercents::ZValueStepPercents(ZBoundValue<double> bound, double step, double minimum, double maximum)

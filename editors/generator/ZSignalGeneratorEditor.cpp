@@ -364,7 +364,14 @@ void ZComputeLayoutSizes(ZControl* control) {
 void ZSignalGeneratorEditor::LoadFromXml(ZXmlItem& item) {
     ZControl::LoadFromXml(item);
     if (!item.HasAttribute(ZString("type"))) return;
-    generator_->shape = ParseShapeType(item.GetAttribute());
+    // The name is looked up first (an unknown one throws before anything changed); the lock is
+    // taken only for the write, as every other writer of the settings does, and the table renders
+    // outside it.
+    const int32_t shape = ParseShapeType(item.GetAttribute());
+    {
+        ZSynchronizerGuard guard(generator_->lock);
+        ZRelaxedStore(generator_->shape, double(shape));
+    }
     generator_->UpdateWaveTableOutsideLock();
 }
 

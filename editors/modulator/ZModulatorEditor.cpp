@@ -9,6 +9,7 @@
 #include "controls/ZTabSet.h"
 #include "controls/value/ZSwitcher.h"
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "core/module/ZModule.h"
 #include "dialogs/ZMessageBoxes.h"
@@ -82,11 +83,12 @@ private:
         }
         if (parameter < 0) return result;
         if (text.IsEmpty())
-            return result = e.shell->GetParameterValueNameFrom01(parameter, *self.binding_.target);
+            return result =
+                       e.shell->GetParameterValueNameFrom01(parameter, ZRelaxedLoad(*self.binding_.target));
         // A typed text is the parameter's own; what it reads outside 0..1 is clamped, what it
         // cannot read changes nothing.
         const double parsed = e.shell->ParseParameterValueName(parameter, text);
-        if (!std::isnan(parsed)) *self.binding_.target = std::clamp(parsed, 0.0, 1.0);
+        if (!std::isnan(parsed)) ZRelaxedStore(*self.binding_.target, std::clamp(parsed, 0.0, 1.0));
         (void)self.maximal_;
         return result = text;
     }

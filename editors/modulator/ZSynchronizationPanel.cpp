@@ -2,6 +2,7 @@
 
 #include "controls/ZTracker.h"
 #include "controls/value/ZSwitcher.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "editors/modulator/ZModulatorEditorKit.h"
 #include "plugin/ZAudioPluginHostSync.h"
@@ -52,7 +53,7 @@ void ZFillSynchronizationPanel(ZAudioPluginHostSync& sync, ZControl* panel) {
                           true);
         panel->AddLabeledControl(ZTranslate("Length"), length);
         length->onChange.AddHandler(&sync, &ZAudioPluginHostSync::OnSettingChanged);
-        d->boundControl = length;
+        ZRelaxedStore(d->boundControl, static_cast<void*>(length));
     }
     if (ZPluginParameterInfo* d = sync.typeInfo_) {
         auto* type =
@@ -62,7 +63,7 @@ void ZFillSynchronizationPanel(ZAudioPluginHostSync& sync, ZControl* panel) {
                           true);
         panel->AddLabeledControl(ZTranslate("Type"), type);
         type->onChange.AddHandler(&sync, &ZAudioPluginHostSync::OnSettingChanged);
-        d->boundControl = type;
+        ZRelaxedStore(d->boundControl, static_cast<void*>(type));
     }
     if (ZPluginParameterInfo* d = sync.phaseInfo_) {
         auto* phase =
@@ -70,7 +71,7 @@ void ZFillSynchronizationPanel(ZAudioPluginHostSync& sync, ZControl* panel) {
                          new ZValueDegreesFrom01(ZBoundValue<double>(&d->v.real.value), 0, 1), true);
         panel->AddLabeledControl(ZTranslate("Phase"), phase);
         phase->onChange.AddHandler(&sync, &ZAudioPluginHostSync::OnSettingChanged);
-        d->boundControl = phase;
+        ZRelaxedStore(d->boundControl, static_cast<void*>(phase));
     }
     ZSetContentsEnabled(panel, sync.enabled != 0);
 }

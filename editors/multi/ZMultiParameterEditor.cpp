@@ -15,6 +15,7 @@
 #include "controls/value/ZSwitcher.h"
 #include "core/ZException.h"
 #include "core/ZFormat.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZThread.h"
 #include "core/ZTranslate.h"
 #include "core/module/ZModule.h"
@@ -98,12 +99,12 @@ private:
         if (!row) return result = ZString();
         const int32_t parameter = row->parameterIndex;
         if (text.IsEmpty()) {
-            result = e.shell->GetParameterValueNameFrom01(parameter, *self.binding_.target);
+            result = e.shell->GetParameterValueNameFrom01(parameter, ZRelaxedLoad(*self.binding_.target));
             return result;
         }
         const double parsed = e.shell->ParseParameterValueName(parameter, text);
         // A text the plug-in cannot read changes nothing.
-        if (!std::isnan(parsed)) *self.binding_.target = std::clamp(parsed, 0.0, 1.0);
+        if (!std::isnan(parsed)) ZRelaxedStore(*self.binding_.target, std::clamp(parsed, 0.0, 1.0));
         result = text;
         (void)self.maximal_;
         return result;
@@ -595,13 +596,13 @@ void ZMultiParameterEditor::LoadShadows() {
     ZSynchronizerGuard guard(ZMultiParameter::TargetLock());
     modeShadow_ = mp.mode;
     valueModeShadow_ = mp.valueMode;
-    switchTimeShadow_ = mp.switchTime.v.real.value;
+    switchTimeShadow_ = ZRelaxedLoad(mp.switchTime.v.real.value);
     if (selectedTarget < 0 || selectedTarget >= mp.rows.GetCount()) return;
     // The audio thread rewrites these from the edit values while it glides.
     const Row& row = *mp.rows[selectedTarget];
-    unbound_[0] = row.value.v.real.value;
-    unbound_[1] = row.maxValue.v.real.value;
-    unbound_[2] = row.range.v.real.value;
+    unbound_[0] = ZRelaxedLoad(row.value.v.real.value);
+    unbound_[1] = ZRelaxedLoad(row.maxValue.v.real.value);
+    unbound_[2] = ZRelaxedLoad(row.range.v.real.value);
 }
 
 void ZMultiParameterEditor::BindSelected() {
@@ -638,9 +639,9 @@ void ZMultiParameterEditor::OnTargetValueChanged(ZOnNotifyParams* params) {
     BothLocks locks(shell);
     if (selectedTarget < 0 || selectedTarget >= multiParameter->rows.GetCount()) return;
     Row& row = *multiParameter->rows[selectedTarget];
-    if (!sender || sender == valueTracker) row.value.v.real.value = unbound_[0];
-    if (!sender || sender == maxValueTracker) row.maxValue.v.real.value = unbound_[1];
-    if (!sender || sender == depthTracker) row.range.v.real.value = unbound_[2];
+    if (!sender || sender == valueTracker) ZRelaxedStore(row.value.v.real.value, unbound_[0]);
+    if (!sender || sender == maxValueTracker) ZRelaxedStore(row.maxValue.v.real.value, unbound_[1]);
+    if (!sender || sender == depthTracker) ZRelaxedStore(row.range.v.real.value, unbound_[2]);
 }
 
 void ZMultiParameterEditor::OnSelectTarget(ZOnNotifyParams*) {
@@ -760,7 +761,7 @@ void ZMultiParameterEditor::OnValueModeChanged(ZOnNotifyParams*) {
 
 void ZMultiParameterEditor::OnSwitchTimeChanged(ZOnNotifyParams*) {
     BothLocks locks(shell);
-    multiParameter->switchTime.v.real.value = switchTimeShadow_;
+    ZRelaxedStore(multiParameter->switchTime.v.real.value, switchTimeShadow_);
 }
 
 void ZMultiParameterEditor::OnBankCountChanged(ZOnNotifyParams*) {

@@ -8,6 +8,7 @@
 #include "controls/ZCheckBox.h"
 #include "controls/ZScroller.h"
 #include "controls/edit/ZEdit.h"
+#include "core/ZRelaxedAtomic.h"
 #include "gui/ZWindows.h"
 #include "gui/control/ZCaptionButton.h"
 #include "gui/layout/ZLayout.h"
@@ -97,7 +98,7 @@ bool ZPluginParameters::Detach() {
         std::vector<ZPluginParameterInfo>& list = host_->description->parameters;
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i].boundControl && list[i].boundControl == GetParameterControl(int32_t(i)))
-                list[i].boundControl = nullptr;
+                ZRelaxedStore(list[i].boundControl, nullptr);
     }
     ClearMaps();
     if (!host_) return false;
@@ -233,14 +234,14 @@ void ZPluginParameters::ShowDescription(ZControl* control, ZPluginParameterInfo&
     if (control->onChange.GetPendingCount()) return;
     if (d.kind == ZPluginParameterInfo::KindBool) {
         if (auto* box = dynamic_cast<ZCheckBox*>(control))
-            box->SetCheckState(d.v.boolean.value ? ZCheckBoxOn : ZCheckBoxOff);
+            box->SetCheckState(ZRelaxedLoad(d.v.boolean.value) ? ZCheckBoxOn : ZCheckBoxOff);
     } else if (d.kind == ZPluginParameterInfo::KindText) {
         if (auto* edit = dynamic_cast<ZEdit*>(control)) edit->SetText(d.textValue);
     }
 }
 
 void ZPluginParameters::ShowSwitch(ZCaptionButton* button, ZPluginParameterInfo& d) {
-    if (!button->onClick.GetPendingCount()) button->SetChecked(d.v.boolean.value != 0);
+    if (!button->onClick.GetPendingCount()) button->SetChecked(ZRelaxedLoad(d.v.boolean.value) != 0);
 }
 
 void ZPluginParameters::ShowAllDescriptions() {
@@ -341,7 +342,7 @@ void ZPluginParameters::OnControlChanged(ZOnNotifyParams* params) {
                 if (auto* edit = dynamic_cast<ZEdit*>(control)) d->textValue = edit->GetText();
             } else if (d->kind == ZPluginParameterInfo::KindBool) {
                 if (auto* box = dynamic_cast<ZCheckBox*>(control))
-                    d->v.boolean.value = box->GetCheckState() != ZCheckBoxOff ? 1 : 0;
+                    ZRelaxedStore(d->v.boolean.value, box->GetCheckState() != ZCheckBoxOff ? 1 : 0);
             }
         }
     }
@@ -355,7 +356,7 @@ void ZPluginParameters::OnCaptionSwitchClicked(ZOnItemParams<ZCaptionButton*>* p
     if (host_)
         if (ZPluginParameterInfo* d = GetDescription(index)) {
             ZSynchronizerGuard values(host_->description->valueLock, -1);
-            d->v.boolean.value = button->IsChecked() ? 1 : 0;
+            ZRelaxedStore(d->v.boolean.value, button->IsChecked() ? 1 : 0);
         }
     ReportEdit(nullptr, index);
 }

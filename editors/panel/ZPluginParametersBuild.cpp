@@ -15,6 +15,7 @@
 #include "controls/value/ZSwitcher.h"
 #include "controls/value/ZValueButton.h"
 #include "core/ZFormat.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "editors/panel/ZPluginParameters.h"
 #include "gui/control/ZCaptionButton.h"
@@ -266,7 +267,7 @@ ZControl* ZPluginParameters::CreateParameterControl(ZPluginParameterInfo& d, ZCo
     case ZPluginParameterInfo::KindBool: {
         // The box keeps its own state, copied from the description here and on every refresh,
         // and back before the effect hears of a click.
-        const ZCheckBoxState state = d.v.boolean.value ? ZCheckBoxOn : ZCheckBoxOff;
+        const ZCheckBoxState state = ZRelaxedLoad(d.v.boolean.value) ? ZCheckBoxOn : ZCheckBoxOff;
         control = new ZCheckBox(parent, d.key, caption, ZBoundValue<ZCheckBoxState>(state));
         needsLabel = false;
         break;
@@ -296,7 +297,7 @@ void ZPluginParameters::StartGroup(ZPluginParameterInfo& d, int32_t index, int32
     group->minClientSizeX = 195;
     group->SetCaption(d.name, 1);
     group->collapsable = (options & CollapsableGroups) != 0 || d.HasFlag(ZPluginParameterInfo::FlagControl);
-    d.boundControl = group;
+    ZRelaxedStore(d.boundControl, static_cast<void*>(group));
     currentTop_->AddControl(group);
     if (joined && previous != target) group->LinkCollapse(previous);
     if (!framed && joined) new ZLayoutOccupyBorder(group, 8, 8, 8, 8);
@@ -455,7 +456,7 @@ void ZPluginParameters::BuildControls(const std::vector<ZPluginParameterInfo*>& 
             if (d.v.boolean.style && captionGroup_) {
                 auto* button = new ZCaptionButton(d.help, ZContentRef(d.name, 24), true, nullptr);
                 button->name = d.key;
-                button->SetChecked(d.v.boolean.value != 0);
+                button->SetChecked(ZRelaxedLoad(d.v.boolean.value) != 0);
                 button->GetTags().Set(ParameterTag, 1, index);
                 button->onClick.AddHandler(this, &ZPluginParameters::OnCaptionSwitchClicked);
                 if (!d.HasFlag(ZPluginParameterInfo::FlagEnabled))

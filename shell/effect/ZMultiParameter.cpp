@@ -246,16 +246,52 @@ double ZMultiParameter::GetBankValue(const Row& row, double x) const {
     return row.bankValues[nearest];
 }
 
+namespace {
+
+// The multiparameters whose targets' handlers (or whose automation to the host) run on this thread
+// now, innermost first: a handler that comes back to one of them (a target that drives its own
+// multiparameter again) writes nothing, as it would while the rows are being written.
+struct HandlerRun;
+thread_local const HandlerRun* tHandlerRuns = nullptr;
+struct HandlerRun {
+    explicit HandlerRun(const ZMultiParameter* m) : multiParameter(m), previous(tHandlerRuns) {
+        tHandlerRuns = this;
+    }
+    ~HandlerRun() { tHandlerRuns = previous; }
+    HandlerRun(const HandlerRun&) = delete;
+    HandlerRun& operator=(const HandlerRun&) = delete;
+    const ZMultiParameter* const multiParameter;
+    const HandlerRun* const previous;
+};
+
+bool RunsHandlersHere(const ZMultiParameter* multiParameter) {
+    for (const HandlerRun* run = tHandlerRuns; run; run = run->previous)
+        if (run->multiParameter == multiParameter) return true;
+    return false;
+}
+
+} // namespace
+
 void ZMultiParameter::Apply(bool sendToHost) {
-    if (learning || applyGuard) return;
-    applyGuard = true;
-    try {
-        const bool gliding = mode == ZMultiParameterModeSwitch || mode == ZMultiParameterModeTrigger;
-        const double x = Unit(gliding ? position : ReadValue());
-        if (owner) {
-            // The processing lock before the multiparameter lock: writing a target can take the
-            // processing lock itself (the effect's update, another multiparameter's handler).
-            ZSynchronizerGuard processing(owner->GetProcessingLock());
+    if (RunsHandlersHere(this)) return;
+    // On the editor's thread the targets' handlers (rebuilt envelopes, prepared followers, the
+    // editor's refreshes) run after the locks are let go, each target's once: a block waits for
+    // the values alone.
+    ZAudioPlugin::ChangeHandlerScope handlers(owner);
+    {
+        // The processing lock before the multiparameter lock: writing a target can take the
+        // processing lock itself (the effect's update, another multiparameter's handler). The
+        // switch and the glide are read under it too, as the blocks move them under it.
+        ZSynchronizerGuard processing(owner ? &owner->GetProcessingLock() : nullptr);
+        if (learning || applyGuard) return;
+        if (!owner) {
+            if (sendToHost && valueParameter) valueParameter->SendAllAutomation();
+            return;
+        }
+        applyGuard = true;
+        try {
+            const bool gliding = mode == ZMultiParameterModeSwitch || mode == ZMultiParameterModeTrigger;
+            const double x = Unit(gliding ? position : ReadValue());
             ZSynchronizerGuard guard(TargetLock());
             if (mode == ZMultiParameterModeBanks) {
                 for (Row* row : rows)
@@ -268,13 +304,16 @@ void ZMultiParameter::Apply(bool sendToHost) {
                     if (row->parameterEnabled)
                         owner->SetParameter(row->parameterIndex, row->Map(x, first), false);
             }
+        } catch (...) {
+            applyGuard = false;
+            throw;
         }
-        if (sendToHost && valueParameter) valueParameter->SendAllAutomation();
-    } catch (...) {
         applyGuard = false;
-        throw;
     }
-    applyGuard = false;
+    // Neither the handlers nor a host answering the automation at once write the rows again.
+    const HandlerRun run(this);
+    handlers.Run();
+    if (sendToHost && valueParameter) valueParameter->SendAllAutomation();
 }
 
 bool ZMultiParameter::IsSwitchOn() const {

@@ -24,8 +24,8 @@ ZMultiParameterUIHooks& ZGetMultiParameterUIHooks() {
 
 void ZAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValueChanged(int32_t k) {
     if (k < 0 || k >= MultiParameterCount) return;
-    // The processing lock first, then (inside Apply) the multiparameter lock.
-    ZSynchronizerGuard processing(GetProcessingLock());
+    // Apply takes the processing lock, then the multiparameter lock, and on the editor's thread
+    // runs the targets' handlers after both are let go.
     multiParameters[k].Apply(false);
 }
 

@@ -64,11 +64,11 @@ void PassEnabling(ZControl* panel, bool on) {
 
 template <class T>
 void Put(T& field, T value) {
-    if (field != value) ZRelaxedStore(field, value);
+    if (ZRelaxedLoad(field) != value) ZRelaxedStore(field, value);
 }
 
 void PutReal(ZPluginParameterInfo& d, double value) {
-    if (d.v.real.value != value) ZWriteEntryValue(d, value);
+    if (ZRelaxedLoad(d.v.real.value) != value) ZWriteEntryValue(d, value);
 }
 
 } // namespace
@@ -441,10 +441,10 @@ void ZControllerEditor::ReadRows() {
         shown_.channel = std::clamp<int32_t>(e.channel, 0, ZControllerChannelCount - 1);
         shown_.source = std::clamp<int32_t>(e.source, 0, ZControllerSourceCount - 1);
         shown_.rangeMode = e.rangeMode;
-        shown_.value = e.value.v.real.value;
-        shown_.maxValue = e.maxValue.v.real.value;
-        shown_.depth = e.range.v.real.value;
-        shown_.invert = e.invert.v.boolean.value ? ZCheckBoxOn : ZCheckBoxOff;
+        shown_.value = ZRelaxedLoad(e.value.v.real.value);
+        shown_.maxValue = ZRelaxedLoad(e.maxValue.v.real.value);
+        shown_.depth = ZRelaxedLoad(e.range.v.real.value);
+        shown_.invert = ZRelaxedLoad(e.invert.v.boolean.value) ? ZCheckBoxOn : ZCheckBoxOff;
         controllerParameter->SetContent(ZContentRef(e.parameterName, 24));
     } else {
         controllerParameter->SetContent(ZContentRef(ZString(), 24));
@@ -456,8 +456,8 @@ void ZControllerEditor::ReadRows() {
         shown_.noteChannel = std::clamp<int32_t>(e.channel, 0, ZControllerChannelCount - 1);
         shown_.note = std::clamp<int32_t>(e.note, 0, 127);
         shown_.noteMode = e.mode;
-        shown_.noteMinValue = e.value.v.real.value;
-        shown_.noteMaxValue = e.maxValue.v.real.value;
+        shown_.noteMinValue = ZRelaxedLoad(e.value.v.real.value);
+        shown_.noteMaxValue = ZRelaxedLoad(e.maxValue.v.real.value);
         noteParameter->SetContent(ZContentRef(e.parameterName, 24));
     } else {
         noteParameter->SetContent(ZContentRef(ZString(), 24));

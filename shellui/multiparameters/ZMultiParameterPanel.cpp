@@ -10,6 +10,7 @@
 #include "controls/ZStatic.h"
 #include "controls/ZTracker.h"
 #include "core/ZException.h"
+#include "core/ZRelaxedAtomic.h"
 #include "core/ZTranslate.h"
 #include "gui/control/ZPanel.h"
 #include "gui/layout/ZLayout.h"
@@ -269,7 +270,7 @@ int32_t ZAudioEffectPluginToAudioPluginAdapter::BuildMultiParametersPanel() {
                 button->options |= ZButton::Switchable;
                 bool on = false;
                 if (mp.mode == ZMultiParameterModeSwitch)
-                    on = mp.inTransition ? mp.direction > 0 : mp.value.v.real.value >= 0.5;
+                    on = mp.inTransition ? mp.direction > 0 : ZRelaxedLoad(mp.value.v.real.value) >= 0.5;
                 button->SetSwitched(on);
                 Tag(button, k);
                 button->onClick.AddHandler(this,

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/ZRandomState.h"
+#include "core/ZRelaxedAtomic.h"
 #include "values/ZParameterText.h"
 #include "values/ZPluginParameterInfo.h"
 
@@ -72,6 +76,75 @@ TEST(ParamRecord, AssignmentCopiesIdentityAndValueOnly) {
     EXPECT_EQ(g2.v.group.state, &b);
     g3 = g1; // no byte of its own: nothing written anywhere
     EXPECT_EQ(g3.v.group.state, nullptr);
+}
+
+TEST(ParamRecord, ACopyKeepsEveryField) {
+    ZPluginParameterInfo from;
+    from.SetFloat("Gain", "gain", "help", -24, 24, 3, "{0;.1} dB", &ZParameterTextVolume);
+    from.v.real.value = 7.25;
+    from.v.real.interpolated = 6.5;
+    from.v.real.reset = -1;
+    from.v.real.scale = ZPluginParameterInfo::ScaleFourth;
+    from.flags = 0x1234;
+    from.secondNamePart = "second";
+    from.firstNamePart = "first";
+    from.pairs.Add(ZPluginParameterPair{4, 5});
+    from.reservedWord1 = 11;
+    from.tag = 12;
+    from.reservedWord2 = 13;
+    from.reservedByte1 = 14;
+    from.reservedByte2 = 15;
+    from.columns[2] = 16;
+    from.moves[0] = 17;
+    from.textValue = "text";
+    int control = 0;
+    ZObject object;
+    from.boundControl = &control;
+    from.customParameter = &object;
+
+    const ZPluginParameterInfo to(from);
+    EXPECT_EQ(to.flags, 0x1234u);
+    EXPECT_EQ(to.kind, ZPluginParameterInfo::KindReal);
+    EXPECT_EQ(Text(to.name) + Text(to.key) + Text(to.help) + Text(to.format), "Gaingainhelp{0;.1} dB");
+    EXPECT_EQ(Text(to.secondNamePart) + Text(to.firstNamePart) + Text(to.textValue), "secondfirsttext");
+    ASSERT_EQ(to.pairs.GetCount(), 1);
+    EXPECT_EQ(to.pairs[0].second, 5);
+    EXPECT_EQ(to.callback, &ZParameterTextVolume);
+    EXPECT_EQ(std::vector<double>({to.v.real.minimum, to.v.real.maximum, to.v.real.defaultValue,
+                                   to.v.real.value, to.v.real.interpolated, to.v.real.reset}),
+              std::vector<double>({-24, 24, 3, 7.25, 6.5, -1}));
+    EXPECT_EQ(to.v.real.scale, ZPluginParameterInfo::ScaleFourth);
+    EXPECT_EQ(std::vector<int32_t>({to.reservedWord1, to.tag, to.reservedWord2, to.reservedByte1,
+                                    to.reservedByte2, to.columns[2], to.moves[0]}),
+              std::vector<int32_t>({11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(to.boundControl, &control);
+    EXPECT_EQ(to.customParameter, &object);
+}
+
+// A host thread copies a record to name a value while the editor binds its control and a host
+// write stores the value: each copy holds one whole old or new value (and, under the thread
+// sanitizer, no access races).
+TEST(ParamRecord, ACopyWhileTheEditorAndAHostWriteHoldsWholeValues) {
+    ZPluginParameterInfo d;
+    d.SetFloat("Gain", "gain", "", -24, 24, 0);
+    int controls[2] = {};
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            ZRelaxedStore(d.boundControl, static_cast<void*>(&controls[i & 1]));
+            ZRelaxedStore(d.v.real.value, (i & 1) ? 1.0 / 3.0 : -2.0 / 3.0);
+        }
+    });
+    for (int i = 0; i < 20000; ++i) {
+        const ZPluginParameterInfo copy(d);
+        ASSERT_TRUE(copy.v.real.value == 0 || copy.v.real.value == 1.0 / 3.0 ||
+                    copy.v.real.value == -2.0 / 3.0)
+            << copy.v.real.value;
+        ASSERT_TRUE(copy.boundControl == nullptr || copy.boundControl == &controls[0] ||
+                    copy.boundControl == &controls[1]);
+    }
+    stop = true;
+    writer.join();
 }
 
 TEST(ParamRecord, ClampByKind) {

@@ -7,8 +7,10 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/ZButton.h"
@@ -536,6 +538,36 @@ TEST_F(SignalGeneratorEditorTest, AnEditorOfItsOwnGeneratorLeavesTheGivenOneAlon
     EXPECT_DOUBLE_EQ(generator.shape, 3);
     ZSignalGeneratorEditor fresh(window, ZString("fresh"), ZBoundValue<ZSignalGenerator>());
     EXPECT_DOUBLE_EQ(fresh.GetGenerator().shape, 5) << "a default generator";
+}
+
+TEST_F(SignalGeneratorEditorTest, MarkupLoadsWriteTheShapeUnderTheLockWhileAThreadRenders) {
+    // A thread renders the generator and reads blocks from it under its lock, as the shell's
+    // threads do, while the editor's markup names shape after shape: every write of the shape
+    // meets the render's copy of the settings under the lock (the thread sanitizer sees the
+    // order), and every sample played stays finite.
+    ZSignalGeneratorEditor* editor = Make();
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    bool finite = true;
+    std::thread renderer([&] {
+        while (!stop.load() || blocks.load() < 4) {
+            generator.UpdateWaveTableOutsideLock();
+            ZSynchronizerGuard guard(generator.lock);
+            for (int32_t i = 0; i < 256; ++i)
+                finite = finite && std::isfinite(generator.GetValue(i / 256.0));
+            blocks.fetch_add(1);
+        }
+    });
+    for (int32_t k = 0; k < 64; ++k) {
+        ZXmlItem item;
+        item.SetAttribute("type", ZSignalGenerator::GetShapeName(k % ZSignalGenerator::ShapeCount));
+        editor->LoadFromXml(item);
+    }
+    stop = true;
+    renderer.join();
+    EXPECT_TRUE(finite);
+    EXPECT_DOUBLE_EQ(generator.shape, 63 % ZSignalGenerator::ShapeCount);
+    delete editor;
 }
 
 TEST(SignalGeneratorEditorMarkup, TheTypeAttributeNamesAShape) {

@@ -22,6 +22,7 @@
 #include "core/ZEventTarget.h"
 #include "plugin/ZAudioPluginEditor.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
+#include "tests/core/LockWaitProbe.h"
 #include "tests/support/InProcessPlugin.h"
 #include "values/parameters/ZParameterAdapters.h"
 
@@ -122,6 +123,66 @@ TEST_F(EditorAndHostThreads, AppliedOnTheEditorsThreadTheyLeaveRebuildingAndHand
     EXPECT_EQ(probe.calls, 1);
     EXPECT_EQ(probe.underLock, 0);
     EXPECT_EQ(shell->modulationRefreshes.sampleRates, preparations + 1);
+    rate->changeCallbacks.RemoveTarget(&probe);
+}
+
+// A multiparameter the host moves while the editor is open: the GUI's pass writes its targets
+// under the processing lock and runs their handlers (an envelope rebuilt, the followers prepared
+// again, a test handler) after letting it go, each target's once though two rows write it. A
+// thread that takes the processing lock every 0.5 ms, as the blocks do, never waits longer than
+// 0.2 ms for a pass (the fewest long waits of five runs of 40 takings count).
+TEST_F(EditorAndHostThreads, AMultiparametersTargetsRunTheirHandlersOncePerPassOutsideTheLock) {
+    const int32_t attack = Find("LFO 1 - Envelope - Attack");
+    const int32_t frequency = Find("LFO 1 - Frequency");
+    const int32_t follower = Find("LFO 2 - Follower - Attack");
+    ASSERT_GE(attack, 0);
+    ASSERT_GE(frequency, 0);
+    ASSERT_GE(follower, 0);
+    ZMultiParameter& mp = shell->multiParameters[0];
+    ASSERT_NE(mp.valueParameter, nullptr);
+    {
+        ZSynchronizerGuard processing(shell->GetProcessingLock(), -1);
+        ZSynchronizerGuard targets(ZMultiParameter::TargetLock());
+        const int32_t rows[4] = {attack, frequency, follower, frequency};
+        for (int32_t r = 0; r < 4; ++r) {
+            if (mp.rows.GetCount() <= r) mp.Add(new ZMultiParameter::Row());
+            mp.rows[r]->Bind(rows[r], *shell);
+            mp.rows[r]->parameterEnabled = true;
+        }
+    }
+    int32_t local = 0;
+    auto* rate = dynamic_cast<ParameterBaseCustom*>(shell->FindAdapter(frequency, local));
+    ASSERT_NE(rate, nullptr);
+    HandlerProbe probe;
+    probe.plugin = shell;
+    rate->changeCallbacks.Add(&probe, 0, &HandlerProbe::OnChange);
+    // The follower's handler refreshes the open modulator windows.
+    shell->OpenModulatorEditor(1);
+    Settle();
+
+    const ZADSR& adsr = shell->modulators[0].envelope.adsr;
+    const int32_t value = mp.valueParameter->first;
+    int32_t passes = 0;
+    const auto pass = [&] {
+        const float v = passes % 2 ? 0.9f : 0.1f;
+        std::thread host([&] { effect->setParameter(effect, value, v); });
+        host.join();
+        shell->OnAutomationUpdateRequest();
+        ++passes;
+    };
+    const double attackEnd = adsr.AttackEnd;
+    const int32_t preparations = shell->modulationRefreshes.sampleRates;
+    pass();
+    EXPECT_NEAR(shell->GetParameter(frequency), 0.1, 1e-6);
+    EXPECT_NE(adsr.AttackEnd, attackEnd) << "the envelope follows its attack";
+    EXPECT_EQ(shell->modulationRefreshes.sampleRates, preparations + 1);
+    EXPECT_EQ(probe.calls, 1);
+
+    LockWaitProbe blocks(shell->GetProcessingLock());
+    EXPECT_EQ(blocks.BestOf(5, 40, pass).longWaits, 0) << "a block waited for the GUI's pass";
+    EXPECT_EQ(probe.calls, passes);
+    EXPECT_EQ(probe.underLock, 0);
+    EXPECT_EQ(shell->modulationRefreshes.sampleRates, preparations + passes);
     rate->changeCallbacks.RemoveTarget(&probe);
 }
 

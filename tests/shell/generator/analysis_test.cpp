@@ -12,6 +12,7 @@
 #include <string>
 
 #include "shell/ZSignalGenerator.h"
+#include "tests/core/LockWaitProbe.h"
 #include "tests/shell/generator/GeneratorTestSupport.h"
 
 using namespace generatortest;
@@ -270,4 +271,44 @@ TEST(HarmonicsAnalysis, TheComputationRunsOutsideTheGeneratorsLock) {
     }
     g->lock = own;
     EXPECT_LT(best, 0.1) << "the lock is held for most of the generation";
+}
+
+TEST(HarmonicsAnalysis, AThreadTakingTheLockEveryBlockWaitsOnlyForTheCopies) {
+    // A thread that takes the generator's lock every 0.5 ms, as a block does, while the harmonics
+    // are generated from a sample that is not in the cache, and while "Convert to harmonics"
+    // analyses the generator's own table and renders the result: it waits for the copies of the
+    // inputs and the results alone, so no wait lasts longer than 0.2 ms and it seldom finds the
+    // lock held at all (a computation under the lock has it held for most of its takings). The
+    // fewest of five runs of 40 takings count.
+    const std::shared_ptr<const ZAudioSample> samples[2] = {LoadFixture("tone220.wav"),
+                                                            LoadFixture("tone220.wav")};
+    const struct {
+        const char* what;
+        void (*work)(G& g, const std::shared_ptr<const ZAudioSample>* samples, int32_t call);
+    } cases[] = {
+        {"generating from a sample",
+         [](G& g, const std::shared_ptr<const ZAudioSample>* s, int32_t call) {
+             g.SetAnalysedSample(s[call % 2]); // the other sample: analysed anew
+             g.GenerateHarmonics();
+         }},
+        {"converting the table",
+         [](G& g, const std::shared_ptr<const ZAudioSample>*, int32_t call) {
+             g.mode = G::Normal;
+             g.shape = call % 15;
+             g.UpdateWaveTableOutsideLock();
+             g.SetHarmonicsFromWave(g.table);
+         }},
+    };
+    constexpr int32_t takes = 40;
+    for (const auto& c : cases) {
+        auto g = Generator(samples[0], 0.5);
+        int32_t calls = 0;
+        LockWaitProbe probe(*g->lock);
+        const LockWaitProbe::Best best = probe.BestOf(5, takes, [&] { c.work(*g, samples, calls++); });
+        EXPECT_EQ(best.longWaits, 0) << c.what;
+        EXPECT_LE(best.contended, takes / 4) << c.what;
+        EXPECT_EQ(g->mode, G::Harmonics) << c.what;
+        for (float v : g->table)
+            ASSERT_TRUE(std::isfinite(v)) << c.what;
+    }
 }
