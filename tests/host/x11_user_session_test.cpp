@@ -54,6 +54,7 @@ public:
         }
         wake_.notify_all();
         thread_.join();
+        if (connection_) XCloseDisplay(connection_);
     }
     // Runs a call on the host's thread and waits for it (false when it did not end in time: a
     // call that never returns is a fault of its own).
@@ -73,32 +74,37 @@ public:
     void SetIdle(std::function<void()> idle) {
         Run([this, idle] { idle_ = idle; });
     }
+    // The host's own connection to the server, used on its thread after each idle pass.
+    bool Connect(const char* display) {
+        bool made = false;
+        Run([&] { made = (connection_ = XOpenDisplay(display)) != nullptr; });
+        return made;
+    }
     // Waits until a whole idle pass that began after the call has ended: what the server had
-    // sent the plug-in by then has been read and handled (false when no pass ended in time, as
-    // while a window of the plug-in runs its own loop inside the idle call).
-    bool Pass(int seconds = 60) {
+    // sent the plug-in by then has been read and handled (false when no pass ended within the
+    // minute, as while a window of the plug-in runs its own loop inside the idle call).
+    bool Pass() {
         std::unique_lock<std::mutex> guard(lock_);
         const uint64_t wanted = started_ + 1;
         wake_.notify_all();
-        return passed_.wait_for(guard, std::chrono::seconds(seconds), [&] { return ended_ >= wanted; });
+        return passed_.wait_for(guard, std::chrono::seconds(60), [&] { return ended_ >= wanted; });
     }
-    // The same in two halves, for a caller that also watches the server meanwhile: the pass to
-    // wait for, and whether it has ended.
+    // The same for a caller that also watches the server meanwhile: the first pass to begin after
+    // the call, and whether a pass has ended.
     uint64_t Mark() {
         std::lock_guard<std::mutex> guard(lock_);
         wake_.notify_all();
         return started_ + 1;
     }
-    bool Ended(uint64_t mark) {
+    bool Ended(uint64_t pass) {
         std::lock_guard<std::mutex> guard(lock_);
-        return ended_ >= mark;
+        return ended_ >= pass;
     }
-    // Whether the idle call has gone on for seconds (longer than a loaded machine takes to
-    // paint): a window of the plug-in runs its own loop inside it, which handles the server's
-    // events as they come.
-    bool InsideALoop() {
+    // Whether a pass that began before the mark is still running: the idle call stands in a loop
+    // of the plug-in's own (or is slow to end).
+    bool InPassBefore(uint64_t mark) {
         std::lock_guard<std::mutex> guard(lock_);
-        return started_ > ended_ && std::chrono::steady_clock::now() - passStart_ > std::chrono::seconds(5);
+        return ended_ + 1 < mark;
     }
 
 private:
@@ -114,9 +120,11 @@ private:
                 continue;
             }
             const uint64_t pass = ++started_;
-            passStart_ = std::chrono::steady_clock::now();
             guard.unlock();
             if (idle_) idle_();
+            // The host's own round trip with the server between its idle calls: the server has
+            // read what the plug-in sent it during the pass by the time the next pass ends.
+            if (connection_) XSync(connection_, False);
             guard.lock();
             ended_ = pass;
             passed_.notify_all();
@@ -127,7 +135,7 @@ private:
     std::mutex lock_;
     std::condition_variable wake_, passed_;
     uint64_t started_ = 0, ended_ = 0;
-    std::chrono::steady_clock::time_point passStart_;
+    Display* connection_ = nullptr; // the host thread's
     std::deque<std::function<void()>> tasks_;
     std::function<void()> idle_;
     bool stop_ = false;
@@ -233,6 +241,7 @@ protected:
             GTEST_SKIP() << "openbox is not installed: no session under a window manager";
         setenv("DISPLAY", server_.Display(), 1);
         ASSERT_NE(Plugin().handle, nullptr) << dlerror();
+        ASSERT_TRUE(hostThread.Connect(server_.Display()));
         host = XOpenDisplay(server_.Display());
         ASSERT_NE(host, nullptr);
         XSetErrorHandler(&CountError);
@@ -350,27 +359,73 @@ protected:
         hostThread.Pass();
     }
 
-    // Whether what the user did came to something: the user waits until it shows, or until the
-    // host's loop has handled what the server had sent the plug-in, and then a moment for the
-    // server to show it. While a window of the plug-in runs its own loop inside the host's call,
-    // that loop takes the events as they come: the user gives it the moment only.
-    bool Answered(const std::function<bool()>& done, int lastWait = 3) {
+    // Whether the plug-in has taken what the server sent it before, seen on the server: the
+    // window's first pixel is painted over from the host's side and exposed to the plug-in by a
+    // sent event, and the plug-in paints it again once it has read every event before that one.
+    // False when the window is not viewable (nothing to look at).
+    bool SendProbe(::Window w, unsigned long& marker) {
+        if (!w || !user->Viewable(w)) return false;
+        XImage* image = XGetImage(host, w, 0, 0, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return false;
+        marker = (XGetPixel(image, 0, 0) ^ 0xffffff) & 0xffffff;
+        XDestroyImage(image);
+        GC gc = XCreateGC(host, w, 0, nullptr);
+        XSetForeground(host, gc, marker);
+        XDrawPoint(host, w, gc, 0, 0);
+        XFreeGC(host, gc);
+        XEvent expose{};
+        expose.xexpose.type = Expose;
+        expose.xexpose.window = w;
+        expose.xexpose.width = 1;
+        expose.xexpose.height = 1;
+        XSendEvent(host, w, False, ExposureMask, &expose);
         XSync(host, False);
-        // Two passes: what the first one's handling posted (a window shown later, a repaint) runs
-        // in the second.
-        for (int pass = 0; pass < 2; ++pass) {
-            const uint64_t mark = hostThread.Mark();
-            if (user->Until([&] { return done() || hostThread.Ended(mark) || hostThread.InsideALoop(); },
-                            60) &&
-                done())
-                return true;
-        }
-        // The thread may stand in a loop of its own (a modal loop, the menu's) while a window is
-        // still being built and painted, which under the thread sanitizer on a loaded machine
-        // takes longer than a few seconds: a caller that opens a window waits a generous half
-        // minute before it tries again, since a second try into a window still opening goes
-        // astray; a click that may have come in the moment after a window hid is repeated soon.
-        return user->Until(done, lastWait);
+        return true;
+    }
+    bool ProbeBack(::Window w, unsigned long marker) {
+        if (!user->Viewable(w)) return true;
+        XImage* image = XGetImage(host, w, 0, 0, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return true;
+        const bool back = (XGetPixel(image, 0, 0) & 0xffffff) != marker;
+        XDestroyImage(image);
+        return back;
+    }
+
+    // Whether what the user did in window w came to something. The user waits until it shows,
+    // or until the host's thread has ended AnswerTurns idle passes that began after the input:
+    // the first pass reads and handles what the server had sent the plug-in, the ones after run
+    // what that handling posted (a window shown later, laid out and painted on the server's
+    // exposure), and each pass's round trip lets the server take what the plug-in drew. When the
+    // idle call under way at the input stands in a loop of the plug-in's own (a modal window, a
+    // menu), no pass ends: that loop takes the events as they come, and its turns are counted by
+    // probes of w instead, AnswerTurns of them coming back one after the other. Nothing shown by
+    // then, the input came to nothing (a click in the moment after a window hid, which the
+    // plug-in ignores), and the user clicks again; after a loop's probes at a person's pace, a
+    // quarter of a second later, since a loop's turns come faster than the moment lasts. One
+    // deadline bounds it all, a generous minute, since a loaded machine under the thread
+    // sanitizer takes seconds to build and paint a window.
+    static constexpr int AnswerTurns = 20;
+    bool Answered(::Window w, const std::function<bool()>& done) {
+        XSync(host, False);
+        const uint64_t mark = hostThread.Mark();
+        const uint64_t last = mark + AnswerTurns - 1;
+        int probesBack = 0;
+        bool probing = false;
+        unsigned long marker = 0;
+        const auto nothing = [&] {
+            if (hostThread.Ended(last)) return true;
+            if (!hostThread.InPassBefore(mark)) return false;
+            if (probing && ProbeBack(w, marker)) {
+                probing = false;
+                ++probesBack;
+            }
+            if (!probing && probesBack < AnswerTurns) probing = SendProbe(w, marker);
+            return probesBack >= AnswerTurns;
+        };
+        if (!user->Until([&] { return done() || nothing(); }, 60)) return false;
+        if (done()) return true;
+        if (probesBack >= AnswerTurns) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return false;
     }
 
     // What the server shows around a drag that changed nothing: where the pointer is, the window
@@ -399,16 +454,19 @@ protected:
     bool ClickUntil(::Window w, int x, int y, unsigned button, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 20; ++attempt) {
             user->Click(w, x, y, button);
-            if (Answered(done)) return true;
+            if (Answered(w, done)) return true;
         }
         return false;
     }
 
     // The user presses Escape in a window once the keys go there: the pointer is in it and the
     // server gives the keys to the window under the pointer, or a window manager focused it (it
-    // does so on the click that came before, as soon as it has read it).
+    // does so on the click that came before, as soon as it has read it), or it is a pop-up of the
+    // plug-in, which holds the keys together with the pointer whatever has the focus.
     void EscapeIn(::Window w) {
+        const bool popup = user->OverrideRedirect(w);
         user->Until([&] {
+            if (popup && user->PointerGrabbedByOther()) return true;
             ::Window focus = 0;
             int revert = 0;
             XGetInputFocus(host, &focus, &revert);
@@ -437,6 +495,7 @@ protected:
     // moment after a window hid, which the plug-in ignores: the user clicks again).
     bool OpenTheUsersWay(::Window editor, Opening opening, int x, int y, const std::function<bool()>& shown) {
         for (int attempt = 0; attempt < 10; ++attempt) {
+            ::Window clicked = editor;
             switch (opening) {
             case Opening::Click:
             case Opening::RightClick:
@@ -451,7 +510,7 @@ protected:
                 ::Window menu = 0;
                 const std::vector<::Window> popups = Popups();
                 user->Click(editor, 543, 10); // the Settings caption button
-                if (!Answered([&] {
+                if (!Answered(editor, [&] {
                         for (::Window w : Popups())
                             if (std::find(popups.begin(), popups.end(), w) == popups.end()) menu = w;
                         return menu && user->Picture(menu).Colours() > 8;
@@ -459,10 +518,11 @@ protected:
                     continue;
                 const Rect m = user->Geometry(menu);
                 user->Click(menu, m.width / 2, (2 * x + 1) * m.height / (2 * MainMenuRows));
+                clicked = menu;
                 break;
             }
             }
-            if (Answered(shown, 30)) return true;
+            if (Answered(clicked, shown)) return true;
         }
         return false;
     }
@@ -765,7 +825,7 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
             const x11user::Image before = user->Picture(editor);
             for (int attempt = 0; attempt < 10; ++attempt) {
                 user->Click(editor, x, y);
-                if (Answered([&] {
+                if (Answered(editor, [&] {
                         return user->Picture(editor).Differing(before, where.x, where.y, where.width,
                                                                where.height) > 20;
                     }))
@@ -848,7 +908,7 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
                         // the user clicks again.
                         for (int attempt = 0; attempt < 10 && !effect; ++attempt) {
                             user->Click(w, c.x, c.y);
-                            effect = Answered(seen);
+                            effect = Answered(w, seen);
                         }
                     }
                     EXPECT_TRUE(effect) << row.clicked;
@@ -860,7 +920,7 @@ void UserSession::EveryWindowOfTheEditor(int hostX, int hostY, bool reparented) 
                     const Rect b = row.close.At(r);
                     for (int attempt = 0; attempt < 10 && user->Viewable(w); ++attempt) {
                         user->Click(w, b.x, b.y);
-                        Answered([&] { return !user->Viewable(w); });
+                        Answered(w, [&] { return !user->Viewable(w); });
                     }
                 } else {
                     // A press outside every window of the plug-in ends a pop-up.
@@ -919,8 +979,8 @@ protected:
     ::Window BandWindow() {
         for (::Window w : user->NamedWindows()) {
             const std::string name = user->Name(w);
-            if (name.rfind("Band ", 0) == 0 && name.size() > 9 && name.compare(name.size() - 9, 9, " settings") == 0 &&
-                user->Viewable(w))
+            if (name.rfind("Band ", 0) == 0 && name.size() > 9 &&
+                name.compare(name.size() - 9, 9, " settings") == 0 && user->Viewable(w))
                 return w;
         }
         return 0;
@@ -958,7 +1018,8 @@ protected:
             // Closed by its caption's button, clicked again when the click came in the moment
             // after another window hid.
             const Rect m = user->Geometry(modulator);
-            EXPECT_TRUE(ClickUntil(modulator, m.width - 10, 12, 1, [&] { return !user->Viewable(modulator); }));
+            EXPECT_TRUE(
+                ClickUntil(modulator, m.width - 10, 12, 1, [&] { return !user->Viewable(modulator); }));
 
             // Band 2's point stays where it is, but an automated band's point may lie over it
             // at the moment of the click: the window of the band the user hit opens.

@@ -1,6 +1,7 @@
 // The main of every test program. Before any test runs it gives the program a home of its own:
 // a fresh temporary folder that HOME, the XDG folders and TMPDIR all point into, inherited by
-// every child the tests start. After the tests it fails the program when something was written
+// every child the tests start (tests/support/TestHome.h), once it removed the homes that ended
+// programs left. After the tests it fails the program when something was written
 // into the real home's folders the product uses, and it removes the temporary folder. A
 // watchdog ends a test that does not finish within its deadline and names it, so that a stuck
 // test never holds up the suite.
@@ -24,21 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestHome.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// The folders of a home, relative to the temporary root, and the variables that name them.
-constexpr const char* Folders[][2] = {
-    {"HOME", "home"},
-    {"XDG_CONFIG_HOME", "home/.config"},
-    {"XDG_DATA_HOME", "home/.local/share"},
-    {"XDG_CACHE_HOME", "home/.cache"},
-    {"XDG_DATA_DIRS", "shared"},
-    {"XDG_DOCUMENTS_DIR", "home/Documents"},
-    {"XDG_DESKTOP_DIR", "home/Desktop"},
-    {"TMPDIR", "tmp"},
-};
 
 // Set in the environment once a program made its home, so that a death test's child (the same
 // program, started again) stays in its parent's home.
@@ -90,33 +81,6 @@ std::set<std::string> Survey(const std::vector<fs::path>& folders, const std::st
     return paths;
 }
 
-bool MakeHome(fs::path& root) {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vandrel-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "test main: cannot make a temporary home in %s: %s\n", pattern.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
-    root = fs::canonical(pattern);
-    for (const auto& [name, relative] : Folders) {
-        fs::create_directories(root / relative);
-        setenv(name, (root / relative).c_str(), 1);
-    }
-    setenv(RootVariable, root.c_str(), 1);
-    return true;
-}
-
-void RemoveHome(const fs::path& root) {
-    std::error_code ignored;
-    // Read-only files and folders a test left must not stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored))
-        if (!it->is_symlink(ignored))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root, ignored);
-}
-
 // Ends the program when one test runs past its deadline, naming the test. It is a timer signal,
 // not a thread: a test that forks gets a child without a running watchdog (a pending alarm is not
 // inherited), and a program with a thread of ours could not fork under the thread sanitizer.
@@ -131,8 +95,9 @@ public:
 
     void Start(const std::string& name) {
         alarm(0);
-        std::snprintf(message_, sizeof message_, "\nwatchdog: %s did not finish within %d s; the program is ended\n",
-                      name.c_str(), seconds_);
+        std::snprintf(message_, sizeof message_,
+                      "\nwatchdog: %s did not finish within %d s; the program is ended\n", name.c_str(),
+                      seconds_);
         alarm(unsigned(seconds_));
     }
     void End() { alarm(0); }
@@ -192,8 +157,15 @@ int main(int argc, char** argv) {
             watched.push_back(folder);
     const std::set<std::string> before = Survey(watched, program);
 
+    // Homes that programs ended by a watchdog or by hand left behind go first.
+    const char* base = getenv("TMPDIR");
+    const fs::path folder = base && *base ? base : "/tmp";
+    for (const fs::path& stale : testhome::RemoveStaleHomes(folder))
+        std::fprintf(stderr, "test main: removed %s, the home of a program that no longer runs\n",
+                     stale.c_str());
     fs::path root;
-    if (!MakeHome(root)) return 1;
+    if (!testhome::MakeHome(folder, root)) return 1;
+    setenv(RootVariable, root.c_str(), 1);
     const pid_t self = getpid();
 
     Watchdog* dog = watchdog > 0 ? new Watchdog(watchdog) : nullptr;
@@ -217,6 +189,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "  %s\n", path.c_str());
         result = 1;
     }
-    RemoveHome(root);
+    testhome::RemoveHome(root);
     return result;
 }

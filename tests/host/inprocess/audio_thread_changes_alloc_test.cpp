@@ -8,95 +8,29 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "apps/plugin/Module.h"
-#include "apps/plugin/ZBuiltinResources.h"
-#include "apps/plugin/entries/ZPluginEntries.h"
-#include "apps/plugin/entries/ZPluginStyle.h"
-#include "apps/plugin/entries/ZPluginUserInterface.h"
 #include "core/ZERWLock.h"
-#include "core/module/ZModule.h"
-#include "core/module/ZStyleResources.h"
-#include "gui/ZControl.h"
-#include "gui/ZWindows.h"
 #include "plugin/ZAudioPluginEditor.h"
-#include "plugin/ZAudioPluginVST3Adapter.h"
-#include "plugin/ZAudioPluginVSTAdapter.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
-#include "tests/host/EditorStyles.h"
-#include "tests/host/Vst3HostKit.h"
-#include "tests/support/TempPattern.h"
+#include "tests/support/InProcessPlugin.h"
 
 #include "tests/plugin/CountingAllocator.h"
 
 namespace {
 
+using inprocess::Text;
+
 constexpr int32_t Frames = 256;
 
-std::string Text(const ZString& s) {
-    std::string r;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        r.push_back(char(s[i]));
-    return r;
-}
-
-intptr_t Host2(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : opcode == audioMasterSizeWindow ? 1 : 0;
-}
-
 // One instance through one format's adapter, processing 256-sample blocks, its editor open.
-class Instance {
+class Instance : public inprocess::InProcessPlugin {
 public:
-    explicit Instance(bool vst3) : block3(Frames) {
-        if (vst3) {
-            v3 = std::make_unique<host3::PluginInstance>(&GetPluginFactory);
-            if (!v3->Ready()) return;
-            v3->Start(44100, Frames);
-            if (auto* adapter = dynamic_cast<ZAudioPluginVST3Adapter*>(v3->component))
-                plugin = adapter->GetPlugin();
-        } else {
-            effect = ZVst2PluginMain(Host2);
-            if (!effect) return;
-            effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
-            effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-            effect->dispatcher(effect, effSetBlockSize, 0, Frames, nullptr, 0);
-            effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
-            effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0);
-            auto* adapter =
-                static_cast<Vst2::ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(effect->object));
-            plugin = adapter->GetPlugin();
-        }
-        shell = dynamic_cast<ZOrvanelAudioEffectPlugin*>(plugin);
-        if (!shell) return;
-        shell->SetDefaultEditorSize(600, 580);
-        if (!shell->CreateEditor()) return;
-        shell->PrepareEditorForHost();
-        shell->SetEditorOpen(true);
-        for (int c = 0; c < 2; ++c) {
-            in2[c].assign(Frames, 0.25f);
-            out2[c].assign(Frames, 0.0f);
-        }
-    }
-    ~Instance() {
-        if (shell) {
-            shell->SetEditorOpen(false);
-            shell->DestroyEditor();
-        }
-        v3.reset();
-        if (effect) {
-            effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0);
-            effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
-            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
-        }
-    }
-    bool Ready() const { return shell && shell->GetEditor(); }
+    explicit Instance(bool vst3) : InProcessPlugin(Options{.vst3 = vst3, .frames = Frames}) {}
 
     // One block carrying a change of parameter g (none when g is negative), as each format
     // delivers it: in the block's change list, or set by the host on its audio thread right
@@ -113,25 +47,12 @@ public:
             v3->processor->process(data);
         } else {
             if (g >= 0) effect->setParameter(effect, g, float(value));
-            float* ins[2] = {in2[0].data(), in2[1].data()};
-            float* outs[2] = {out2[0].data(), out2[1].data()};
-            effect->processReplacing(effect, ins, outs, Frames);
+            ProcessVst2();
         }
     }
 
-    std::unique_ptr<host3::PluginInstance> v3;
-    host3::StereoBlock block3;
     host3::Changes changes;
-    AEffect* effect = nullptr;
-    std::vector<float> in2[2], out2[2];
-    ZAudioPlugin* plugin = nullptr;
-    ZOrvanelAudioEffectPlugin* shell = nullptr;
 };
-
-void Settle() {
-    for (int i = 0; i < 4; ++i)
-        ZGlobalEventProcessor.ExecuteEvents();
-}
 
 // The host's audio thread: one thread that runs every block, as hosts keep one.
 class AudioThread {
@@ -187,18 +108,7 @@ private:
 
 class AudioThreadChanges : public testing::TestWithParam<bool> {
 protected:
-    static void SetUpTestSuite() {
-        unsetenv("DISPLAY");
-        static std::string folder = TempPattern("vandrel-block-changes-XXXXXX");
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        setenv("HOME", folder.c_str(), 1);
-        ASSERT_TRUE(InstallEditorStyles(folder));
-        ZRegisterGlobalResourceBlob(ZBuiltinResourceBlock, ZBuiltinResourceBlockSize);
-        ZSetModuleFactory(ZCreatePluginModule);
-        ZInstallPluginStyleHook();
-        ZInstallPluginUserInterface();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(inprocess::SetUpPluginProcess("vandrel-block-changes")); }
 };
 
 } // namespace
@@ -245,7 +155,7 @@ TEST_P(AudioThreadChanges, EveryParameterChangedWithABlockAllocatesNothingAndTou
     };
     for (int b = 0; b < 4; ++b)
         audio.Run(&plain);
-    Settle();
+    inprocess::RunGuiEvents();
 
     // The editor's window lock, held here while the block runs.
     ZERWLock* windowLock = i.shell->GetEditor()->GetLock();
@@ -265,7 +175,7 @@ TEST_P(AudioThreadChanges, EveryParameterChangedWithABlockAllocatesNothingAndTou
             allocating.push_back(id + " (" + std::to_string(allocations.load()) + ")");
         if (!inTime) touching.push_back(id);
         // The editor shows what changed on its own thread.
-        Settle();
+        inprocess::RunGuiEvents();
     }
     // What a change left for the GUI thread is done there: the envelope the attack shapes is
     // rebuilt by the editor's update.

@@ -13,17 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "apps/plugin/Module.h"
-#include "apps/plugin/ZBuiltinResources.h"
 #include "apps/plugin/entries/ZPluginEntries.h"
-#include "apps/plugin/entries/ZPluginStyle.h"
-#include "apps/plugin/entries/ZPluginUserInterface.h"
 #include "controls/ZButton.h"
 #include "controls/ZSelector.h"
 #include "controls/ZTracker.h"
 #include "controls/value/ZControlValue.h"
 #include "core/ZFile.h"
-#include "core/module/ZModule.h"
 #include "editors/grapheditor/ZGraphEditor.h"
 #include "editors/hooks/ZEditorHooks.h"
 #include "editors/modulator/ZModulatorEditor.h"
@@ -42,8 +37,8 @@
 #include "shellui/controllers/ZControllerEditors.h"
 #include "shellui/menu/ZMainMenu.h"
 #include "shellui/morph/ZABCDEditor.h"
-#include "tests/host/EditorStyles.h"
 #include "tests/host/Vst3HostKit.h"
+#include "tests/support/InProcessPlugin.h"
 
 namespace {
 constexpr uint8_t EqCtrl = 1u << 4;
@@ -234,18 +229,8 @@ struct Action {
 
 class EditorReports : public testing::TestWithParam<bool> {
 protected:
-    static void SetUpTestSuite() {
-        unsetenv("DISPLAY");
-        static char folder[] = "/tmp/vandrel-reports-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        setenv("XDG_DATA_HOME", folder, 1);
-        setenv("HOME", folder, 1);
-        ASSERT_TRUE(InstallEditorStyles(folder));
-        ZRegisterGlobalResourceBlob(ZBuiltinResourceBlock, ZBuiltinResourceBlockSize);
-        ZSetModuleFactory(ZCreatePluginModule);
-        ZInstallPluginStyleHook();
-        ZInstallPluginUserInterface();
-    }
+    // A fresh home each time, so that a repeated run sets the suite up again.
+    static void SetUpTestSuite() { ASSERT_TRUE(inprocess::SetUpPluginProcess("vandrel-reports")); }
 };
 
 // Each action must change something, and the host must hear exactly what changed: each changed

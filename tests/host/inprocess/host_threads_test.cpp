@@ -12,41 +12,23 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "apps/plugin/Module.h"
-#include "apps/plugin/ZBuiltinResources.h"
-#include "apps/plugin/entries/ZPluginEntries.h"
-#include "apps/plugin/entries/ZPluginStyle.h"
-#include "apps/plugin/entries/ZPluginUserInterface.h"
 #include "core/ZERWLock.h"
-#include "core/module/ZModule.h"
-#include "core/module/ZStyleResources.h"
-#include "gui/ZWindows.h"
+#include "core/ZEventTarget.h"
 #include "plugin/ZAudioPluginEditor.h"
-#include "plugin/ZAudioPluginVSTAdapter.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
 #include "tests/core/LockWaitProbe.h"
-#include "tests/host/EditorStyles.h"
-#include "tests/support/TempPattern.h"
+#include "tests/support/InProcessPlugin.h"
 #include "values/parameters/ZParameterAdapters.h"
 
 namespace {
 
-std::string Text(const ZString& s) {
-    std::string r;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        r.push_back(char(s[i]));
-    return r;
-}
-
-intptr_t Host2(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : opcode == audioMasterSizeWindow ? 1 : 0;
-}
+using inprocess::Text;
 
 // A change handler of the test's own: how often it ran, and whether the processing lock was
 // held then.
@@ -61,52 +43,23 @@ struct HandlerProbe : ZEventTarget {
     }
 };
 
+// A VST 2.4 instance, switched on but not processing, its editor open on this thread.
 class EditorAndHostThreads : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        unsetenv("DISPLAY");
-        static std::string folder = TempPattern("vandrel-host-threads-XXXXXX");
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        setenv("HOME", folder.c_str(), 1);
-        ASSERT_TRUE(InstallEditorStyles(folder));
-        ZRegisterGlobalResourceBlob(ZBuiltinResourceBlock, ZBuiltinResourceBlockSize);
-        ZSetModuleFactory(ZCreatePluginModule);
-        ZInstallPluginStyleHook();
-        ZInstallPluginUserInterface();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(inprocess::SetUpPluginProcess("vandrel-host-threads")); }
 
     void SetUp() override {
-        effect = ZVst2PluginMain(Host2);
-        ASSERT_NE(effect, nullptr);
-        effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
-        effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        effect->dispatcher(effect, effSetBlockSize, 0, 256, nullptr, 0);
-        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
-        auto* adapter = static_cast<Vst2::ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(effect->object));
-        shell = dynamic_cast<ZOrvanelAudioEffectPlugin*>(adapter->GetPlugin());
-        ASSERT_NE(shell, nullptr);
-        shell->SetDefaultEditorSize(600, 580);
-        ASSERT_TRUE(shell->CreateEditor());
-        shell->PrepareEditorForHost();
-        // The editor is open on this thread: this is the GUI thread.
-        shell->SetEditorOpen(true);
+        instance = std::make_unique<inprocess::InProcessPlugin>(
+            inprocess::InProcessPlugin::Options{.vst3 = false, .startProcessing = false});
+        ASSERT_TRUE(instance->Ready());
+        effect = instance->effect;
+        shell = instance->shell;
         Settle();
     }
-    void TearDown() override {
-        if (shell) {
-            shell->SetEditorOpen(false);
-            shell->DestroyEditor();
-        }
-        if (effect) {
-            effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
-            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
-        }
-    }
+    void TearDown() override { instance.reset(); }
 
     void Settle() {
-        for (int i = 0; i < 4; ++i)
-            ZGlobalEventProcessor.ExecuteEvents();
+        inprocess::RunGuiEvents();
         shell->OnAutomationUpdateRequest();
     }
     int32_t Find(const std::string& id) {
@@ -118,6 +71,7 @@ protected:
     // Another value than the parameter's present one.
     double Other(int32_t g) { return shell->GetParameter(g) < 0.5 ? 0.8 : 0.2; }
 
+    std::unique_ptr<inprocess::InProcessPlugin> instance;
     AEffect* effect = nullptr;
     ZOrvanelAudioEffectPlugin* shell = nullptr;
 };

@@ -7,27 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "apps/plugin/Module.h"
-#include "apps/plugin/ZBuiltinResources.h"
-#include "apps/plugin/entries/ZPluginEntries.h"
-#include "apps/plugin/entries/ZPluginStyle.h"
-#include "apps/plugin/entries/ZPluginUserInterface.h"
 #include "core/ZGlobalLock.h"
-#include "core/module/ZModule.h"
-#include "core/module/ZStyleResources.h"
-#include "plugin/ZAudioPluginVST3Adapter.h"
-#include "plugin/ZAudioPluginVSTAdapter.h"
+#include "core/ZLock.h"
 #include "shell/effect/ZOrvanelAudioEffectPlugin.h"
-#include "tests/host/EditorStyles.h"
-#include "tests/host/Vst3HostKit.h"
-#include "tests/support/TempPattern.h"
+#include "tests/support/InProcessPlugin.h"
 
 namespace {
 
@@ -53,10 +41,6 @@ CountingLock& TheLock() {
     return lock;
 }
 
-intptr_t Host2(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : opcode == audioMasterSizeWindow ? 1 : 0;
-}
-
 // A row of the MIDI settings waiting to learn: the keys it was handed, in order.
 class LearningRow : public ZEventTarget {
 public:
@@ -72,29 +56,16 @@ std::vector<std::vector<uint8_t>> Messages() {
     return m;
 }
 
-class Instance {
+// One instance through one format's adapter, its editor open, with the flood in its MIDI input.
+class Instance : public inprocess::InProcessPlugin {
 public:
-    explicit Instance(bool vst3) : block3(Frames), messages(Messages()) {
-        if (vst3) {
-            v3 = std::make_unique<host3::PluginInstance>(&GetPluginFactory);
-            if (!v3->Ready()) return;
-            v3->Start(44100, Frames);
-            if (auto* adapter = dynamic_cast<ZAudioPluginVST3Adapter*>(v3->component))
-                plugin = adapter->GetPlugin();
+    explicit Instance(bool vst3)
+        : InProcessPlugin(Options{.vst3 = vst3, .frames = Frames}), messages(Messages()) {
+        if (v3) {
             for (int k = 0; k < PerBlock; ++k)
                 events3.events.push_back(host3::Events::Data(k % Frames, messages[size_t(k)].data(), 3));
             block3.data.inputEvents = &events3;
-        } else {
-            effect = ZVst2PluginMain(Host2);
-            if (!effect) return;
-            effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
-            effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-            effect->dispatcher(effect, effSetBlockSize, 0, Frames, nullptr, 0);
-            effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
-            effect->dispatcher(effect, effStartProcess, 0, 0, nullptr, 0);
-            auto* adapter =
-                static_cast<Vst2::ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(effect->object));
-            plugin = adapter->GetPlugin();
+        } else if (effect) {
             midi2.resize(PerBlock);
             for (int k = 0; k < PerBlock; ++k) {
                 VstMidiEvent& e = midi2[size_t(k)];
@@ -110,31 +81,8 @@ public:
             events->numEvents = PerBlock;
             for (int k = 0; k < PerBlock; ++k)
                 events->events[k] = reinterpret_cast<VstEvent*>(&midi2[size_t(k)]);
-            for (int c = 0; c < 2; ++c) {
-                in2[c].assign(Frames, 0.25f);
-                out2[c].assign(Frames, 0.0f);
-            }
-        }
-        shell = dynamic_cast<ZOrvanelAudioEffectPlugin*>(plugin);
-        if (!shell) return;
-        shell->SetDefaultEditorSize(600, 580);
-        if (!shell->CreateEditor()) return;
-        shell->PrepareEditorForHost();
-        shell->SetEditorOpen(true);
-    }
-    ~Instance() {
-        if (shell) {
-            shell->SetEditorOpen(false);
-            shell->DestroyEditor();
-        }
-        v3.reset();
-        if (effect) {
-            effect->dispatcher(effect, effStopProcess, 0, 0, nullptr, 0);
-            effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
-            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
         }
     }
-    bool Ready() const { return shell && shell->GetEditor(); }
 
     // One block with the flood in its MIDI input.
     void Block() {
@@ -142,37 +90,20 @@ public:
             v3->processor->process(block3.data);
         } else {
             effect->dispatcher(effect, effProcessEvents, 0, 0, list2.data(), 0);
-            float* ins[2] = {in2[0].data(), in2[1].data()};
-            float* outs[2] = {out2[0].data(), out2[1].data()};
-            effect->processReplacing(effect, ins, outs, Frames);
+            ProcessVst2();
         }
     }
 
-    std::unique_ptr<host3::PluginInstance> v3;
-    host3::StereoBlock block3;
     host3::Events events3;
-    AEffect* effect = nullptr;
     std::vector<std::vector<uint8_t>> messages;
     std::vector<VstMidiEvent> midi2;
     std::vector<uint8_t> list2;
-    std::vector<float> in2[2], out2[2];
-    ZAudioPlugin* plugin = nullptr;
-    ZOrvanelAudioEffectPlugin* shell = nullptr;
 };
 
 class LearnFlood : public testing::TestWithParam<bool> {
 protected:
     static void SetUpTestSuite() {
-        unsetenv("DISPLAY");
-        static std::string folder = TempPattern("vandrel-learn-flood-XXXXXX");
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        setenv("HOME", folder.c_str(), 1);
-        ASSERT_TRUE(InstallEditorStyles(folder));
-        ZRegisterGlobalResourceBlob(ZBuiltinResourceBlock, ZBuiltinResourceBlockSize);
-        ZSetModuleFactory(ZCreatePluginModule);
-        ZInstallPluginStyleHook();
-        ZInstallPluginUserInterface();
+        ASSERT_TRUE(inprocess::SetUpPluginProcess("vandrel-learn-flood"));
         ZGlobalLock::SetHostLock(&TheLock());
     }
 };
