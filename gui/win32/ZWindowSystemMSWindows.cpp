@@ -124,6 +124,9 @@ intptr_t ZWindowSystemMSWindows::CreateWindow(ZControl* window, const ZString& t
     record->systemWindow = hwnd;
     if (!hwnd) return 0;
     window->hasSystemWindow = true;
+    // A window not yet in the root's list is still a window to wake the thread through.
+    ChooseWakeWindow(nullptr);
+    if (!wakeWindow_.load(std::memory_order_relaxed)) wakeWindow_.store(hwnd, std::memory_order_release);
     return SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
 }
 
@@ -134,6 +137,7 @@ void ZWindowSystemMSWindows::DestroyWindow(ZControl* window) {
         ZMessageLoopCounter counter(this, false);
         HWND hwnd = static_cast<HWND>(d->systemWindow);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        if (wakeWindow_.load(std::memory_order_acquire) == hwnd) ChooseWakeWindow(window);
         ::DestroyWindow(hwnd);
     }
     window->GetSystemData().Release(ZMSWindowsWindowDescriptor::Tag);
@@ -402,14 +406,25 @@ void ZWindowSystemMSWindows::Quit() {
     PostQuitMessage(0);
 }
 
-void ZWindowSystemMSWindows::WakeGuiThread() {
-    ZControl* first = root_ ? root_->GetFirstWindow() : nullptr;
-    HWND hwnd = first ? SystemWindowOf(first) : nullptr;
-    if (!hwnd) {
-        PostThreadMessageW(guiThread_, WakeMessage, 0, 0);
-        return;
+void ZWindowSystemMSWindows::ChooseWakeWindow(ZControl* leaving) {
+    HWND chosen = nullptr;
+    if (root_) {
+        for (ZControl* window : root_->GetWindows()) {
+            if (window == leaving) continue;
+            ZMSWindowsWindowDescriptor* d = GetDescriptor(window);
+            if (d && d->systemWindow) {
+                chosen = static_cast<HWND>(d->systemWindow);
+                break;
+            }
+        }
     }
-    PostMessageW(hwnd, WakeMessage, 0, 0);
+    wakeWindow_.store(chosen, std::memory_order_release);
+}
+
+void ZWindowSystemMSWindows::WakeGuiThread() {
+    // Any thread: only the handle chosen on the GUI thread is read, never a window's record.
+    HWND hwnd = static_cast<HWND>(wakeWindow_.load(std::memory_order_acquire));
+    if (!hwnd || !PostMessageW(hwnd, WakeMessage, 0, 0)) PostThreadMessageW(guiThread_, WakeMessage, 0, 0);
 }
 
 void ZWindowSystemMSWindows::DrawDragFrame(ZControl*, int32_t x, int32_t y, int32_t width, int32_t height,

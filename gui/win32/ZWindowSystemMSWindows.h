@@ -137,4 +137,10 @@ private:
     uint32_t messageLoopThread_ = 0;
     ZLock countLock_;
     ZLock paintLock_;
+    // The system window a wake-up is posted to: the first window of the root that has one. Set
+    // on the GUI thread as windows come and go and only read elsewhere, so that a wake-up never
+    // looks at a window record the GUI thread may be freeing (a handle gone meanwhile only makes
+    // the post fail, and the wake-up goes to the thread instead).
+    std::atomic<void*> wakeWindow_{nullptr};
+    void ChooseWakeWindow(ZControl* leaving);
 };

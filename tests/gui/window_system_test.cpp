@@ -3,7 +3,9 @@
 
 #include "graphics/ZDrawerToZBitmap.h"
 #include <algorithm>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "gui/ZWindowSystemHooks.h"
 #include "gui/win32/ZLiveControls.h"
@@ -346,6 +348,47 @@ TEST_F(WindowSystemTest, WakeGuiThreadPostsToTheThreadWithoutWindowsElseToTheFir
     ws->WakeGuiThread();
     ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE));
     EXPECT_EQ(m.hwnd, w.Handle());
+}
+
+// The force-execute thread wakes the GUI thread while windows come and go: the first window
+// gone, the next one is woken, and with none left the thread itself; a wake-up from another
+// thread never reads a window record the GUI thread frees (the thread sanitizer and the address
+// sanitizer watch the loop below).
+TEST_F(WindowSystemTest, WakeUpsFromAnotherThreadFollowTheWindowsAsTheyComeAndGo) {
+    MSG m;
+    auto drain = [&] {
+        std::vector<HWND> targets;
+        while (PeekMessageW(&m, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE))
+            targets.push_back(m.hwnd);
+        return targets;
+    };
+    drain();
+    {
+        auto first = std::make_unique<TestWindow>(*root, 0, 0, 10, 10);
+        TestWindow second(*root, 20, 0, 10, 10);
+        first.reset();
+        ws->WakeGuiThread();
+        EXPECT_EQ(drain(), std::vector<HWND>{second.Handle()});
+    }
+    ws->WakeGuiThread();
+    EXPECT_EQ(drain(), std::vector<HWND>{nullptr});
+
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> wakes{0};
+    std::thread waker([&] {
+        while (!stop.load()) {
+            ws->WakeGuiThread();
+            wakes.fetch_add(1);
+        }
+    });
+    for (int32_t i = 0; i < 300 || wakes.load() < 300; ++i) {
+        TestWindow w(*root, 0, 0, 10, 10);
+        for (HWND target : drain())
+            EXPECT_TRUE(target == nullptr || target == w.Handle());
+    }
+    stop = true;
+    waker.join();
+    drain();
 }
 
 TEST_F(WindowSystemTest, CountedOperationsTurnOtherThreadsAway) {
