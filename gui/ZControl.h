@@ -586,7 +586,7 @@ public:
     int32_t layoutBorderX = 0;
     int32_t layoutBorderY = 0;
     // How PlaceInCell aligns the control: PlaceLeft, PlaceRight, PlaceTop, PlaceBottom.
-    uint8_t placement = 0;
+    uint8_t placement = 1; // PlaceLeft: left, centred vertically
     enum : uint8_t { PlaceLeft = 1, PlaceRight = 2, PlaceTop = 4, PlaceBottom = 8 };
     bool plastic = false;
     ZString caption;

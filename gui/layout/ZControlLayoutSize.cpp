@@ -130,6 +130,21 @@ void ZControl::DetectMinimalSizes() {
         const uint8_t fill = GetFillFlags();
         if (!(fill & 1)) w = outer.x;
         if (!(fill & 2)) h = outer.y;
+        // A window and its minimal size never grow past the work area of its monitor, not even
+        // for the moment until its layout fits it there: contents that ask for more (a huge
+        // number read from a file) would otherwise have the system window and its back buffer
+        // made that large.
+        if (!embedded) {
+            ZRect area{0, 0, -1, -1};
+            GetWorkArea(area);
+            const int32_t areaW = area.right - area.left + 1, areaH = area.bottom - area.top + 1;
+            if (areaW > 0 && areaH > 0) {
+                minSizeX = std::min(minSizeX, areaW);
+                minSizeY = std::min(minSizeY, areaH);
+                w = std::min(w, areaW);
+                h = std::min(h, areaH);
+            }
+        }
     }
     SetSize(w, h);
 }

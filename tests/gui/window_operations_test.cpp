@@ -38,7 +38,7 @@ TEST_F(X11EmbeddingTest, AnEditorInAHostWindowIsResizedInPlaceAndLeavesIt) {
     HWND wrapped = Win32WrapForeignWindow(hostWindow);
     ASSERT_NE(wrapped, nullptr);
 
-    ZWindow editor(nullptr, ZString("editor"), ZString("editor"));
+    FrameWindow editor(nullptr, ZString("editor"), ZString("editor"));
     editor.EmbedInNativeWindow(wrapped);
     Place(editor, 0, 0, 300, 200);
     editor.ShowWindow();

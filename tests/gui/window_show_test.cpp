@@ -10,6 +10,7 @@
 
 #include "dialogs/ZDialogScript.h"
 #include "dialogs/ZMessageBoxes.h"
+#include "gui/layout/ZLayout.h"
 #include "platform/win32/WinGdi.h"
 #include "tests/gui/WindowKit.h"
 
@@ -300,6 +301,34 @@ TEST_F(ShowTest, HidingAnOwnerLeavesTheStateFilesOfOwnedWindowsNotShownAlone) {
     main.HideWindow();
     EXPECT_NE(ReadFile(path).find("windowposx=\"40\""), std::string::npos);
     ZSetWindowStateFolder(ZString());
+}
+
+// Contents that ask for far more than any screen (every length at its limit, forty of them side
+// by side and stacked) open the window at its monitor's work area, and the system window is never
+// made larger on the way there.
+TEST_F(ShowTest, AWindowWhoseContentsAskMoreThanTheScreenOpensAtTheWorkArea) {
+    ZWindow w(nullptr, ZString("Huge"), ZString("Huge"));
+    w.autoDetectMinimalSize = true;
+    auto* left = new ZLayoutLeft(&w);
+    auto* top = new ZLayoutTop(&w);
+    for (int32_t i = 0; i < 40; ++i) {
+        auto* c = new ZControl(&w, ZString());
+        c->minClientSizeX = c->minClientSizeY = ZLayout::MaxLength;
+        c->layoutRatioX = c->layoutRatioY = 0;
+        (i < 20 ? static_cast<ZLayout*>(left) : top)->AddControl(c);
+    }
+    Place(w, 0, 0, 300, 200);
+    ASSERT_NO_THROW(w.ShowWindow());
+    ZRect area{0, 0, -1, -1};
+    w.GetWorkArea(area);
+    ASSERT_GT(area.right, area.left);
+    ZRect shown{0, 0, -1, -1};
+    ws->GetWindowRect(shown, &w);
+    EXPECT_EQ(shown.right - shown.left + 1, area.right - area.left + 1);
+    EXPECT_EQ(shown.bottom - shown.top + 1, area.bottom - area.top + 1);
+    EXPECT_EQ(w.sizeX, area.right - area.left + 1);
+    EXPECT_EQ(w.sizeY, area.bottom - area.top + 1);
+    w.HideWindow();
 }
 
 TEST_F(ShowTest, TabAndArrowsWalkTheTabOrderRing) {

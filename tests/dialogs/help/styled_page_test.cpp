@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(StyledPageTest, ACaptionButtonShownByTheStyleIsDocumentedOnceWithItsControlsPicture) {
-    ZWindow window(nullptr, ZString("Styled"), ZString("Styled"));
+    FrameWindow window(nullptr, ZString("Styled"), ZString("Styled"));
     auto* copy = new ZCaptionButton(ZString("<name>Copy</name> copies the settings."),
                                     ZContentRef(ZContentIcon{36}, 0));
     copy->name = ZString("copy");

@@ -159,8 +159,8 @@ protected:
         for (int32_t type : {int32_t(ZSystemEvent::LeftButtonDown), int32_t(ZSystemEvent::LeftButtonUp)}) {
             ZSystemEvent e;
             e.type = type;
-            e.x = control->GetWindowX() + x;
-            e.y = control->GetWindowY() + y;
+            e.x = control->windowPosX + x;
+            e.y = control->windowPosY + y;
             window->DispatchEvent(e);
         }
     }

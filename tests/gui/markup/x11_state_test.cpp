@@ -20,7 +20,7 @@ TEST_F(X11StateTest, ARestoredWindowHasTheSavedGeometry) {
     std::ofstream(folder + "/Restored.winstate")
         << "<ControlState windowposx=\"300\" windowposy=\"200\" windowsizex=\"400\" windowsizey=\"250\"/>";
     {
-        ZWindow w(nullptr, ZString("Restored"), ZString("Restored"));
+        FrameWindow w(nullptr, ZString("Restored"), ZString("Restored"));
         Place(w, 10, 10, 100, 80);
         w.autoSaveState = w.saveWindowPos = w.saveWindowSize = true;
         w.ShowWindow();

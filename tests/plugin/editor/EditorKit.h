@@ -46,6 +46,17 @@ public:
     std::vector<std::pair<int32_t, int32_t>> asked;
 };
 
+// A control whose content needs a given number of pixels each way, as its minimal-size detection
+// measures it.
+class NeedingControl : public FocusControl {
+public:
+    NeedingControl(ZControl* parent, const char* name, const int32_t& need) : FocusControl(parent, name), need_(need) {}
+    void GetContentSize(int32_t& width, int32_t& height) override { width = height = need_; }
+
+private:
+    const int32_t& need_;
+};
+
 // The contents: a control that needs minimal x minimal pixels.
 class EditorPlugin : public ZAudioPlugin {
 public:
@@ -56,7 +67,7 @@ public:
     ~EditorPlugin() override { DestroyEditor(); }
     void CreateEditorContents() override {
         ++contentsBuilt;
-        content = new FocusControl(GetEditor(), "content");
+        content = new NeedingControl(GetEditor(), "content", minimal);
         content->minSizeX = minimal;
         content->minSizeY = minimal;
         content->sizeX = content->sizeY = minimal;
