@@ -116,21 +116,22 @@ void TorvaneBase::AutomationAdapterType::SetValue(int32_t i, double n, bool quie
 double TorvaneBase::AutomationAdapterType::GetValue(int32_t i) {
     if (!Valid(i) || owner->GetBandCount() != BandCount) return 0;
     const BandPoint& b = owner->GetBand(i / KindCount);
+    // The host's threads write the fields while the editor's thread reads them here.
     switch (i % KindCount) {
     case Enable:
-        return b.enabled ? 1 : 0;
+        return ZRelaxedLoad(b.enabled) ? 1 : 0;
     case Frequency:
-        return (b.x - MinPosition) / 3;
+        return (ZRelaxedLoad(b.x) - MinPosition) / 3;
     case Gain:
-        return (b.y + 24) / 48;
+        return (ZRelaxedLoad(b.y) + 24) / 48;
     case Q:
-        return b.q;
+        return ZRelaxedLoad(b.q);
     case Type:
-        return double(b.type) / 8;
+        return double(ZRelaxedLoad(b.type)) / 8;
     case Harmonics:
-        return (b.harmonicsDepth + 1) / 2;
+        return (ZRelaxedLoad(b.harmonicsDepth) + 1) / 2;
     default:
-        return (b.harmonicsSemitones - 1) / 47;
+        return (ZRelaxedLoad(b.harmonicsSemitones) - 1) / 47;
     }
 }
 

@@ -361,6 +361,16 @@ int32_t ZWindowSystemMSWindows::ProcessMessages(ZControl*) {
                 run = 0;
             }
         }
+        // The queue yields a window's paint only once no posted message and no input waits: while
+        // other threads keep posting (a host's automation wakes this thread for every change), the
+        // pass ends with the paints still waiting. Each pass ends by painting what waits (the queue
+        // yields the paints front window first), so that no window stays unpainted however busy
+        // the queue is.
+        for (int32_t paints = 0;
+             paints < PaintsPerPass && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++paints) {
+            DispatchMessageW(&m);
+            ++dispatched;
+        }
     }
     ZGlobalEventProcessor.ExecuteEvents();
     return dispatched;

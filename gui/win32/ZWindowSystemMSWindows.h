@@ -36,6 +36,8 @@ public:
 
 class ZWindowSystemMSWindows : public ZWindowSystem, public ZObject {
 public:
+    // The most paints the end of a pass of the message loop dispatches.
+    static constexpr int32_t PaintsPerPass = 64;
     // Private messages of the window procedure.
     enum : uint32_t {
         EndModalMessage = 0x0400,   // WM_USER, lParam = the window

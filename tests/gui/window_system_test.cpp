@@ -248,6 +248,32 @@ TEST_F(WindowSystemTest, ProcessMessagesIsBounded) {
     EXPECT_EQ(ws->ProcessMessages(&w), 20);
 }
 
+// Paints come from the queue only once nothing is posted: a pass that ends with posted messages
+// still waiting (other threads keep waking the GUI thread) paints the windows that wait for it,
+// each pass again.
+TEST_F(WindowSystemTest, APassPaintsWhatWaitsWhilePostedMessagesKeepComing) {
+    class Counted : public TestWindow {
+    public:
+        using TestWindow::TestWindow;
+        void PaintTree(ZDrawerToZBitmap&) override { ++paints; }
+        int paints = 0;
+    } w(*root, 5, 5, 32, 16);
+    ws->ShowWindow(&w);
+    ASSERT_TRUE(PumpUntil([&] { return w.paints > 0; }));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const int before = w.paints;
+        ::InvalidateRect(w.Handle(), nullptr, FALSE);
+        for (int i = 0; i < 2000; ++i)
+            ws->WakeGuiThread();
+        ws->ProcessMessages(&w);
+        EXPECT_EQ(w.paints, before + 1);
+        EXPECT_GT(Win32GetQueuedMessageCount(), 0) << "the pass took every posted message";
+        RECT update;
+        EXPECT_FALSE(GetUpdateRect(w.Handle(), &update, FALSE));
+    }
+}
+
 TEST_F(WindowSystemTest, TimersNameTheirControl) {
     TestWindow w(*root, 0, 0, 10, 10);
     EXPECT_EQ(ws->SetTimer(&w, 0), 0); // no timer running: KillTimer fails harmlessly
