@@ -399,18 +399,27 @@ TEST_F(WindowSystemTest, WakeUpsFromAnotherThreadFollowTheWindowsAsTheyComeAndGo
     ws->WakeGuiThread();
     EXPECT_EQ(drain(), std::vector<HWND>{nullptr});
 
+    // The waker runs flat out but never more than a few hundred wake-ups ahead of the loop that
+    // takes them, so that the queue stays small however slow the windows come and go under a
+    // sanitizer.
     std::atomic<bool> stop{false};
-    std::atomic<int32_t> wakes{0};
+    std::atomic<int64_t> taken{0};
     std::thread waker([&] {
-        while (!stop.load()) {
+        for (int64_t posted = 0; !stop.load();) {
+            if (posted - taken.load() > 256) {
+                std::this_thread::yield();
+                continue;
+            }
             ws->WakeGuiThread();
-            wakes.fetch_add(1);
+            ++posted;
         }
     });
-    for (int32_t i = 0; i < 300 || wakes.load() < 300; ++i) {
+    for (int32_t i = 0; i < 300 || taken.load() < 3000; ++i) {
         TestWindow w(*root, 0, 0, 10, 10);
-        for (HWND target : drain())
-            EXPECT_TRUE(target == nullptr || target == w.Handle());
+        while (PeekMessageW(&m, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE)) {
+            EXPECT_TRUE(m.hwnd == nullptr || m.hwnd == w.Handle());
+            taken.fetch_add(1);
+        }
     }
     stop = true;
     waker.join();
