@@ -133,10 +133,11 @@ TEST_F(InvalidatorTest, DetachingUnderTheLockWhileMarksArrive) {
 }
 
 TEST_F(InvalidatorTest, StoppingTheRootEndsTheWaitsAtOnceAndANewRootStartsAgain) {
-    // The quickest of a few stops (the machine may be busy): far less than the 50 ms pause, since
-    // the stop wakes the thread.
+    // The quickest of the stops: far less than the 50 ms pause, since the stop wakes the thread.
+    // A busy machine may hold up any one stop, so the rounds go on (at most 50) until one has
+    // come in quick; a stop that waited out the pause would never do so.
     auto quickest = std::chrono::steady_clock::duration::max();
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 50 && (round < 5 || quickest >= std::chrono::milliseconds(40)); ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5)); // both threads asleep
         ZGlobalWindows = nullptr;
         const auto start = std::chrono::steady_clock::now();
