@@ -399,27 +399,28 @@ TEST_F(WindowSystemTest, WakeUpsFromAnotherThreadFollowTheWindowsAsTheyComeAndGo
     ws->WakeGuiThread();
     EXPECT_EQ(drain(), std::vector<HWND>{nullptr});
 
-    // The waker runs flat out but never more than a few hundred wake-ups ahead of the loop that
-    // takes them, so that the queue stays small however slow the windows come and go under a
-    // sanitizer.
+    // The waker runs flat out but never more than 64 wake-ups ahead per window made, so that the
+    // queue stays small however slow the windows come and go under a sanitizer or a busy machine
+    // (a wake-up posted to a window that is then destroyed goes with it, so no count of the
+    // wake-ups taken could say how far ahead it is).
     std::atomic<bool> stop{false};
-    std::atomic<int64_t> taken{0};
+    std::atomic<int64_t> posted{0};
+    std::atomic<int64_t> windows{0};
     std::thread waker([&] {
-        for (int64_t posted = 0; !stop.load();) {
-            if (posted - taken.load() > 256) {
+        while (!stop.load()) {
+            if (posted.load() > (windows.load() + 1) * 64) {
                 std::this_thread::yield();
                 continue;
             }
             ws->WakeGuiThread();
-            ++posted;
+            posted.fetch_add(1);
         }
     });
-    for (int32_t i = 0; i < 300 || taken.load() < 3000; ++i) {
+    for (int32_t i = 0; i < 300 || posted.load() < 3000; ++i) {
         TestWindow w(*root, 0, 0, 10, 10);
-        while (PeekMessageW(&m, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE)) {
+        while (PeekMessageW(&m, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE))
             EXPECT_TRUE(m.hwnd == nullptr || m.hwnd == w.Handle());
-            taken.fetch_add(1);
-        }
+        windows.fetch_add(1);
     }
     stop = true;
     waker.join();
